@@ -1,0 +1,33 @@
+# morvex_library(<name> DEPENDS <libs...> LINK <system libs...>)
+#
+# Builds the static library <name> from Source/*.cpp of the calling folder and,
+# when tests are on, one GoogleTest executable from Test/*.cpp.
+function(morvex_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK;TEST_LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/Source/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/Source/*.c)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LINK})
+  else()
+    # A library whose sources have not landed yet: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_LINK})
+  endif()
+
+  if(MORVEX_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Test/*.cpp)
+    if(tests)
+      add_executable(${name}Test ${tests})
+      target_link_libraries(${name}Test PRIVATE ${name} ${ARG_TEST_LINK}
+        GTest::gtest GTest::gtest_main GTest::gmock)
+      gtest_discover_tests(${name}Test
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300)
+    endif()
+  endif()
+endfunction()
