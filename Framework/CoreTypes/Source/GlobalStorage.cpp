@@ -1,0 +1,351 @@
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+
+#include "Framework/CoreTypes/Source/List.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+#include "Framework/CoreTypes/Source/ReadWriteLock.h"
+#include "Framework/CoreTypes/Source/ThreadLocalValueSlot.h"
+
+#include <atomic>
+#include <stdexcept>
+
+class TGlobalContextList : public TList<TOwnerPtr<TGlobalStorageContext> >
+{
+};
+
+namespace
+{
+  struct TInstanceConstructor
+  {
+    int mSlot;
+    TGlobalStorage::TPCreateInstanceFunc mpFunc;
+  };
+
+  struct TInstanceDestructor
+  {
+    int mSlot;
+    TGlobalStorage::TPDeleteInstanceFunc mpFunc;
+  };
+
+  // The registries of TGlobalStorageContext, in the order of first
+  // registration.
+  struct TInstanceRegistries
+  {
+    TList<TInstanceConstructor> mConstructors;
+    TList<TInstanceDestructor> mDestructors;
+  };
+
+  // The process-wide state of the global storage. Built on first use (and
+  // at the latest while the static data of this file is initialised), so
+  // that static initialisers elsewhere may already switch contexts.
+  struct TGlobalStorageStatics
+  {
+    TGlobalStorageStatics()
+      : mpContextList(new TGlobalContextList()),
+        mpDefaultContext(nullptr)
+    {
+    }
+
+    TThreadLocalValueSlot mCurrentThreadsContext;
+    TReadWriteLock mContextListLock;
+    TOwnerPtr<TGlobalContextList> mpContextList;
+    std::atomic<TGlobalStorageContext*> mpDefaultContext;
+  };
+
+  TGlobalStorageStatics& SStatics()
+  {
+    static TGlobalStorageStatics sStatics;
+    return sStatics;
+  }
+
+  TInstanceRegistries& SRegistries()
+  {
+    static TInstanceRegistries sRegistries;
+    return sRegistries;
+  }
+
+  std::atomic<int32_t> sNumberOfAllocatedSlots(0);
+
+  class TReadLock
+  {
+  public:
+    explicit TReadLock(TReadWriteLock& lock) : mLock(lock) { mLock.AcquireRead(); }
+    ~TReadLock() { mLock.ReleaseRead(); }
+
+  private:
+    TReadWriteLock& mLock;
+  };
+
+  class TWriteLock
+  {
+  public:
+    explicit TWriteLock(TReadWriteLock& lock) : mLock(lock) { mLock.AcquireWrite(); }
+    ~TWriteLock() { mLock.ReleaseWrite(); }
+
+  private:
+    TReadWriteLock& mLock;
+  };
+
+  TGlobalStorageContext* SCurrentThreadsContextObject()
+  {
+    return static_cast<TGlobalStorageContext*>(
+      SStatics().mCurrentThreadsContext.Value());
+  }
+
+  // Process start: context 0, the default context, which stays empty.
+  struct TDefaultContextInit
+  {
+    TDefaultContextInit()
+    {
+      if (SStatics().mpDefaultContext.load() == nullptr &&
+          SStatics().mpContextList->IsEmpty())
+      {
+        TGlobalStorage::SCreateNewContext();
+      }
+    }
+  } sDefaultContextInit;
+}
+
+// ------------------------------------------------------------------------
+
+void TGlobalStorage::SInit()
+{
+}
+
+void TGlobalStorage::SExit()
+{
+  TGlobalStorageContext::SExit();
+}
+
+TGlobalStorage::TContextId TGlobalStorage::SCreateNewContext()
+{
+  TGlobalStorageStatics& statics = SStatics();
+  TWriteLock lock(statics.mContextListLock);
+
+  const TContextId contextId = statics.mpContextList->Size();
+
+  TGlobalStorageContext* pContext = new TGlobalStorageContext(contextId);
+  statics.mpContextList->Append(TOwnerPtr<TGlobalStorageContext>(pContext));
+
+  if (statics.mpDefaultContext.load() == nullptr)
+  {
+    statics.mpDefaultContext.store(pContext);
+  }
+
+  pContext->Initialize();
+  return contextId;
+}
+
+void TGlobalStorage::SDestroyContext(TContextId contextId)
+{
+  TGlobalStorageStatics& statics = SStatics();
+  TWriteLock lock(statics.mContextListLock);
+
+  if (contextId < 0 || contextId >= statics.mpContextList->Size())
+  {
+    return;
+  }
+
+  TOwnerPtr<TGlobalStorageContext>& entry = (*statics.mpContextList)[contextId];
+  if (entry.Object())
+  {
+    if (SCurrentThreadsContextObject() == entry.Object())
+    {
+      statics.mCurrentThreadsContext.SetValue(nullptr);
+    }
+
+    if (statics.mpDefaultContext.load() == entry.Object())
+    {
+      statics.mpDefaultContext.store(nullptr);
+    }
+
+    entry->Finalize();
+    entry = nullptr;
+  }
+
+  if (contextId == kDefaultContextId)
+  {
+    statics.mpDefaultContext.store(nullptr);
+  }
+}
+
+TGlobalStorage::TContextId TGlobalStorage::SCurrentContext()
+{
+  const TGlobalStorageContext* pContext = SCurrentThreadsContextObject();
+  return pContext ? pContext->ContextId() : TContextId(kUndefinedContextId);
+}
+
+TGlobalStorageContext* TGlobalStorage::SCurrentContextObject()
+{
+  TGlobalStorageContext* pContext = SCurrentThreadsContextObject();
+  return pContext ? pContext : SStatics().mpDefaultContext.load();
+}
+
+int TGlobalStorage::SAllocateInstanceSlot()
+{
+  const int slot = sNumberOfAllocatedSlots.fetch_add(1);
+  if (slot >= TGlobalStorageContext::kMaxInstances)
+  {
+    // Would write past every context's slot table.
+    throw std::length_error("TGlobalStorage: out of instance slots");
+  }
+  return slot;
+}
+
+void TGlobalStorage::SSetInstanceConstructor(int slot, TPCreateInstanceFunc pFunc)
+{
+  TList<TInstanceConstructor>& constructors = SRegistries().mConstructors;
+  for (int i = 0; i < constructors.Size(); ++i)
+  {
+    if (constructors[i].mSlot == slot)
+    {
+      constructors[i].mpFunc = pFunc;
+      return;
+    }
+  }
+
+  const TInstanceConstructor entry = { slot, pFunc };
+  constructors.Append(entry);
+}
+
+void TGlobalStorage::SSetInstanceDestructor(int slot, TPDeleteInstanceFunc pFunc)
+{
+  TList<TInstanceDestructor>& destructors = SRegistries().mDestructors;
+  for (int i = 0; i < destructors.Size(); ++i)
+  {
+    if (destructors[i].mSlot == slot)
+    {
+      destructors[i].mpFunc = pFunc;
+      return;
+    }
+  }
+
+  const TInstanceDestructor entry = { slot, pFunc };
+  destructors.Append(entry);
+}
+
+void* TGlobalStorage::SGetCurrentContextSlot(int slot)
+{
+  TGlobalStorageContext* pContext = SCurrentContextObject();
+  return pContext ? pContext->InstancePtr(slot) : nullptr;
+}
+
+void TGlobalStorage::SSetCurrentContextSlot(int slot, void* pInstance)
+{
+  TGlobalStorageContext* pContext = SCurrentContextObject();
+  if (pContext)
+  {
+    pContext->SetInstancePtr(slot, pInstance);
+  }
+}
+
+int TGlobalStorage::SNumberOfInstanceConstructors()
+{
+  return SRegistries().mConstructors.Size();
+}
+
+int TGlobalStorage::SNumberOfInstanceDestructors()
+{
+  return SRegistries().mDestructors.Size();
+}
+
+void TGlobalStorage::SSetCurrentThreadsContext(TContextId contextId)
+{
+  TGlobalStorageStatics& statics = SStatics();
+
+  if (contextId == kUndefinedContextId)
+  {
+    statics.mCurrentThreadsContext.SetValue(nullptr);
+    return;
+  }
+
+  TReadLock lock(statics.mContextListLock);
+
+  if (contextId < 0 || contextId >= statics.mpContextList->Size())
+  {
+    throw std::out_of_range("TGlobalStorage: no such storage context");
+  }
+
+  // A destroyed context leaves a null entry: the thread then has none.
+  statics.mCurrentThreadsContext.SetValue((*statics.mpContextList)[contextId].Object());
+}
+
+// ------------------------------------------------------------------------
+
+TGlobalStorage::TContextSwitch::TContextSwitch(TContextId contextId)
+  : mPreviousContext(SCurrentContext()),
+    mNewContext(contextId)
+{
+  if (mPreviousContext != mNewContext)
+  {
+    SSetCurrentThreadsContext(mNewContext);
+  }
+}
+
+TGlobalStorage::TContextSwitch::~TContextSwitch()
+{
+  if (mPreviousContext != mNewContext)
+  {
+    try
+    {
+      SSetCurrentThreadsContext(mPreviousContext);
+    }
+    catch (...)
+    {
+      // Ids are never reused and the list never shrinks, so the previous
+      // id is always in range; should it not be, the thread has no context.
+      SSetCurrentThreadsContext(kUndefinedContextId);
+    }
+  }
+}
+
+// ------------------------------------------------------------------------
+
+TGlobalStorageContext::TGlobalStorageContext(TGlobalStorage::TContextId contextId)
+  : mContextId(contextId)
+{
+  mInstances.Init(nullptr);
+}
+
+void TGlobalStorageContext::Initialize()
+{
+  if (mContextId == TGlobalStorage::kDefaultContextId)
+  {
+    return;
+  }
+
+  TGlobalStorage::TContextSwitch contextSwitch(mContextId);
+
+  const TList<TInstanceConstructor>& constructors = SRegistries().mConstructors;
+  for (int i = 0; i < constructors.Size(); ++i)
+  {
+    mInstances[constructors[i].mSlot] = constructors[i].mpFunc();
+  }
+}
+
+void TGlobalStorageContext::Finalize()
+{
+  if (mContextId != TGlobalStorage::kDefaultContextId)
+  {
+    TGlobalStorage::TContextSwitch contextSwitch(mContextId);
+
+    // Reverse order of registration: later singletons may use earlier ones.
+    const TList<TInstanceDestructor>& destructors = SRegistries().mDestructors;
+    for (int i = destructors.Size() - 1; i >= 0; --i)
+    {
+      const int slot = destructors[i].mSlot;
+      if (mInstances[slot])
+      {
+        destructors[i].mpFunc(mInstances[slot]);
+        mInstances[slot] = nullptr;
+      }
+    }
+  }
+
+  mInstances.Init(nullptr);
+}
+
+void TGlobalStorageContext::SExit()
+{
+  SRegistries().mConstructors.Empty();
+  SRegistries().mDestructors.Empty();
+}

@@ -1,0 +1,176 @@
+#include "Framework/CoreTypes/Source/IppLayer.h"
+
+#include <cstring>
+
+namespace
+{
+  inline IppStatus gCheck(const void* p, int len)
+  {
+    if (p == nullptr)
+    {
+      return ippStsNullPtrErr;
+    }
+    if (len < 1)
+    {
+      return ippStsSizeErr;
+    }
+    return ippStsNoErr;
+  }
+
+  inline IppStatus gCheck(const void* p1, const void* p2, int len)
+  {
+    return (p1 == nullptr) ? ippStsNullPtrErr : gCheck(p2, len);
+  }
+
+  inline IppStatus gCheck(const void* p1, const void* p2, const void* p3, int len)
+  {
+    return (p1 == nullptr) ? ippStsNullPtrErr : gCheck(p2, p3, len);
+  }
+
+  template <class T>
+  IppStatus gCopy(const T* pSrc, T* pDst, int len)
+  {
+    const IppStatus Status = gCheck(pSrc, pDst, len);
+    if (Status == ippStsNoErr)
+    {
+      std::memcpy(pDst, pSrc, (size_t)len * sizeof(T));
+    }
+    return Status;
+  }
+
+  template <class T>
+  IppStatus gMove(const T* pSrc, T* pDst, int len)
+  {
+    const IppStatus Status = gCheck(pSrc, pDst, len);
+    if (Status == ippStsNoErr)
+    {
+      std::memmove(pDst, pSrc, (size_t)len * sizeof(T));
+    }
+    return Status;
+  }
+
+  template <class T>
+  IppStatus gSet(T val, T* pDst, int len)
+  {
+    const IppStatus Status = gCheck(pDst, len);
+    if (Status == ippStsNoErr)
+    {
+      for (int i = 0; i < len; ++i)
+      {
+        pDst[i] = val;
+      }
+    }
+    return Status;
+  }
+
+  template <class T>
+  IppStatus gZero(T* pDst, int len)
+  {
+    const IppStatus Status = gCheck(pDst, len);
+    if (Status == ippStsNoErr)
+    {
+      std::memset(pDst, 0, (size_t)len * sizeof(T));
+    }
+    return Status;
+  }
+
+  template <class T>
+  IppStatus gAdd(const T* pSrc1, const T* pSrc2, T* pDst, int len)
+  {
+    const IppStatus Status = gCheck(pSrc1, pSrc2, pDst, len);
+    if (Status == ippStsNoErr)
+    {
+      for (int i = 0; i < len; ++i)
+      {
+        pDst[i] = pSrc1[i] + pSrc2[i];
+      }
+    }
+    return Status;
+  }
+
+  template <class T>
+  IppStatus gAddInPlace(const T* pSrc, T* pSrcDst, int len)
+  {
+    const IppStatus Status = gCheck(pSrc, pSrcDst, len);
+    if (Status == ippStsNoErr)
+    {
+      for (int i = 0; i < len; ++i)
+      {
+        pSrcDst[i] += pSrc[i];
+      }
+    }
+    return Status;
+  }
+
+  template <class T>
+  IppStatus gMulC(const T* pSrc, T val, T* pDst, int len)
+  {
+    const IppStatus Status = gCheck(pSrc, pDst, len);
+    if (Status == ippStsNoErr)
+    {
+      for (int i = 0; i < len; ++i)
+      {
+        pDst[i] = pSrc[i] * val;
+      }
+    }
+    return Status;
+  }
+
+  template <class T>
+  IppStatus gMulCInPlace(T val, T* pSrcDst, int len)
+  {
+    const IppStatus Status = gCheck(pSrcDst, len);
+    if (Status == ippStsNoErr)
+    {
+      for (int i = 0; i < len; ++i)
+      {
+        pSrcDst[i] *= val;
+      }
+    }
+    return Status;
+  }
+}
+
+IppStatus ippInit() { return ippStsNoErr; }
+
+IppStatus ippsCopy_8u(const Ipp8u* pSrc, Ipp8u* pDst, int len) { return gCopy(pSrc, pDst, len); }
+IppStatus ippsSet_8u(Ipp8u val, Ipp8u* pDst, int len)
+{
+  const IppStatus Status = gCheck(pDst, len);
+  if (Status == ippStsNoErr)
+  {
+    std::memset(pDst, val, (size_t)len);
+  }
+  return Status;
+}
+IppStatus ippsZero_8u(Ipp8u* pDst, int len) { return gZero(pDst, len); }
+
+IppStatus ippsCopy_16s(const Ipp16s* pSrc, Ipp16s* pDst, int len) { return gCopy(pSrc, pDst, len); }
+IppStatus ippsSet_16s(Ipp16s val, Ipp16s* pDst, int len) { return gSet(val, pDst, len); }
+IppStatus ippsZero_16s(Ipp16s* pDst, int len) { return gZero(pDst, len); }
+
+IppStatus ippsCopy_32s(const Ipp32s* pSrc, Ipp32s* pDst, int len) { return gCopy(pSrc, pDst, len); }
+IppStatus ippsSet_32s(Ipp32s val, Ipp32s* pDst, int len) { return gSet(val, pDst, len); }
+IppStatus ippsZero_32s(Ipp32s* pDst, int len) { return gZero(pDst, len); }
+
+IppStatus ippsCopy_64s(const Ipp64s* pSrc, Ipp64s* pDst, int len) { return gCopy(pSrc, pDst, len); }
+IppStatus ippsSet_64s(Ipp64s val, Ipp64s* pDst, int len) { return gSet(val, pDst, len); }
+IppStatus ippsZero_64s(Ipp64s* pDst, int len) { return gZero(pDst, len); }
+
+IppStatus ippsCopy_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) { return gCopy(pSrc, pDst, len); }
+IppStatus ippsMove_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) { return gMove(pSrc, pDst, len); }
+IppStatus ippsSet_32f(Ipp32f val, Ipp32f* pDst, int len) { return gSet(val, pDst, len); }
+IppStatus ippsZero_32f(Ipp32f* pDst, int len) { return gZero(pDst, len); }
+IppStatus ippsAdd_32f(const Ipp32f* pSrc1, const Ipp32f* pSrc2, Ipp32f* pDst, int len) { return gAdd(pSrc1, pSrc2, pDst, len); }
+IppStatus ippsAdd_32f_I(const Ipp32f* pSrc, Ipp32f* pSrcDst, int len) { return gAddInPlace(pSrc, pSrcDst, len); }
+IppStatus ippsMulC_32f(const Ipp32f* pSrc, Ipp32f val, Ipp32f* pDst, int len) { return gMulC(pSrc, val, pDst, len); }
+IppStatus ippsMulC_32f_I(Ipp32f val, Ipp32f* pSrcDst, int len) { return gMulCInPlace(val, pSrcDst, len); }
+
+IppStatus ippsCopy_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) { return gCopy(pSrc, pDst, len); }
+IppStatus ippsMove_64f(const Ipp64f* pSrc, Ipp64f* pDst, int len) { return gMove(pSrc, pDst, len); }
+IppStatus ippsSet_64f(Ipp64f val, Ipp64f* pDst, int len) { return gSet(val, pDst, len); }
+IppStatus ippsZero_64f(Ipp64f* pDst, int len) { return gZero(pDst, len); }
+IppStatus ippsAdd_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, int len) { return gAdd(pSrc1, pSrc2, pDst, len); }
+IppStatus ippsAdd_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) { return gAddInPlace(pSrc, pSrcDst, len); }
+IppStatus ippsMulC_64f(const Ipp64f* pSrc, Ipp64f val, Ipp64f* pDst, int len) { return gMulC(pSrc, val, pDst, len); }
+IppStatus ippsMulC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len) { return gMulCInPlace(val, pSrcDst, len); }

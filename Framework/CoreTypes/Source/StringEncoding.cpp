@@ -1,0 +1,858 @@
+// Conversion of TString to and from 8-bit text (Linux): UTF-8 and ASCII are
+// coded here, the locale's encoding and named encodings go through iconv.
+
+#include "Framework/CoreTypes/Source/String.h"
+
+#include "Framework/CoreTypes/Source/Array.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/Memory.h"
+#include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/CoreTypes/Source/ThreadManager.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
+
+// =============================================================================
+// Built-in UTF-8 coder
+// =============================================================================
+
+namespace
+{
+  // Walks the bytes of a UTF-8 text and hands every decoded code unit to
+  // Emit. Never reads outside [pBytes, pBytes + Length): a multi-byte lead
+  // without enough bytes left gives one '?' and ends the text. Characters
+  // beyond U+FFFF become surrogate pairs; continuation bytes are not checked.
+  template <typename TEmit>
+  void gWalkUtf8(const unsigned char* pBytes, size_t Length, TEmit Emit)
+  {
+    size_t i = 0;
+    while (i < Length)
+    {
+      const unsigned char Lead = pBytes[i];
+      const size_t Left = Length - i;
+
+      if (Lead < 0x80)
+      {
+        Emit(static_cast<char16_t>(Lead));
+        i += 1;
+      }
+      else if ((Lead & 0xE0) == 0xC0)
+      {
+        if (Left >= 2)
+        {
+          Emit(static_cast<char16_t>(((Lead & 0x1F) << 6) | (pBytes[i + 1] & 0x3F)));
+          i += 2;
+        }
+        else
+        {
+          Emit(u'?');
+          i += 1;
+        }
+      }
+      else if ((Lead & 0xF0) == 0xE0)
+      {
+        if (Left >= 3)
+        {
+          Emit(static_cast<char16_t>(((Lead & 0x0F) << 12) |
+            ((pBytes[i + 1] & 0x3F) << 6) | (pBytes[i + 2] & 0x3F)));
+          i += 3;
+        }
+        else
+        {
+          Emit(u'?');
+          break;
+        }
+      }
+      else
+      {
+        size_t SequenceLength = 1;
+        if ((Lead & 0xF8) == 0xF0)
+        {
+          SequenceLength = 4;
+          if (Left >= 4)
+          {
+            // Characters beyond U+FFFF become a surrogate pair.
+            const unsigned int CodePoint = ((Lead & 0x07u) << 18) |
+              ((pBytes[i + 1] & 0x3Fu) << 12) | ((pBytes[i + 2] & 0x3Fu) << 6) |
+              (pBytes[i + 3] & 0x3Fu);
+            if (CodePoint >= 0x10000 && CodePoint <= 0x10FFFF)
+            {
+              Emit(static_cast<char16_t>(0xD800 + ((CodePoint - 0x10000) >> 10)));
+              Emit(static_cast<char16_t>(0xDC00 + ((CodePoint - 0x10000) & 0x3FF)));
+              i += 4;
+              continue;
+            }
+          }
+        }
+        else if ((Lead & 0xFC) == 0xF8)
+        {
+          SequenceLength = 5;
+        }
+        else if ((Lead & 0xFE) == 0xFC)
+        {
+          SequenceLength = 6;
+        }
+
+        Emit(u'?');
+        if (SequenceLength > Left)
+        {
+          break;
+        }
+        i += SequenceLength;
+      }
+    }
+  }
+
+  size_t gUtf8DecodedSize(const char* pBytes, size_t Length)
+  {
+    size_t Count = 0;
+    gWalkUtf8(reinterpret_cast<const unsigned char*>(pBytes), Length,
+      [&Count](char16_t) { ++Count; });
+    return Count;
+  }
+
+  // Writes exactly gUtf8DecodedSize units, no terminator.
+  void gDecodeUtf8(const char* pBytes, size_t Length, char16_t* pDest)
+  {
+    gWalkUtf8(reinterpret_cast<const unsigned char*>(pBytes), Length,
+      [&pDest](char16_t Unit) { *pDest++ = Unit; });
+  }
+
+  bool gIsSurrogatePair(const char16_t* pChars)
+  {
+    return pChars[0] >= 0xD800 && pChars[0] <= 0xDBFF &&
+      pChars[1] >= 0xDC00 && pChars[1] <= 0xDFFF;
+  }
+
+  // A surrogate pair is one 4-byte sequence: XML readers reject surrogates
+  // encoded on their own, so such a text could not be loaded again. A lone
+  // surrogate is still encoded by itself.
+  size_t gUtf8EncodedSize(const char16_t* pChars)
+  {
+    size_t Size = 0;
+    for (; *pChars; ++pChars)
+    {
+      if (gIsSurrogatePair(pChars))
+      {
+        Size += 4;
+        ++pChars;
+        continue;
+      }
+      Size += (*pChars < 0x80) ? 1 : (*pChars < 0x800) ? 2 : 3;
+    }
+    return Size;
+  }
+
+  // Writes exactly gUtf8EncodedSize bytes, no terminator.
+  void gEncodeUtf8(const char16_t* pChars, char* pDest)
+  {
+    unsigned char* pWrite = reinterpret_cast<unsigned char*>(pDest);
+    for (; *pChars; ++pChars)
+    {
+      const unsigned int Unit = *pChars;
+      if (gIsSurrogatePair(pChars))
+      {
+        const unsigned int CodePoint =
+          0x10000 + ((Unit - 0xD800) << 10) + (static_cast<unsigned int>(pChars[1]) - 0xDC00);
+        *pWrite++ = static_cast<unsigned char>(0xF0 | (CodePoint >> 18));
+        *pWrite++ = static_cast<unsigned char>(0x80 | ((CodePoint >> 12) & 0x3F));
+        *pWrite++ = static_cast<unsigned char>(0x80 | ((CodePoint >> 6) & 0x3F));
+        *pWrite++ = static_cast<unsigned char>(0x80 | (CodePoint & 0x3F));
+        ++pChars;
+        continue;
+      }
+      if (Unit < 0x80)
+      {
+        *pWrite++ = static_cast<unsigned char>(Unit);
+      }
+      else if (Unit < 0x800)
+      {
+        *pWrite++ = static_cast<unsigned char>(0xC0 | (Unit >> 6));
+        *pWrite++ = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
+      }
+      else
+      {
+        *pWrite++ = static_cast<unsigned char>(0xE0 | (Unit >> 12));
+        *pWrite++ = static_cast<unsigned char>(0x80 | ((Unit >> 6) & 0x3F));
+        *pWrite++ = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
+      }
+    }
+  }
+
+  size_t gAsciiEncodedSize(const char16_t* pChars)
+  {
+    size_t Size = 0;
+    while (pChars[Size])
+    {
+      ++Size;
+    }
+    return Size;
+  }
+
+  void gEncodeAscii(const char16_t* pChars, char* pDest)
+  {
+    for (; *pChars; ++pChars)
+    {
+      *pDest++ = (*pChars < 127) ? static_cast<char>(*pChars) : '?';
+    }
+  }
+
+  // Bytes up to the first 0 byte, or all of them.
+  size_t gCStringArrayLength(const TArray<char>& Array)
+  {
+    if (Array.Size() == 0)
+    {
+      return 0;
+    }
+    const void* pZero = ::memchr(Array.FirstRead(), 0, static_cast<size_t>(Array.Size()));
+    return pZero ? static_cast<size_t>(static_cast<const char*>(pZero) - Array.FirstRead())
+                 : static_cast<size_t>(Array.Size());
+  }
+
+  // Appends Length bytes to Array (which grows to fit exactly).
+  void gAppendBytes(TArray<char>& Array, int& rUsed, const char* pBytes, size_t Length)
+  {
+    if (Length == 0)
+    {
+      return;
+    }
+    const int NewUsed = rUsed + static_cast<int>(Length);
+    if (Array.Size() < NewUsed)
+    {
+      Array.Grow(NewUsed);
+    }
+    TMemory::Copy(Array.FirstWrite() + rUsed, pBytes, Length);
+    rUsed = NewUsed;
+  }
+}
+
+// =============================================================================
+// iconv
+// =============================================================================
+
+namespace
+{
+  // One iconv conversion handle; lives for one conversion only.
+  class TIconv
+  {
+  public:
+    TIconv(const char* pFromEncoding, const char* pToEncoding)
+      : m_iconv(::iconv_open(pToEncoding, pFromEncoding))
+    {
+      if (m_iconv == reinterpret_cast<iconv_t>(-1))
+      {
+        throw TReadableException(gTranslateConversionError(pFromEncoding, pToEncoding));
+      }
+    }
+
+    ~TIconv()
+    {
+      Close();
+    }
+
+    TIconv(const TIconv&) = delete;
+    TIconv& operator=(const TIconv&) = delete;
+
+    size_t Convert(char** ppInputString, size_t* pInputBytesLeft,
+      char** ppOutputString, size_t* pOutputBytesLeft)
+    {
+      return ::iconv(m_iconv, ppInputString, pInputBytesLeft, ppOutputString, pOutputBytesLeft);
+    }
+
+    // Leaves errno as it was.
+    void Close()
+    {
+      if (m_iconv != reinterpret_cast<iconv_t>(-1))
+      {
+        const int SavedErrno = errno;
+        ::iconv_close(m_iconv);
+        errno = SavedErrno;
+        m_iconv = reinterpret_cast<iconv_t>(-1);
+      }
+    }
+
+  private:
+    static TString gTranslateConversionError(const char* pFrom, const char* pTo)
+    {
+      return TStringTranslation::Translate(
+        TString("Unable to convert a string from encoding '%s' to '%s'"),
+        TString(pFrom), TString(pTo), TString(), TString(), TString());
+    }
+
+    iconv_t m_iconv;
+  };
+
+  // Converts Length bytes from one encoding to another in chunks of an
+  // output buffer of OutputBufferSize bytes, handing every chunk to Sink.
+  // Input that cannot be converted (invalid, incomplete or not representable
+  // in the target) is replaced by one '?' per skipped input byte; any other
+  // error ends the conversion with what was converted so far.
+  // ReplacementIsUtf8: the target is UTF-8, so '?' is written as its byte;
+  // otherwise the source is UTF-8 and '?' is converted like the text.
+  template <typename TSink>
+  void gIconvConvert(const char* pFromEncoding, const char* pToEncoding,
+    const char* pInput, size_t Length, size_t OutputBufferSize, bool ReplacementIsUtf8,
+    TSink Sink)
+  {
+    TIconv Iconv(pFromEncoding, pToEncoding);
+
+    if (OutputBufferSize < 16)
+    {
+      OutputBufferSize = 16;
+    }
+    TArray<char> Output(static_cast<int>(OutputBufferSize));
+
+    char* pIn = const_cast<char*>(pInput);
+    size_t InputLeft = Length;
+    bool Stop = false;
+    bool Flushed = false;
+
+    while (!Stop && !Flushed)
+    {
+      char* pOutStart = Output.FirstWrite();
+      char* pOut = pOutStart;
+      size_t OutputLeft = OutputBufferSize;
+
+      while (InputLeft > 0)
+      {
+        if (Iconv.Convert(&pIn, &InputLeft, &pOut, &OutputLeft) != static_cast<size_t>(-1))
+        {
+          continue;
+        }
+
+        if (errno == E2BIG)
+        {
+          break;
+        }
+        else if (errno == EILSEQ || errno == EINVAL)
+        {
+          if (ReplacementIsUtf8)
+          {
+            if (OutputLeft == 0)
+            {
+              break; // the '?' goes into the next chunk
+            }
+            *pOut++ = '?';
+            --OutputLeft;
+          }
+          else
+          {
+            // The '?' must be written in the target encoding (a single byte
+            // would be garbage in UTF-16 and the like); our source is UTF-8,
+            // so "?" is valid input.
+            char Replacement = '?';
+            char* pReplacement = &Replacement;
+            size_t ReplacementLeft = 1;
+            if (Iconv.Convert(&pReplacement, &ReplacementLeft, &pOut, &OutputLeft) ==
+                  static_cast<size_t>(-1) && errno == E2BIG)
+            {
+              break; // the '?' goes into the next chunk
+            }
+          }
+          ++pIn;
+          --InputLeft;
+        }
+        else
+        {
+          Stop = true;
+          break;
+        }
+      }
+
+      if (InputLeft == 0 && !Stop)
+      {
+        // Back to the initial shift state (for stateful encodings).
+        if (Iconv.Convert(nullptr, nullptr, &pOut, &OutputLeft) != static_cast<size_t>(-1) ||
+            errno != E2BIG)
+        {
+          Flushed = true;
+        }
+      }
+
+      const size_t Produced = static_cast<size_t>(pOut - pOutStart);
+      if (Produced > 0)
+      {
+        Sink(pOutStart, Produced);
+      }
+      else if (!Flushed)
+      {
+        // No progress at all: a character larger than the whole buffer.
+        Stop = true;
+      }
+    }
+  }
+
+  // 1 + 6 for each byte with the top bit set + 1 for every other byte.
+  size_t gDecodedUtf8SizeEstimate(const char* pBytes, size_t Length)
+  {
+    size_t Estimate = 1;
+    for (size_t i = 0; i < Length; ++i)
+    {
+      Estimate += (static_cast<unsigned char>(pBytes[i]) & 0x80) ? 6 : 1;
+    }
+    return Estimate;
+  }
+}
+
+// =============================================================================
+// Temporary C-string rings
+// =============================================================================
+
+namespace
+{
+  enum
+  {
+    kNumberOfRingBuffers = 4,
+    kUnknownThreadSlot = 7
+  };
+
+  typedef TStaticArray<TArray<char>, kNumberOfRingBuffers> TCCharArrayRing;
+
+  // One ring per thread id of the thread manager. Threads without an id
+  // (slot 7) each get a ring of their own below, so that two of them can
+  // never overwrite each other's results or race on the index.
+  TStaticArray<TCCharArrayRing, kUnknownThreadSlot> sCCharArrays;
+  TStaticArray<int, kUnknownThreadSlot> sLastCCharArray;
+
+  thread_local TCCharArrayRing tUnknownThreadCCharArrays;
+  thread_local int tUnknownThreadLastCCharArray = 0;
+
+  int gCurrentCStringSlot()
+  {
+    TThreadManager* pThreadManager = TThreadManager::SThreadManager();
+    if (pThreadManager)
+    {
+      const int Id = pThreadManager->CurrentThreadId();
+      if (Id >= 0 && Id < kUnknownThreadSlot)
+      {
+        return Id;
+      }
+    }
+    return kUnknownThreadSlot;
+  }
+
+  // The calling thread's next ring buffer.
+  TArray<char>& gNextCCharArray()
+  {
+    const int Slot = gCurrentCStringSlot();
+
+    if (Slot == kUnknownThreadSlot)
+    {
+      TArray<char>& rArray = tUnknownThreadCCharArrays[tUnknownThreadLastCCharArray];
+      tUnknownThreadLastCCharArray = (tUnknownThreadLastCCharArray + 1) % kNumberOfRingBuffers;
+      return rArray;
+    }
+
+    TArray<char>& rArray = sCCharArrays[Slot][sLastCCharArray[Slot]];
+    sLastCCharArray[Slot] = (sLastCCharArray[Slot] + 1) % kNumberOfRingBuffers;
+    return rArray;
+  }
+
+  // Reallocates only when the buffer is too small for Size bytes.
+  void gEnsureSize(TArray<char>& rArray, int Size)
+  {
+    if (rArray.Size() < Size)
+    {
+      rArray.SetSize(Size);
+    }
+  }
+}
+
+void TString::SInitPlatformString()
+{
+  for (int i = 0; i < sLastCCharArray.Size(); ++i)
+  {
+    sLastCCharArray[i] = 0;
+  }
+  tUnknownThreadLastCCharArray = 0;
+}
+
+void TString::SExitPlatformString()
+{
+  for (int Slot = 0; Slot < sCCharArrays.Size(); ++Slot)
+  {
+    for (int i = 0; i < kNumberOfRingBuffers; ++i)
+    {
+      sCCharArrays[Slot][i].Empty();
+    }
+  }
+
+  // Rings of other threads without an id go when those threads end.
+  for (int i = 0; i < kNumberOfRingBuffers; ++i)
+  {
+    tUnknownThreadCCharArrays[i].Empty();
+  }
+}
+
+// =============================================================================
+// TString: encodings
+// =============================================================================
+
+const char* TString::SIconvEncoding(TCStringEncoding Encoding)
+{
+  switch (Encoding)
+  {
+    case kPlatformEncoding:
+      return "";
+    case kFileSystemEncoding:
+      return "UTF-8";
+    case kAscii:
+      return "ASCII";
+    case kUtf8:
+      return "UTF-8";
+  }
+  return "";
+}
+
+void TString::SetFromUtf8(const char* pString, size_t Length)
+{
+  const size_t DecodedSize = gUtf8DecodedSize(pString, Length);
+  if (DecodedSize == 0)
+  {
+    SetEmptyBuffer();
+    return;
+  }
+
+  TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, static_cast<int>(DecodedSize) + 1));
+  if (pNewBuffer->mAllocatedSize < static_cast<int>(DecodedSize) + 1)
+  {
+    throw TOutOfMemoryException();
+  }
+
+  gDecodeUtf8(pString, Length, pNewBuffer->mpChars);
+  pNewBuffer->mpChars[DecodedSize] = 0;
+
+  mpStringBuffer = pNewBuffer;
+}
+
+void TString::SetFromAscii(const char* pString, size_t Length, bool MapDelToQuestionMark)
+{
+  if (Length == 0)
+  {
+    SetEmptyBuffer();
+    return;
+  }
+
+  TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, static_cast<int>(Length) + 1));
+  if (pNewBuffer->mAllocatedSize < static_cast<int>(Length) + 1)
+  {
+    throw TOutOfMemoryException();
+  }
+
+  char16_t* pChars = pNewBuffer->mpChars;
+  for (size_t i = 0; i < Length; ++i)
+  {
+    const unsigned char Byte = static_cast<unsigned char>(pString[i]);
+
+    // Bytes above 127 are no ASCII at all.
+    if (Byte > 127 || (Byte == 127 && MapDelToQuestionMark))
+    {
+      pChars[i] = u'?';
+    }
+    else
+    {
+      pChars[i] = Byte;
+    }
+  }
+  pChars[Length] = 0;
+
+  mpStringBuffer = pNewBuffer;
+}
+
+void TString::SetFromWideString(const wchar_t* pString)
+{
+  size_t Length = 0;
+  if (pString)
+  {
+    while (pString[Length])
+    {
+      ++Length;
+    }
+  }
+
+  if (Length == 0)
+  {
+    SetEmptyBuffer();
+    return;
+  }
+
+  // Room for every unit to become a surrogate pair.
+  const int AllocatedSize = 2 * static_cast<int>(Length) + 1;
+
+  TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, AllocatedSize));
+  if (pNewBuffer->mAllocatedSize < AllocatedSize)
+  {
+    throw TOutOfMemoryException();
+  }
+
+  char16_t* pWrite = pNewBuffer->mpChars;
+  for (size_t i = 0; i < Length; ++i)
+  {
+    const uint32_t Unit = static_cast<uint32_t>(pString[i]);
+    if (Unit < 0x10000)
+    {
+      *pWrite++ = static_cast<char16_t>(Unit);
+    }
+    else if (Unit <= 0x10FFFF)
+    {
+      *pWrite++ = static_cast<char16_t>(0xD7C0 + (Unit >> 10));
+      *pWrite++ = static_cast<char16_t>(0xDC00 | (Unit & 0x3FF));
+    }
+    else
+    {
+      // No Unicode character.
+      *pWrite++ = u'?';
+    }
+  }
+  *pWrite = 0;
+
+  mpStringBuffer = pNewBuffer;
+}
+
+void TString::SetFromIconv(const char* pBytes, size_t Length, const char* pFromEncoding)
+{
+  TString Result;
+
+  gIconvConvert(pFromEncoding, "UTF-8", pBytes, Length,
+    gDecodedUtf8SizeEstimate(pBytes, Length), true,
+    [&Result](const char* pChunk, size_t ChunkSize)
+    {
+      // iconv writes whole characters only, so every chunk decodes by itself.
+      TString Chunk;
+      Chunk.SetFromUtf8(pChunk, ChunkSize);
+      Result.Append(Chunk);
+    });
+
+  *this = std::move(Result);
+}
+
+TString::TString(const wchar_t* pString)
+  : mpStringBuffer(spEmptyStringBuffer.Object())
+{
+  SetFromWideString(pString);
+}
+
+TString& TString::operator=(const wchar_t* pString)
+{
+  SetFromWideString(pString);
+  return *this;
+}
+
+TString::TString(const char* pString, TCStringEncoding Encoding)
+  : mpStringBuffer(spEmptyStringBuffer.Object())
+{
+  if (pString == nullptr || pString[0] == 0)
+  {
+    return;
+  }
+
+  const size_t Length = ::strlen(pString);
+
+  switch (Encoding)
+  {
+    case kUtf8:
+    case kFileSystemEncoding:
+      SetFromUtf8(pString, Length);
+      break;
+
+    case kAscii:
+      SetFromAscii(pString, Length, true);
+      break;
+
+    case kPlatformEncoding:
+    default:
+    {
+      const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
+      SetFromIconv(pString, Length, SIconvEncoding(Encoding));
+      break;
+    }
+  }
+}
+
+TString& TString::SetFromCStringArray(const TArray<char>& Array, TCStringEncoding Encoding)
+{
+  const size_t Length = gCStringArrayLength(Array);
+  if (Length == 0)
+  {
+    SetEmptyBuffer();
+    return *this;
+  }
+
+  if (Encoding == kAscii)
+  {
+    SetFromAscii(Array.FirstRead(), Length, false);
+  }
+  else
+  {
+    const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
+    SetFromIconv(Array.FirstRead(), Length, SIconvEncoding(Encoding));
+  }
+
+  return *this;
+}
+
+TString& TString::SetFromCStringArray(const TArray<char>& Array, const char* pIconvEncoding,
+  bool AllowLossyConversion)
+{
+  const size_t Length = gCStringArrayLength(Array);
+
+  if (::strcmp(pIconvEncoding, "UTF-8") == 0)
+  {
+    SetFromUtf8(Array.FirstRead(), Length);
+  }
+  else if (Length == 0)
+  {
+    SetEmptyBuffer();
+  }
+  else
+  {
+    SetFromIconv(Array.FirstRead(), Length, pIconvEncoding);
+  }
+
+  return *this;
+}
+
+const char* TString::CString(TCStringEncoding Encoding) const
+{
+  if (IsEmpty())
+  {
+    return "";
+  }
+
+  TArray<char>& rArray = gNextCCharArray();
+
+  switch (Encoding)
+  {
+    case kUtf8:
+    case kFileSystemEncoding:
+    {
+      const int Size = static_cast<int>(gUtf8EncodedSize(Chars()));
+      gEnsureSize(rArray, Size + 1);
+      gEncodeUtf8(Chars(), rArray.FirstWrite());
+      rArray[Size] = 0;
+      break;
+    }
+
+    case kAscii:
+    {
+      const int Size = static_cast<int>(gAsciiEncodedSize(Chars()));
+      gEnsureSize(rArray, Size + 1);
+      gEncodeAscii(Chars(), rArray.FirstWrite());
+      rArray[Size] = 0;
+      break;
+    }
+
+    case kPlatformEncoding:
+    default:
+    {
+      const char* pUtf8 = CString(kUtf8);
+      const size_t Utf8Size = ::strlen(pUtf8);
+
+      const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
+
+      // Fill the ring buffer chunk by chunk, keeping room for the 0.
+      int Used = 0;
+      gIconvConvert("UTF-8", SIconvEncoding(Encoding), pUtf8, Utf8Size, Utf8Size, false,
+        [&rArray, &Used](const char* pChunk, size_t ChunkSize)
+        {
+          gEnsureSize(rArray, Used + static_cast<int>(ChunkSize) + 1);
+          TMemory::Copy(rArray.FirstWrite() + Used, pChunk, ChunkSize);
+          Used += static_cast<int>(ChunkSize);
+        });
+
+      gEnsureSize(rArray, Used + 1);
+      rArray[Used] = 0;
+      break;
+    }
+  }
+
+  return rArray.FirstRead();
+}
+
+void TString::CreateCStringArray(TArray<char>& Array, TCStringEncoding Encoding) const
+{
+  if (IsEmpty())
+  {
+    Array.Empty();
+    return;
+  }
+
+  switch (Encoding)
+  {
+    case kUtf8:
+    case kFileSystemEncoding:
+    {
+      const int Size = static_cast<int>(gUtf8EncodedSize(Chars()));
+      Array.SetSize(Size);
+      gEncodeUtf8(Chars(), Array.FirstWrite());
+      break;
+    }
+
+    case kAscii:
+    {
+      const int Size = static_cast<int>(gAsciiEncodedSize(Chars()));
+      Array.SetSize(Size);
+      gEncodeAscii(Chars(), Array.FirstWrite());
+      break;
+    }
+
+    case kPlatformEncoding:
+    default:
+    {
+      TArray<char> Utf8;
+      CreateCStringArray(Utf8, kUtf8);
+
+      const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
+
+      TArray<char> Result;
+      int Used = 0;
+      gIconvConvert("UTF-8", SIconvEncoding(Encoding), Utf8.FirstRead(),
+        static_cast<size_t>(Utf8.Size()), static_cast<size_t>(Utf8.Size()), false,
+        [&Result, &Used](const char* pChunk, size_t ChunkSize)
+        {
+          gAppendBytes(Result, Used, pChunk, ChunkSize);
+        });
+
+      Array = std::move(Result);
+      break;
+    }
+  }
+}
+
+void TString::CreateCStringArray(TArray<char>& Array, const char* pIconvEncoding,
+  bool AllowLossyConversion) const
+{
+  const char* pUtf8 = CString(kUtf8);
+  const size_t Utf8Size = ::strlen(pUtf8);
+
+  if (::strcmp(pIconvEncoding, "UTF-8") == 0)
+  {
+    Array.SetSize(static_cast<int>(Utf8Size));
+    if (Utf8Size > 0)
+    {
+      TMemory::Copy(Array.FirstWrite(), pUtf8, Utf8Size);
+    }
+    return;
+  }
+
+  TArray<char> Result;
+  int Used = 0;
+  gIconvConvert("UTF-8", pIconvEncoding, pUtf8, Utf8Size, Utf8Size, false,
+    [&Result, &Used](const char* pChunk, size_t ChunkSize)
+    {
+      gAppendBytes(Result, Used, pChunk, ChunkSize);
+    });
+
+  Array = std::move(Result);
+}
+
+std::string TString::StdCString(TCStringEncoding Encoding) const
+{
+  TArray<char> Array;
+  CreateCStringArray(Array, Encoding);
+  return std::string(Array.FirstRead() ? Array.FirstRead() : "", static_cast<size_t>(Array.Size()));
+}

@@ -1,0 +1,591 @@
+#include "Framework/CoreTypes/Source/ValueToString.h"
+
+#include "Framework/CoreTypes/Source/AllocaArray.h"
+#include "Framework/CoreTypes/Source/Memory.h"
+
+#include <alloca.h>
+#include <cfloat>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// -------------------------------------------------------------------------------------------------
+
+// Texts and formats longer than this are narrowed on the heap, so that a
+// pathological text cannot exhaust the stack.
+const size_t kMaxStackBytes = 4096;
+
+// Heap block for the rare narrowed copy that is too long for the stack.
+class TNarrowHeapBlock
+{
+public:
+  explicit TNarrowHeapBlock(size_t Bytes)
+    : mpMemory((Bytes > kMaxStackBytes) ? TMemory::Alloc("TAllocaArray", Bytes) : nullptr) { }
+  ~TNarrowHeapBlock() { TMemory::Free(mpMemory); }
+
+  TNarrowHeapBlock(const TNarrowHeapBlock&) = delete;
+  TNarrowHeapBlock& operator=(const TNarrowHeapBlock&) = delete;
+
+  void* Memory() const { return mpMemory; }
+
+private:
+  void* mpMemory;
+};
+
+int SSizeWithTerminator(const TString& String)
+{
+  const int Size = String.Size();
+  if (Size == INT_MAX)
+  {
+    gThrowOutOfStackMemory();
+  }
+  return Size + 1;
+}
+
+// Every code unit above 126 becomes '~'; the terminating 0 is kept.
+void SNarrow(const TString& String, char* pDest, int SizeWithTerminator)
+{
+  const char16_t* pChars = String.Chars();
+  for (int i = 0; i < SizeWithTerminator; ++i)
+  {
+    pDest[i] = (char)((pChars[i] > 126) ? 126 : pChars[i]);
+  }
+}
+
+} // namespace
+
+// An 8-bit copy of a TString in the calling function's stack frame (on the
+// heap only for very long texts). Must stay a macro: the stack memory has to
+// come from the frame that uses the copy.
+#define M_NARROWED_COPY(Name, String) \
+  const int Name##Size = SSizeWithTerminator(String); \
+  TAllocaArray<char> Name(Name##Size, 1); \
+  TNarrowHeapBlock Name##HeapBlock(Name.RequiredMemorySize()); \
+  void* p##Name##Memory = Name##HeapBlock.Memory(); \
+  if (p##Name##Memory == nullptr) \
+  { \
+    p##Name##Memory = alloca(Name.RequiredMemorySize()); \
+  } \
+  Name.SetMemory(p##Name##Memory); \
+  SNarrow(String, Name.Memory(), Name##Size)
+
+namespace {
+
+// -------------------------------------------------------------------------------------------------
+
+enum TValueKind
+{
+  kIntValue,
+  kFloatValue,
+  kDoubleValue
+};
+
+// True when the format holds exactly one conversion (besides "%%") that
+// fits the value: printf and scanf formats are program constants, but one
+// that does not fit would read or write past the value.
+bool SFormatFits(const char* pFormat, TValueKind Kind, bool Scanning)
+{
+  int Conversions = 0;
+
+  for (const char* p = pFormat; *p; ++p)
+  {
+    if (*p != '%')
+    {
+      continue;
+    }
+
+    ++p;
+    if (*p == '%')
+    {
+      continue;
+    }
+
+    while (*p && std::strchr("-+ #0'", *p))
+    {
+      if (Scanning)
+      {
+        return false;
+      }
+      ++p;
+    }
+
+    while (*p >= '0' && *p <= '9')
+    {
+      ++p;
+    }
+
+    if (*p == '.')
+    {
+      if (Scanning)
+      {
+        return false;
+      }
+      ++p;
+      while (*p >= '0' && *p <= '9')
+      {
+        ++p;
+      }
+    }
+
+    // '*' takes another argument (printf) or assigns nothing (scanf)
+    if (*p == '*')
+    {
+      return false;
+    }
+
+    int LongModifiers = 0;
+    bool OtherModifier = false;
+    while (*p && std::strchr("hlLqjzt", *p))
+    {
+      if (*p == 'l')
+      {
+        ++LongModifiers;
+      }
+      else
+      {
+        OtherModifier = true;
+      }
+      ++p;
+    }
+
+    if (*p == 0)
+    {
+      return false;
+    }
+
+    const char Conversion = *p;
+    bool Fits = false;
+
+    switch (Kind)
+    {
+      case kIntValue:
+        // printf's "%c" takes an int; scanf's would write a single char
+        Fits = std::strchr(Scanning ? "diouxX" : "diouxXc", Conversion) != nullptr &&
+          LongModifiers == 0 && !OtherModifier;
+        break;
+
+      case kFloatValue:
+        // printf takes a float as a double, so "%lg" prints it too
+        Fits = std::strchr("eEfFgGaA", Conversion) != nullptr && !OtherModifier &&
+          (Scanning ? LongModifiers == 0 : LongModifiers <= 1);
+        break;
+
+      case kDoubleValue:
+        Fits = std::strchr("eEfFgGaA", Conversion) != nullptr && !OtherModifier &&
+          (Scanning ? LongModifiers == 1 : LongModifiers <= 1);
+        break;
+    }
+
+    if (!Fits)
+    {
+      return false;
+    }
+
+    ++Conversions;
+  }
+
+  return Conversions == 1;
+}
+
+// scanf knows no precision, and glibc rejects a conversion that has one
+// ("%.9g", "%.17lg"), so writing formats are read with it stripped.
+void SStripPrecision(char* pFormat)
+{
+  char* pDest = pFormat;
+  bool InConversion = false;
+
+  for (const char* p = pFormat; *p; )
+  {
+    if (!InConversion)
+    {
+      if (*p == '%')
+      {
+        if (p[1] == '%')
+        {
+          *pDest++ = *p++;
+          *pDest++ = *p++;
+          continue;
+        }
+        InConversion = true;
+      }
+      *pDest++ = *p++;
+      continue;
+    }
+
+    if (*p == '.')
+    {
+      ++p;
+      while (*p >= '0' && *p <= '9')
+      {
+        ++p;
+      }
+      continue;
+    }
+
+    if (std::strchr("diouxXeEfFgGaAcspn[", *p))
+    {
+      InConversion = false;
+    }
+    *pDest++ = *p++;
+  }
+
+  *pDest = 0;
+}
+
+template <typename T> struct TValueKindOf;
+template <> struct TValueKindOf<int> { static const TValueKind kKind = kIntValue; };
+template <> struct TValueKindOf<float> { static const TValueKind kKind = kFloatValue; };
+template <> struct TValueKindOf<double> { static const TValueKind kKind = kDoubleValue; };
+
+template <typename T> struct TPrintBufferSize { enum { kSize = 256 }; };
+template <> struct TPrintBufferSize<double> { enum { kSize = 512 }; };
+
+template <typename T> struct TPrintArgument { typedef T TType; };
+// printf takes floats as doubles
+template <> struct TPrintArgument<float> { typedef double TType; };
+
+char SDecimalMark()
+{
+  const lconv* pLocale = std::localeconv();
+  if (pLocale && pLocale->decimal_point && pLocale->decimal_point[0])
+  {
+    return pLocale->decimal_point[0];
+  }
+  return '.';
+}
+
+bool SConstantsReady()
+{
+  return TString::sInitialized && TDefaultStringFormatConsts::sInitialized;
+}
+
+TString SConstantOr(const TString& Constant, const char* pLiteral)
+{
+  return TString::sInitialized ? Constant : TString(pLiteral);
+}
+
+// Shared by the float and the double reader.
+template <typename T>
+bool SStringToFloatingValue(T& Value, const TString& String, const TString& Format,
+  const TString& FastPathFormat)
+{
+  const char DecimalMark = SDecimalMark();
+
+  if (SConstantsReady() && DecimalMark == '.' && Format == FastPathFormat)
+  {
+    if (String == TString::s0Float)
+    {
+      Value = (T)0.0;
+      return true;
+    }
+    else if (String == TString::s1Float)
+    {
+      Value = (T)1.0;
+      return true;
+    }
+    else if (String == TString::s0Point5Float)
+    {
+      Value = (T)0.5;
+      return true;
+    }
+  }
+
+  TString Text(String);
+  if (DecimalMark == ',' && Text.Find((char16_t)'.') >= 0)
+  {
+    Text.ReplaceChar((char16_t)'.', (char16_t)',');
+  }
+  else if (DecimalMark == '.' && Text.Find((char16_t)',') >= 0)
+  {
+    Text.ReplaceChar((char16_t)',', (char16_t)'.');
+  }
+
+  T Parsed = Value;
+  if (SFromStringFormat<T>(Text, Format, &Parsed) > 0)
+  {
+    Value = Parsed;
+    return true;
+  }
+
+  return false;
+}
+
+template <typename T>
+TString SFloatingToString(T Value, const TString& Format, T LargestFinite,
+  const TString& FastPathFormat)
+{
+  if (std::isnan(Value))
+  {
+    return SConstantOr(TString::sNaN, "NaN");
+  }
+  else if (Value > LargestFinite)
+  {
+    return SConstantOr(TString::sInf, "INF");
+  }
+  else if (Value < -LargestFinite)
+  {
+    return SConstantOr(TString::sMinusInf, "-INF");
+  }
+
+  if (SConstantsReady() && Format == FastPathFormat && SDecimalMark() == '.')
+  {
+    if (Value == (T)0.0) // also negative zero
+    {
+      return TString::s0Float;
+    }
+    else if (Value == (T)1.0)
+    {
+      return TString::s1Float;
+    }
+    else if (Value == (T)0.5)
+    {
+      return TString::s0Point5Float;
+    }
+  }
+
+  return SToStringFormat<T>(Format, Value);
+}
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+
+TString TDefaultStringFormats<int>::SToString()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::sd : TString("%d");
+}
+
+TString TDefaultStringFormats<int>::SFromString()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::sd : TString("%d");
+}
+
+TString TDefaultStringFormats<int>::SToStringDisplay()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::sd : TString("%d");
+}
+
+TString TDefaultStringFormats<float>::SToString()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::s9g : TString("%.9g");
+}
+
+TString TDefaultStringFormats<float>::SFromString()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::sg : TString("%g");
+}
+
+TString TDefaultStringFormats<float>::SToStringDisplay()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::s3f : TString("%.3f");
+}
+
+TString TDefaultStringFormats<double>::SToString()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::s17lg : TString("%.17lg");
+}
+
+TString TDefaultStringFormats<double>::SFromString()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::slg : TString("%lg");
+}
+
+TString TDefaultStringFormats<double>::SToStringDisplay()
+{
+  return TDefaultStringFormatConsts::sInitialized ? TDefaultStringFormatConsts::s3lf : TString("%.3lf");
+}
+
+// -------------------------------------------------------------------------------------------------
+
+template <typename T>
+TString SToStringFormat(const TString& Format, T Value)
+{
+  M_NARROWED_COPY(NarrowedFormat, Format);
+
+  if (!SFormatFits(NarrowedFormat.Memory(), TValueKindOf<T>::kKind, false))
+  {
+    return TString();
+  }
+
+  char Buffer[TPrintBufferSize<T>::kSize];
+  std::memset(Buffer, 0, sizeof(Buffer));
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::snprintf(Buffer, sizeof(Buffer), NarrowedFormat.Memory(),
+    (typename TPrintArgument<T>::TType)Value);
+#pragma GCC diagnostic pop
+
+  return TString(Buffer, TString::kAscii);
+}
+
+template <typename T>
+int SFromStringFormat(const TString& String, const TString& Format, T* pValue)
+{
+  M_NARROWED_COPY(NarrowedText, String);
+  M_NARROWED_COPY(NarrowedFormat, Format);
+
+  SStripPrecision(NarrowedFormat.Memory());
+
+  if (!SFormatFits(NarrowedFormat.Memory(), TValueKindOf<T>::kKind, true))
+  {
+    return 0;
+  }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  return std::sscanf(NarrowedText.Memory(), NarrowedFormat.Memory(), pValue);
+#pragma GCC diagnostic pop
+}
+
+template TString SToStringFormat<int>(const TString&, int);
+template TString SToStringFormat<float>(const TString&, float);
+template TString SToStringFormat<double>(const TString&, double);
+
+template int SFromStringFormat<int>(const TString&, const TString&, int*);
+template int SFromStringFormat<float>(const TString&, const TString&, float*);
+template int SFromStringFormat<double>(const TString&, const TString&, double*);
+
+// -------------------------------------------------------------------------------------------------
+
+TString ToString(bool Value, const TString& Format)
+{
+  if (TString::sInitialized)
+  {
+    return Value ? TString::sTrue : TString::sFalse;
+  }
+  return TString(Value ? "true" : "false");
+}
+
+TString ToString(int Value, const TString& Format)
+{
+  if (SConstantsReady() && Format == TDefaultStringFormatConsts::sd)
+  {
+    switch (Value)
+    {
+      case -1: return TString::sMinus1;
+      case 0: return TString::s0;
+      case 1: return TString::s1;
+      default: break;
+    }
+  }
+
+  return SToStringFormat<int>(Format, Value);
+}
+
+TString ToString(float Value, const TString& Format)
+{
+  return SFloatingToString<float>(Value, Format, FLT_MAX,
+    SConstantsReady() ? TDefaultStringFormatConsts::s9g : TString());
+}
+
+TString ToString(double Value, const TString& Format)
+{
+  return SFloatingToString<double>(Value, Format, DBL_MAX,
+    SConstantsReady() ? TDefaultStringFormatConsts::s17lg : TString());
+}
+
+TString ToString(const TString& Value, const TString& Format)
+{
+  return Value;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+bool StringToValue(bool& Value, const TString& String, const TString& Format)
+{
+  if (TString::sInitialized)
+  {
+    if (String == TString::sTrue || String == TString::sYes)
+    {
+      Value = true;
+      return true;
+    }
+    else if (String == TString::sFalse || String == TString::sNo)
+    {
+      Value = false;
+      return true;
+    }
+  }
+
+  TString Lower(String);
+  Lower.ToLower();
+
+  if (Lower == TString("yes") || Lower == TString("true") || Lower == TString("1"))
+  {
+    Value = true;
+    return true;
+  }
+  else if (Lower == TString("no") || Lower == TString("false") || Lower == TString("0"))
+  {
+    Value = false;
+    return true;
+  }
+
+  return false;
+}
+
+bool StringToValue(int& Value, const TString& String, const TString& Format)
+{
+  if (SConstantsReady() && Format == TDefaultStringFormatConsts::sd)
+  {
+    if (String == TString::sMinus1)
+    {
+      Value = -1;
+      return true;
+    }
+    else if (String == TString::s0)
+    {
+      Value = 0;
+      return true;
+    }
+    else if (String == TString::s1)
+    {
+      Value = 1;
+      return true;
+    }
+  }
+
+  int Parsed = Value;
+  if (SFromStringFormat<int>(String, Format, &Parsed) > 0)
+  {
+    Value = Parsed;
+    return true;
+  }
+
+  return false;
+}
+
+bool StringToValue(float& Value, const TString& String, const TString& Format)
+{
+  return SStringToFloatingValue<float>(Value, String, Format,
+    SConstantsReady() ? TDefaultStringFormatConsts::s9g : TString());
+}
+
+bool StringToValue(double& Value, const TString& String, const TString& Format)
+{
+  return SStringToFloatingValue<double>(Value, String, Format,
+    SConstantsReady() ? TDefaultStringFormatConsts::s17lg : TString());
+}
+
+bool StringToValue(TString& Value, const TString& String, const TString& Format)
+{
+  Value = String;
+  return true;
+}
+
+int StringToInt(const TString& String, const TString& Format)
+{
+  int Value = 0;
+  return StringToValue(Value, String, Format) ? Value : 0;
+}
+
+double StringToDouble(const TString& String, const TString& Format)
+{
+  double Value = 0.0;
+  return StringToValue(Value, String, Format) ? Value : 0.0;
+}

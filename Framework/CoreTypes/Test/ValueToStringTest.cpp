@@ -1,0 +1,340 @@
+#include "Framework/CoreTypes/Source/ValueToString.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+std::string SUtf8(const TString& String)
+{
+  std::string Result;
+  for (int i = 0; i < String.Size(); ++i)
+  {
+    Result += (char)String[i];
+  }
+  return Result;
+}
+
+class TValueToStringTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { TString::SInit(); }
+};
+
+// Switches LC_NUMERIC to the first available locale whose decimal mark is a
+// comma and back again at the end.
+class TCommaLocale
+{
+public:
+  TCommaLocale()
+    : mOldLocale(std::setlocale(LC_NUMERIC, nullptr)), mActive(false)
+  {
+    const char* const kCandidates[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE",
+      "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8" };
+
+    for (const char* pName : kCandidates)
+    {
+      if (std::setlocale(LC_NUMERIC, pName) &&
+          std::localeconv()->decimal_point[0] == ',')
+      {
+        mActive = true;
+        return;
+      }
+    }
+    std::setlocale(LC_NUMERIC, mOldLocale.c_str());
+  }
+
+  ~TCommaLocale() { std::setlocale(LC_NUMERIC, mOldLocale.c_str()); }
+
+  bool IsActive() const { return mActive; }
+
+private:
+  std::string mOldLocale;
+  bool mActive;
+};
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+
+TEST_F(TValueToStringTest, FloatTextsAreTheStoredForm)
+{
+  struct TCase { float mValue; const char* pFormat; const char* pExpected; };
+  const TCase kCases[] = {
+    { 0.0f, "%.9g", "0.0" },
+    { -0.0f, "%.9g", "0.0" },
+    { 1.0f, "%.9g", "1.0" },
+    { 0.5f, "%.9g", "0.5" },
+    { 2.0f, "%.9g", "2" },
+    { 0.25f, "%.9g", "0.25" },
+    { 0.1f, "%.9g", "0.100000001" },
+    { 0.0f, "%g", "0" },
+    { 1.0f, "%g", "1" },
+    { 0.5f, "%.3f", "0.500" },
+    { std::numeric_limits<float>::quiet_NaN(), "%.9g", "NaN" },
+    { std::numeric_limits<float>::infinity(), "%.9g", "INF" },
+    { -std::numeric_limits<float>::infinity(), "%.9g", "-INF" },
+    { std::numeric_limits<float>::max(), "%.9g", "3.40282347e+38" },
+  };
+
+  for (const TCase& Case : kCases)
+  {
+    EXPECT_EQ(SUtf8(ToString(Case.mValue, TString(Case.pFormat))), Case.pExpected)
+      << Case.mValue << " with " << Case.pFormat;
+  }
+
+  EXPECT_EQ(SUtf8(ToString(0.1f)), "0.100000001"); // the default writing format
+}
+
+TEST_F(TValueToStringTest, DoubleTextsAreTheStoredForm)
+{
+  EXPECT_EQ(SUtf8(ToString(-0.0, TString("%.17lg"))), "0.0");
+  EXPECT_EQ(SUtf8(ToString(1.0, TString("%.17lg"))), "1.0");
+  EXPECT_EQ(SUtf8(ToString(0.1, TString("%.17lg"))), "0.10000000000000001");
+  EXPECT_EQ(SUtf8(ToString(std::nan(""), TString("%.17lg"))), "NaN");
+  EXPECT_EQ(SUtf8(ToString(-std::numeric_limits<double>::infinity())), "-INF");
+  // the largest finite double is a number, not INF
+  EXPECT_EQ(SUtf8(ToString(std::numeric_limits<double>::max(), TString("%.17lg"))),
+    "1.7976931348623157e+308");
+  // the 512-byte buffer takes the 309 digits of "%f"
+  EXPECT_EQ(ToString(std::numeric_limits<double>::max(), TString("%f")).Size(), 316);
+}
+
+TEST_F(TValueToStringTest, IntAndBoolTexts)
+{
+  EXPECT_EQ(SUtf8(ToString(-1, TString("%d"))), "-1");
+  EXPECT_EQ(SUtf8(ToString(0)), "0");
+  EXPECT_EQ(SUtf8(ToString(1)), "1");
+  EXPECT_EQ(SUtf8(ToString(-2147483647 - 1)), "-2147483648");
+  EXPECT_EQ(SUtf8(ToString(5, TString("%02d"))), "05");
+  EXPECT_EQ(SUtf8(ToString(255, TString("#%x!"))), "#ff!");
+  EXPECT_EQ(SUtf8(ToString(true)), "true");
+  EXPECT_EQ(SUtf8(ToString(false, TString("%d"))), "false");
+  EXPECT_EQ(SUtf8(ToString(TString("x y"), TString("%d"))), "x y");
+}
+
+TEST_F(TValueToStringTest, FormatsThatDoNotFitTheValueGiveNoText)
+{
+  // these would read or write beyond the value in printf and scanf
+  const char* const kBadIntFormats[] = { "%s", "%ld", "%n", "%*d", "%d %d", "", "no conversion", "%g" };
+  for (const char* pFormat : kBadIntFormats)
+  {
+    EXPECT_TRUE(ToString(42, TString(pFormat)).IsEmpty()) << pFormat;
+
+    int Value = 7;
+    EXPECT_FALSE(StringToValue(Value, TString("42"), TString(pFormat))) << pFormat;
+    EXPECT_EQ(Value, 7);
+  }
+
+  float Float = 3.0f;
+  EXPECT_FALSE(StringToValue(Float, TString("1.5"), TString("%lg"))); // would write 8 bytes
+  EXPECT_EQ(Float, 3.0f);
+
+  double Double = 3.0;
+  EXPECT_FALSE(StringToValue(Double, TString("1.5"), TString("%g"))); // would write 4 bytes
+  EXPECT_EQ(Double, 3.0);
+
+  EXPECT_EQ(SUtf8(ToString(50, TString("%d%%"))), "50%");
+}
+
+TEST_F(TValueToStringTest, ReadsIntegersWithScanfRules)
+{
+  struct TCase { const char* pText; bool mSucceeds; int mExpected; };
+  const TCase kCases[] = {
+    { "12abc", true, 12 },
+    { "  -7", true, -7 },
+    { "-1", true, -1 },
+    { "0", true, 0 },
+    { "1", true, 1 },
+    { "2147483647", true, 2147483647 },
+    { "abc", false, 99 },
+    { "", false, 99 },
+    { "   ", false, 99 },
+  };
+
+  for (const TCase& Case : kCases)
+  {
+    int Value = 99;
+    EXPECT_EQ(StringToValue(Value, TString(Case.pText), TString("%d")), Case.mSucceeds)
+      << Case.pText;
+    EXPECT_EQ(Value, Case.mExpected) << Case.pText;
+  }
+
+  EXPECT_EQ(StringToInt(TString("abc")), 0);
+  EXPECT_EQ(StringToInt(TString("0x10"), TString("%x")), 16);
+  EXPECT_EQ(StringToInt(TString("-1")), -1);
+}
+
+TEST_F(TValueToStringTest, ReadsBooleans)
+{
+  const char* const kTrueTexts[] = { "true", "YES", "TRUE", "Yes", "1" };
+  const char* const kFalseTexts[] = { "false", "NO", "False", "no", "0" };
+
+  for (const char* pText : kTrueTexts)
+  {
+    bool Value = false;
+    EXPECT_TRUE(StringToValue(Value, TString(pText))) << pText;
+    EXPECT_TRUE(Value) << pText;
+  }
+
+  for (const char* pText : kFalseTexts)
+  {
+    bool Value = true;
+    EXPECT_TRUE(StringToValue(Value, TString(pText))) << pText;
+    EXPECT_FALSE(Value) << pText;
+  }
+
+  for (const char* pText : { "y", "", "2", "truex", " true" })
+  {
+    bool Value = true;
+    EXPECT_FALSE(StringToValue(Value, TString(pText))) << pText;
+    EXPECT_TRUE(Value) << pText;
+  }
+}
+
+// glibc's sscanf refuses a precision, so writing formats must still read.
+TEST_F(TValueToStringTest, ReadsBackWithTheWritingFormats)
+{
+  float Float = 0.0f;
+  EXPECT_TRUE(StringToValue(Float, TString("0.100000001"), TString("%.9g")));
+  EXPECT_EQ(Float, 0.1f);
+  EXPECT_TRUE(StringToValue(Float, TString("2"), TString("%.9g")));
+  EXPECT_EQ(Float, 2.0f);
+
+  double Double = 0.0;
+  EXPECT_TRUE(StringToValue(Double, TString("0.10000000000000001"), TString("%.17lg")));
+  EXPECT_EQ(Double, 0.1);
+  EXPECT_TRUE(StringToValue(Double, TString("-3.25"), TString("%8.3lf")));
+  EXPECT_EQ(Double, -3.25);
+
+  // every float written with the default format reads back to the same bits
+  for (float Value : { 0.1f, 1.0f / 3.0f, -123456.789f, 1e-30f, 3.4e38f, 0.0f, 0.5f, 1.0f })
+  {
+    float ReadBack = -1.0f;
+    EXPECT_TRUE(StringToValue(ReadBack, ToString(Value), TString("%.9g")));
+    EXPECT_EQ(ReadBack, Value);
+    EXPECT_TRUE(StringToValue(ReadBack, ToString(Value)));
+    EXPECT_EQ(ReadBack, Value);
+  }
+
+  for (double Value : { 0.1, 1.0 / 3.0, -1e300, 5e-324 })
+  {
+    double ReadBack = -1.0;
+    EXPECT_TRUE(StringToValue(ReadBack, ToString(Value)));
+    EXPECT_EQ(ReadBack, Value);
+  }
+}
+
+TEST_F(TValueToStringTest, ReadsFloatsWithEitherDecimalMark)
+{
+  float Float = 0.0f;
+  EXPECT_TRUE(StringToValue(Float, TString("1,5")));
+  EXPECT_EQ(Float, 1.5f);
+  EXPECT_TRUE(StringToValue(Float, TString("1.5")));
+  EXPECT_EQ(Float, 1.5f);
+
+  double Double = 0.0;
+  EXPECT_TRUE(StringToValue(Double, TString("-2,25")));
+  EXPECT_EQ(Double, -2.25);
+  EXPECT_EQ(StringToDouble(TString("0,125")), 0.125);
+
+  Float = 4.0f;
+  EXPECT_FALSE(StringToValue(Float, TString("abc")));
+  EXPECT_FALSE(StringToValue(Float, TString("")));
+  EXPECT_EQ(Float, 4.0f);
+  EXPECT_EQ(StringToDouble(TString("abc")), 0.0);
+}
+
+TEST_F(TValueToStringTest, ReadsSpecialFloatSpellings)
+{
+  float Float = 0.0f;
+  EXPECT_TRUE(StringToValue(Float, TString("INF"), TString("%g")));
+  EXPECT_TRUE(std::isinf(Float) && Float > 0.0f);
+  EXPECT_TRUE(StringToValue(Float, TString("-INF"), TString("%g")));
+  EXPECT_TRUE(std::isinf(Float) && Float < 0.0f);
+  EXPECT_TRUE(StringToValue(Float, TString("NaN"), TString("%g")));
+  EXPECT_TRUE(std::isnan(Float));
+
+  // the fast path texts in the writing format
+  for (const char* pText : { "0.0", "1.0", "0.5" })
+  {
+    double Double = -1.0;
+    EXPECT_TRUE(StringToValue(Double, TString(pText), TString("%.17lg"))) << pText;
+    EXPECT_EQ(Double, std::atof(pText));
+  }
+}
+
+TEST_F(TValueToStringTest, NonAsciiTextIsNarrowedToTilde)
+{
+  // "1\u00e9" narrows to "1~": the number still reads
+  const char16_t kText[] = { u'1', 0x00E9, 0 };
+  int Value = 0;
+  EXPECT_TRUE(StringToValue(Value, TString(kText)));
+  EXPECT_EQ(Value, 1);
+
+  // a format with a non-ASCII literal prints '~' in its place
+  const char16_t kFormat[] = { u'%', u'd', 0x20AC, 0 };
+  EXPECT_EQ(SUtf8(ToString(7, TString(kFormat))), "7~");
+}
+
+TEST_F(TValueToStringTest, LongTextsAreNarrowedWithoutTheStack)
+{
+  // far beyond the stack limit for narrowed copies
+  TString Long(std::string(100000, ' ').append("42").c_str());
+  int Value = 0;
+  EXPECT_TRUE(StringToValue(Value, Long));
+  EXPECT_EQ(Value, 42);
+
+  // printf output is cut at 255 characters
+  TString Format(std::string(300, 'x').append("%d").c_str());
+  EXPECT_EQ(ToString(1234, Format).Size(), 255);
+}
+
+TEST_F(TValueToStringTest, LiteralsServeBeforeTheConstantsExist)
+{
+  // what happens before TString::SInit has filled the constants
+  TString::sInitialized = false;
+  TDefaultStringFormatConsts::sInitialized = false;
+
+  EXPECT_EQ(SUtf8(ToString(std::numeric_limits<float>::quiet_NaN())), "NaN");
+  EXPECT_EQ(SUtf8(ToString(std::numeric_limits<double>::infinity())), "INF");
+  EXPECT_EQ(SUtf8(ToString(0.0f)), "0");   // no "0.0" shortcut without the constants
+  EXPECT_EQ(SUtf8(ToString(-1)), "-1");
+  EXPECT_EQ(SUtf8(ToString(true)), "true");
+  bool Bool = false;
+  EXPECT_TRUE(StringToValue(Bool, TString("YES")));
+  EXPECT_TRUE(Bool);
+  float Float = 0.0f;
+  EXPECT_TRUE(StringToValue(Float, TString("1.0"), TString("%.9g")));
+  EXPECT_EQ(Float, 1.0f);
+
+  TString::sInitialized = true;
+  TDefaultStringFormatConsts::sInitialized = true;
+}
+
+TEST_F(TValueToStringTest, CommaLocale)
+{
+  TCommaLocale Locale;
+  if (!Locale.IsActive())
+  {
+    GTEST_SKIP() << "no locale with a comma as decimal mark is installed";
+  }
+
+  float Float = 0.0f;
+  EXPECT_TRUE(StringToValue(Float, TString("1.5")));
+  EXPECT_EQ(Float, 1.5f);
+  EXPECT_TRUE(StringToValue(Float, TString("1,5")));
+  EXPECT_EQ(Float, 1.5f);
+
+  // the "0.0" shortcut only holds where the mark is '.'
+  EXPECT_EQ(SUtf8(ToString(0.0f)), "0");
+  EXPECT_EQ(SUtf8(ToString(0.25f)), "0,25");
+  EXPECT_TRUE(StringToValue(Float, TString("0.5"), TString("%.9g")));
+  EXPECT_EQ(Float, 0.5f);
+}
