@@ -1,0 +1,3 @@
+#include "Framework/Audio/Source/SampleRateScale.h"
+
+float gSampleRateScale = 1.0f;

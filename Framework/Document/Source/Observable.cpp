@@ -1,0 +1,465 @@
+#include "Framework/Document/Source/Observable.h"
+
+#include "Framework/CoreTypes/Source/Memory.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+
+namespace
+{
+  bool gIsRealThreadId(TThreadManager::TId id)
+  {
+    return id >= 0 && id < TThreadManager::kNumberOfThreads;
+  }
+
+  TThreadManager::TId gCurrentThreadId()
+  {
+    TThreadManager* pManager = TThreadManager::SThreadManager();
+    return pManager ? pManager->CurrentThreadId() : TThreadManager::kUnknownThread;
+  }
+
+  // Sets the notifying-thread entry of a receiving thread for a scope,
+  // also when the callback throws.
+  class TNotifyingThreadScope
+  {
+  public:
+    TNotifyingThreadScope(TThreadManager::TId receiver, TThreadManager::TId notifier,
+      TThreadManager::TId (*pGet)(TThreadManager::TId),
+      void (*pSet)(TThreadManager::TId, TThreadManager::TId))
+      : mReceiver(receiver), mpSet(pSet)
+    {
+      mPrevious = pGet(receiver);
+      pSet(receiver, notifier);
+    }
+
+    ~TNotifyingThreadScope()
+    {
+      mpSet(mReceiver, mPrevious);
+    }
+
+    TNotifyingThreadScope(const TNotifyingThreadScope&) = delete;
+    TNotifyingThreadScope& operator=(const TNotifyingThreadScope&) = delete;
+
+  private:
+    TThreadManager::TId mReceiver;
+    TThreadManager::TId mPrevious;
+    void (*mpSet)(TThreadManager::TId, TThreadManager::TId);
+  };
+
+  // Restores the notification index of an outer pass, also on exceptions.
+  class TIndexRestorer
+  {
+  public:
+    explicit TIndexRestorer(int& rIndex) : mrIndex(rIndex), mPrevious(rIndex) { }
+    ~TIndexRestorer() { mrIndex = mPrevious; }
+
+    TIndexRestorer(const TIndexRestorer&) = delete;
+    TIndexRestorer& operator=(const TIndexRestorer&) = delete;
+
+  private:
+    int& mrIndex;
+    const int mPrevious;
+  };
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TObservable::TNotificationCommand::TNotificationCommand(TObservable* pObservable,
+  int message, const TObserverCallback& callback)
+  : mpObservable(pObservable),
+    mMessage(message),
+    mCallback(callback),
+    mSenderThreadId(gCurrentThreadId()),
+    mpCountedSender(nullptr),
+    mFinished(false)
+{
+  mCallback.Observer()->AddPendingNotification();
+
+  // One-shot carriers are counted: the notification keeps them alive.
+  mpCountedSender = dynamic_cast<TReferenceCountable*>(pObservable);
+  if (mpCountedSender)
+  {
+    mpCountedSender->IncRef();
+  }
+}
+
+TObservable::TNotificationCommand::~TNotificationCommand()
+{
+  // A command that never ran (dropped because nobody receives for its
+  // thread, or because its callback threw) still lets go of what it holds.
+  Finish();
+}
+
+void TObservable::TNotificationCommand::OnProcess()
+{
+  TObserver* pObserver = mCallback.Observer();
+
+  if (pObserver->RefCount() >= 0)
+  {
+    const TThreadManager::TId self = gCurrentThreadId();
+    if (gIsRealThreadId(self))
+    {
+      const TNotifyingThreadScope scope(self, mSenderThreadId,
+        &TObserver::SNotifyingThreadIdOf, &TObserver::SSetNotifyingThreadId);
+      mCallback.Call(mpObservable, mMessage);
+    }
+    else
+    {
+      mCallback.Call(mpObservable, mMessage);
+    }
+  }
+
+  Finish();
+}
+
+void TObservable::TNotificationCommand::Finish()
+{
+  if (mFinished)
+  {
+    return;
+  }
+  mFinished = true;
+
+  // The sender first: a carrier that dies now unregisters from the
+  // observer, which must still be alive for that.
+  if (mpCountedSender)
+  {
+    TReferenceCountable* pSender = mpCountedSender;
+    mpCountedSender = nullptr;
+    pSender->DecRef();
+  }
+
+  mCallback.Observer()->ReleasePendingNotification();
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TObservable::TObservable()
+  : mObserversAreCopies(false), mNotificationIndex(-1)
+{
+}
+
+TObservable::TObservable(const TObservable& other)
+  : TWeakReferenceable(), mObserversAreCopies(false), mNotificationIndex(-1)
+{
+}
+
+TObservable::~TObservable()
+{
+  // Entries are taken one by one under the lock and served outside of it:
+  // an observer that detaches on another thread right now removes its
+  // entries under the lock, and we wait for it in UnregisterDyingObservable.
+  for (;;)
+  {
+    TObserverInfo info;
+    {
+      const TCriticalSection::TLock lock(&mLock);
+      if (mObservers.IsEmpty())
+      {
+        break;
+      }
+      info = mObservers.Last();
+      mObservers.DeleteLast();
+    }
+
+    // Observers whose deletion has begun get no message any more.
+    if (!mObserversAreCopies && info.mpObserver->RefCount() >= 0)
+    {
+      info.mCallback.Call(this, kObserverDetached);
+    }
+    info.mpObserver->UnregisterDyingObservable(this);
+  }
+}
+
+bool TObservable::IsObservableList() const
+{
+  return false;
+}
+
+void TObservable::SetOwnerNode(TDocumentNode* pOwnerNode)
+{
+}
+
+void TObservable::SetXmlNode(TXmlNode* pXmlNode)
+{
+}
+
+void TObservable::OnObserverAdded(TObserver* pObserver, int deliveryMode)
+{
+}
+
+void TObservable::OnObserverRemoved(TObserver* pObserver)
+{
+}
+
+void TObservable::AddObserver(const TObserverCallback& callback, int deliveryMode)
+{
+  TObserver* pObserver = callback.Observer();
+
+  {
+    const TCriticalSection::TLock lock(&mLock);
+
+    TObserverInfo info;
+    info.mpObserver = pObserver;
+    info.mCallback = callback;
+    info.mDeliveryMode = deliveryMode;
+    mObservers.Append(info);
+  }
+
+  OnObserverAdded(pObserver, deliveryMode);
+  pObserver->RegisterObservable(this);
+
+  callback.Call(this, kObserverAttached);
+}
+
+void TObservable::RemoveObserver(const TObserverCallback& callback)
+{
+  // Removing a callback that is not registered would still lower the
+  // observer's count for us and hide a remaining registration.
+  if (!HasObserver(callback))
+  {
+    return;
+  }
+
+  TObserver* pObserver = callback.Observer();
+
+  callback.Call(this, kObserverDetached);
+
+  pObserver->UnregisterObservable(this);
+  OnObserverRemoved(pObserver);
+
+  const TCriticalSection::TLock lock(&mLock);
+  for (int i = mObservers.Size() - 1; i >= 0; --i)
+  {
+    if (mObservers[i].mCallback == callback)
+    {
+      RemoveObserverAt(i);
+      break;
+    }
+  }
+}
+
+void TObservable::RemoveObserver(const TObserver* pObserver)
+{
+  const TCriticalSection::TLock lock(&mLock);
+
+  for (int i = mObservers.Size() - 1; i >= 0; --i)
+  {
+    if (mObservers[i].mpObserver == pObserver)
+    {
+      RemoveObserverAt(i);
+    }
+  }
+
+  // While we hold our lock nobody can register the observer with us
+  // again, so its bookkeeping for us is now simply empty.
+  const_cast<TObserver*>(pObserver)->ForgetObservable(this);
+}
+
+void TObservable::RemoveObserverAt(int index)
+{
+  mObservers.Delete(index);
+
+  // Keep a running pass from skipping or repeating an entry.
+  if (mNotificationIndex != -1 && index <= mNotificationIndex)
+  {
+    --mNotificationIndex;
+  }
+}
+
+bool TObservable::HasObserver(const TObserverCallback& callback) const
+{
+  const TCriticalSection::TLock lock(&mLock);
+
+  for (int i = mObservers.Size() - 1; i >= 0; --i)
+  {
+    if (mObservers[i].mCallback == callback)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TObservable::AddObserversOf(TObservable* pSource)
+{
+  const TCriticalSection::TLock lock(&mLock);
+  const TCriticalSection::TLock sourceLock(&pSource->mLock);
+
+  mObservers.PreallocateSpace(mObservers.Size() + pSource->mObservers.Size());
+  mObserversAreCopies = true;
+
+  for (int i = 0; i < pSource->mObservers.Size(); ++i)
+  {
+    const TObserverInfo info = pSource->mObservers[i];
+    mObservers.Append(info);
+    info.mpObserver->RegisterObservable(this);
+  }
+}
+
+TList<TObserver*> TObservable::Observers() const
+{
+  const TCriticalSection::TLock lock(&mLock);
+
+  TList<TObserver*> observers;
+  observers.PreallocateSpace(mObservers.Size());
+  for (int i = 0; i < mObservers.Size(); ++i)
+  {
+    observers.Append(mObservers[i].mpObserver);
+  }
+  return observers;
+}
+
+int TObservable::NumberOfObservers() const
+{
+  const TCriticalSection::TLock lock(&mLock);
+  return mObservers.Size();
+}
+
+void TObservable::NotifyObservers(int message)
+{
+  // Unlocked: an observable nobody watches costs one read.
+  if (mObservers.IsEmpty())
+  {
+    return;
+  }
+
+  const TCriticalSection::TLock lock(&mLock);
+
+  TThreadManager* pManager = TThreadManager::SThreadManager();
+  const TThreadManager::TId current =
+    pManager ? pManager->CurrentThreadId() : TThreadManager::kUnknownThread;
+  // A registered child thread notifies as its parent.
+  const TThreadManager::TId effective = (current == TThreadManager::kUnknownThread && pManager)
+    ? pManager->CurrentChildThreadsParentId() : current;
+
+  const TIndexRestorer restorer(mNotificationIndex);
+
+  for (mNotificationIndex = 0; mNotificationIndex < mObservers.Size(); ++mNotificationIndex)
+  {
+    // A copy: callbacks may change the list.
+    const TObserverInfo info = mObservers[mNotificationIndex];
+    TObserver* pObserver = info.mpObserver;
+
+    if (pObserver->RefCount() < 0)
+    {
+      continue;
+    }
+
+    if (info.mDeliveryMode == kDeliverDirect ||
+        (info.mDeliveryMode == kDeliverInObserverThread && pObserver->ThreadId() == effective))
+    {
+      if (gIsRealThreadId(effective))
+      {
+        const TNotifyingThreadScope scope(effective, current,
+          &TObserver::SNotifyingThreadIdOf, &TObserver::SSetNotifyingThreadId);
+        info.mCallback.Call(this, message);
+      }
+      else
+      {
+        info.mCallback.Call(this, message);
+      }
+    }
+    else
+    {
+      TCommand* pCommand = new TNotificationCommand(this, message, info.mCallback);
+
+      if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+      {
+        pCommunicator->AddCommand(pObserver->ThreadId(), pCommand);
+      }
+      else
+      {
+        // Nobody to deliver it: release it at once.
+        pCommand->IncRef();
+        pCommand->DecRef();
+      }
+    }
+  }
+}
+
+void TObservable::WaitForPendingNotifications()
+{
+  TList<TThreadManager::TId> threadIds;
+  {
+    const TCriticalSection::TLock lock(&mLock);
+    threadIds.PreallocateSpace(mObservers.Size());
+    for (int i = 0; i < mObservers.Size(); ++i)
+    {
+      threadIds.Append(mObservers[i].mpObserver->ThreadId());
+    }
+  }
+
+  TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
+  if (pCommunicator == nullptr)
+  {
+    return;
+  }
+
+  const TThreadManager::TId self = gCurrentThreadId();
+  for (int i = 0; i < threadIds.Size(); ++i)
+  {
+    if (threadIds[i] != self)
+    {
+      pCommunicator->WaitTillNoMoreCommandsFor(threadIds[i]);
+    }
+  }
+}
+
+void TObservable::SInit()
+{
+}
+
+void TObservable::SExit()
+{
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TObservableBang::TObservableBang()
+{
+}
+
+TObservableBang::~TObservableBang()
+{
+}
+
+void* TObservableBang::operator new(size_t size)
+{
+  return TMemory::Alloc("TObservableBang", size);
+}
+
+void TObservableBang::operator delete(void* pMemory)
+{
+  TMemory::Free(pMemory);
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TObservableOneShotBang::TObservableOneShotBang()
+{
+}
+
+TObservableOneShotBang::~TObservableOneShotBang()
+{
+}
+
+void* TObservableOneShotBang::operator new(size_t size)
+{
+  return TMemory::Alloc("TObservableOneShotBang", size);
+}
+
+void TObservableOneShotBang::operator delete(void* pMemory)
+{
+  TMemory::Free(pMemory);
+}
+
+void TObservableOneShotBang::NotifyWillChangeThrough(TObservable* pTemplateObservable)
+{
+  AddObserversOf(pTemplateObservable);
+  NotifyWillChange();
+}
+
+void TObservableOneShotBang::NotifyChangedThrough(TObservable* pTemplateObservable)
+{
+  AddObserversOf(pTemplateObservable);
+  NotifyChanged();
+}

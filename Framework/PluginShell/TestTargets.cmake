@@ -1,0 +1,30 @@
+# Test-only targets of the plug-in shell, included from this folder's
+# CMakeLists.txt after morvex_library(PluginShell ...).
+#
+# Two tiny VST 2 plug-ins built as shared objects from Test/TestPlugin, which
+# the test host (Test/VstTestHost.*) loads with dlopen: one exporting
+# "VSTPluginMain" and "main", one exporting only "main". They carry their own
+# copy of our VST layer and nothing else of the project, and export nothing
+# but their entry points.
+
+if(MORVEX_TESTS AND TARGET PluginShellTest)
+  find_package(Threads REQUIRED)
+  file(GLOB vst_sdk_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Source/VstSdk*.cpp)
+
+  foreach(plugin IN ITEMS PluginShellTestPlugin PluginShellTestPluginMainOnly)
+    add_library(${plugin} MODULE
+      ${CMAKE_CURRENT_LIST_DIR}/Test/TestPlugin/VstTestPlugin.cpp ${vst_sdk_sources})
+    target_include_directories(${plugin} PRIVATE ${PROJECT_SOURCE_DIR})
+    set_target_properties(${plugin} PROPERTIES
+      PREFIX ""
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
+    add_dependencies(PluginShellTest ${plugin})
+  endforeach()
+  target_compile_definitions(PluginShellTestPluginMainOnly PRIVATE MORVEX_TEST_PLUGIN_MAIN_ONLY=1)
+
+  target_compile_definitions(PluginShellTest PRIVATE
+    MORVEX_VST_TEST_PLUGIN="$<TARGET_FILE:PluginShellTestPlugin>"
+    MORVEX_VST_TEST_PLUGIN_MAIN_ONLY="$<TARGET_FILE:PluginShellTestPluginMainOnly>")
+  target_link_libraries(PluginShellTest PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+endif()
