@@ -1,0 +1,103 @@
+#include "Plugin/Engine/Source/MorvexPrefs.h"
+
+#include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/Log.h"
+#include "Framework/Views/Source/BaseViewsPrefs.h"
+
+namespace
+{
+  // The toolkit's preferences: every instance context needs its own, also
+  // those made after the toolkit's start-up.
+  TBaseViewsPrefs* SBaseViewsPrefs()
+  {
+    TBaseViewsPrefs* pPrefs = TSingleton<TBaseViewsPrefs>::SInstance();
+    if (pPrefs == nullptr)
+    {
+      pPrefs = TSingleton<TBaseViewsPrefs>::SCreate(
+        TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
+    }
+    return pPrefs;
+  }
+
+  TString SDefaultLastUsedPath()
+  {
+    return gUserDataDir().Path();
+  }
+}
+
+void TMorvexPrefs::SCreate()
+{
+  // Made by the instance factory for its instance only: new contexts must
+  // not get preferences of their own behind its back.
+  TSingleton<TApplicationPreferences>::SSetAutoCreateNewInstances(false);
+  TSingleton<TApplicationPreferences>::SCreate(
+    TApplicationPreferences::SCreateCounted<TMorvexPrefs>,
+    TApplicationPreferences::SReleaseCounted);
+}
+
+TMorvexPrefs* TMorvexPrefs::SMorvexPrefs()
+{
+  return dynamic_cast<TMorvexPrefs*>(TSingleton<TApplicationPreferences>::SInstance());
+}
+
+void TMorvexPrefs::SDestroy()
+{
+  TSingleton<TApplicationPreferences>::SDestroy();
+}
+
+TMorvexPrefs::TMorvexPrefs()
+  : mpShowToolTips(nullptr),
+    mpWarpCursorOnDrag(nullptr),
+    mRandomizeOnLoad(true),
+    mLastUsedPath(SDefaultLastUsedPath()),
+    mpBaseViewsPrefs(SBaseViewsPrefs()),
+    mDefaultShowToolTips(true),
+    mDefaultWarpCursorOnDrag(true)
+{
+  mpShowToolTips = &mpBaseViewsPrefs->mShowTooltips;
+  mpWarpCursorOnDrag = &mpBaseViewsPrefs->mWarpCursorOnDrag;
+  mDefaultShowToolTips = mpShowToolTips->Value();
+  mDefaultWarpCursorOnDrag = mpWarpCursorOnDrag->Value();
+
+  PrepareMemberRegistration();
+  AddMember(&mDefaultBankFilename, SMemberNameToKey("mDefaultBankFilename"), kSave);
+  AddMember(&mLastUsedPath, SMemberNameToKey("mLastUsedPath"), kSave);
+  AddMember(mpShowToolTips, SMemberNameToKey("mpShowToolTips"), kSave);
+  AddMember(mpWarpCursorOnDrag, SMemberNameToKey("mpWarpCursorOnDrag"), kSave);
+  AddMember(&mRandomizeOnLoad, SMemberNameToKey("mRandomizeOnLoad"), kSave);
+
+  // The graphics preferences are not part of the plug-in's file.
+  if (mpGraphPortPrefs)
+  {
+    RemoveChild(mpGraphPortPrefs);
+  }
+
+  UpdateXmlElementName();
+}
+
+TMorvexPrefs::~TMorvexPrefs()
+{
+  // The switches live on in the toolkit's preferences: they must not keep
+  // a registration of a node that is gone.
+  RemoveMember(mpShowToolTips);
+  RemoveMember(mpWarpCursorOnDrag);
+}
+
+void TMorvexPrefs::OnFinalizeSingletonConstruction()
+{
+  if (!Load())
+  {
+    RestoreDefaults();
+    TLog::SLog()->AddLine("Preferences",
+      "The preferences file could not be read: using the defaults");
+  }
+}
+
+void TMorvexPrefs::RestoreDefaults()
+{
+  mDefaultBankFilename.SetValue(TString());
+  mLastUsedPath.SetValue(SDefaultLastUsedPath());
+  mpShowToolTips->SetValue(mDefaultShowToolTips);
+  mpWarpCursorOnDrag->SetValue(mDefaultWarpCursorOnDrag);
+  mRandomizeOnLoad.SetValue(true);
+}

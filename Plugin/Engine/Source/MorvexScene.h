@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/Pointer.h"
+#include "Framework/CoreTypes/Source/String.h"
+#include "Framework/Document/Source/DocumentNode.h"
+#include "Framework/Document/Source/ObservableList.h"
+#include "Framework/Document/Source/Value.h"
+
+#include "Plugin/Engine/Source/MorvexSequencer.h"
+
+class TMorvexParameterDefaults;
+
+// What one MIDI note selects inside a program: the normalised values of all
+// 210 host parameters, the step sequencer, the Randomizer's seed and the
+// Gater's 16 volume steps. The device parameters keep no value of their own:
+// they read and write the active scene's list at their host index.
+class TMorvexScene : public TDocumentNode
+{
+public:
+  enum
+  {
+    kNumberOfParameters = 210,
+    kNumberOfGaterVolumeSteps = 16,
+    kDefaultSeed = 31337
+  };
+
+  // Always exactly 210 values, also after reading a text of another length.
+  class TParameterList : public TSerializableList<float>
+  {
+  public:
+    TParameterList();
+
+    void FromString(const TString& String) override;
+
+    // Pads with 0.0 or cuts to 210 values.
+    void Normalize();
+  };
+
+  TMorvexScene();
+  ~TMorvexScene() override;
+
+  // Plain reads and writes; the device parameters notify.
+  float ParameterValue(int HostIndex) const { return mParameterValues[HostIndex]; }
+  void SetParameterValue(int HostIndex, float Value) { mParameterValues[HostIndex] = Value; }
+
+  float GaterVolumeStep(int Index) const { return mGaterVolumeSteps[Index]; }
+  void SetGaterVolumeStep(int Index, float Value) { mGaterVolumeSteps[Index] = Value; }
+
+  TObservableBaseType<int>& Seed() { return mSeed; }
+  const TObservableBaseType<int>& Seed() const { return mSeed; }
+
+  TMorvexSequencer* Sequencer() const { return mpSequencer; }
+
+  // With defaults every value becomes the default of its host parameter,
+  // else 0; the seed becomes 31337, the sequencer its initial pattern, the
+  // volume steps 1, 0, 1, 0 ...
+  void Init(bool FromDefaults);
+  // Everything, the sequencer replaced (not merged). Parameter values and
+  // volume steps change silently: callers notify the document's bangs.
+  void CopyFrom(const TMorvexScene& Other);
+  // Only the sequencer counts.
+  bool HasContent() const;
+  // Brings the values of an older file up to the version after Step.
+  void UpgradeToVersion(int Step);
+  // 210 parameter values (padded with 0.0) and 16 volume steps (padded with
+  // the alternating pattern).
+  void NormalizeLists();
+
+  void OnBeginLoad() override;
+  void OnEndLoad(bool Success) override;
+  bool OmitWhenSaving() const override;
+
+private:
+  // The document above the scene, when there is one.
+  const TMorvexParameterDefaults* Defaults() const;
+  // The entry's default, or 0 without a document.
+  void ResetToDefault(const TMorvexParameterDefaults* pDefaults, int HostIndex);
+
+  static float SDefaultGaterVolumeStep(int Index) { return (Index % 2 == 0) ? 1.0f : 0.0f; }
+
+  TParameterList mParameterValues;
+  TPtr<TMorvexSequencer> mpSequencer;
+  TSerializableList<float> mGaterVolumeSteps;
+  TObservableBaseType<int> mSeed;
+};

@@ -1,0 +1,345 @@
+#include "Plugin/Engine/Source/MorvexSequencer.h"
+
+#include "Plugin/Engine/Source/RandomState.h"
+
+#include "Framework/CoreTypes/Source/ValueToString.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+  // Keys of the eleven sequence members; every sequencer registers under them.
+  TList<TString> sSequenceKeys;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TMorvexSequence::TMorvexSequence()
+{
+  Clear();
+}
+
+TMorvexSequence::TMorvexSequence(const TMorvexSequence& Other)
+  : TSerializable(Other)
+{
+  std::memcpy(mSteps, Other.mSteps, sizeof(mSteps));
+}
+
+TMorvexSequence& TMorvexSequence::operator=(const TMorvexSequence& Other)
+{
+  std::memcpy(mSteps, Other.mSteps, sizeof(mSteps));
+  return *this;
+}
+
+TMorvexSequence::~TMorvexSequence()
+{
+}
+
+void TMorvexSequence::Clear()
+{
+  std::memset(mSteps, kOff, sizeof(mSteps));
+}
+
+bool TMorvexSequence::HasContent() const
+{
+  for (int i = 0; i < kNumberOfSteps; ++i)
+  {
+    if (mSteps[i] != kOff)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMorvexSequence::CopyFrom(const TMorvexSequence& Source, bool Merge)
+{
+  if (!Merge)
+  {
+    std::memcpy(mSteps, Source.mSteps, sizeof(mSteps));
+    return;
+  }
+
+  for (int i = 0; i < kNumberOfSteps; ++i)
+  {
+    if (Source.mSteps[i] != kOff)
+    {
+      mSteps[i] = Source.mSteps[i];
+    }
+  }
+}
+
+void TMorvexSequence::Randomize(int MinimumLength, int Range)
+{
+  int RemainingSteps = 0;
+  int State = kOff;
+
+  for (int i = 0; i < kNumberOfSteps; ++i)
+  {
+    if (RemainingSteps == 0)
+    {
+      RemainingSteps = MinimumLength + gNextRandomInteger(Range - 1);
+      State = (gNextRandomValue() > 0.5) ? kTrigger : kOff;
+    }
+
+    mSteps[i] = (uint8_t)State;
+    --RemainingSteps;
+
+    if (State == kTrigger)
+    {
+      State = kHold;
+    }
+  }
+}
+
+TList<TMorvexSequence::TBlock> TMorvexSequence::CollectBlocks(int NumberOfSteps) const
+{
+  TList<TBlock> Blocks;
+  for (int p = 0; p < NumberOfSteps; ++p)
+  {
+    if (mSteps[p] == kTrigger)
+    {
+      int Length = 1;
+      while (p + Length < NumberOfSteps && mSteps[p + Length] == kHold)
+      {
+        ++Length;
+      }
+      Blocks.Append(TBlock { p, Length });
+    }
+  }
+  return Blocks;
+}
+
+void TMorvexSequence::Rebuild(const TList<TBlock>& Blocks, int NumberOfSteps)
+{
+  Clear();
+
+  for (int b = 0; b < Blocks.Size(); ++b)
+  {
+    const TBlock& Block = Blocks[b];
+    for (int i = 0; i < Block.mLength; ++i)
+    {
+      const int Position = Block.mStart + i;
+      if (Position < 0)
+      {
+        continue;
+      }
+      if (Position >= NumberOfSteps)
+      {
+        break;
+      }
+      mSteps[Position] = (uint8_t)((i == 0) ? kTrigger : kHold);
+    }
+  }
+}
+
+void TMorvexSequence::Mirror(int NumberOfSteps)
+{
+  const int n = std::clamp(NumberOfSteps, 0, (int)kNumberOfSteps);
+
+  TList<TBlock> Blocks = CollectBlocks(n);
+  for (int b = 0; b < Blocks.Size(); ++b)
+  {
+    Blocks[b].mStart = n - Blocks[b].mStart - Blocks[b].mLength;
+  }
+
+  Rebuild(Blocks, n);
+}
+
+void TMorvexSequence::Mutate(int NumberOfSteps, int MaximumLength)
+{
+  const int n = std::clamp(NumberOfSteps, 0, (int)kNumberOfSteps);
+
+  TList<TBlock> Blocks = CollectBlocks(n);
+
+  auto IsStartOfAnyBlock = [&Blocks](int Position)
+  {
+    for (int b = 0; b < Blocks.Size(); ++b)
+    {
+      if (Blocks[b].mStart == Position)
+      {
+        return true;
+      }
+    }
+    return false;
+  };
+
+  for (int b = 0; b < Blocks.Size(); ++b)
+  {
+    const int Kind = gNextRandomInteger(3);
+    if (Kind != 1 && Kind != 3)
+    {
+      continue;
+    }
+
+    const bool Up = (gNextRandomValue() >= 0.5);
+    TBlock& Block = Blocks[b];
+
+    if (Kind == 1)
+    {
+      const int NewStart = Up ? Block.mStart + 1 : Block.mStart - 1;
+      if (NewStart >= 0 && NewStart < n && !IsStartOfAnyBlock(NewStart))
+      {
+        Block.mStart = NewStart;
+      }
+    }
+    else if (Up)
+    {
+      const int Next = Block.mStart + 1;
+      if (Next >= 0 && Next < n && !IsStartOfAnyBlock(Next) &&
+          Block.mLength + 1 <= MaximumLength)
+      {
+        ++Block.mLength;
+      }
+    }
+    else
+    {
+      Block.mLength = std::max(1, Block.mLength - 1);
+    }
+  }
+
+  Rebuild(Blocks, n);
+}
+
+TString TMorvexSequence::ToString() const
+{
+  if (!HasContent())
+  {
+    return TString();
+  }
+
+  char16_t Chars[kNumberOfSteps + 1];
+  for (int i = 0; i < kNumberOfSteps; ++i)
+  {
+    switch (mSteps[i])
+    {
+      case kTrigger: Chars[i] = u'*'; break;
+      case kHold: Chars[i] = u'+'; break;
+      default: Chars[i] = u'-'; break;
+    }
+  }
+  Chars[kNumberOfSteps] = 0;
+  return TString(Chars);
+}
+
+void TMorvexSequence::FromString(const TString& String)
+{
+  Clear();
+
+  const int Length = std::min(String.Size(), (int)kNumberOfSteps);
+  for (int i = 0; i < Length; ++i)
+  {
+    const char16_t Char = String[i];
+    if (Char == u'*')
+    {
+      mSteps[i] = kTrigger;
+    }
+    else if (Char == u'+')
+    {
+      mSteps[i] = kHold;
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexSequencer::RegisterSequenceKeys()
+{
+  if (sSequenceKeys.Size() == kNumberOfSequences)
+  {
+    return;
+  }
+
+  sSequenceKeys.Empty();
+  for (int i = 0; i < kNumberOfSequences; ++i)
+  {
+    sSequenceKeys.Append(TString("Sequence") + ::ToString(i));
+  }
+}
+
+void TMorvexSequencer::UnregisterSequenceKeys()
+{
+  sSequenceKeys.Empty();
+}
+
+TMorvexSequencer::TMorvexSequencer()
+  : mNumBeats(4),
+    mNumStepsPerBeat(4),
+    mLoopEnabled(true)
+{
+  // Sequencers made outside of the plug-in's start-up (clipboards of a
+  // document made before it, tools) still need their keys.
+  RegisterSequenceKeys();
+
+  PrepareMemberRegistration();
+  AddMember(&mNumBeats, SMemberNameToKey("mNumBeats"), kSave);
+  AddMember(&mNumStepsPerBeat, SMemberNameToKey("mNumStepsPerBeat"), kSave);
+  AddMember(&mLoopEnabled, SMemberNameToKey("mLoopEnabled"), kSave);
+  for (int i = 0; i < kNumberOfSequences; ++i)
+  {
+    AddMember(&mSequences[i], sSequenceKeys[i], kSave);
+  }
+  UpdateXmlElementName();
+}
+
+TMorvexSequencer::~TMorvexSequencer()
+{
+}
+
+void TMorvexSequencer::Init()
+{
+  mNumBeats.SetValue(4);
+  mNumStepsPerBeat.SetValue(4);
+  mLoopEnabled.SetValue(true);
+
+  for (int i = 0; i < kNumberOfSequences; ++i)
+  {
+    mSequences[i].Clear();
+  }
+}
+
+void TMorvexSequencer::CopyFrom(const TMorvexSequencer& Other, bool Merge)
+{
+  if (!Merge)
+  {
+    mNumBeats.SetValue(Other.mNumBeats.Value());
+    mNumStepsPerBeat.SetValue(Other.mNumStepsPerBeat.Value());
+    mLoopEnabled.SetValue(Other.mLoopEnabled.Value());
+  }
+
+  for (int i = 0; i < kNumberOfSequences; ++i)
+  {
+    mSequences[i].CopyFrom(Other.mSequences[i], Merge);
+  }
+}
+
+bool TMorvexSequencer::HasContent() const
+{
+  if (mNumBeats.Value() != 4 || mNumStepsPerBeat.Value() != 4)
+  {
+    return true;
+  }
+
+  for (int i = 0; i < kNumberOfSequences; ++i)
+  {
+    if (mSequences[i].HasContent())
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMorvexSequencer::OnEndLoad(bool Success)
+{
+  TDocumentNode::OnEndLoad(Success);
+
+  const int StepsPerBeat = std::clamp(mNumStepsPerBeat.Value(), 1,
+    (int)TMorvexSequence::kNumberOfSteps);
+  const int Beats = std::clamp(mNumBeats.Value(), 1,
+    (int)TMorvexSequence::kNumberOfSteps / StepsPerBeat);
+
+  mNumStepsPerBeat.SetValue(StepsPerBeat);
+  mNumBeats.SetValue(Beats);
+}

@@ -1,0 +1,197 @@
+#include "Plugin/Engine/Source/MorvexPrefs.h"
+#include "Plugin/Engine/Test/EngineTestEnvironment.h"
+
+#include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/Views/Source/BaseViewsPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+  class TMorvexPrefsTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      mPath = gUtf8(TApplicationPreferences::SFilePath());
+      // Never the real user's folder.
+      ASSERT_EQ(mPath.rfind(TEngineTestEnvironment::sRoot + "/config/", 0), 0u) << mPath;
+      std::error_code Ignored;
+      fs::remove(mPath, Ignored);
+      TEngineTestEnvironment::sMessages.clear();
+    }
+
+    void TearDown() override
+    {
+      TMorvexPrefs::SDestroy();
+      TSingleton<TBaseViewsPrefs>::SDestroy();
+      std::error_code Ignored;
+      fs::remove(mPath, Ignored);
+    }
+
+    void WriteFile(const std::string& Contents)
+    {
+      std::ofstream File(mPath, std::ios::binary | std::ios::trunc);
+      File << Contents;
+    }
+
+    std::string ReadFile() const
+    {
+      std::ifstream File(mPath, std::ios::binary);
+      std::stringstream Contents;
+      Contents << File.rdbuf();
+      return Contents.str();
+    }
+
+    // The defaults of a first start.
+    void ExpectDefaults(TMorvexPrefs* pPrefs)
+    {
+      ASSERT_NE(pPrefs, nullptr);
+      EXPECT_TRUE(pPrefs->RandomizeOnLoad().Value());
+      EXPECT_TRUE(pPrefs->DefaultBankFilename().Value().IsEmpty());
+      EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()), gUtf8(gUserDataDir().Path()));
+      EXPECT_TRUE(pPrefs->ShowToolTips().Value());
+      EXPECT_TRUE(pPrefs->WarpCursorOnDrag().Value());
+    }
+
+    std::string mPath;
+  };
+}
+
+TEST_F(TMorvexPrefsTest, FirstStartUsesTheDefaultsAndWritesTheFileAtTheEnd)
+{
+  EXPECT_EQ(TMorvexPrefs::SMorvexPrefs(), nullptr);
+
+  TMorvexPrefs::SCreate();
+  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
+  ExpectDefaults(pPrefs);
+  EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()).rfind(TEngineTestEnvironment::sRoot, 0), 0u);
+  EXPECT_TRUE(TEngineTestEnvironment::sMessages.empty());
+  EXPECT_FALSE(fs::exists(mPath));
+
+  // The switches are the toolkit's own values.
+  TBaseViewsPrefs* pBaseViewsPrefs = TSingleton<TBaseViewsPrefs>::SInstance();
+  ASSERT_NE(pBaseViewsPrefs, nullptr);
+  EXPECT_EQ(&pPrefs->ShowToolTips(), &pBaseViewsPrefs->mShowTooltips);
+  EXPECT_EQ(&pPrefs->WarpCursorOnDrag(), &pBaseViewsPrefs->mWarpCursorOnDrag);
+
+  pPrefs->DefaultBankFilename().SetValue(TString("/banks/My Bank.qvbnk"));
+  TMorvexPrefs::SDestroy();
+  EXPECT_EQ(TMorvexPrefs::SMorvexPrefs(), nullptr);
+
+  // Exactly the five keys, in their order, and no graphics preferences.
+  const std::string Xml = ReadFile();
+  const char* const Keys[] =
+  {
+    "<DefaultBankFilename>/banks/My Bank.qvbnk</DefaultBankFilename>",
+    "<LastUsedPath>", "<ShowToolTips>true</ShowToolTips>",
+    "<WarpCursorOnDrag>true</WarpCursorOnDrag>", "<RandomizeOnLoad>true</RandomizeOnLoad>",
+  };
+  EXPECT_NE(Xml.find("<MorvexPrefs"), std::string::npos) << Xml;
+  size_t Position = 0;
+  for (const char* pKey : Keys)
+  {
+    const size_t Found = Xml.find(pKey);
+    ASSERT_NE(Found, std::string::npos) << pKey << "\n" << Xml;
+    EXPECT_GT(Found, Position) << pKey;
+    Position = Found;
+  }
+  EXPECT_EQ(Xml.find("GraphPortPrefs"), std::string::npos) << Xml;
+
+  size_t Elements = 0;
+  for (size_t At = Xml.find("</"); At != std::string::npos; At = Xml.find("</", At + 1))
+  {
+    ++Elements;
+  }
+  EXPECT_EQ(Elements, 6u) << "five keys and the root\n" << Xml;
+}
+
+TEST_F(TMorvexPrefsTest, ValuesSurviveTheNextInstance)
+{
+  TMorvexPrefs::SCreate();
+  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
+  pPrefs->RandomizeOnLoad().SetValue(false);
+  pPrefs->DefaultBankFilename().SetValue(TString("/somewhere/Bank.qvbnk"));
+  pPrefs->LastUsedPath().SetValue(TString("/somewhere/else/"));
+  pPrefs->ShowToolTips().SetValue(false);
+  pPrefs->WarpCursorOnDrag().SetValue(false);
+  TMorvexPrefs::SDestroy();
+  TSingleton<TBaseViewsPrefs>::SDestroy();
+
+  TMorvexPrefs::SCreate();
+  pPrefs = TMorvexPrefs::SMorvexPrefs();
+  ASSERT_NE(pPrefs, nullptr);
+  EXPECT_FALSE(pPrefs->RandomizeOnLoad().Value());
+  EXPECT_EQ(gUtf8(pPrefs->DefaultBankFilename().Value()), "/somewhere/Bank.qvbnk");
+  EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()), "/somewhere/else/");
+  EXPECT_FALSE(pPrefs->ShowToolTips().Value());
+  EXPECT_FALSE(TSingleton<TBaseViewsPrefs>::SInstance()->mWarpCursorOnDrag.Value());
+  EXPECT_TRUE(TEngineTestEnvironment::sMessages.empty());
+}
+
+TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
+{
+  const std::string Damaged[] =
+  {
+    "this is no XML at all",
+    "<?xml version=\"1.0\"?><MorvexPrefs><RandomizeOnLoad>false</RandomizeOnLoad>"
+      "<DefaultBankFilename>x.qvbnk</DefaultBankFilename>",
+    "<?xml version=\"1.0\"?><SomethingElse><RandomizeOnLoad>false</RandomizeOnLoad>"
+      "</SomethingElse>",
+    std::string("\0\1\2\3", 4),
+  };
+
+  for (const std::string& Contents : Damaged)
+  {
+    WriteFile(Contents);
+    TEngineTestEnvironment::sMessages.clear();
+
+    ASSERT_NO_THROW(TMorvexPrefs::SCreate());
+    ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
+    EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u) << Contents;
+
+    TMorvexPrefs::SDestroy();
+    TSingleton<TBaseViewsPrefs>::SDestroy();
+  }
+
+  // A file that cannot be opened (root reads everything: nothing to show).
+  if (::geteuid() != 0)
+  {
+    WriteFile("<?xml version=\"1.0\"?><MorvexPrefs><RandomizeOnLoad>false</RandomizeOnLoad>"
+      "</MorvexPrefs>");
+    fs::permissions(mPath, fs::perms::none);
+    TEngineTestEnvironment::sMessages.clear();
+
+    ASSERT_NO_THROW(TMorvexPrefs::SCreate());
+    ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
+    EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u);
+    TMorvexPrefs::SDestroy();
+    fs::permissions(mPath, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+TEST_F(TMorvexPrefsTest, GoodFileIsTakenAsStored)
+{
+  WriteFile("<?xml version=\"1.0\"?><MorvexPrefs>"
+    "<DefaultBankFilename>/b/Bank.qvbnk</DefaultBankFilename>"
+    "<ShowToolTips>false</ShowToolTips><RandomizeOnLoad>no</RandomizeOnLoad></MorvexPrefs>");
+
+  TMorvexPrefs::SCreate();
+  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
+  ASSERT_NE(pPrefs, nullptr);
+  EXPECT_EQ(gUtf8(pPrefs->DefaultBankFilename().Value()), "/b/Bank.qvbnk");
+  EXPECT_FALSE(pPrefs->ShowToolTips().Value());
+  EXPECT_FALSE(pPrefs->RandomizeOnLoad().Value());
+  // Keys the file lacks keep their start values.
+  EXPECT_TRUE(pPrefs->WarpCursorOnDrag().Value());
+  EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()), gUtf8(gUserDataDir().Path()));
+  EXPECT_TRUE(TEngineTestEnvironment::sMessages.empty());
+}
