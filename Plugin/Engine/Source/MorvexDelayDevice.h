@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 9: the tempo-synchronised echo's parameters (host slots 170 to 189).
+class TMorvexDelayDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 9,
+    kFirstHostIndex = 170
+  };
+
+  TMorvexDelayDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* TimeParameter() const { return mpTime; }
+  TMorvexDeviceParameter* TimeModeParameter() const { return mpTimeMode; }
+  TMorvexDeviceParameter* FeedbackParameter() const { return mpFeedback; }
+  TMorvexDeviceParameter* SlewParameter() const { return mpSlew; }
+  TMorvexDeviceParameter* SendParameter() const { return mpSend; }
+  TMorvexDeviceParameter* SpreadParameter() const { return mpSpread; }
+  TMorvexDeviceParameter* ReturnParameter() const { return mpReturn; }
+
+  // Quantises the delay time unless the mode is "Free".
+  void UpdateTimeMode();
+
+  void RandomizeParameters() override;
+  void OnSceneChanged() override;
+
+private:
+  TPtr<TMorvexValueConverter> mpTimeConverter;
+  TPtr<TMorvexDeviceParameter> mpTime;
+  TPtr<TMorvexDeviceParameter> mpTimeMode;
+  TPtr<TMorvexDeviceParameter> mpFeedback;
+  TPtr<TMorvexDeviceParameter> mpSlew;
+  TPtr<TMorvexDeviceParameter> mpSend;
+  TPtr<TMorvexDeviceParameter> mpSpread;
+  TPtr<TMorvexDeviceParameter> mpReturn;
+};
+
+// The Delay's "Mode": every write updates the delay time's quantisation.
+class TMorvexDelayTimeModeParameter : public TMorvexDeviceParameter
+{
+public:
+  using TMorvexDeviceParameter::TMorvexDeviceParameter;
+
+  void WriteValue(float Value) override;
+};

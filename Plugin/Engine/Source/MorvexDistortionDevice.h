@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 7: the distortion's parameters (host slots 130 to 149).
+class TMorvexDistortionDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 7,
+    kFirstHostIndex = 130
+  };
+
+  enum TType
+  {
+    kTypeRazor = 0,
+    kTypeShape,
+    kTypeFold,
+    kTypeShift
+  };
+
+  TMorvexDistortionDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* TypeParameter() const { return mpType; }
+  TMorvexDeviceParameter* DriveParameter() const { return mpDrive; }
+  TMorvexDeviceParameter* ToneParameter() const { return mpTone; }
+  TMorvexDeviceParameter* WetParameter() const { return mpWetOut; }
+  TMorvexDeviceParameter* DryParameter() const { return mpDryOut; }
+
+  void RandomizeParameters() override;
+
+private:
+  TPtr<TMorvexDeviceParameter> mpType;
+  TPtr<TMorvexDeviceParameter> mpDrive;
+  TPtr<TMorvexDeviceParameter> mpTone;
+  TPtr<TMorvexDeviceParameter> mpWetOut;
+  TPtr<TMorvexDeviceParameter> mpDryOut;
+};

@@ -1,0 +1,496 @@
+#include "Plugin/Engine/Source/MorvexDspDevice.h"
+
+#include "Framework/Audio/Source/SampleBuffers.h"
+#include "Framework/CoreTypes/Source/Memory.h"
+
+#include "Plugin/Engine/Source/MorvexDeviceParameter.h"
+
+#include <cmath>
+
+// The engine is built on top of its devices; until it is part of the tree a
+// device stands alone, with the defaults of a device without engine.
+#if __has_include("Plugin/Engine/Source/MorvexAudioEngine.h")
+  #include "Plugin/Engine/Source/MorvexAudioEngine.h"
+  #define MORVEX_DSP_DEVICE_HAS_ENGINE 1
+#else
+  #define MORVEX_DSP_DEVICE_HAS_ENGINE 0
+#endif
+
+namespace
+{
+  const int kInitialDeClickLength = 64;
+  const int kDefaultSampleRate = 44100;
+  const int kDefaultBlockSize = 256;
+  const float kDefaultTempo = 120.0f;
+
+  // The parameter ramps settle within a couple of milliseconds.
+  const float kParameterRampCoefficient = 1.0f / 64.0f;
+
+  // sqrt(0.5) in single precision: the pan gains are exactly 1 at the centre.
+  const float kCenterPanGain = 0.70710677f;
+
+  // Offsets of the common parameters in the scene's list, from "Mix" on.
+  enum
+  {
+    kMixOffset = 0,
+    kPanOffset = 1,
+    kVolumeOffset = 2,
+    kTypeOffset = 3,
+    kFrequencyOffset = 4,
+    kQOffset = 5
+  };
+
+  int SRoundToInt(double Value)
+  {
+    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
+  }
+
+  int SMin(int A, int B)
+  {
+    return (A < B) ? A : B;
+  }
+}
+
+// =================================================================================================
+
+TMorvexDspDevice::TMorvexDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngine* pEngine,
+  int DeviceIndex)
+  : mDeClickState(kDeClickOff),
+    mFilterType(kFilterOff),
+    mFollowsScene(false),
+    mDeClickLength(kInitialDeClickLength),
+    mDeClickPosition(0),
+    mpDeClickEnvelope(new TMorvexDeClickEnvelope(kInitialDeClickLength)),
+    mIsRunning(false),
+    mSampleRate(-1),
+    mBlockSize(-1),
+    mTempo(kDefaultTempo),
+    mpDeviceModel(pDeviceModel),
+    mpEngine(pEngine)
+{
+  TMorvexDeviceDocument* pDocument = pDeviceModel ? pDeviceModel->Document() : nullptr;
+  if (pDocument)
+  {
+    mpProgram = pDocument->ActiveProgram();
+    if (mpProgram)
+    {
+      mpScene = mpProgram->ActiveScene();
+    }
+  }
+
+  // While the object is still a plain TMorvexDspDevice these reach only the
+  // base's empty hooks: subclasses run their own hooks from their
+  // constructors when they need the initial state.
+  int SampleRate = kDefaultSampleRate;
+  int BlockSize = kDefaultBlockSize;
+  float Tempo = kDefaultTempo;
+#if MORVEX_DSP_DEVICE_HAS_ENGINE
+  if (pEngine)
+  {
+    SampleRate = pEngine->SampleRate();
+    BlockSize = pEngine->BlockSize();
+    Tempo = pEngine->Tempo();
+  }
+#endif
+  SetSampleRate(SampleRate);
+  SetBlockSize(BlockSize);
+  SetTempo(Tempo);
+
+#if MORVEX_DSP_DEVICE_HAS_ENGINE
+  if (pEngine)
+  {
+    pEngine->SetDspDevice(DeviceIndex, this);
+  }
+#endif
+
+  // Start from the model's values; the first Start replaces them from the
+  // scene.
+  if (pDeviceModel)
+  {
+    const float Mix = pDeviceModel->MixerMixParameter()->Value();
+    const float Panning = pDeviceModel->MixerPanningParameter()->Value();
+    const float Volume = pDeviceModel->MixerVolumeParameter()->Value();
+    mMixerMix = TRampable<float>(Mix, kParameterRampCoefficient);
+    mMixerPanning = TRampable<float>(Panning, kParameterRampCoefficient);
+    mMixerVolume = TRampable<float>(Volume, kParameterRampCoefficient);
+
+    TMorvexDeviceParameter* pType = pDeviceModel->FilterTypeParameter();
+    TMorvexDeviceParameter* pFrequency = pDeviceModel->FilterFrequencyParameter();
+    mpFilterTypeConverter = pType->Converter();
+    mpFilterFrequencyConverter = pFrequency->Converter();
+    mFilterType = (int)pType->DisplayValue();
+
+    mFilterFrequency = TRampable<float>(pFrequency->Value(), kParameterRampCoefficient);
+    mFilterQ = TRampable<float>(pDeviceModel->FilterQParameter()->Value(),
+      kParameterRampCoefficient);
+  }
+}
+
+TMorvexDspDevice::~TMorvexDspDevice() = default;
+
+// -------------------------------------------------------------------------------------------------
+// Hooks
+
+void TMorvexDspDevice::PreProcess(const float* pLeft, const float* pRight, int Frames)
+{
+  const int Count = SMin(Frames, SMin(mDryLeft.Size(), mDryRight.Size()));
+  gCopySamples(pLeft, mDryLeft.FirstWrite(), Count);
+  gCopySamples(pRight, mDryRight.FirstWrite(), Count);
+  AnalyzeDry(mDryLeft.FirstRead(), mDryRight.FirstRead(), Count);
+}
+
+void TMorvexDspDevice::Process(float* pLeft, float* pRight, int Frames)
+{
+  if (mFollowsScene)
+  {
+    ApplySceneParameters();
+  }
+
+  ProcessEffect(pLeft, pRight, Frames);
+  ProcessFilter(pLeft, pRight, Frames);
+  ProcessMixer(pLeft, pRight, Frames);
+
+  if (mDeClickState == kDeClickFadingIn || mDeClickState == kDeClickFadingOut)
+  {
+    ProcessDeClick(pLeft, pRight, Frames);
+  }
+}
+
+void TMorvexDspDevice::AnalyzeDry(const float* pDryLeft, const float* pDryRight, int Frames)
+{
+}
+
+void TMorvexDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
+{
+}
+
+bool TMorvexDspDevice::DeviceQuery() const
+{
+  return false;
+}
+
+void TMorvexDspDevice::OnSampleRateChanged(int SampleRate)
+{
+}
+
+void TMorvexDspDevice::OnTempoChanged(float BeatsPerMinute)
+{
+}
+
+void TMorvexDspDevice::OnBlockSizeChanged(int Frames)
+{
+}
+
+void TMorvexDspDevice::OnStart()
+{
+}
+
+void TMorvexDspDevice::OnRetrigger()
+{
+  OnStart();
+}
+
+void TMorvexDspDevice::OnSceneParametersApplied()
+{
+}
+
+// -------------------------------------------------------------------------------------------------
+// Set-up
+
+void TMorvexDspDevice::SetSampleRate(int SampleRate)
+{
+  if (SampleRate == mSampleRate)
+  {
+    return;
+  }
+
+  mSampleRate = SampleRate;
+  mDeClickPosition = 0;
+  const int Length = SRoundToInt((double)SampleRate * 0.001);
+  mDeClickLength = (Length > 0) ? Length : 0;
+  mpDeClickEnvelope->SetLength(mDeClickLength);
+
+  OnSampleRateChanged(SampleRate);
+}
+
+void TMorvexDspDevice::SetBlockSize(int Frames)
+{
+  if (Frames == mBlockSize)
+  {
+    return;
+  }
+
+  // The old contents are of no use: the next sub-block copies its own.
+  const int Size = (Frames > 0) ? Frames : 0;
+  mDryLeft.SetSize(Size);
+  mDryRight.SetSize(Size);
+  if (Size > 0)
+  {
+    TMemory::Zero(mDryLeft.FirstWrite(), (size_t)Size * sizeof(float));
+    TMemory::Zero(mDryRight.FirstWrite(), (size_t)Size * sizeof(float));
+  }
+  mBlockSize = Frames;
+
+  OnBlockSizeChanged(Frames);
+}
+
+void TMorvexDspDevice::SetTempo(float BeatsPerMinute)
+{
+  mTempo = BeatsPerMinute;
+  OnTempoChanged(BeatsPerMinute);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Start and stop
+
+void TMorvexDspDevice::Start()
+{
+  FollowScene();
+
+  if (mIsRunning)
+  {
+    // Also during a fade-out: the effect restarts, the fade-out goes on.
+    OnRetrigger();
+    return;
+  }
+
+  if (mDeClickState == kDeClickFadingIn)
+  {
+    return;
+  }
+
+  mIsRunning = true;
+  mDeClickState = kDeClickFadingIn;
+  mDeClickPosition = 0;
+
+  // A device that starts must not glide in from stale values.
+  mMixerMix.SnapToTarget();
+  mMixerPanning.SnapToTarget();
+  mMixerVolume.SnapToTarget();
+  mFilterFrequency.SnapToTarget();
+  mFilterQ.SnapToTarget();
+
+  OnStart();
+}
+
+void TMorvexDspDevice::Stop()
+{
+  // The parameters freeze at their last values for the fade-out.
+  StopFollowingScene();
+
+  if (mIsRunning && mDeClickState != kDeClickFadingOut)
+  {
+    mDeClickState = kDeClickFadingOut;
+    mDeClickPosition = 0;
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Program and scene
+
+void TMorvexDspDevice::SetProgram(TMorvexProgram* pProgram)
+{
+  mpProgram = pProgram;
+}
+
+void TMorvexDspDevice::SetScene(TMorvexScene* pScene)
+{
+  mpScene = pScene;
+  ApplySceneParameters();
+}
+
+void TMorvexDspDevice::FollowScene()
+{
+  if (mFollowsScene)
+  {
+    return;
+  }
+  mFollowsScene = true;
+  ApplySceneParameters();
+}
+
+void TMorvexDspDevice::StopFollowingScene()
+{
+  mFollowsScene = false;
+}
+
+void TMorvexDspDevice::ApplySceneParameters()
+{
+  if (!mFollowsScene || !mpScene || !mpDeviceModel)
+  {
+    return;
+  }
+
+  // The six common parameters from "Mix" on are consecutive in the list.
+  const TMorvexDeviceParameter* pMix = mpDeviceModel->MixerMixParameter();
+  const int First = pMix ? pMix->HostIndex() : -1;
+  if (First < 0 || First + kQOffset >= TMorvexScene::kNumberOfParameters)
+  {
+    return;
+  }
+
+  const TMorvexScene* pScene = mpScene;
+  mMixerMix.SetTarget(pScene->ParameterValue(First + kMixOffset));
+  mMixerPanning.SetTarget(pScene->ParameterValue(First + kPanOffset));
+  mMixerVolume.SetTarget(pScene->ParameterValue(First + kVolumeOffset));
+
+  const float Type = pScene->ParameterValue(First + kTypeOffset);
+  mFilterType = mpFilterTypeConverter ? (int)mpFilterTypeConverter->ValueToDisplay(Type) :
+    kFilterOff;
+
+  const float Frequency = pScene->ParameterValue(First + kFrequencyOffset);
+  mFilterFrequency.SetTarget(mpFilterFrequencyConverter ?
+    mpFilterFrequencyConverter->ValueToDisplay(Frequency) : Frequency);
+
+  mFilterQ.SetTarget(pScene->ParameterValue(First + kQOffset));
+
+  OnSceneParametersApplied();
+}
+
+void TMorvexDspDevice::SetMixerTargets(float Mix, float Panning, float Volume)
+{
+  mMixerMix.SetTarget(Mix);
+  mMixerPanning.SetTarget(Panning);
+  mMixerVolume.SetTarget(Volume);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Processing stages
+
+int TMorvexDspDevice::SFilterMode(int FilterType)
+{
+  // Stored sounds depend on this mapping: Bandpass takes the ladder's band
+  // mix, Bandstop its band-pass, Highpass the input minus that band-pass.
+  switch (FilterType)
+  {
+    case kFilterLowpass: return 0;
+    case kFilterBandpass: return 1;
+    case kFilterBandstop: return 2;
+    case kFilterHighpass: return 3;
+    default: return -1;
+  }
+}
+
+void TMorvexDspDevice::ProcessFilter(float* pLeft, float* pRight, int Frames)
+{
+  const int Mode = SFilterMode(mFilterType);
+  if (Mode < 0 || Frames <= 0)
+  {
+    return;
+  }
+
+  const double SampleRate = (double)mSampleRate;
+  if (mFilterFrequency.IsSettled() && mFilterQ.IsSettled())
+  {
+    mFilter.SetParameters(Mode, mFilterFrequency.Target(), SampleRate, mFilterQ.Target());
+    mFilter.ProcessBlock(pLeft, pRight, Frames);
+    return;
+  }
+
+  // Gliding: the filter recomputes its coefficients only when an argument
+  // really changed.
+  for (int i = 0; i < Frames; ++i)
+  {
+    const float Frequency = mFilterFrequency.Step();
+    const float Q = mFilterQ.Step();
+    mFilter.SetParameters(Mode, Frequency, SampleRate, Q);
+    mFilter.ProcessSample(pLeft[i], pRight[i]);
+  }
+}
+
+void TMorvexDspDevice::SPanGains(float Panning, float& LeftGain, float& RightGain)
+{
+  const float Pan = (Panning > 1.0f) ? 1.0f : ((Panning >= 0.0f) ? Panning : 0.0f);
+  LeftGain = std::sqrt(1.0f - Pan) / kCenterPanGain;
+  RightGain = std::sqrt(Pan) / kCenterPanGain;
+}
+
+void TMorvexDspDevice::ProcessMixer(float* pLeft, float* pRight, int Frames)
+{
+  const int Count = SMin(Frames, SMin(mDryLeft.Size(), mDryRight.Size()));
+  const float* pDryLeft = mDryLeft.FirstRead();
+  const float* pDryRight = mDryRight.FirstRead();
+
+  if (mMixerVolume.IsSettled() && mMixerPanning.IsSettled() && mMixerMix.IsSettled())
+  {
+    const float Mix = mMixerMix.Target();
+    const float DryAmount = 1.0f - Mix;
+    float LeftGain, RightGain;
+    SPanGains(mMixerPanning.Target(), LeftGain, RightGain);
+    const float VolumeFactor = SVolumeFactor(mMixerVolume.Target());
+
+    for (int i = 0; i < Count; ++i)
+    {
+      pLeft[i] = (DryAmount * pDryLeft[i] + Mix * pLeft[i]) * LeftGain * VolumeFactor;
+      pRight[i] = (DryAmount * pDryRight[i] + Mix * pRight[i]) * RightGain * VolumeFactor;
+    }
+    return;
+  }
+
+  for (int i = 0; i < Count; ++i)
+  {
+    const float Volume = mMixerVolume.Step();
+    const float Panning = mMixerPanning.Step();
+    const float Mix = mMixerMix.Step();
+
+    const float DryAmount = 1.0f - Mix;
+    float LeftGain, RightGain;
+    SPanGains(Panning, LeftGain, RightGain);
+    const float VolumeFactor = SVolumeFactor(Volume);
+
+    pLeft[i] = (DryAmount * pDryLeft[i] + Mix * pLeft[i]) * LeftGain * VolumeFactor;
+    pRight[i] = (DryAmount * pDryRight[i] + Mix * pRight[i]) * RightGain * VolumeFactor;
+  }
+}
+
+void TMorvexDspDevice::FinishFade()
+{
+  if (mDeClickState == kDeClickFadingIn)
+  {
+    mDeClickState = kDeClickOn;
+  }
+  else if (mDeClickState == kDeClickFadingOut)
+  {
+    mDeClickState = kDeClickOff;
+    mIsRunning = false;
+  }
+}
+
+void TMorvexDspDevice::ProcessDeClick(float* pLeft, float* pRight, int Frames)
+{
+  const int Count = SMin(Frames, SMin(mDryLeft.Size(), mDryRight.Size()));
+  const float* pDryLeft = mDryLeft.FirstRead();
+  const float* pDryRight = mDryRight.FirstRead();
+  const TMorvexDeClickEnvelope* pEnvelope = mpDeClickEnvelope;
+
+  for (int i = 0; i < Count; ++i)
+  {
+    if (mDeClickState == kDeClickFadingIn || mDeClickState == kDeClickFadingOut)
+    {
+      if (mDeClickPosition < mDeClickLength)
+      {
+        const double Point = pEnvelope->Value(mDeClickPosition);
+        const double Wet = (mDeClickState == kDeClickFadingIn) ? Point : 1.0 - Point;
+        const double Dry = 1.0 - Wet;
+        pLeft[i] = (float)((double)pDryLeft[i] * Dry + (double)pLeft[i] * Wet);
+        pRight[i] = (float)((double)pDryRight[i] * Dry + (double)pRight[i] * Wet);
+
+        if (++mDeClickPosition >= mDeClickLength)
+        {
+          FinishFade();
+        }
+        continue;
+      }
+
+      // A fade of no length (rates below 500 Hz) ends at once.
+      FinishFade();
+    }
+
+    if (mDeClickState == kDeClickOff)
+    {
+      // The fade-out ended earlier in this sub-block.
+      pLeft[i] = pDryLeft[i];
+      pRight[i] = pDryRight[i];
+    }
+  }
+}

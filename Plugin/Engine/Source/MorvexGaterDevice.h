@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 8: the volume step sequencer's parameters (host slots 150 to 169)
+// and its 16 volume steps, which are stored per scene.
+class TMorvexGaterDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 8,
+    kFirstHostIndex = 150,
+    kNumberOfVolumeSteps = 16
+  };
+
+  TMorvexGaterDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* SmoothingParameter() const { return mpSmoothing; }
+  TMorvexDeviceParameter* StepTimeParameter() const { return mpTime; }
+  TMorvexDeviceParameter* ModeParameter() const { return mpTimeMode; }
+  TMorvexDeviceParameter* NumVolumeStepsParameter() const { return mpNumVolumeSteps; }
+
+  // Steps 0 to 15, gains 0 to 1.
+  float VolumeStep(int Index) const { return mVolumeSteps[Index]; }
+  // Stores the step here and in the held scene. Does not notify: callers
+  // that change steps bracket them with the bang's messages 2 and 3.
+  void SetVolumeStep(int Index, float Value);
+  TObservableBang& VolumeStepsBang() { return mVolumeStepsBang; }
+
+  // Quantises the step time unless the mode is "Free".
+  void UpdateTimeMode();
+
+  void OnInit() override;
+  void RandomizeParameters() override;
+  void MutateParameters() override;
+  void OnLoadedFromScene(TMorvexScene* pScene) override;
+  void OnStoredToScene(TMorvexScene* pScene) override;
+  void OnSceneChanged() override;
+
+private:
+  TPtr<TMorvexDeviceParameter> mpSmoothing;
+  TPtr<TMorvexDeviceParameter> mpTime;
+  TPtr<TMorvexDeviceParameter> mpTimeMode;
+  TPtr<TMorvexValueConverter> mpTimeConverter;
+  TPtr<TMorvexDeviceParameter> mpNumVolumeSteps;
+  float mVolumeSteps[kNumberOfVolumeSteps];
+  TObservableBang mVolumeStepsBang;
+};
+
+// The Gater's "Mode": every write updates the step time's quantisation.
+class TMorvexGaterTimeModeParameter : public TMorvexDeviceParameter
+{
+public:
+  using TMorvexDeviceParameter::TMorvexDeviceParameter;
+
+  void WriteValue(float Value) override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 1: the ring modulator's parameters (host slots 10 to 29).
+class TMorvexModulatorDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 1,
+    kFirstHostIndex = 10
+  };
+
+  TMorvexModulatorDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* FrequencyParameter() const { return mpFrequency; }
+  TMorvexDeviceParameter* DepthParameter() const { return mpAmount; }
+  TMorvexDeviceParameter* OscVolumeParameter() const { return mpOscVolume; }
+  TMorvexDeviceParameter* FMDepthParameter() const { return mpFMAmount; }
+  TMorvexDeviceParameter* FMAttackParameter() const { return mpFMAttack; }
+  TMorvexDeviceParameter* FMReleaseParameter() const { return mpFMRelease; }
+  TMorvexDeviceParameter* SpreadParameter() const { return mpSpread; }
+
+  void RandomizeParameters() override;
+
+private:
+  TPtr<TMorvexDeviceParameter> mpFrequency;
+  TPtr<TMorvexDeviceParameter> mpAmount;
+  TPtr<TMorvexDeviceParameter> mpOscVolume;
+  TPtr<TMorvexDeviceParameter> mpFMAmount;
+  TPtr<TMorvexDeviceParameter> mpFMAttack;
+  TPtr<TMorvexDeviceParameter> mpFMRelease;
+  TPtr<TMorvexDeviceParameter> mpSpread;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 3: the stutter's parameters (host slots 50 to 69).
+class TMorvexRetriggerDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 3,
+    kFirstHostIndex = 50
+  };
+
+  TMorvexRetriggerDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* TimeModeParameter() const { return mpTimeMode; }
+  TMorvexDeviceParameter* InitialSpeedParameter() const { return mpTimeA; }
+  TMorvexDeviceParameter* FinalSpeedParameter() const { return mpTimeB; }
+  TMorvexDeviceParameter* TransitionParameter() const { return mpABTime; }
+  TMorvexDeviceParameter* DecayParameter() const { return mpDecay; }
+
+  // Quantises the speeds and the transition unless the mode is "Free".
+  void UpdateTimeMode();
+
+  void RandomizeParameters() override;
+  void OnSceneChanged() override;
+
+private:
+  TPtr<TMorvexValueConverter> mpSpeedConverter;
+  TPtr<TMorvexValueConverter> mpTransitionConverter;
+  TPtr<TMorvexDeviceParameter> mpTimeMode;
+  TPtr<TMorvexDeviceParameter> mpTimeA;
+  TPtr<TMorvexDeviceParameter> mpTimeB;
+  TPtr<TMorvexDeviceParameter> mpABTime;
+  TPtr<TMorvexDeviceParameter> mpDecay;
+};
+
+// The Retrigger's "Mode": every write updates the device's time quantisation.
+class TMorvexRetriggerTimeModeParameter : public TMorvexDeviceParameter
+{
+public:
+  using TMorvexDeviceParameter::TMorvexDeviceParameter;
+
+  void WriteValue(float Value) override;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 4: the back-and-forth player's parameters (host slots 70 to 89).
+class TMorvexReverserDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 4,
+    kFirstHostIndex = 70
+  };
+
+  TMorvexReverserDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* TimeParameter() const { return mpTime; }
+  TMorvexDeviceParameter* TimeModeParameter() const { return mpTimeMode; }
+  TMorvexDeviceParameter* PointAParameter() const { return mpPointA; }
+  TMorvexDeviceParameter* PointBParameter() const { return mpPointB; }
+
+  // Quantises the loop time unless the mode is "Free".
+  void UpdateTimeMode();
+
+  void RandomizeParameters() override;
+  void OnSceneChanged() override;
+
+private:
+  TPtr<TMorvexValueConverter> mpTimeConverter;
+  TPtr<TMorvexDeviceParameter> mpTime;
+  TPtr<TMorvexDeviceParameter> mpTimeMode;
+  TPtr<TMorvexDeviceParameter> mpPointA;
+  TPtr<TMorvexDeviceParameter> mpPointB;
+};
+
+// The Reverser's "Mode": every write updates the device's time quantisation.
+class TMorvexReverserTimeModeParameter : public TMorvexDeviceParameter
+{
+public:
+  using TMorvexDeviceParameter::TMorvexDeviceParameter;
+
+  void WriteValue(float Value) override;
+};

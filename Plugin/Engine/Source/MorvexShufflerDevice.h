@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 10: the slice shuffler's parameters (host slots 190 to 209).
+class TMorvexShufflerDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 10,
+    kFirstHostIndex = 190
+  };
+
+  TMorvexShufflerDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* TimeModeParameter() const { return mpTimeMode; }
+  TMorvexDeviceParameter* MinTimeParameter() const { return mpMinTime; }
+  TMorvexDeviceParameter* MaxTimeParameter() const { return mpMaxTime; }
+  TMorvexDeviceParameter* ShuffleChanceParameter() const { return mpShuffleChance; }
+  TMorvexDeviceParameter* RangeParameter() const { return mpRange; }
+  TMorvexDeviceParameter* RepeatChanceParameter() const { return mpRepeatChance; }
+  TMorvexDeviceParameter* ReverseChanceParameter() const { return mpReverseChance; }
+
+  // Quantises the slice times unless the mode is "Free".
+  void UpdateTimeMode();
+
+  void RandomizeParameters() override;
+  void OnSceneChanged() override;
+
+private:
+  TPtr<TMorvexValueConverter> mpTimeConverter;
+  TPtr<TMorvexDeviceParameter> mpTimeMode;
+  TPtr<TMorvexDeviceParameter> mpMinTime;
+  TPtr<TMorvexDeviceParameter> mpMaxTime;
+  TPtr<TMorvexDeviceParameter> mpShuffleChance;
+  TPtr<TMorvexDeviceParameter> mpRange;
+  TPtr<TMorvexDeviceParameter> mpRepeatChance;
+  TPtr<TMorvexDeviceParameter> mpReverseChance;
+};
+
+// The Shuffler's "Mode": every write updates the slice times' quantisation.
+class TMorvexShufflerTimeModeParameter : public TMorvexDeviceParameter
+{
+public:
+  using TMorvexDeviceParameter::TMorvexDeviceParameter;
+
+  void WriteValue(float Value) override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Plugin/Engine/Source/MorvexDevice.h"
+
+// Device 5: the granular slow-down's parameters (host slots 90 to 109).
+class TMorvexStretcherDevice : public TMorvexDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 5,
+    kFirstHostIndex = 90
+  };
+
+  TMorvexStretcherDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
+
+  TMorvexDeviceParameter* SpeedParameter() const { return mpSpeed; }
+  TMorvexDeviceParameter* GrainSizeParameter() const { return mpGrainSize; }
+  TMorvexDeviceParameter* SmoothingParameter() const { return mpSmoothing; }
+  TMorvexDeviceParameter* GMDepthParameter() const { return mpFMAmount; }
+  TMorvexDeviceParameter* GMAttackParameter() const { return mpFMAttack; }
+  TMorvexDeviceParameter* GMReleaseParameter() const { return mpFMRelease; }
+  TMorvexDeviceParameter* JitterParameter() const { return mpJitter; }
+
+  void RandomizeParameters() override;
+
+private:
+  TPtr<TMorvexDeviceParameter> mpSpeed;
+  TPtr<TMorvexDeviceParameter> mpGrainSize;
+  TPtr<TMorvexDeviceParameter> mpSmoothing;
+  TPtr<TMorvexDeviceParameter> mpFMAmount;
+  TPtr<TMorvexDeviceParameter> mpFMAttack;
+  TPtr<TMorvexDeviceParameter> mpFMRelease;
+  TPtr<TMorvexDeviceParameter> mpJitter;
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/List.h"
+#include "Framework/CoreTypes/Source/ReferenceCountable.h"
+#include "Framework/CoreTypes/Source/String.h"
+
+#include <atomic>
+
+// Turns a parameter's normalised value (0 to 1) into display units and text
+// and back. One object may be shared by several parameters and by a DSP
+// device, which calls ValueToDisplay on the audio thread: apart from the
+// quantise flag nothing changes after construction, and the display
+// conversions allocate nothing.
+//
+// The base class maps linearly between the normalised value and the range.
+class TMorvexValueConverter : public TReferenceCountable
+{
+public:
+  TMorvexValueConverter(float RangeMin, float RangeMax, const TString& Unit,
+    const TString& Prefix, const TString& DisplayFormat, const TString& EditFormat);
+  ~TMorvexValueConverter() override;
+
+  TMorvexValueConverter(const TMorvexValueConverter&) = delete;
+  TMorvexValueConverter& operator=(const TMorvexValueConverter&) = delete;
+
+  // Normalised value to the text shown by the editor and the host.
+  virtual TString ValueToText(float Value) const;
+  // Typed text to a normalised value. False for text that does not parse;
+  // Value is then left alone.
+  virtual bool TextToValue(const TString& Text, float& Value) const;
+  // Normalised value to display units and back.
+  virtual float ValueToDisplay(float Value) const;
+  virtual float DisplayToValue(float DisplayValue) const;
+
+  // Quantised converters work with whole numbers (or whole powers of two).
+  // Written by the device models, read by the DSP devices.
+  bool IsQuantized() const { return mQuantized.load(std::memory_order_relaxed); }
+  void SetQuantized(bool Quantized) { mQuantized.store(Quantized, std::memory_order_relaxed); }
+
+  float RangeMin() const { return mRangeMin; }
+  float RangeMax() const { return mRangeMax; }
+  // The host's parameter label; never part of the display text.
+  const TString& Unit() const { return mUnit; }
+  const TString& Prefix() const { return mPrefix; }
+  const TString& DisplayFormat() const { return mDisplayFormat; }
+  const TString& EditFormat() const { return mEditFormat; }
+
+  // Nearest integer, halves away from zero.
+  static float SRound(float Value);
+
+protected:
+  float ClampToRange(float DisplayValue) const;
+  static float SClampToUnit(float Value);
+
+  // The linear text and parse, shared by the subclasses that fall back on
+  // them.
+  TString LinearValueToText(float Value) const;
+  bool LinearTextToValue(const TString& Text, float& Value) const;
+
+  const float mRangeMin;
+  const float mRangeMax;
+  const TString mDisplayFormat;
+  const TString mEditFormat;
+  const TString mUnit;
+  const TString mPrefix;
+
+private:
+  std::atomic<bool> mQuantized;
+};
+
+// A choice between named entries; the display value is the entry's index.
+class TMorvexEnumValueConverter : public TMorvexValueConverter
+{
+public:
+  // Needs two names or more.
+  TMorvexEnumValueConverter(const TList<TString>& Names, const TString& Unit = TString(),
+    const TString& Prefix = TString());
+
+  const TList<TString>& Names() const { return mNames; }
+
+  TString ValueToText(float Value) const override;
+  // The first name that begins with the text, ignoring case; a name equal
+  // to the text wins over an earlier one that only begins with it.
+  bool TextToValue(const TString& Text, float& Value) const override;
+  float ValueToDisplay(float Value) const override;
+  float DisplayToValue(float DisplayValue) const override;
+
+private:
+  int IndexOfValue(float Value) const;
+
+  const TList<TString> mNames;
+};
+
+// Display values spread over the range on a base-2 logarithmic scale;
+// quantised ones are whole powers of two.
+class TMorvexPowerOfTwoValueConverter : public TMorvexValueConverter
+{
+public:
+  TMorvexPowerOfTwoValueConverter(float RangeMin, float RangeMax, const TString& Unit,
+    const TString& Prefix, const TString& DisplayFormat, const TString& EditFormat);
+
+  TString ValueToText(float Value) const override;
+  float ValueToDisplay(float Value) const override;
+  float DisplayToValue(float DisplayValue) const override;
+
+protected:
+  static float SLog2(float Value);
+
+  const float mLog2Min;
+  const float mLog2Max;
+};
+
+// A note division (4 a quarter note, 16 a sixteenth), shown as "1 / 16th"
+// or, for a quarter note and longer, as a number of beats.
+class TMorvexBeatTimeValueConverter : public TMorvexPowerOfTwoValueConverter
+{
+public:
+  TMorvexBeatTimeValueConverter(float RangeMin, float RangeMax, const TString& Unit,
+    const TString& Prefix, const TString& DisplayFormat, const TString& EditFormat);
+
+  TString ValueToText(float Value) const override;
+  bool TextToValue(const TString& Text, float& Value) const override;
+};
+
+// An audio-taper curve over the range: half of the knob covers the lowest
+// tenth of the range or so.
+class TMorvexFrequencyValueConverter : public TMorvexValueConverter
+{
+public:
+  TMorvexFrequencyValueConverter(float RangeMin, float RangeMax, const TString& Unit,
+    const TString& Prefix, const TString& DisplayFormat, const TString& EditFormat);
+
+  // Neither clamped nor quantised; display values above the range give
+  // values above 1.
+  float ValueToDisplay(float Value) const override;
+  float DisplayToValue(float DisplayValue) const override;
+};
+
+// Stereo position: "50 L" to "Center" to "50 R"; display values -100 to 100.
+class TMorvexPanningValueConverter : public TMorvexValueConverter
+{
+public:
+  TMorvexPanningValueConverter();
+
+  TString ValueToText(float Value) const override;
+  bool TextToValue(const TString& Text, float& Value) const override;
+};
+
+// The Lofi's bit depth: the top of the range means no reduction and reads
+// "Original".
+class TMorvexLofiBitDepthConverter : public TMorvexValueConverter
+{
+public:
+  TMorvexLofiBitDepthConverter(float RangeMin, float RangeMax, const TString& Unit,
+    const TString& Prefix, const TString& DisplayFormat, const TString& EditFormat);
+
+  TString ValueToText(float Value) const override;
+  bool TextToValue(const TString& Text, float& Value) const override;
+};
