@@ -1,6 +1,7 @@
 #include "Plugin/Engine/Source/MorvexScene.h"
 
 #include "Plugin/Engine/Source/MorvexParameterDefaults.h"
+#include "Plugin/Engine/Source/ValueConverters.h"
 
 namespace
 {
@@ -17,6 +18,14 @@ namespace
     kFirstShufflerParameter = 190,
     kLastShufflerParameter = 203
   };
+
+  // The stored value in display units of the old mapping, back to a
+  // normalised value of the new one.
+  float SReexpress(float Value, const TMorvexValueConverter& OldMapping,
+    const TMorvexValueConverter& NewMapping)
+  {
+    return NewMapping.DisplayToValue(OldMapping.ValueToDisplay(Value));
+  }
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -152,11 +161,35 @@ void TMorvexScene::UpgradeToVersion(int Step)
       break;
 
     case 3:
+    {
       ResetToDefault(pDefaults, kStretcherJitter);
-      // The re-expression of the Modulator's frequency, the Tape Stop's
-      // slow-down and speed-up and the Reverser's time from their old to
-      // their new value mappings needs the value converters and joins them.
+
+      // The Modulator's frequency became an audio-taper curve, and the Tape
+      // Stop's and Reverser's times reach further down. Fresh, unquantised
+      // converters: only the mappings matter here.
+      const TMorvexValueConverter OldFrequency(1.0f, 5000.0f, TString(), TString(), "%f", "%f");
+      const TMorvexFrequencyValueConverter NewFrequency(1.0f, 5000.0f, TString(), TString(),
+        "%f", "%f");
+      mParameterValues[kModulatorFrequency] =
+        SReexpress(mParameterValues[kModulatorFrequency], OldFrequency, NewFrequency);
+
+      const TMorvexPowerOfTwoValueConverter OldTapeStopTime(1.0f, 64.0f, TString(), TString(),
+        "%f", "%f");
+      const TMorvexPowerOfTwoValueConverter NewTapeStopTime(0.5f, 64.0f, TString(), TString(),
+        "%f", "%f");
+      mParameterValues[kTapeStopSlowDown] =
+        SReexpress(mParameterValues[kTapeStopSlowDown], OldTapeStopTime, NewTapeStopTime);
+      mParameterValues[kTapeStopSpeedUp] =
+        SReexpress(mParameterValues[kTapeStopSpeedUp], OldTapeStopTime, NewTapeStopTime);
+
+      const TMorvexPowerOfTwoValueConverter OldReverserTime(4.0f, 256.0f, TString(), TString(),
+        "%f", "%f");
+      const TMorvexPowerOfTwoValueConverter NewReverserTime(1.0f, 256.0f, TString(), TString(),
+        "%f", "%f");
+      mParameterValues[kReverserTime] =
+        SReexpress(mParameterValues[kReverserTime], OldReverserTime, NewReverserTime);
       break;
+    }
 
     default:
       break;

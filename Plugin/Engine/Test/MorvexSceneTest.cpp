@@ -256,6 +256,12 @@ TEST(TMorvexSceneTest, UpgradeStepsResetTheirEntriesToTheDefaults)
 
     for (int i = 0; i < TMorvexScene::kNumberOfParameters; ++i)
     {
+      // Step 3 also re-expresses these four through the converters; the
+      // document's tests check their values.
+      if (Case.mStep == 3 && (i == 17 || i == 37 || i == 38 || i == 77))
+      {
+        continue;
+      }
       const bool IsReset = std::find(Case.mResetIndexes.begin(), Case.mResetIndexes.end(), i) !=
         Case.mResetIndexes.end();
       ASSERT_EQ(Scene.ParameterValue(i), IsReset ? TDefaultsRoot::SDefault(i) : 0.5f)

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/Pointer.h"
+
+#include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
+#include "Plugin/Engine/Source/MorvexDspDevice.h"
+#include "Plugin/Engine/Source/ValueConverters.h"
+
+// The audio half of the Gater (device 8): a volume step sequencer inside
+// the effect. Steps through up to 16 gains in time with the tempo and
+// crossfades from one gain to the next over the smoothing time.
+class TMorvexGaterDspDevice : public TMorvexDspDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 8,
+    kNumberOfVolumeSteps = 16,
+
+    // Indexes of the own parameters in the scene's list.
+    kSmoothingIndex = 157,
+    kStepTimeIndex = 158,
+    kTimeModeIndex = 159,
+    kNumVolumeStepsIndex = 160
+  };
+
+  // pDeviceModel is the document's Gater model (a TMorvexGaterDevice).
+  TMorvexGaterDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngine* pEngine);
+  ~TMorvexGaterDspDevice() override;
+
+  void ProcessEffect(float* pLeft, float* pRight, int Frames) override;
+  void OnSampleRateChanged(int SampleRate) override;
+  void OnTempoChanged(float BeatsPerMinute) override;
+  void OnStart() override;
+  // Restarts the cycle at step 0, keeping the current gain, so that the
+  // change to step 0 is crossfaded.
+  void OnRetrigger() override;
+  void OnSceneParametersApplied() override;
+
+  void UpdateStepLength();
+
+  // --- State, for tests
+
+  float VolumeStep(int Index) const { return mVolumeSteps[Index]; }
+  int NumberOfSteps() const { return mNumberOfSteps; }
+  int StepLength() const { return mStepLength; }
+  int MinimumLength() const { return mMinimumLength; }
+  int CurrentStep() const { return mCurrentStep; }
+  // Always below StepLength() * NumberOfSteps() once processing ran.
+  int SampleCounter() const { return mSampleCounter; }
+  int TimeMode() const { return mTimeMode; }
+  double SamplesPerBeat() const { return mSamplesPerBeat; }
+  float Division() const { return mDivision; }
+  float Smoothing() const { return mSmoothing; }
+  int FadeLength() const { return mFadeLength; }
+  const TMorvexDeClickEnvelope* FadeCurve() const { return mpFadeCurve; }
+
+private:
+  float mVolumeSteps[kNumberOfVolumeSteps];
+  int mNumberOfSteps;
+  int mStepLength;
+  int mMinimumLength;
+  int mCurrentStep;
+  int mNewStep;
+  int mSampleCounter;
+  int mTimeMode;
+  double mSamplesPerBeat;
+  float mDivision;
+  bool mLengthUpdate;
+  float mSmoothing;
+  float mPreviousVolume;
+  float mCurrentVolume;
+  int mFadeLength;
+  int mFadePosition;
+  double mFadeStep;
+  TPtr<TMorvexDeClickEnvelope> mpFadeCurve;
+  TPtr<TMorvexValueConverter> mpStepTimeConverter;
+  TPtr<TMorvexValueConverter> mpTimeModeConverter;
+  TPtr<TMorvexValueConverter> mpNumVolumeStepsConverter;
+};

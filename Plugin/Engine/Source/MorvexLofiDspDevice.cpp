@@ -1,0 +1,200 @@
+#include "Plugin/Engine/Source/MorvexLofiDspDevice.h"
+
+#include "Plugin/Engine/Source/MorvexDeviceParameter.h"
+#include "Plugin/Engine/Source/MorvexLofiDevice.h"
+#include "Plugin/Engine/Source/MorvexScene.h"
+
+#include <cmath>
+
+namespace
+{
+  const float kInitialBitDepth = 8.0f;
+  const double kInitialFrequency = 11025.0;
+  const double kInitialAttack = 2.5;
+  const double kInitialRelease = 25.0;
+
+  // 13 bits and more leave the samples as they are.
+  const float kOriginalBitDepth = 13.0f;
+
+  const float kFullScale = 32767.0f;
+
+  // The modulated resampling frequency stays within 1 Hz to half of 44100.
+  const double kMinimumFrequency = 1.0;
+  const double kMaximumFrequency = 22050.0;
+  const float kFMRange = 10000.0f;
+
+  // A falling level stops decaying here, so it never turns denormal.
+  const double kReleaseFloor = (double)0.00001f;
+
+  // Rounded to the nearest integer, halves away from zero; out of range
+  // values only need to stay finite.
+  float SRound(float Value)
+  {
+    return std::round(Value);
+  }
+}
+
+// =================================================================================================
+
+TMorvexLofiDspDevice::TMorvexLofiDspDevice(TMorvexDevice* pDeviceModel,
+  TMorvexAudioEngine* pEngine)
+  : TMorvexDspDevice(pDeviceModel, pEngine, kDeviceIndex),
+    mPhase(0.0),
+    mHeldLeft(0.0f),
+    mHeldRight(0.0f),
+    mBitDepth(kInitialBitDepth),
+    mType(kTypeSigned),
+    mSampleRate((double)TMorvexDspDevice::SampleRate()),
+    mFrequency(kInitialFrequency),
+    mFMDepth(0.0f),
+    mFMAttack(kInitialAttack),
+    mFMRelease(kInitialRelease),
+    mEnvelope(0.0),
+    mFollowerLevel(0.0)
+{
+  if (const TMorvexLofiDevice* pLofi = dynamic_cast<const TMorvexLofiDevice*>(pDeviceModel))
+  {
+    mpFrequencyConverter = pLofi->FrequencyParameter()->Converter();
+    mpBitDepthConverter = pLofi->BitDepthParameter()->Converter();
+    mpTypeConverter = pLofi->TypeParameter()->Converter();
+    mpFMAttackConverter = pLofi->FMAttackParameter()->Converter();
+    mpFMReleaseConverter = pLofi->FMReleaseParameter()->Converter();
+  }
+
+  mFollower.SetAttack(mFMAttack, mSampleRate);
+  mFollower.SetRelease(mFMRelease, mSampleRate);
+}
+
+TMorvexLofiDspDevice::~TMorvexLofiDspDevice() = default;
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexLofiDspDevice::OnSampleRateChanged(int SampleRate)
+{
+  mSampleRate = (double)SampleRate;
+  mFollower.SetAttack(mFMAttack, mSampleRate);
+  mFollower.SetRelease(mFMRelease, mSampleRate);
+}
+
+void TMorvexLofiDspDevice::OnSceneParametersApplied()
+{
+  const TMorvexScene* pScene = Scene();
+  if (!pScene)
+  {
+    return;
+  }
+
+  if (mpFrequencyConverter)
+  {
+    mFrequency = (double)mpFrequencyConverter->ValueToDisplay(pScene->ParameterValue(kFrequencyIndex));
+  }
+  if (mpBitDepthConverter)
+  {
+    mBitDepth = mpBitDepthConverter->ValueToDisplay(pScene->ParameterValue(kBitDepthIndex));
+  }
+  if (mpTypeConverter)
+  {
+    mType = (int)mpTypeConverter->ValueToDisplay(pScene->ParameterValue(kTypeIndex));
+  }
+
+  mFMDepth = pScene->ParameterValue(kFMDepthIndex);
+
+  if (mpFMAttackConverter)
+  {
+    mFMAttack = (double)mpFMAttackConverter->ValueToDisplay(pScene->ParameterValue(kFMAttackIndex));
+    mFollower.SetAttack(mFMAttack, mSampleRate);
+  }
+  if (mpFMReleaseConverter)
+  {
+    mFMRelease = (double)mpFMReleaseConverter->ValueToDisplay(pScene->ParameterValue(kFMReleaseIndex));
+    mFollower.SetRelease(mFMRelease, mSampleRate);
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+float TMorvexLofiDspDevice::SQuantize(float Held, float BitDepth, int Type)
+{
+  if (BitDepth >= kOriginalBitDepth)
+  {
+    return Held;
+  }
+
+  if (Type == kTypeUnsigned)
+  {
+    // Levels spread evenly from -32767 to +32767.
+    const int Bits = (int)SRound(BitDepth);
+    const int Levels = (int)std::pow(2.0f, (float)Bits);
+    const int Quantum = (Levels > 1) ? 32767 / (Levels - 1) : 32767;
+    return SRound((kFullScale + Held) * 0.5f / (float)Quantum) * (float)Quantum * 2.0f - kFullScale;
+  }
+
+  // Signed: steps of 1 / s of full scale around 0; the depth may be
+  // fractional.
+  const float Steps = SRound(std::pow(2.0f, BitDepth) * 0.5f);
+  if (!(Steps > 0.0f))
+  {
+    return Held;
+  }
+  return SRound(Held / kFullScale * Steps) / Steps * kFullScale;
+}
+
+void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
+{
+  const double AttackCoefficient = mFollower.AttackCoefficient();
+  const double ReleaseCoefficient = mFollower.ReleaseCoefficient();
+  const double SmoothingCoefficient = mFollower.SmoothingCoefficient();
+  const double Modulation = (double)((mFMDepth - 0.5f) * 2.0f * kFMRange);
+  const double SampleRate = mSampleRate;
+  const float BitDepth = mBitDepth;
+  const int Type = mType;
+
+  for (int i = 0; i < Frames; ++i)
+  {
+    const float InputLeft = pLeft[i];
+    const float InputRight = pRight[i];
+
+    const double Level = std::fabs(((double)std::fabs(InputRight) + (double)std::fabs(InputLeft)) *
+      0.5 / 32767.0);
+    if (Level >= mFollowerLevel)
+    {
+      mFollowerLevel = (mFollowerLevel - Level) * AttackCoefficient + Level;
+    }
+    else if (mFollowerLevel > kReleaseFloor)
+    {
+      mFollowerLevel = (mFollowerLevel - Level) * ReleaseCoefficient + Level;
+    }
+    mEnvelope = (mEnvelope - mFollowerLevel) * SmoothingCoefficient + mFollowerLevel;
+
+    double Frequency = mEnvelope * Modulation + mFrequency;
+    Frequency = (Frequency < kMinimumFrequency) ? kMinimumFrequency :
+      ((Frequency > kMaximumFrequency) ? kMaximumFrequency : Frequency);
+    if (!(Frequency >= kMinimumFrequency))
+    {
+      // A level that was not a number.
+      Frequency = kMinimumFrequency;
+    }
+
+    double Ratio = SampleRate / Frequency;
+    if (Ratio < 1.0)
+    {
+      Ratio = 1.0;
+    }
+    const double Step = 1.0 / Ratio;
+
+    // The clock wrapped since the last frame (or runs at the full rate).
+    if (Step > mPhase)
+    {
+      mHeldLeft = InputLeft;
+      mHeldRight = InputRight;
+    }
+
+    const float OutputLeft = SQuantize(mHeldLeft, BitDepth, Type);
+    const float OutputRight = SQuantize(mHeldRight, BitDepth, Type);
+
+    mPhase = std::fmod(Step + mPhase, 1.0);
+
+    pLeft[i] = OutputLeft;
+    pRight[i] = OutputRight;
+  }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Framework/Audio/Source/EnvelopeFollower.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+
+#include "Plugin/Engine/Source/MorvexDspDevice.h"
+#include "Plugin/Engine/Source/ValueConverters.h"
+
+// The audio half of the Lofi (device 6): holds input samples as if
+// resampled at a lower rate, quantises them to the bit depth, and lets the
+// input level push the resampling frequency up or down. Clock, held
+// samples and follower run on across stop and start.
+class TMorvexLofiDspDevice : public TMorvexDspDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 6,
+
+    // Indexes of the own parameters in the scene's list.
+    kFrequencyIndex = 117,
+    kBitDepthIndex = 118,
+    kTypeIndex = 119,
+    kFMDepthIndex = 120,
+    kFMAttackIndex = 121,
+    kFMReleaseIndex = 122
+  };
+
+  enum TType
+  {
+    kTypeSigned = 0,
+    kTypeUnsigned = 1
+  };
+
+  // pDeviceModel is the document's Lofi model (a TMorvexLofiDevice).
+  TMorvexLofiDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngine* pEngine);
+  ~TMorvexLofiDspDevice() override;
+
+  void ProcessEffect(float* pLeft, float* pRight, int Frames) override;
+  void OnSampleRateChanged(int SampleRate) override;
+  void OnSceneParametersApplied() override;
+
+  // The quantiser on its own: a held sample in the engine's scale to the
+  // output sample.
+  static float SQuantize(float Held, float BitDepth, int Type);
+
+  // --- State, for tests
+
+  double Phase() const { return mPhase; }
+  float HeldLeft() const { return mHeldLeft; }
+  float HeldRight() const { return mHeldRight; }
+  float BitDepth() const { return mBitDepth; }
+  int Type() const { return mType; }
+  double Frequency() const { return mFrequency; }
+  float FMDepth() const { return mFMDepth; }
+  double FMAttack() const { return mFMAttack; }
+  double FMRelease() const { return mFMRelease; }
+  double Envelope() const { return mEnvelope; }
+  const TEnvelopeFollower& Follower() const { return mFollower; }
+
+private:
+  double mPhase;
+  float mHeldLeft;
+  float mHeldRight;
+  float mBitDepth;
+  int mType;
+  TPtr<TMorvexValueConverter> mpFrequencyConverter;
+  TPtr<TMorvexValueConverter> mpBitDepthConverter;
+  TPtr<TMorvexValueConverter> mpTypeConverter;
+  TPtr<TMorvexValueConverter> mpFMAttackConverter;
+  TPtr<TMorvexValueConverter> mpFMReleaseConverter;
+  double mSampleRate;
+  double mFrequency;
+  float mFMDepth;
+  double mFMAttack;
+  double mFMRelease;
+  double mEnvelope;
+  // The follower gives the coefficients; the unsmoothed level is kept here
+  // because its release stops at the single-precision 0.00001.
+  TEnvelopeFollower mFollower;
+  double mFollowerLevel;
+};

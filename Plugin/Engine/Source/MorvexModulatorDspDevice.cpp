@@ -1,0 +1,178 @@
+#include "Plugin/Engine/Source/MorvexModulatorDspDevice.h"
+
+#include "Plugin/Engine/Source/MorvexDeviceParameter.h"
+#include "Plugin/Engine/Source/MorvexModulatorDevice.h"
+#include "Plugin/Engine/Source/MorvexScene.h"
+
+#include <cmath>
+
+namespace
+{
+  const float kRampCoefficient = 0.015625f;
+
+  const float kInitialFrequency = 440.0f;
+  const double kInitialAttack = 2.5;
+  const double kInitialRelease = 25.0;
+
+  const double kTwoPi = 6.283185307179586;
+  const double kHalfPi = 1.5707963267948966;
+  // pi / 2 in single precision: the spread's phase offset at full turn.
+  const double kSinglePrecisionHalfPi = 1.5707963705062866;
+
+  const double kMinimumFrequency = 1.0;
+  const double kMaximumFrequency = 5000.0;
+  const float kFMRange = 5000.0f;
+
+  const float kFullScale = 32767.0f;
+
+  // A falling level stops decaying here, so it never turns denormal.
+  const double kReleaseFloor = (double)0.00001f;
+}
+
+// =================================================================================================
+
+TMorvexModulatorDspDevice::TMorvexModulatorDspDevice(TMorvexDevice* pDeviceModel,
+  TMorvexAudioEngine* pEngine)
+  : TMorvexDspDevice(pDeviceModel, pEngine, kDeviceIndex),
+    mPhase(0.0),
+    mSampleRate((double)TMorvexDspDevice::SampleRate()),
+    mFrequency(kInitialFrequency, kRampCoefficient),
+    mDepth(1.0f, kRampCoefficient),
+    mOscVolume(0.0f, kRampCoefficient),
+    mFMDepth(0.0f, kRampCoefficient),
+    mSpread(0.0f, kRampCoefficient),
+    mAttack(kInitialAttack),
+    mRelease(kInitialRelease),
+    mFollowerLevel(0.0),
+    mFollowerSmoothed(0.0)
+{
+  if (const TMorvexModulatorDevice* pModulator =
+        dynamic_cast<const TMorvexModulatorDevice*>(pDeviceModel))
+  {
+    mFrequencyConverter = pModulator->FrequencyParameter()->Converter();
+    mAttackConverter = pModulator->FMAttackParameter()->Converter();
+    mReleaseConverter = pModulator->FMReleaseParameter()->Converter();
+  }
+
+  mFollower.Reset();
+  mFollower.SetAttack(mAttack, mSampleRate);
+  mFollower.SetRelease(mRelease, mSampleRate);
+}
+
+TMorvexModulatorDspDevice::~TMorvexModulatorDspDevice() = default;
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexModulatorDspDevice::OnSampleRateChanged(int SampleRate)
+{
+  mSampleRate = (double)SampleRate;
+  mFollower.SetAttack(mAttack, mSampleRate);
+  mFollower.SetRelease(mRelease, mSampleRate);
+}
+
+void TMorvexModulatorDspDevice::OnStart()
+{
+  // Without spread the sine starts at its peak: a trigger begins at full
+  // level.
+  mPhase = kHalfPi;
+
+  mFrequency.SnapToTarget();
+  mDepth.SnapToTarget();
+  mOscVolume.SnapToTarget();
+  mFMDepth.SnapToTarget();
+  mSpread.SnapToTarget();
+}
+
+void TMorvexModulatorDspDevice::OnSceneParametersApplied()
+{
+  const TMorvexScene* pScene = Scene();
+  if (!pScene)
+  {
+    return;
+  }
+
+  if (mFrequencyConverter)
+  {
+    mFrequency.SetTarget(mFrequencyConverter->ValueToDisplay(pScene->ParameterValue(kFrequencyIndex)));
+  }
+  mDepth.SetTarget(pScene->ParameterValue(kDepthIndex));
+  mOscVolume.SetTarget(pScene->ParameterValue(kOscVolumeIndex));
+  mFMDepth.SetTarget(pScene->ParameterValue(kFMDepthIndex));
+
+  if (mAttackConverter)
+  {
+    mAttack = (double)mAttackConverter->ValueToDisplay(pScene->ParameterValue(kFMAttackIndex));
+    mFollower.SetAttack(mAttack, mSampleRate);
+  }
+  if (mReleaseConverter)
+  {
+    mRelease = (double)mReleaseConverter->ValueToDisplay(pScene->ParameterValue(kFMReleaseIndex));
+    mFollower.SetRelease(mRelease, mSampleRate);
+  }
+
+  mSpread.SetTarget(pScene->ParameterValue(kSpreadIndex));
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexModulatorDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
+{
+  // Ramps at rest are read once for the whole block.
+  const bool RampsMoving = !mFrequency.IsSettled() || !mDepth.IsSettled() ||
+    !mOscVolume.IsSettled() || !mFMDepth.IsSettled() || !mSpread.IsSettled();
+
+  float Frequency = mFrequency.Current();
+  float Depth = mDepth.Current();
+  float Osc = mOscVolume.Current();
+  float FM = mFMDepth.Current();
+  float Spread = mSpread.Current();
+
+  const double AttackCoefficient = mFollower.AttackCoefficient();
+  const double ReleaseCoefficient = mFollower.ReleaseCoefficient();
+  const double SmoothingCoefficient = mFollower.SmoothingCoefficient();
+  const double SampleRate = (mSampleRate > 0.0) ? mSampleRate : 44100.0;
+
+  for (int i = 0; i < Frames; ++i)
+  {
+    if (RampsMoving)
+    {
+      Frequency = mFrequency.Step();
+      Depth = mDepth.Step();
+      Osc = mOscVolume.Step();
+      FM = mFMDepth.Step();
+      Spread = mSpread.Step();
+    }
+
+    const float InputLeft = pLeft[i];
+    const float InputRight = pRight[i];
+
+    const double Level = ((double)std::fabs(InputRight) + (double)std::fabs(InputLeft)) * 0.5 /
+      32767.0;
+    if (Level >= mFollowerLevel)
+    {
+      mFollowerLevel = (mFollowerLevel - Level) * AttackCoefficient + Level;
+    }
+    else if (mFollowerLevel > kReleaseFloor)
+    {
+      mFollowerLevel = (mFollowerLevel - Level) * ReleaseCoefficient + Level;
+    }
+    mFollowerSmoothed = (mFollowerSmoothed - mFollowerLevel) * SmoothingCoefficient +
+      mFollowerLevel;
+
+    double ModulatedFrequency = (double)((FM - 0.5f) * 2.0f * kFMRange) * mFollowerSmoothed +
+      (double)Frequency;
+    ModulatedFrequency = (ModulatedFrequency > kMaximumFrequency) ? kMaximumFrequency :
+      ((ModulatedFrequency >= kMinimumFrequency) ? ModulatedFrequency : kMinimumFrequency);
+
+    const double Offset = (double)(Spread * 2.0f - 1.0f) * kSinglePrecisionHalfPi;
+    const float SineLeft = (float)std::sin(std::fmod(mPhase - Offset, kTwoPi));
+    const float SineRight = (float)std::sin(std::fmod(mPhase + Offset, kTwoPi));
+
+    mPhase = std::fmod(ModulatedFrequency / SampleRate * kTwoPi + mPhase, kTwoPi);
+
+    pLeft[i] = SineLeft * Depth * InputLeft + InputLeft * (1.0f - Depth) +
+      SineLeft * Osc * kFullScale;
+    pRight[i] = SineRight * Depth * InputRight + InputRight * (1.0f - Depth) +
+      SineRight * Osc * kFullScale;
+  }
+}

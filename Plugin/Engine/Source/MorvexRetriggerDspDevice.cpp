@@ -1,0 +1,375 @@
+#include "Plugin/Engine/Source/MorvexRetriggerDspDevice.h"
+
+#include "Framework/CoreTypes/Source/Memory.h"
+
+#include "Plugin/Engine/Source/MorvexDeviceParameter.h"
+#include "Plugin/Engine/Source/MorvexRetriggerDevice.h"
+#include "Plugin/Engine/Source/MorvexScene.h"
+
+namespace
+{
+  const int kInitialCrossfadeLength = 64;
+  const int kInitialTimeMode = TMorvexDevice::kTimeModeEven;
+  const double kInitialSamplesPerBeat = 22050.0;
+  const float kInitialSpeed = 64.0f;
+  const float kInitialTransition = 4.0f;
+  const int kInitialLength = 11025;
+
+  int SRoundToInt(double Value)
+  {
+    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
+  }
+
+  // trunc(Bar / Division), at most Limit.
+  int SLength(double Bar, float Division, int Limit)
+  {
+    const double Length = (Division > 0.0f) ? Bar / (double)Division : (double)Limit;
+    return (Length < (double)Limit) ? (int)Length : Limit;
+  }
+
+  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Array, int Size)
+  {
+    Array.SetSize(Size);
+    if (Array.Size() > 0)
+    {
+      TMemory::Zero(Array.FirstWrite(), (size_t)Array.Size() * sizeof(float));
+    }
+  }
+
+  // The level decay of both voices.
+  void SDecay(double& Gain, double Step)
+  {
+    if (Gain > 0.0 && Step > 0.0)
+    {
+      Gain -= Step;
+      Gain = (Gain < 0.0) ? 0.0 : ((Gain > 1.0) ? 1.0 : Gain);
+    }
+  }
+}
+
+// =================================================================================================
+
+TMorvexRetriggerDspDevice::TMorvexRetriggerDspDevice(TMorvexDevice* pDeviceModel,
+  TMorvexAudioEngine* pEngine)
+  : TMorvexDspDevice(pDeviceModel, pEngine, kDeviceIndex),
+    mDecay(0.0f),
+    mDecayStep(0.0),
+    mSliceEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
+    mTimeMode(kInitialTimeMode),
+    mSamplesPerBeat(kInitialSamplesPerBeat),
+    mInitialSpeed(kInitialSpeed),
+    mFinalSpeed(kInitialSpeed),
+    mTransition(kInitialTransition),
+    mLengthsChanged(true),
+    mTransitionStep(1.0 / (double)kInitialLength),
+    mTransitionPosition(0.0),
+    mCrossfadeEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
+    mCrossfadeLength(kInitialCrossfadeLength),
+    mIncomingPreviousPosition(0),
+    mIncomingPosition(0),
+    mIncomingWritePosition(0),
+    mIncomingGain(1.0),
+    mIncomingSliceCounter(0),
+    mIncomingSliceLength(0),
+    mRecordLength(0),
+    mPreviousPosition(0),
+    mPosition(0),
+    mWritePosition(0),
+    mGain(1.0),
+    mSliceCrossfadeLength(kInitialCrossfadeLength),
+    mSliceCounter(0),
+    mSliceLength(0),
+    mInitialLength(kInitialLength),
+    mFinalLength(kInitialLength),
+    mTransitionLength(kInitialLength)
+{
+  if (const TMorvexRetriggerDevice* pRetrigger =
+        dynamic_cast<const TMorvexRetriggerDevice*>(pDeviceModel))
+  {
+    mInitialSpeedConverter = pRetrigger->InitialSpeedParameter()->Converter();
+    mFinalSpeedConverter = pRetrigger->FinalSpeedParameter()->Converter();
+    mTransitionConverter = pRetrigger->TransitionParameter()->Converter();
+    mTimeModeConverter = pRetrigger->TimeModeParameter()->Converter();
+  }
+
+  // The base's constructor reached only its own empty hook.
+  OnSampleRateChanged(TMorvexDspDevice::SampleRate());
+}
+
+TMorvexRetriggerDspDevice::~TMorvexRetriggerDspDevice() = default;
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexRetriggerDspDevice::OnSampleRateChanged(int SampleRate)
+{
+  const int CrossfadeLength = SRoundToInt((double)SampleRate * 0.001);
+  mCrossfadeLength = (CrossfadeLength > 0) ? CrossfadeLength : 0;
+  mCrossfadeEnvelope->SetLength(mCrossfadeLength);
+  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
+  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+
+  mSliceCrossfadeLength = mCrossfadeLength;
+  mSliceEnvelope->SetLength(mSliceCrossfadeLength);
+
+  // A dotted beat at 32 beats per minute: the longest slice down to that
+  // tempo.
+  const int RecordLength = (int)((double)SampleRate * 60.0 * 0.03125 * 1.5);
+  // Longer than the restart crossfade, whose samples are copied to its
+  // start and after which the main voice reads on.
+  mRecordLength = (RecordLength > mCrossfadeLength) ? RecordLength : mCrossfadeLength + 1;
+  SResizeAndClear(mRecordLeft, mRecordLength);
+  SResizeAndClear(mRecordRight, mRecordLength);
+
+  OnTempoChanged(Tempo());
+  OnStart();
+}
+
+void TMorvexRetriggerDspDevice::OnTempoChanged(float BeatsPerMinute)
+{
+  if (!(BeatsPerMinute > 0.0f))
+  {
+    return;
+  }
+  mSamplesPerBeat = (double)TMorvexDspDevice::SampleRate() * 60.0 / (double)BeatsPerMinute;
+  UpdateSliceLengths();
+  UpdateDecayStep();
+}
+
+void TMorvexRetriggerDspDevice::OnStart()
+{
+  mPreviousPosition = 0;
+  mPosition = 0;
+  mWritePosition = 0;
+  mSliceCounter = 0;
+  mGain = 1.0;
+
+  OnRetrigger();
+}
+
+void TMorvexRetriggerDspDevice::OnRetrigger()
+{
+  mIncomingPreviousPosition = 0;
+  mIncomingPosition = 0;
+  mIncomingWritePosition = 0;
+  mIncomingSliceCounter = 0;
+  mIncomingGain = 1.0;
+  mTransitionPosition = 0.0;
+
+  UpdateSliceLengths();
+}
+
+void TMorvexRetriggerDspDevice::OnSceneParametersApplied()
+{
+  const TMorvexScene* pScene = Scene();
+  if (!pScene)
+  {
+    return;
+  }
+
+  if (mTimeModeConverter && mInitialSpeedConverter && mFinalSpeedConverter &&
+      mTransitionConverter)
+  {
+    const int Mode = (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+    const float Initial = mInitialSpeedConverter->ValueToDisplay(
+      pScene->ParameterValue(kInitialSpeedIndex));
+    const float Final = mFinalSpeedConverter->ValueToDisplay(
+      pScene->ParameterValue(kFinalSpeedIndex));
+    const float Transition = mTransitionConverter->ValueToDisplay(
+      pScene->ParameterValue(kTransitionIndex));
+
+    if (Mode != mTimeMode || Initial != mInitialSpeed || Final != mFinalSpeed ||
+        Transition != mTransition)
+    {
+      mTimeMode = Mode;
+      mInitialSpeed = Initial;
+      mFinalSpeed = Final;
+      mTransition = Transition;
+      // Taken at the next slice start, so the slice in progress ends as it
+      // began.
+      mLengthsChanged = true;
+    }
+  }
+
+  const float Decay = pScene->ParameterValue(kDecayIndex);
+  if (Decay != mDecay)
+  {
+    mDecay = Decay;
+    UpdateDecayStep();
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexRetriggerDspDevice::UpdateSliceLengths()
+{
+  double Bar = 4.0 * mSamplesPerBeat;
+  if (mTimeMode == TMorvexDevice::kTimeModeTriplet)
+  {
+    Bar /= 1.5;
+  }
+  else if (mTimeMode == TMorvexDevice::kTimeModeDotted)
+  {
+    Bar *= 1.5;
+  }
+
+  const int Limit = mRecordLength - 1;
+  mInitialLength = SLength(Bar, mInitialSpeed, Limit);
+  mFinalLength = SLength(Bar, mFinalSpeed, Limit);
+  mTransitionLength = SLength(Bar, mTransition, Limit);
+
+  // A transition of no length is over at once.
+  mTransitionStep = (mTransitionLength > 0) ? 1.0 / (double)mTransitionLength : 1.0;
+  mLengthsChanged = false;
+}
+
+void TMorvexRetriggerDspDevice::UpdateDecayStep()
+{
+  // At Decay 1 the level falls from 1 to 0 within a quarter of a beat.
+  mDecayStep = (mSamplesPerBeat > 0.0) ? (double)mDecay / (0.25 * mSamplesPerBeat) : 0.0;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexRetriggerDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
+{
+  float* const pRecordLeft = mRecordLeft.FirstWrite();
+  float* const pRecordRight = mRecordRight.FirstWrite();
+  float* const pIncomingLeft = mIncomingLeft.FirstWrite();
+  float* const pIncomingRight = mIncomingRight.FirstWrite();
+  const TMorvexDeClickEnvelope* const pSliceEnvelope = mSliceEnvelope;
+  const TMorvexDeClickEnvelope* const pCrossfadeEnvelope = mCrossfadeEnvelope;
+
+  for (int i = 0; i < Frames; ++i)
+  {
+    const float InputLeft = pLeft[i];
+    const float InputRight = pRight[i];
+
+    // 1. Record.
+    if (mWritePosition < mRecordLength)
+    {
+      pRecordLeft[mWritePosition] = InputLeft;
+      pRecordRight[mWritePosition] = InputRight;
+      ++mWritePosition;
+    }
+
+    // 2. A new slice: its length from the transition's progress.
+    if (mPosition == 0)
+    {
+      if (mLengthsChanged)
+      {
+        UpdateSliceLengths();
+      }
+      mSliceLength = SRoundToInt((double)mInitialLength * (1.0 - mTransitionPosition) +
+        (double)mFinalLength * mTransitionPosition);
+      mSliceCounter = 0;
+    }
+
+    // 3. The main voice, the old slice fading out under the new one.
+    float MainLeft, MainRight;
+    if (mSliceCounter < mSliceCrossfadeLength)
+    {
+      const double Fade = pSliceEnvelope->Value(mSliceCounter);
+      MainLeft = (float)(((double)pRecordLeft[mPosition] * Fade +
+        (double)pRecordLeft[mPreviousPosition] * (1.0 - Fade)) * mGain);
+      MainRight = (float)(((double)pRecordRight[mPosition] * Fade +
+        (double)pRecordRight[mPreviousPosition] * (1.0 - Fade)) * mGain);
+      if (mPreviousPosition < mRecordLength - 1)
+      {
+        ++mPreviousPosition;
+      }
+      ++mSliceCounter;
+    }
+    else
+    {
+      MainLeft = (float)((double)pRecordLeft[mPosition] * mGain);
+      MainRight = (float)((double)pRecordRight[mPosition] * mGain);
+    }
+
+    // 4. Advance; a slice plays mSliceLength + 1 samples.
+    if (mPosition < mSliceLength)
+    {
+      ++mPosition;
+    }
+    else
+    {
+      mPreviousPosition = mPosition;
+      mPosition = 0;
+    }
+
+    // 5. and 6. Transition and decay.
+    if (mTransitionPosition < 1.0)
+    {
+      mTransitionPosition += mTransitionStep;
+      mTransitionPosition = (mTransitionPosition < 0.0) ? 0.0 :
+        ((mTransitionPosition > 1.0) ? 1.0 : mTransitionPosition);
+    }
+    SDecay(mGain, mDecayStep);
+
+    // 7. A restart crossfade: a new voice stutters the current input.
+    if (mIncomingWritePosition < mCrossfadeLength)
+    {
+      pIncomingLeft[mIncomingWritePosition] = InputLeft;
+      pIncomingRight[mIncomingWritePosition] = InputRight;
+      const float Crossfade = (float)pCrossfadeEnvelope->Value(mIncomingWritePosition);
+      ++mIncomingWritePosition;
+
+      if (mIncomingPosition == 0)
+      {
+        mIncomingSliceLength = mInitialLength;
+        mIncomingSliceCounter = 0;
+      }
+
+      float IncomingLeft, IncomingRight;
+      if (mIncomingSliceCounter < mSliceCrossfadeLength)
+      {
+        const double Fade = pSliceEnvelope->Value(mIncomingSliceCounter);
+        IncomingLeft = (float)(((double)pIncomingLeft[mIncomingPosition] * Fade +
+          (double)pIncomingLeft[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
+        IncomingRight = (float)(((double)pIncomingRight[mIncomingPosition] * Fade +
+          (double)pIncomingRight[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
+        if (mIncomingPreviousPosition < mCrossfadeLength)
+        {
+          ++mIncomingPreviousPosition;
+        }
+        ++mIncomingSliceCounter;
+      }
+      else
+      {
+        IncomingLeft = (float)((double)pIncomingLeft[mIncomingPosition] * mIncomingGain);
+        IncomingRight = (float)((double)pIncomingRight[mIncomingPosition] * mIncomingGain);
+      }
+
+      pLeft[i] = MainLeft * (1.0f - Crossfade) + IncomingLeft * Crossfade;
+      pRight[i] = MainRight * (1.0f - Crossfade) + IncomingRight * Crossfade;
+
+      if (mIncomingPosition < mIncomingSliceLength)
+      {
+        ++mIncomingPosition;
+      }
+      else
+      {
+        mIncomingPreviousPosition = mIncomingPosition;
+        mIncomingPosition = 0;
+      }
+      SDecay(mIncomingGain, mDecayStep);
+
+      // The crossfade is over: the new voice becomes the main voice.
+      if (mIncomingWritePosition >= mCrossfadeLength)
+      {
+        mPosition = mIncomingPosition;
+        mPreviousPosition = mIncomingPreviousPosition;
+        mWritePosition = mIncomingWritePosition;
+        mSliceLength = mIncomingSliceLength;
+        mSliceCounter = mIncomingSliceCounter;
+        mGain = mIncomingGain;
+        TMemory::Copy(pRecordLeft, pIncomingLeft, (size_t)mCrossfadeLength * sizeof(float));
+        TMemory::Copy(pRecordRight, pIncomingRight, (size_t)mCrossfadeLength * sizeof(float));
+      }
+    }
+    else
+    {
+      pLeft[i] = MainLeft;
+      pRight[i] = MainRight;
+    }
+  }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/Array.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+
+#include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
+#include "Plugin/Engine/Source/MorvexDspDevice.h"
+#include "Plugin/Engine/Source/ValueConverters.h"
+
+// The audio half of the Retrigger (device 3): records its input from the
+// start and plays the beginning of the recording again and again in
+// slices whose length glides from the initial to the final speed over the
+// transition time. Slice boundaries are crossfaded, the level can decay,
+// and a retrigger crossfades to a new stutter of the current input.
+class TMorvexRetriggerDspDevice : public TMorvexDspDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 3,
+
+    // Indexes of the own parameters in the scene's list.
+    kTimeModeIndex = 57,
+    kInitialSpeedIndex = 58,
+    kFinalSpeedIndex = 59,
+    kTransitionIndex = 60,
+    kDecayIndex = 61
+  };
+
+  // pDeviceModel is the document's Retrigger model (a
+  // TMorvexRetriggerDevice).
+  TMorvexRetriggerDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngine* pEngine);
+  ~TMorvexRetriggerDspDevice() override;
+
+  void ProcessEffect(float* pLeft, float* pRight, int Frames) override;
+  void OnSampleRateChanged(int SampleRate) override;
+  void OnTempoChanged(float BeatsPerMinute) override;
+  void OnStart() override;
+  // Starts a new stutter on the current input, crossfaded from the old one.
+  void OnRetrigger() override;
+  void OnSceneParametersApplied() override;
+
+  // --- State, for tests
+
+  float Decay() const { return mDecay; }
+  double DecayStep() const { return mDecayStep; }
+  int TimeMode() const { return mTimeMode; }
+  double SamplesPerBeat() const { return mSamplesPerBeat; }
+  float InitialSpeed() const { return mInitialSpeed; }
+  float FinalSpeed() const { return mFinalSpeed; }
+  float Transition() const { return mTransition; }
+  double TransitionPosition() const { return mTransitionPosition; }
+  int CrossfadeLength() const { return mCrossfadeLength; }
+  int SliceCrossfadeLength() const { return mSliceCrossfadeLength; }
+  int RecordLength() const { return mRecordLength; }
+  int Position() const { return mPosition; }
+  int WritePosition() const { return mWritePosition; }
+  double Gain() const { return mGain; }
+  int SliceLength() const { return mSliceLength; }
+  int InitialLength() const { return mInitialLength; }
+  int FinalLength() const { return mFinalLength; }
+  int TransitionLength() const { return mTransitionLength; }
+  const TMorvexDeClickEnvelope* SliceEnvelope() const { return mSliceEnvelope; }
+  const TMorvexDeClickEnvelope* CrossfadeEnvelope() const { return mCrossfadeEnvelope; }
+
+private:
+  void UpdateSliceLengths();
+  void UpdateDecayStep();
+
+  TPtr<TMorvexValueConverter> mInitialSpeedConverter;
+  TPtr<TMorvexValueConverter> mFinalSpeedConverter;
+  TPtr<TMorvexValueConverter> mTransitionConverter;
+  TPtr<TMorvexValueConverter> mTimeModeConverter;
+  float mDecay;
+  double mDecayStep;
+  TPtr<TMorvexDeClickEnvelope> mSliceEnvelope;
+  int mTimeMode;
+  double mSamplesPerBeat;
+  float mInitialSpeed;
+  float mFinalSpeed;
+  float mTransition;
+  bool mLengthsChanged;
+  double mTransitionStep;
+  double mTransitionPosition;
+  TPtr<TMorvexDeClickEnvelope> mCrossfadeEnvelope;
+  TArray<float, TAlignedAllocator<float, 16> > mIncomingLeft;
+  TArray<float, TAlignedAllocator<float, 16> > mIncomingRight;
+  int mCrossfadeLength;
+  int mIncomingPreviousPosition;
+  int mIncomingPosition;
+  int mIncomingWritePosition;
+  double mIncomingGain;
+  int mIncomingSliceCounter;
+  int mIncomingSliceLength;
+  TArray<float, TAlignedAllocator<float, 16> > mRecordLeft;
+  TArray<float, TAlignedAllocator<float, 16> > mRecordRight;
+  int mRecordLength;
+  int mPreviousPosition;
+  int mPosition;
+  int mWritePosition;
+  double mGain;
+  int mSliceCrossfadeLength;
+  int mSliceCounter;
+  int mSliceLength;
+  int mInitialLength;
+  int mFinalLength;
+  int mTransitionLength;
+};

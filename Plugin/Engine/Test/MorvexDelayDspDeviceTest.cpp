@@ -1,0 +1,308 @@
+#include "Plugin/Engine/Source/MorvexDelayDspDevice.h"
+
+#include "Plugin/Engine/Test/DeviceTestDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+  class TMorvexDelayDspDeviceTest : public ::testing::Test
+  {
+  protected:
+    TMorvexDelayDspDeviceTest()
+      : mpDocument(new TDeviceTestDocument()),
+        mpModel(mpDocument->DeviceOf<TMorvexDelayDevice>(TMorvexDelayDevice::kDeviceIndex))
+    {
+    }
+
+    void MakeDevice()
+    {
+      mpDevice = new TMorvexDelayDspDevice(mpModel, nullptr);
+    }
+
+    // Renders the effect alone in blocks of 256, in place.
+    void Render(std::vector<float>& Left, std::vector<float>& Right)
+    {
+      const int Frames = (int)Left.size();
+      for (int Start = 0; Start < Frames; Start += 256)
+      {
+        const int Count = std::min(256, Frames - Start);
+        mpDevice->ProcessEffect(Left.data() + Start, Right.data() + Start, Count);
+      }
+    }
+
+    TPtr<TDeviceTestDocument> mpDocument;
+    TMorvexDelayDevice* mpModel;
+    TPtr<TMorvexDelayDspDevice> mpDevice;
+  };
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TEST_F(TMorvexDelayDspDeviceTest, LinesAreSizedForTheSampleRate)
+{
+  MakeDevice();
+
+  struct TCase { int mRate; int mLineLength; int mSize; int mMinimumDelay; };
+  const TCase Cases[] = {
+    { 44100, 124031, 131072, 44 },
+    { 48000, 135000, 262144, 48 },
+    { 96000, 270000, 524288, 96 },
+    { 192000, 540000, 1048576, 192 },
+  };
+  for (const TCase& Case : Cases)
+  {
+    mpDevice->SetSampleRate(Case.mRate);
+    EXPECT_EQ(mpDevice->LineLength(), Case.mLineLength) << Case.mRate;
+    EXPECT_EQ(mpDevice->LeftLine().Size(), Case.mSize) << Case.mRate;
+    EXPECT_EQ(mpDevice->RightLine().Size(), Case.mSize) << Case.mRate;
+    EXPECT_EQ(mpDevice->MinimumDelay(), Case.mMinimumDelay) << Case.mRate;
+  }
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, DelayTimesFollowTempoModeDivisionAndSpread)
+{
+  struct TCase
+  {
+    float mTempo;
+    int mMode;
+    float mDivision;
+    float mSpread;
+    double mLeft;
+    double mRight;
+  };
+  const TCase Cases[] = {
+    // A sixteenth at 120 bpm.
+    { 120.0f, TMorvexDevice::kTimeModeEven, 16.0f, 0.5f, 5512.5, 5512.5 },
+    { 120.0f, TMorvexDevice::kTimeModeTriplet, 8.0f, 0.5f, 7350.0, 7350.0 },
+    { 120.0f, TMorvexDevice::kTimeModeDotted, 8.0f, 0.5f, 16537.5, 16537.5 },
+    // Free divisions need not be powers of two.
+    { 120.0f, TMorvexDevice::kTimeModeFree, 12.0f, 0.5f, 7350.0, 7350.0 },
+    // Spread delays one channel by up to half the time more.
+    { 120.0f, TMorvexDevice::kTimeModeEven, 16.0f, 1.0f, 5512.5, 8268.75 },
+    { 120.0f, TMorvexDevice::kTimeModeEven, 16.0f, 0.0f, 8268.75, 5512.5 },
+    // A dotted quarter at 30 bpm does not fit the line.
+    { 30.0f, TMorvexDevice::kTimeModeDotted, 4.0f, 0.5f, 124030.0, 124030.0 },
+    // The shortest time is one millisecond.
+    { 999.0f, TMorvexDevice::kTimeModeTriplet, 256.0f, 0.5f, 44.0, 44.0 },
+  };
+
+  for (const TCase& Case : Cases)
+  {
+    mpModel->TimeModeParameter()->SetDisplayValue((float)Case.mMode);
+    mpModel->TimeParameter()->SetDisplayValue(Case.mDivision);
+    mpModel->SpreadParameter()->SetValue(Case.mSpread);
+    ASSERT_FLOAT_EQ(mpModel->TimeParameter()->DisplayValue(), Case.mDivision);
+
+    MakeDevice();
+    mpDevice->SetTempo(Case.mTempo);
+    mpDevice->Start();
+
+    // Quantised divisions are exact; a free one is as exact as its
+    // normalised value.
+    const double Tolerance = (Case.mMode == TMorvexDevice::kTimeModeFree) ? 1e-5 * Case.mLeft : 0.0;
+    EXPECT_EQ(mpDevice->TimeMode(), Case.mMode);
+    EXPECT_NEAR(mpDevice->LeftTarget(), Case.mLeft, Tolerance) << Case.mTempo << " " << Case.mDivision;
+    EXPECT_NEAR(mpDevice->RightTarget(), Case.mRight, Tolerance) << Case.mTempo << " " << Case.mDivision;
+    // A start takes the times without gliding.
+    EXPECT_EQ(mpDevice->LeftDelay(), mpDevice->LeftTarget());
+    EXPECT_EQ(mpDevice->RightDelay(), mpDevice->RightTarget());
+  }
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, EchoesLandOnTheSyncedSample)
+{
+  // 125 bpm: a sixteenth is exactly 5292 samples; the spread puts the
+  // right channel's echo half a sixteenth later.
+  mpModel->TimeModeParameter()->SetDisplayValue(TMorvexDevice::kTimeModeEven);
+  mpModel->TimeParameter()->SetDisplayValue(16.0f);
+  mpModel->SpreadParameter()->SetValue(1.0f);
+  MakeDevice();
+  mpDevice->SetTempo(125.0f);
+  mpDevice->Start();
+  ASSERT_DOUBLE_EQ(mpDevice->LeftTarget(), 5292.0);
+  ASSERT_DOUBLE_EQ(mpDevice->RightTarget(), 7938.0);
+
+  // Defaults: send 0.5, feedback 0.5, return 1.
+  const int Frames = 3 * 7938 + 100;
+  std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);
+  const int Impulse = 10;
+  Left[Impulse] = 1000.0f;
+  Right[Impulse] = -1000.0f;
+  Render(Left, Right);
+
+  EXPECT_FLOAT_EQ(Left[Impulse], 1000.0f);
+  EXPECT_NEAR(Left[Impulse + 5292], 500.0f, 1e-3);
+  EXPECT_NEAR(Left[Impulse + 2 * 5292], 250.0f, 1e-3);
+  EXPECT_NEAR(Left[Impulse + 3 * 5292], 125.0f, 1e-3);
+  EXPECT_NEAR(Right[Impulse + 7938], -500.0f, 1e-3);
+  EXPECT_NEAR(Right[Impulse + 2 * 7938], -250.0f, 1e-3);
+
+  // Nothing anywhere else.
+  for (int i = 0; i < Frames; ++i)
+  {
+    const int FromImpulse = i - Impulse;
+    if (FromImpulse < 0 || FromImpulse % 5292 != 0)
+    {
+      ASSERT_NEAR(Left[i], 0.0f, 1e-3) << i;
+    }
+    if (FromImpulse < 0 || FromImpulse % 7938 != 0)
+    {
+      ASSERT_NEAR(Right[i], 0.0f, 1e-3) << i;
+    }
+  }
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, FractionalTimesInterpolateBetweenSamples)
+{
+  // 120 bpm, 1/16: 5512.5 samples. A constant signal stays constant through
+  // the cubic, a single impulse splits over the two neighbours.
+  MakeDevice();
+  mpDevice->Start();
+  ASSERT_DOUBLE_EQ(mpDevice->LeftTarget(), 5512.5);
+
+  const int Frames = 6000;
+  std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);
+  Left[0] = 1000.0f;
+  Render(Left, Right);
+
+  // Catmull-Rom at f = 0.5: -1/16, 9/16, 9/16, -1/16 of the send level.
+  EXPECT_NEAR(Left[5511], -0.0625f * 500.0f, 1e-2);
+  EXPECT_NEAR(Left[5512], 0.5625f * 500.0f, 1e-2);
+  EXPECT_NEAR(Left[5513], 0.5625f * 500.0f, 1e-2);
+  EXPECT_NEAR(Left[5514], -0.0625f * 500.0f, 1e-2);
+  EXPECT_NEAR(Left[5510], 0.0f, 1e-2);
+  EXPECT_NEAR(Left[5515], 0.0f, 1e-2);
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, TimeChangesGlideAtTheSlewRate)
+{
+  struct TCase { float mSlew; double mGlide; };
+  const TCase Cases[] = {
+    { 0.0f, 0.00001 },       // the slowest glide
+    { 0.5f, 0.0005 },
+    { 1.0f, 0.002 },
+  };
+
+  for (const TCase& Case : Cases)
+  {
+    mpModel->TimeParameter()->SetDisplayValue(16.0f);
+    mpModel->SlewParameter()->SetValue(Case.mSlew);
+    MakeDevice();
+    mpDevice->Start();
+    ASSERT_NEAR(mpDevice->Glide(), Case.mGlide, 1e-12);
+
+    // An eighth: the target doubles, the delay follows exponentially.
+    mpModel->TimeParameter()->SetDisplayValue(8.0f);
+    mpDevice->ApplySceneParameters();
+    ASSERT_DOUBLE_EQ(mpDevice->LeftTarget(), 11025.0);
+    ASSERT_DOUBLE_EQ(mpDevice->LeftDelay(), 5512.5);
+
+    const int Frames = 1000;
+    std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);
+    Render(Left, Right);
+    const double Expected = 11025.0 + (5512.5 - 11025.0) * std::pow(1.0 - Case.mGlide, Frames);
+    EXPECT_NEAR(mpDevice->LeftDelay(), Expected, 1e-6) << Case.mSlew;
+    EXPECT_NEAR(mpDevice->RightDelay(), Expected, 1e-6) << Case.mSlew;
+  }
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, RetriggerKeepsTheTailAndRestartClearsTheLines)
+{
+  mpModel->TimeParameter()->SetDisplayValue(16.0f);
+  MakeDevice();
+  mpDevice->SetTempo(125.0f);
+  mpDevice->SetBlockSize(256);
+  mpDevice->Start();
+
+  std::vector<float> Left(256, 0.0f), Right(256, 0.0f);
+  Left[0] = 1000.0f;
+  Render(Left, Right);
+
+  // Retriggered while running: the echo still arrives.
+  mpDevice->Start();
+  std::vector<float> Tail(5292 - 256 + 1, 0.0f), TailRight(Tail.size(), 0.0f);
+  Render(Tail, TailRight);
+  EXPECT_NEAR(Tail.back(), 500.0f, 1e-3);
+
+  // Stopped and faded out, then started: the lines are empty again.
+  mpDevice->Stop();
+  std::vector<float> Block(256, 0.0f), BlockRight(256, 0.0f);
+  mpDevice->PreProcess(Block.data(), BlockRight.data(), 256);
+  mpDevice->Process(Block.data(), BlockRight.data(), 256);
+  ASSERT_FALSE(mpDevice->IsRunning());
+
+  mpDevice->Start();
+  const float* pLine = mpDevice->LeftLine().Buffer();
+  double Energy = 0.0;
+  for (int i = 0; i < mpDevice->LeftLine().Size(); ++i)
+  {
+    Energy += std::fabs(pLine[i]);
+  }
+  EXPECT_EQ(Energy, 0.0);
+  EXPECT_EQ(mpDevice->LeftLine().WritePosition(), 0);
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, FullFeedbackAndSendCirculateWithoutDecay)
+{
+  mpModel->TimeParameter()->SetDisplayValue(16.0f);
+  mpModel->FeedbackParameter()->SetValue(1.0f);
+  mpModel->SendParameter()->SetValue(1.0f);
+  MakeDevice();
+  mpDevice->SetTempo(125.0f);
+  mpDevice->Start();
+
+  // Let the send ramp settle before the impulse.
+  std::vector<float> Silence(4096, 0.0f), SilenceRight(4096, 0.0f);
+  Render(Silence, SilenceRight);
+  ASSERT_TRUE(mpDevice->Send().IsSettled());
+  ASSERT_NEAR(mpDevice->Send().Current(), 1.0f, 1e-5);
+
+  const int Frames = 10 * 5292 + 1;
+  std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);
+  Left[0] = 1000.0f;
+  Render(Left, Right);
+  for (int Echo = 1; Echo <= 10; ++Echo)
+  {
+    EXPECT_NEAR(Left[Echo * 5292], 1000.0f, 1e-2) << Echo;
+  }
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)
+{
+  const int Rates[] = { 44100, 48000, 96000, 192000 };
+  const float Extremes[] = { 0.0f, 1.0f };
+  for (int Rate : Rates)
+  {
+    for (float Extreme : Extremes)
+    {
+      mpModel->TimeModeParameter()->SetValue(Extreme);
+      mpModel->TimeParameter()->SetValue(Extreme);
+      mpModel->FeedbackParameter()->SetValue(1.0f);
+      mpModel->SlewParameter()->SetValue(Extreme);
+      mpModel->SendParameter()->SetValue(1.0f);
+      mpModel->SpreadParameter()->SetValue(Extreme);
+      mpModel->ReturnParameter()->SetValue(1.0f);
+      MakeDevice();
+      mpDevice->SetSampleRate(Rate);
+      mpDevice->SetTempo(Extreme > 0.5f ? 999.0f : 20.0f);
+      mpDevice->Start();
+
+      const int Frames = Rate / 2;
+      std::vector<float> Left(Frames), Right(Frames);
+      for (int i = 0; i < Frames; ++i)
+      {
+        Left[i] = (i % 2 == 0) ? 32767.0f : -32768.0f;
+        Right[i] = std::sin(0.01f * (float)i) * 32767.0f;
+      }
+      Render(Left, Right);
+      for (int i = 0; i < Frames; ++i)
+      {
+        ASSERT_TRUE(std::isfinite(Left[i]) && std::isfinite(Right[i])) << Rate << " " << i;
+      }
+    }
+  }
+}
