@@ -23,14 +23,6 @@ using namespace AudioTestProcess;
 
 namespace
 {
-  std::string SReadFile(const std::string& Path)
-  {
-    std::ifstream Stream(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << Stream.rdbuf();
-    return Content.str();
-  }
-
   typedef TVACombFilterDelayLineAllocator TAllocator;
 }
 

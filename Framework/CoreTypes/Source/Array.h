@@ -21,7 +21,7 @@ public:
   {
     if (Size > 0)
     {
-      mpBuffer = SNewSlots(Size);
+      mpBuffer = TSlots::SNewSlots(Size);
       mSize = Size;
     }
   }
@@ -30,14 +30,14 @@ public:
   {
     if (Other.mSize > 0)
     {
-      T* pBuffer = SNewSlots(Other.mSize);
+      T* pBuffer = TSlots::SNewSlots(Other.mSize);
       try
       {
-        SCopyFrom(pBuffer, Other.mpBuffer, Other.mSize);
+        TSlots::SCopyAssign(pBuffer, Other.mpBuffer, Other.mSize);
       }
       catch (...)
       {
-        SFreeSlots(pBuffer, Other.mSize);
+        TSlots::SFreeSlots(pBuffer, Other.mSize);
         throw;
       }
       mpBuffer = pBuffer;
@@ -53,7 +53,7 @@ public:
 
   ~TArray()
   {
-    SFreeSlots(mpBuffer, mSize);
+    TSlots::SFreeSlots(mpBuffer, mSize);
   }
 
   // Equal sizes reuse the buffer; otherwise it is replaced by one of the
@@ -64,12 +64,12 @@ public:
     {
       if (Other.mSize != mSize)
       {
-        T* pNewBuffer = (Other.mSize > 0) ? SNewSlots(Other.mSize) : nullptr;
-        SFreeSlots(mpBuffer, mSize);
+        T* pNewBuffer = (Other.mSize > 0) ? TSlots::SNewSlots(Other.mSize) : nullptr;
+        TSlots::SFreeSlots(mpBuffer, mSize);
         mpBuffer = pNewBuffer;
         mSize = Other.mSize;
       }
-      SCopyFrom(mpBuffer, Other.mpBuffer, mSize);
+      TSlots::SCopyAssign(mpBuffer, Other.mpBuffer, mSize);
     }
     return *this;
   }
@@ -78,7 +78,7 @@ public:
   {
     if (&Other != this)
     {
-      SFreeSlots(mpBuffer, mSize);
+      TSlots::SFreeSlots(mpBuffer, mSize);
       mpBuffer = Other.mpBuffer;
       mSize = Other.mSize;
       Other.mpBuffer = nullptr;
@@ -121,8 +121,8 @@ public:
     {
       return;
     }
-    T* pNewBuffer = (Size > 0) ? SNewSlots(Size) : nullptr;
-    SFreeSlots(mpBuffer, mSize);
+    T* pNewBuffer = (Size > 0) ? TSlots::SNewSlots(Size) : nullptr;
+    TSlots::SFreeSlots(mpBuffer, mSize);
     mpBuffer = pNewBuffer;
     mSize = (Size > 0) ? Size : 0;
   }
@@ -135,7 +135,7 @@ public:
     {
       return;
     }
-    T* pNewBuffer = SNewSlots(Size);
+    T* pNewBuffer = TSlots::SNewSlots(Size);
     if constexpr (TListElementTraits<T>::kRaw)
     {
       if (mSize > 0)
@@ -150,14 +150,14 @@ public:
         pNewBuffer[i] = std::move(mpBuffer[i]);
       }
     }
-    SFreeSlots(mpBuffer, mSize);
+    TSlots::SFreeSlots(mpBuffer, mSize);
     mpBuffer = pNewBuffer;
     mSize = Size;
   }
 
   void Empty()
   {
-    SFreeSlots(mpBuffer, mSize);
+    TSlots::SFreeSlots(mpBuffer, mSize);
     mpBuffer = nullptr;
     mSize = 0;
   }
@@ -185,47 +185,7 @@ public:
   void StableSort(TLess Less) { std::stable_sort(Begin(), End(), Less); }
 
 private:
-  static T* SNewSlots(int Count)
-  {
-    T* pBuffer = TAllocator::SNew(Count);
-    try
-    {
-      TListElementTraits<T>::SConstructDefault(pBuffer, Count);
-    }
-    catch (...)
-    {
-      TAllocator::SDelete(pBuffer, Count);
-      throw;
-    }
-    return pBuffer;
-  }
-
-  static void SFreeSlots(T* pBuffer, int Count)
-  {
-    if (pBuffer)
-    {
-      TListElementTraits<T>::SDestroy(pBuffer, Count);
-      TAllocator::SDelete(pBuffer, Count);
-    }
-  }
-
-  static void SCopyFrom(T* pDest, const T* pSource, int Count)
-  {
-    if constexpr (TListElementTraits<T>::kRaw)
-    {
-      if (Count > 0)
-      {
-        TMemory::Copy(pDest, pSource, (size_t)Count * sizeof(T));
-      }
-    }
-    else
-    {
-      for (int i = 0; i < Count; ++i)
-      {
-        pDest[i] = pSource[i];
-      }
-    }
-  }
+  typedef TListSlots<T, TAllocator> TSlots;
 
   T* mpBuffer;
   int mSize;

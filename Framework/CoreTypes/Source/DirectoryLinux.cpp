@@ -1,5 +1,6 @@
 #include "Framework/CoreTypes/Source/Directory.h"
 
+#include "Framework/CoreTypes/Source/ChildProcess.h"
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/System.h"
@@ -16,12 +17,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // -------------------------------------------------------------------------------------------------
 
@@ -553,51 +550,6 @@ namespace
       Start = End + 1;
     }
   }
-
-  // Runs the program with exactly these arguments, found on the search path,
-  // without a shell, and waits for it. True when it exited with status 0.
-  bool SRunProgram(const std::vector<std::string>& Arguments)
-  {
-    std::vector<char*> ArgumentVector;
-    for (const std::string& Argument : Arguments)
-    {
-      ArgumentVector.push_back(const_cast<char*>(Argument.c_str()));
-    }
-    ArgumentVector.push_back(nullptr);
-
-    // The child starts with default signal handling, whatever the host set up.
-    posix_spawnattr_t Attributes;
-    ::posix_spawnattr_init(&Attributes);
-
-    sigset_t NoSignals, AllSignals;
-    sigemptyset(&NoSignals);
-    sigfillset(&AllSignals);
-    ::posix_spawnattr_setsigmask(&Attributes, &NoSignals);
-    ::posix_spawnattr_setsigdefault(&Attributes, &AllSignals);
-    ::posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t ProcessId = 0;
-    const int SpawnResult = ::posix_spawnp(&ProcessId, ArgumentVector[0], nullptr,
-      &Attributes, ArgumentVector.data(), environ);
-
-    ::posix_spawnattr_destroy(&Attributes);
-
-    if (SpawnResult != 0)
-    {
-      return false;
-    }
-
-    int Status = 0;
-    while (::waitpid(ProcessId, &Status, 0) == -1)
-    {
-      if (errno != EINTR)
-      {
-        return false;
-      }
-    }
-
-    return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-  }
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -820,7 +772,7 @@ bool gCopyFile(const TString& From, const TString& To, bool PreserveSymlinks)
   }
 
   // folders, existing destinations, links that stay links, failed raw copies
-  if (SRunProgram({"cp", PreserveSymlinks ? "-rdf" : "-rf", "--", SNativePath(From),
+  if (gRunProgramAndWait({"cp", PreserveSymlinks ? "-rdf" : "-rf", "--", SNativePath(From),
         SNativePath(To)}))
   {
     SNotify(gExtractPath(To));
@@ -836,7 +788,7 @@ bool gRenameDirOrFile(const TString& OldName, const TString& NewName)
 
   // mv also moves across file systems
   if (::rename(NativeOldName.c_str(), NativeNewName.c_str()) == 0 ||
-      SRunProgram({"mv", "-f", "--", NativeOldName, NativeNewName}))
+      gRunProgramAndWait({"mv", "-f", "--", NativeOldName, NativeNewName}))
   {
     SNotify(gExtractPath(OldName));
     SNotify(gExtractPath(NewName));
@@ -858,8 +810,8 @@ bool gMoveFileToTrash(const TString& FileName)
   }
 
   const bool Trashed = SIsOnSearchPath("gio")
-    ? SRunProgram({"gio", "trash", NativeFileName})
-    : SRunProgram({"gvfs-trash", NativeFileName});
+    ? gRunProgramAndWait({"gio", "trash", NativeFileName})
+    : gRunProgramAndWait({"gvfs-trash", NativeFileName});
 
   if (Trashed)
   {

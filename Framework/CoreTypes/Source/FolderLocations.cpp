@@ -1,5 +1,6 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 
+#include "Framework/CoreTypes/Source/ChildProcess.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/ProductDescription.h"
 #include "Framework/CoreTypes/Source/System.h"
@@ -13,12 +14,8 @@
 #include <vector>
 
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // -------------------------------------------------------------------------------------------------
 
@@ -108,39 +105,7 @@ namespace
   // Runs "mv -- From To" without a shell and waits for it.
   bool SRunMove(const std::string& From, const std::string& To)
   {
-    char* Arguments[] = {
-      const_cast<char*>("mv"), const_cast<char*>("--"),
-      const_cast<char*>(From.c_str()), const_cast<char*>(To.c_str()), nullptr };
-
-    posix_spawnattr_t Attributes;
-    ::posix_spawnattr_init(&Attributes);
-
-    sigset_t NoSignals, AllSignals;
-    sigemptyset(&NoSignals);
-    sigfillset(&AllSignals);
-    ::posix_spawnattr_setsigmask(&Attributes, &NoSignals);
-    ::posix_spawnattr_setsigdefault(&Attributes, &AllSignals);
-    ::posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t ProcessId = 0;
-    const int SpawnResult = ::posix_spawnp(&ProcessId, "mv", nullptr, &Attributes,
-      Arguments, environ);
-    ::posix_spawnattr_destroy(&Attributes);
-
-    if (SpawnResult != 0)
-    {
-      return false;
-    }
-
-    int Status = 0;
-    while (::waitpid(ProcessId, &Status, 0) == -1)
-    {
-      if (errno != EINTR)
-      {
-        return false;
-      }
-    }
-    return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    return gRunProgramAndWait({"mv", "--", From, To});
   }
 
   // Moves Old to New and leaves a link to New in Old's place. True only when

@@ -27,107 +27,82 @@ namespace
     return (p1 == nullptr) ? ippStsNullPtrErr : gCheck(p2, p3, len);
   }
 
+  // Does the work when the arguments passed their check; the check's status
+  // is the result either way.
+  template <class TWork>
+  IppStatus gIfValid(IppStatus Status, TWork Work)
+  {
+    if (Status == ippStsNoErr)
+    {
+      Work();
+    }
+    return Status;
+  }
+
+  // The same, with the work done for every index below len.
+  template <class TElementWork>
+  IppStatus gForEachIfValid(IppStatus Status, int len, TElementWork ElementWork)
+  {
+    return gIfValid(Status, [&]() {
+      for (int i = 0; i < len; ++i)
+      {
+        ElementWork(i);
+      }
+    });
+  }
+
   template <class T>
   IppStatus gCopy(const T* pSrc, T* pDst, int len)
   {
-    const IppStatus Status = gCheck(pSrc, pDst, len);
-    if (Status == ippStsNoErr)
-    {
-      std::memcpy(pDst, pSrc, (size_t)len * sizeof(T));
-    }
-    return Status;
+    return gIfValid(gCheck(pSrc, pDst, len),
+      [&]() { std::memcpy(pDst, pSrc, (size_t)len * sizeof(T)); });
   }
 
   template <class T>
   IppStatus gMove(const T* pSrc, T* pDst, int len)
   {
-    const IppStatus Status = gCheck(pSrc, pDst, len);
-    if (Status == ippStsNoErr)
-    {
-      std::memmove(pDst, pSrc, (size_t)len * sizeof(T));
-    }
-    return Status;
+    return gIfValid(gCheck(pSrc, pDst, len),
+      [&]() { std::memmove(pDst, pSrc, (size_t)len * sizeof(T)); });
   }
 
   template <class T>
   IppStatus gSet(T val, T* pDst, int len)
   {
-    const IppStatus Status = gCheck(pDst, len);
-    if (Status == ippStsNoErr)
-    {
-      for (int i = 0; i < len; ++i)
-      {
-        pDst[i] = val;
-      }
-    }
-    return Status;
+    return gForEachIfValid(gCheck(pDst, len), len, [&](int i) { pDst[i] = val; });
   }
 
   template <class T>
   IppStatus gZero(T* pDst, int len)
   {
-    const IppStatus Status = gCheck(pDst, len);
-    if (Status == ippStsNoErr)
-    {
-      std::memset(pDst, 0, (size_t)len * sizeof(T));
-    }
-    return Status;
+    return gIfValid(gCheck(pDst, len),
+      [&]() { std::memset(pDst, 0, (size_t)len * sizeof(T)); });
   }
 
   template <class T>
   IppStatus gAdd(const T* pSrc1, const T* pSrc2, T* pDst, int len)
   {
-    const IppStatus Status = gCheck(pSrc1, pSrc2, pDst, len);
-    if (Status == ippStsNoErr)
-    {
-      for (int i = 0; i < len; ++i)
-      {
-        pDst[i] = pSrc1[i] + pSrc2[i];
-      }
-    }
-    return Status;
+    return gForEachIfValid(gCheck(pSrc1, pSrc2, pDst, len), len,
+      [&](int i) { pDst[i] = pSrc1[i] + pSrc2[i]; });
   }
 
   template <class T>
   IppStatus gAddInPlace(const T* pSrc, T* pSrcDst, int len)
   {
-    const IppStatus Status = gCheck(pSrc, pSrcDst, len);
-    if (Status == ippStsNoErr)
-    {
-      for (int i = 0; i < len; ++i)
-      {
-        pSrcDst[i] += pSrc[i];
-      }
-    }
-    return Status;
+    return gForEachIfValid(gCheck(pSrc, pSrcDst, len), len,
+      [&](int i) { pSrcDst[i] += pSrc[i]; });
   }
 
   template <class T>
   IppStatus gMulC(const T* pSrc, T val, T* pDst, int len)
   {
-    const IppStatus Status = gCheck(pSrc, pDst, len);
-    if (Status == ippStsNoErr)
-    {
-      for (int i = 0; i < len; ++i)
-      {
-        pDst[i] = pSrc[i] * val;
-      }
-    }
-    return Status;
+    return gForEachIfValid(gCheck(pSrc, pDst, len), len,
+      [&](int i) { pDst[i] = pSrc[i] * val; });
   }
 
   template <class T>
   IppStatus gMulCInPlace(T val, T* pSrcDst, int len)
   {
-    const IppStatus Status = gCheck(pSrcDst, len);
-    if (Status == ippStsNoErr)
-    {
-      for (int i = 0; i < len; ++i)
-      {
-        pSrcDst[i] *= val;
-      }
-    }
-    return Status;
+    return gForEachIfValid(gCheck(pSrcDst, len), len, [&](int i) { pSrcDst[i] *= val; });
   }
 }
 
@@ -136,12 +111,7 @@ IppStatus ippInit() { return ippStsNoErr; }
 IppStatus ippsCopy_8u(const Ipp8u* pSrc, Ipp8u* pDst, int len) { return gCopy(pSrc, pDst, len); }
 IppStatus ippsSet_8u(Ipp8u val, Ipp8u* pDst, int len)
 {
-  const IppStatus Status = gCheck(pDst, len);
-  if (Status == ippStsNoErr)
-  {
-    std::memset(pDst, val, (size_t)len);
-  }
-  return Status;
+  return gIfValid(gCheck(pDst, len), [&]() { std::memset(pDst, val, (size_t)len); });
 }
 IppStatus ippsZero_8u(Ipp8u* pDst, int len) { return gZero(pDst, len); }
 

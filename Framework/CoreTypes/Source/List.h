@@ -203,6 +203,25 @@ struct TListElementTraits
     }
   }
 
+  // Copies Count elements into constructed (or raw) slots of another buffer.
+  static void SCopyAssign(T* pDest, const T* pSource, int Count)
+  {
+    if constexpr (kRaw)
+    {
+      if (Count > 0)
+      {
+        TMemory::Copy(pDest, pSource, (size_t)Count * sizeof(T));
+      }
+    }
+    else
+    {
+      for (int i = 0; i < Count; ++i)
+      {
+        pDest[i] = pSource[i];
+      }
+    }
+  }
+
   // Moves Count elements between distinct buffers; the destination slots are
   // constructed (class types) or raw.
   static void SMoveAssign(T* pDest, T* pSource, int Count)
@@ -281,6 +300,38 @@ struct TListElementTraits
   }
 };
 
+// Slots of one allocator for the lists and arrays: made and freed together
+// with the construction and destruction their element type needs.
+template <class T, class TAllocator>
+struct TListSlots : TListElementTraits<T>
+{
+  // Storage for Count slots, all constructed (class types).
+  static T* SNewSlots(int Count)
+  {
+    T* pBuffer = TAllocator::SNew(Count);
+    try
+    {
+      TListElementTraits<T>::SConstructDefault(pBuffer, Count);
+    }
+    catch (...)
+    {
+      TAllocator::SDelete(pBuffer, Count);
+      throw;
+    }
+    return pBuffer;
+  }
+
+  // Destroys and frees what SNewSlots made; nothing for no buffer.
+  static void SFreeSlots(T* pBuffer, int Count)
+  {
+    if (pBuffer)
+    {
+      TListElementTraits<T>::SDestroy(pBuffer, Count);
+      TAllocator::SDelete(pBuffer, Count);
+    }
+  }
+};
+
 // Growable array with a logical size and a larger physical size. Growth
 // follows TListHelper::SExpandListSize; the buffer never shrinks except
 // through Empty, the destructor and assignment from a list of another size
@@ -314,7 +365,7 @@ public:
 
   ~TList()
   {
-    SFreeSlots(mpBuffer, mPhysicalSize);
+    TSlots::SFreeSlots(mpBuffer, mPhysicalSize);
   }
 
   TList& operator=(const TList& Other)
@@ -330,7 +381,7 @@ public:
   {
     if (&Other != this)
     {
-      SFreeSlots(mpBuffer, mPhysicalSize);
+      TSlots::SFreeSlots(mpBuffer, mPhysicalSize);
       mPhysicalSize = Other.mPhysicalSize;
       mSize = Other.mSize;
       mpBuffer = Other.mpBuffer;
@@ -516,7 +567,7 @@ public:
       }
       InternalExpand(NewPhysicalSize);
     }
-    SCopyAssign(mpBuffer + mSize, Other.mpBuffer, Count);
+    TSlots::SCopyAssign(mpBuffer + mSize, Other.mpBuffer, Count);
     mSize += Count;
     return *this;
   }
@@ -697,7 +748,7 @@ public:
     mpBuffer = nullptr;
     mPhysicalSize = 0;
     mSize = 0;
-    SFreeSlots(pBuffer, PhysicalSize);
+    TSlots::SFreeSlots(pBuffer, PhysicalSize);
   }
 
   // -- Storage ---------------------------------------------------------------
@@ -712,10 +763,10 @@ public:
       return;
     }
 
-    T* pNewBuffer = SNewSlots(NewPhysicalSize);
+    T* pNewBuffer = TSlots::SNewSlots(NewPhysicalSize);
     TListElementTraits<T>::SMoveAssign(pNewBuffer, mpBuffer, mSize);
 
-    SFreeSlots(mpBuffer, mPhysicalSize);
+    TSlots::SFreeSlots(mpBuffer, mPhysicalSize);
     mpBuffer = pNewBuffer;
     mPhysicalSize = NewPhysicalSize;
   }
@@ -725,12 +776,12 @@ public:
   {
     if (Size == mSize)
     {
-      SCopyAssign(mpBuffer, pSource, Size);
+      TSlots::SCopyAssign(mpBuffer, pSource, Size);
     }
     else if (SourcePhysicalSize != mPhysicalSize)
     {
       T* pNewBuffer = (Size > 0) ? SNewCopy(pSource, Size, Size) : nullptr;
-      SFreeSlots(mpBuffer, mPhysicalSize);
+      TSlots::SFreeSlots(mpBuffer, mPhysicalSize);
       mpBuffer = pNewBuffer;
       mPhysicalSize = mSize = Size;
     }
@@ -741,11 +792,13 @@ public:
         TListElementTraits<T>::SReset(mpBuffer, Size, mSize);
       }
       mSize = Size;
-      SCopyAssign(mpBuffer, pSource, Size);
+      TSlots::SCopyAssign(mpBuffer, pSource, Size);
     }
   }
 
 private:
+  typedef TListSlots<T, TAllocator> TSlots;
+
   bool SRefersInto(const T* pValue) const
   {
     const uintptr_t Value = (uintptr_t)pValue;
@@ -753,62 +806,18 @@ private:
     return mPhysicalSize > 0 && Value >= Begin && Value < Begin + (uintptr_t)mPhysicalSize * sizeof(T);
   }
 
-  // Storage for Count slots, all constructed (class types).
-  static T* SNewSlots(int Count)
-  {
-    T* pBuffer = TAllocator::SNew(Count);
-    try
-    {
-      TListElementTraits<T>::SConstructDefault(pBuffer, Count);
-    }
-    catch (...)
-    {
-      TAllocator::SDelete(pBuffer, Count);
-      throw;
-    }
-    return pBuffer;
-  }
-
-  static void SFreeSlots(T* pBuffer, int Count)
-  {
-    if (pBuffer)
-    {
-      TListElementTraits<T>::SDestroy(pBuffer, Count);
-      TAllocator::SDelete(pBuffer, Count);
-    }
-  }
-
-  // Copies Count elements into constructed (or raw) slots.
-  static void SCopyAssign(T* pDest, const T* pSource, int Count)
-  {
-    if constexpr (TListElementTraits<T>::kRaw)
-    {
-      if (Count > 0)
-      {
-        TMemory::Copy(pDest, pSource, (size_t)Count * sizeof(T));
-      }
-    }
-    else
-    {
-      for (int i = 0; i < Count; ++i)
-      {
-        pDest[i] = pSource[i];
-      }
-    }
-  }
-
   // A new buffer of PhysicalCount slots holding copies of Count elements;
   // nothing leaks when a copy throws.
   static T* SNewCopy(const T* pSource, int Count, int PhysicalCount)
   {
-    T* pBuffer = SNewSlots(PhysicalCount);
+    T* pBuffer = TSlots::SNewSlots(PhysicalCount);
     try
     {
-      SCopyAssign(pBuffer, pSource, Count);
+      TSlots::SCopyAssign(pBuffer, pSource, Count);
     }
     catch (...)
     {
-      SFreeSlots(pBuffer, PhysicalCount);
+      TSlots::SFreeSlots(pBuffer, PhysicalCount);
       throw;
     }
     return pBuffer;

@@ -33,6 +33,19 @@ namespace
   {
     TRegistryLockInit() { SRegistryLock(); }
   } sRegistryLockInit;
+
+  // The referenceable's entry; false when there is no registry or no entry
+  // (the pointer was made while the registry was absent). The caller holds
+  // the registry lock.
+  bool SFindEntry(TWeakReferenceable* pReferenceable, TRegistryMap::iterator& rEntry)
+  {
+    if (spRegistry == nullptr)
+    {
+      return false;
+    }
+    rEntry = spRegistry->find(pReferenceable);
+    return rEntry != spRegistry->end();
+  }
 }
 
 // ------------------------------------------------------------------------
@@ -105,14 +118,8 @@ void TWeakRefOwner::SSubWeakReference(TWeakReferenceable* pReferenceable,
   TWeakRefOwner* pOwner)
 {
   TCriticalSection::TLock lock(&SRegistryLock());
-  if (spRegistry == nullptr)
-  {
-    return;
-  }
-
-  // No entry: the pointer was made while the registry was absent.
-  const TRegistryMap::iterator entry = spRegistry->find(pReferenceable);
-  if (entry == spRegistry->end())
+  TRegistryMap::iterator entry;
+  if (!SFindEntry(pReferenceable, entry))
   {
     return;
   }
@@ -131,13 +138,8 @@ void TWeakRefOwner::SMoveWeakReference(TWeakReferenceable* pReferenceable,
   TWeakRefOwner* pOldOwner, TWeakRefOwner* pNewOwner)
 {
   TCriticalSection::TLock lock(&SRegistryLock());
-  if (spRegistry == nullptr)
-  {
-    return;
-  }
-
-  const TRegistryMap::iterator entry = spRegistry->find(pReferenceable);
-  if (entry == spRegistry->end())
+  TRegistryMap::iterator entry;
+  if (!SFindEntry(pReferenceable, entry))
   {
     return;
   }
@@ -161,14 +163,9 @@ void TWeakRefOwner::SOnWeakReferencableDying(TWeakReferenceable* pReferenceable)
   }
 
   TCriticalSection::TLock lock(&SRegistryLock());
-  if (spRegistry == nullptr ||
-      pReferenceable->mNumOfAttachedWeakRefOwners.load(std::memory_order_relaxed) <= 0)
-  {
-    return;
-  }
-
-  const TRegistryMap::iterator entry = spRegistry->find(pReferenceable);
-  if (entry == spRegistry->end())
+  TRegistryMap::iterator entry;
+  if (pReferenceable->mNumOfAttachedWeakRefOwners.load(std::memory_order_relaxed) <= 0 ||
+      !SFindEntry(pReferenceable, entry))
   {
     return;
   }

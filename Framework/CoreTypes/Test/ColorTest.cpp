@@ -1,21 +1,13 @@
 #include "Framework/CoreTypes/Source/Color.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 namespace {
-
-std::string SAscii(const TString& String)
-{
-  std::string Result;
-  for (int i = 0; i < String.Size(); ++i)
-  {
-    Result += (char)String[i];
-  }
-  return Result;
-}
 
 void SExpectColor(const TColor& Color, int Red, int Green, int Blue)
 {

@@ -2,6 +2,8 @@
 #include "Framework/CoreTypes/Source/CommandScheduler.h"
 #include "Framework/CoreTypes/Source/Pointer.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,33 +14,7 @@
 
 namespace
 {
-  class TScheduledProbe : public TCommand
-  {
-  public:
-    explicit TScheduledProbe(std::function<void()> work = {}) : mWork(std::move(work))
-    {
-      ++sLive;
-    }
-    ~TScheduledProbe() override
-    {
-      --sLive;
-    }
-
-    void OnProcess() override
-    {
-      if (mWork)
-      {
-        mWork();
-      }
-    }
-
-    static std::atomic<int> sLive;
-
-  private:
-    std::function<void()> mWork;
-  };
-
-  std::atomic<int> TScheduledProbe::sLive(0);
+  typedef TCountedTestCommand TScheduledProbe;
 
   class TTaggedProbe : public TScheduledProbe
   {

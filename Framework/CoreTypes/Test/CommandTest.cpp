@@ -6,6 +6,8 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,34 +73,7 @@ namespace
     bool mCreatedPools = false;
   };
 
-  // Counts live instances, so that leaks and double releases show.
-  class TProbeCommand : public TCommand
-  {
-  public:
-    explicit TProbeCommand(std::function<void()> work = {}) : mWork(std::move(work))
-    {
-      ++sLive;
-    }
-    ~TProbeCommand() override
-    {
-      --sLive;
-    }
-
-    void OnProcess() override
-    {
-      if (mWork)
-      {
-        mWork();
-      }
-    }
-
-    static std::atomic<int> sLive;
-
-  private:
-    std::function<void()> mWork;
-  };
-
-  std::atomic<int> TProbeCommand::sLive(0);
+  typedef TCountedTestCommand TProbeCommand;
 
   class TCountedObject : public TReferenceCountable
   {

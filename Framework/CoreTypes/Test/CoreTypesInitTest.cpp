@@ -11,6 +11,8 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,82 +35,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
-  std::string SReadFile(const std::string& Path)
-  {
-    std::ifstream Stream(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << Stream.rdbuf();
-    return Content.str();
-  }
-
-  std::string SUtf8(const TString& String)
-  {
-    return String.StdCString(TString::kUtf8);
-  }
-
-  class TChecks
-  {
-  public:
-    void Expect(bool Condition, const std::string& What)
-    {
-      if (!Condition)
-      {
-        mFailures += "FAILED: " + What + "\n";
-      }
-    }
-
-    const std::string& Failures() const { return mFailures; }
-
-  private:
-    std::string mFailures;
-  };
-
-  // Runs the body in a fresh process, inside a storage context of its own (as
-  // the plug-in's entry does for its first instance), with the home,
-  // configuration and temporary folders in a new root folder.
   void SRunInFreshProcess(const std::function<void(const std::string& Root, TChecks& Checks)>& Body)
   {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-
-    EXPECT_EXIT(
-      {
-        TChecks Checks;
-
-        // The tree that the test environment made for this process.
-        const char* pHome = std::getenv("HOME");
-        const std::string EnvironmentHome = pHome ? pHome : "";
-
-        char Template[] = "/tmp/MorvexCoreTypesInitTest-XXXXXX";
-        const std::string Root = ::mkdtemp(Template) ? Template : "";
-        Checks.Expect(!Root.empty(), "made a test root");
-
-        if (!Root.empty())
-        {
-          ::mkdir((Root + "/tmp").c_str(), 0700);
-          ::setenv("HOME", (Root + "/home").c_str(), 1);
-          ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
-          ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
-
-          const TGlobalStorage::TContextId Context = TGlobalStorage::SCreateNewContext();
-          {
-            const TGlobalStorage::TContextSwitch Switch(Context);
-            Body(Root, Checks);
-          }
-          TGlobalStorage::SDestroyContext(Context);
-        }
-
-        std::error_code Ignored;
-        fs::remove_all(Root, Ignored);
-        if (EnvironmentHome.rfind("/tmp/MorvexTestHome-", 0) == 0)
-        {
-          fs::remove_all(fs::path(EnvironmentHome).parent_path(), Ignored);
-        }
-
-        std::fputs(Checks.Failures().c_str(), stderr);
-        std::fflush(stderr);
-        std::exit(Checks.Failures().empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+    SRunInFreshProcess("/tmp/MorvexCoreTypesInitTest-XXXXXX", Body);
   }
 
   bool sQueuedCommandRan = false;

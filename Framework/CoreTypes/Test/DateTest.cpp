@@ -1,6 +1,8 @@
 #include "Framework/CoreTypes/Source/Date.h"
 #include "Framework/CoreTypes/Source/Trace.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,16 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string SAscii(const TString& String)
-{
-  std::string Result;
-  for (int i = 0; i < String.Size(); ++i)
-  {
-    Result += (char)String[i];
-  }
-  return Result;
-}
 
 class TDateTest : public ::testing::Test
 {

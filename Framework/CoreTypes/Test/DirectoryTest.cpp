@@ -5,6 +5,8 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,16 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-  std::string SUtf8(const TString& String)
-  {
-    return String.StdCString(TString::kUtf8);
-  }
-
-  TString SText(const std::string& Utf8)
-  {
-    return TString(Utf8.c_str(), TString::kUtf8);
-  }
-
   std::vector<std::string> SSorted(const TList<TString>& List)
   {
     std::vector<std::string> Result;
@@ -63,27 +55,6 @@ namespace
     return List;
   }
 
-  std::string SReadFile(const std::string& Path)
-  {
-    std::ifstream Stream(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << Stream.rdbuf();
-    return Content.str();
-  }
-
-  void SWriteFile(const std::string& Path, const std::string& Content)
-  {
-    std::ofstream Stream(Path, std::ios::binary);
-    Stream << Content;
-  }
-
-  std::vector<std::string> sNotifiedFolders;
-
-  void SRecordNotification(const TDirectory& Directory)
-  {
-    sNotifiedFolders.push_back(SUtf8(Directory.Path()));
-  }
-
   struct TShownMessage
   {
     std::string mText;
@@ -98,50 +69,28 @@ namespace
 
   // A fresh folder per test, a folder watcher that records what it hears and
   // a message function that records what would be shown.
-  class TDirectoryFileSystemTest : public ::testing::Test
+  class TDirectoryFileSystemTest : public TFileSystemTestFixture
   {
   protected:
+    TDirectoryFileSystemTest() : TFileSystemTestFixture("MorvexDirTest") {}
+
     void SetUp() override
     {
-      if (TSystemGlobals::SSystemGlobals() == nullptr)
-      {
-        TSingleton<TSystemGlobals>::SCreate();
-        mCreatedSystemGlobals = true;
-      }
+      TFileSystemTestFixture::SetUp();
       mOldShowMessageFunc = TSystemGlobals::SSystemGlobals()->mShowMessageFunc;
       TSystemGlobals::SSystemGlobals()->mShowMessageFunc = &SRecordMessage;
-
-      TSystem::AddDirectoryChangedNotifier(TDirectoryNotifierFuncPtr(&SRecordNotification));
-      sNotifiedFolders.clear();
       sShownMessages.clear();
-
-      const char* pTmp = ::getenv("TMPDIR");
-      std::string Template = std::string(pTmp ? pTmp : "/tmp") + "/MorvexDirTest-XXXXXX";
-      ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-      mRoot = Template;
     }
 
     void TearDown() override
     {
-      TSystem::RemoveDirectoryChangedNotifier(TDirectoryNotifierFuncPtr(&SRecordNotification));
       TSystemGlobals::SSystemGlobals()->mShowMessageFunc = mOldShowMessageFunc;
-      if (mCreatedSystemGlobals)
-      {
-        TSingleton<TSystemGlobals>::SDestroy();
-      }
-
-      if (!mRoot.empty())
-      {
-        std::error_code Ignored;
-        fs::remove_all(mRoot, Ignored);
-      }
+      TFileSystemTestFixture::TearDown();
     }
 
     std::string Path(const std::string& Name) const { return mRoot + "/" + Name; }
     TDirectory Dir(const std::string& Name = "") const { return TDirectory(SText(Path(Name))); }
 
-    std::string mRoot;
-    bool mCreatedSystemGlobals = false;
     TSystem::TPShowMessageFunc mOldShowMessageFunc = nullptr;
   };
 }

@@ -4,6 +4,8 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,77 +21,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-  std::string SUtf8(const TString& String)
-  {
-    return String.StdCString(TString::kUtf8);
-  }
-
-  TString SText(const std::string& Utf8)
-  {
-    return TString(Utf8.c_str(), TString::kUtf8);
-  }
-
-  std::string SReadFile(const std::string& Path)
-  {
-    std::ifstream Stream(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << Stream.rdbuf();
-    return Content.str();
-  }
-
-  void SWriteFile(const std::string& Path, const std::string& Content)
-  {
-    std::ofstream Stream(Path, std::ios::binary);
-    Stream << Content;
-  }
-
-  // Records every folder the watchers are told about.
-  std::vector<std::string> sNotifiedFolders;
-
-  void SRecordNotification(const TDirectory& Directory)
-  {
-    sNotifiedFolders.push_back(SUtf8(Directory.Path()));
-  }
-
   // A fresh folder per test, and a folder watcher that records what it hears.
-  class TFileTest : public ::testing::Test
+  class TFileTest : public TFileSystemTestFixture
   {
   protected:
-    void SetUp() override
-    {
-      if (TSystemGlobals::SSystemGlobals() == nullptr)
-      {
-        TSingleton<TSystemGlobals>::SCreate();
-        mCreatedSystemGlobals = true;
-      }
-      TSystem::AddDirectoryChangedNotifier(TDirectoryNotifierFuncPtr(&SRecordNotification));
-      sNotifiedFolders.clear();
-
-      const char* pTmp = ::getenv("TMPDIR");
-      std::string Template = std::string(pTmp ? pTmp : "/tmp") + "/MorvexFileTest-XXXXXX";
-      ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-      mRoot = Template;
-    }
-
-    void TearDown() override
-    {
-      TSystem::RemoveDirectoryChangedNotifier(TDirectoryNotifierFuncPtr(&SRecordNotification));
-      if (mCreatedSystemGlobals)
-      {
-        TSingleton<TSystemGlobals>::SDestroy();
-      }
-
-      if (!mRoot.empty())
-      {
-        std::error_code Ignored;
-        fs::remove_all(mRoot, Ignored);
-      }
-    }
-
-    std::string Path(const std::string& Name) const { return mRoot + "/" + Name; }
-
-    std::string mRoot;
-    bool mCreatedSystemGlobals = false;
+    TFileTest() : TFileSystemTestFixture("MorvexFileTest") {}
   };
 }
 

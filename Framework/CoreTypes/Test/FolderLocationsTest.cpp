@@ -3,6 +3,8 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/System.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -114,55 +116,6 @@ namespace
     ::testing::AddGlobalTestEnvironment(new TUserFoldersTestEnvironment());
 
   // ---------------------------------------------------------------------------
-
-  std::string SUtf8(const TString& String)
-  {
-    return String.StdCString(TString::kUtf8);
-  }
-
-  std::string SReadFile(const std::string& Path)
-  {
-    std::ifstream Stream(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << Stream.rdbuf();
-    return Content.str();
-  }
-
-  void SWriteFile(const std::string& Path, const std::string& Content)
-  {
-    std::ofstream Stream(Path, std::ios::binary);
-    Stream << Content;
-  }
-
-  // Collects failures inside a child process.
-  class TChecks
-  {
-  public:
-    void Expect(bool Condition, const std::string& What)
-    {
-      if (!Condition)
-      {
-        mFailures += "FAILED: " + What + "\n";
-      }
-    }
-
-    template <class T, class U>
-    void ExpectEq(const T& Actual, const U& Expected, const std::string& What)
-    {
-      if (!(Actual == Expected))
-      {
-        std::ostringstream Text;
-        Text << "FAILED: " << What << "\n  actual:   " << Actual << "\n  expected: " << Expected
-             << "\n";
-        mFailures += Text.str();
-      }
-    }
-
-    const std::string& Failures() const { return mFailures; }
-
-  private:
-    std::string mFailures;
-  };
 
   // The folder locations and their migrations are computed once per process.
   // Each case therefore runs in a fresh process (the test binary started

@@ -4,36 +4,14 @@
 #include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/CoreTypes/Source/String.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <vector>
-
-// Strings and the out-of-memory text need their start-up before any test
-// runs (both tolerate a second start-up and shut-down).
-namespace
-{
-  class TMemTestEnvironment : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      TString::SInit();
-      TOutOfMemoryException::SInit();
-    }
-
-    void TearDown() override
-    {
-      TOutOfMemoryException::SExit();
-      TString::SExit();
-    }
-  };
-
-  ::testing::Environment* const spMemTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TMemTestEnvironment());
-}
 
 namespace
 {

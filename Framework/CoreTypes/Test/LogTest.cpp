@@ -8,6 +8,8 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,25 +25,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-  std::string SUtf8(const TString& String)
-  {
-    return String.StdCString(TString::kUtf8);
-  }
-
-  std::string SReadFile(const std::string& Path)
-  {
-    std::ifstream Stream(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << Stream.rdbuf();
-    return Content.str();
-  }
-
-  void SWriteFile(const std::string& Path, const std::string& Content)
-  {
-    std::ofstream Stream(Path, std::ios::binary);
-    Stream << Content;
-  }
-
   std::vector<std::string> SLines(const std::string& Text)
   {
     std::vector<std::string> Lines;

@@ -3,37 +3,13 @@
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Strings, the out-of-memory text and the crash guard need their start-up
-// before any test runs; the full core start-up is not linked into every test.
-namespace
-{
-  class TStringTestEnvironment : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      TString::SInit();
-      TOutOfMemoryException::SInit();
-      TStructuredExceptionHandler::SInit();
-    }
-
-    void TearDown() override
-    {
-      TStructuredExceptionHandler::SExit();
-      TOutOfMemoryException::SExit();
-      TString::SExit();
-    }
-  };
-
-  ::testing::Environment* const spStringTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TStringTestEnvironment());
-}
 
 // Readable failure messages.
 void PrintTo(const TString& String, std::ostream* pStream)

@@ -2,22 +2,14 @@
 
 #include "Framework/CoreTypes/Source/ProductDescription.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
 namespace {
-
-std::string SAscii(const TString& String)
-{
-  std::string Result;
-  for (int i = 0; i < String.Size(); ++i)
-  {
-    Result += (char)String[i];
-  }
-  return Result;
-}
 
 std::string STranslated(const char* pText)
 {

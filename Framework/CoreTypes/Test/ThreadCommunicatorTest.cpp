@@ -4,6 +4,8 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,33 +20,7 @@ namespace
 {
   typedef TThreadManager::TId TId;
 
-  class TProbeCommand : public TCommand
-  {
-  public:
-    explicit TProbeCommand(std::function<void()> work = {}) : mWork(std::move(work))
-    {
-      ++sLive;
-    }
-    ~TProbeCommand() override
-    {
-      --sLive;
-    }
-
-    void OnProcess() override
-    {
-      if (mWork)
-      {
-        mWork();
-      }
-    }
-
-    static std::atomic<int> sLive;
-
-  private:
-    std::function<void()> mWork;
-  };
-
-  std::atomic<int> TProbeCommand::sLive(0);
+  typedef TCountedTestCommand TProbeCommand;
 
   // Thread manager, communicator and command pools of the test's own,
   // in the calling thread's context; the test thread is kGui.

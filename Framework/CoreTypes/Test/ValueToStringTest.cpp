@@ -1,5 +1,7 @@
 #include "Framework/CoreTypes/Source/ValueToString.h"
 
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,16 +12,6 @@
 #include <string>
 
 namespace {
-
-std::string SUtf8(const TString& String)
-{
-  std::string Result;
-  for (int i = 0; i < String.Size(); ++i)
-  {
-    Result += (char)String[i];
-  }
-  return Result;
-}
 
 class TValueToStringTest : public ::testing::Test
 {
@@ -85,22 +77,22 @@ TEST_F(TValueToStringTest, FloatTextsAreTheStoredForm)
 
   for (const TCase& Case : kCases)
   {
-    EXPECT_EQ(SUtf8(ToString(Case.mValue, TString(Case.pFormat))), Case.pExpected)
+    EXPECT_EQ(SAscii(ToString(Case.mValue, TString(Case.pFormat))), Case.pExpected)
       << Case.mValue << " with " << Case.pFormat;
   }
 
-  EXPECT_EQ(SUtf8(ToString(0.1f)), "0.100000001"); // the default writing format
+  EXPECT_EQ(SAscii(ToString(0.1f)), "0.100000001"); // the default writing format
 }
 
 TEST_F(TValueToStringTest, DoubleTextsAreTheStoredForm)
 {
-  EXPECT_EQ(SUtf8(ToString(-0.0, TString("%.17lg"))), "0.0");
-  EXPECT_EQ(SUtf8(ToString(1.0, TString("%.17lg"))), "1.0");
-  EXPECT_EQ(SUtf8(ToString(0.1, TString("%.17lg"))), "0.10000000000000001");
-  EXPECT_EQ(SUtf8(ToString(std::nan(""), TString("%.17lg"))), "NaN");
-  EXPECT_EQ(SUtf8(ToString(-std::numeric_limits<double>::infinity())), "-INF");
+  EXPECT_EQ(SAscii(ToString(-0.0, TString("%.17lg"))), "0.0");
+  EXPECT_EQ(SAscii(ToString(1.0, TString("%.17lg"))), "1.0");
+  EXPECT_EQ(SAscii(ToString(0.1, TString("%.17lg"))), "0.10000000000000001");
+  EXPECT_EQ(SAscii(ToString(std::nan(""), TString("%.17lg"))), "NaN");
+  EXPECT_EQ(SAscii(ToString(-std::numeric_limits<double>::infinity())), "-INF");
   // the largest finite double is a number, not INF
-  EXPECT_EQ(SUtf8(ToString(std::numeric_limits<double>::max(), TString("%.17lg"))),
+  EXPECT_EQ(SAscii(ToString(std::numeric_limits<double>::max(), TString("%.17lg"))),
     "1.7976931348623157e+308");
   // the 512-byte buffer takes the 309 digits of "%f"
   EXPECT_EQ(ToString(std::numeric_limits<double>::max(), TString("%f")).Size(), 316);
@@ -108,15 +100,15 @@ TEST_F(TValueToStringTest, DoubleTextsAreTheStoredForm)
 
 TEST_F(TValueToStringTest, IntAndBoolTexts)
 {
-  EXPECT_EQ(SUtf8(ToString(-1, TString("%d"))), "-1");
-  EXPECT_EQ(SUtf8(ToString(0)), "0");
-  EXPECT_EQ(SUtf8(ToString(1)), "1");
-  EXPECT_EQ(SUtf8(ToString(-2147483647 - 1)), "-2147483648");
-  EXPECT_EQ(SUtf8(ToString(5, TString("%02d"))), "05");
-  EXPECT_EQ(SUtf8(ToString(255, TString("#%x!"))), "#ff!");
-  EXPECT_EQ(SUtf8(ToString(true)), "true");
-  EXPECT_EQ(SUtf8(ToString(false, TString("%d"))), "false");
-  EXPECT_EQ(SUtf8(ToString(TString("x y"), TString("%d"))), "x y");
+  EXPECT_EQ(SAscii(ToString(-1, TString("%d"))), "-1");
+  EXPECT_EQ(SAscii(ToString(0)), "0");
+  EXPECT_EQ(SAscii(ToString(1)), "1");
+  EXPECT_EQ(SAscii(ToString(-2147483647 - 1)), "-2147483648");
+  EXPECT_EQ(SAscii(ToString(5, TString("%02d"))), "05");
+  EXPECT_EQ(SAscii(ToString(255, TString("#%x!"))), "#ff!");
+  EXPECT_EQ(SAscii(ToString(true)), "true");
+  EXPECT_EQ(SAscii(ToString(false, TString("%d"))), "false");
+  EXPECT_EQ(SAscii(ToString(TString("x y"), TString("%d"))), "x y");
 }
 
 TEST_F(TValueToStringTest, FormatsThatDoNotFitTheValueGiveNoText)
@@ -140,7 +132,7 @@ TEST_F(TValueToStringTest, FormatsThatDoNotFitTheValueGiveNoText)
   EXPECT_FALSE(StringToValue(Double, TString("1.5"), TString("%g"))); // would write 4 bytes
   EXPECT_EQ(Double, 3.0);
 
-  EXPECT_EQ(SUtf8(ToString(50, TString("%d%%"))), "50%");
+  EXPECT_EQ(SAscii(ToString(50, TString("%d%%"))), "50%");
 }
 
 TEST_F(TValueToStringTest, ReadsIntegersWithScanfRules)
@@ -280,7 +272,7 @@ TEST_F(TValueToStringTest, NonAsciiTextIsNarrowedToTilde)
 
   // a format with a non-ASCII literal prints '~' in its place
   const char16_t kFormat[] = { u'%', u'd', 0x20AC, 0 };
-  EXPECT_EQ(SUtf8(ToString(7, TString(kFormat))), "7~");
+  EXPECT_EQ(SAscii(ToString(7, TString(kFormat))), "7~");
 }
 
 TEST_F(TValueToStringTest, LongTextsAreNarrowedWithoutTheStack)
@@ -302,11 +294,11 @@ TEST_F(TValueToStringTest, LiteralsServeBeforeTheConstantsExist)
   TString::sInitialized = false;
   TDefaultStringFormatConsts::sInitialized = false;
 
-  EXPECT_EQ(SUtf8(ToString(std::numeric_limits<float>::quiet_NaN())), "NaN");
-  EXPECT_EQ(SUtf8(ToString(std::numeric_limits<double>::infinity())), "INF");
-  EXPECT_EQ(SUtf8(ToString(0.0f)), "0");   // no "0.0" shortcut without the constants
-  EXPECT_EQ(SUtf8(ToString(-1)), "-1");
-  EXPECT_EQ(SUtf8(ToString(true)), "true");
+  EXPECT_EQ(SAscii(ToString(std::numeric_limits<float>::quiet_NaN())), "NaN");
+  EXPECT_EQ(SAscii(ToString(std::numeric_limits<double>::infinity())), "INF");
+  EXPECT_EQ(SAscii(ToString(0.0f)), "0");   // no "0.0" shortcut without the constants
+  EXPECT_EQ(SAscii(ToString(-1)), "-1");
+  EXPECT_EQ(SAscii(ToString(true)), "true");
   bool Bool = false;
   EXPECT_TRUE(StringToValue(Bool, TString("YES")));
   EXPECT_TRUE(Bool);
@@ -333,8 +325,8 @@ TEST_F(TValueToStringTest, CommaLocale)
   EXPECT_EQ(Float, 1.5f);
 
   // the "0.0" shortcut only holds where the mark is '.'
-  EXPECT_EQ(SUtf8(ToString(0.0f)), "0");
-  EXPECT_EQ(SUtf8(ToString(0.25f)), "0,25");
+  EXPECT_EQ(SAscii(ToString(0.0f)), "0");
+  EXPECT_EQ(SAscii(ToString(0.25f)), "0,25");
   EXPECT_TRUE(StringToValue(Float, TString("0.5"), TString("%.9g")));
   EXPECT_EQ(Float, 0.5f);
 }

@@ -13,8 +13,11 @@
 #include "Framework/Document/Source/ObservableList.h"
 #include "Framework/Document/Source/XmlDocument.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 // Classes made by the registry, in the global namespace so that their
@@ -55,11 +58,6 @@ public:
 
 namespace
 {
-  std::string SUtf8(const TString& Text)
-  {
-    return Text.StdCString(TString::kUtf8);
-  }
-
   // The document library over what it needs of the core in the test's
   // thread (kGui); takes down only what it started.
   class TClassRegistryTest : public ::testing::Test
@@ -67,17 +65,7 @@ namespace
   protected:
     void SetUp() override
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        TCpu::Init();
-        TThreadManager::SCreate();
-        TSingleton<TThreadCommunicator>::SCreate();
-        TSingleton<TSystemGlobals>::SCreate();
-        TWeakReferenceable::SInit();
-        TString::SInit();
-        TCommand::SInit();
-      }
+      mCore.emplace(TDocumentTestCore::kThreadsStringsAndSystemGlobals);
 
       DocumentTypesInit();
 
@@ -90,15 +78,7 @@ namespace
 
       DocumentTypesExit();
 
-      if (mStartedCore)
-      {
-        TCommand::SExit();
-        TString::SExit();
-        TWeakReferenceable::SExit();
-        TSingleton<TSystemGlobals>::SDestroy();
-        TSingleton<TThreadCommunicator>::SDestroy();
-        TThreadManager::SDestroy();
-      }
+      mCore.reset();
     }
 
     // The class name of what the registry made for Name; empty for nothing.
@@ -108,7 +88,7 @@ namespace
       return pNode.Object() ? SUtf8(pNode->ClassName()) : std::string();
     }
 
-    bool mStartedCore = false;
+    std::optional<TDocumentTestCore> mCore;
   };
 }
 

@@ -17,6 +17,8 @@
 #include "Framework/Document/Source/UndoChain.h"
 #include "Framework/Document/Source/Value.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,11 +76,6 @@ public:
 
 namespace
 {
-  std::string SUtf8(const TString& String)
-  {
-    return std::string(String.CString(TString::kUtf8));
-  }
-
   std::string SText(const TArray<char>& Bytes)
   {
     return std::string(Bytes.FirstRead(), (size_t)Bytes.Size());
@@ -190,23 +187,12 @@ namespace
 
   // The core types the document library needs (the test thread is kGui),
   // then the document library; messages to the user are captured.
-  class TByteBagTestEnvironment
+  class TByteBagTestEnvironment : public TDocumentTestCore, public TDocumentTestMessages
   {
   public:
     TByteBagTestEnvironment()
+      : TDocumentTestCore(kAllCoreTypes)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        CoreTypesInit();
-      }
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      mpPreviousShowMessage = pGlobals->mShowMessageFunc;
-      mpPreviousShowMessageContext = pGlobals->mShowMessageFuncContext;
-      pGlobals->mShowMessageFunc = SCaptureMessage;
-      pGlobals->mShowMessageFuncContext = this;
-
       DocumentTypesInit();
     }
 
@@ -215,37 +201,10 @@ namespace
       TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
 
       DocumentTypesExit();
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      pGlobals->mShowMessageFunc = mpPreviousShowMessage;
-      pGlobals->mShowMessageFuncContext = mpPreviousShowMessageContext;
-
-      if (mStartedCore)
-      {
-        CoreTypesExit();
-      }
     }
-
-    TByteBagTestEnvironment(const TByteBagTestEnvironment&) = delete;
-    TByteBagTestEnvironment& operator=(const TByteBagTestEnvironment&) = delete;
 
     // Messages of the kind "Undoing..." that the root shows are left out.
-    std::vector<std::string> ErrorMessages() const { return mErrors; }
-
-  private:
-    static void SCaptureMessage(void* pContext, const TString& Message,
-      TSystem::TMessageType Type)
-    {
-      if (Type != TSystem::kInfo)
-      {
-        static_cast<TByteBagTestEnvironment*>(pContext)->mErrors.push_back(SUtf8(Message));
-      }
-    }
-
-    std::vector<std::string> mErrors;
-    bool mStartedCore = false;
-    TSystem::TPShowMessageFunc mpPreviousShowMessage = nullptr;
-    void* mpPreviousShowMessageContext = nullptr;
+    std::vector<std::string> ErrorMessages() const { return mErrorMessages; }
   };
 
   class TDocumentByteBagTest : public ::testing::Test

@@ -164,7 +164,7 @@ namespace
       std::vector<std::string> Names;
       for (int i = 0; i < pNode->XmlDocument()->NumberOfChildren(); ++i)
       {
-        Names.push_back(SRootTestUtf8(pNode->XmlDocument()->ChildNameAt(i)));
+        Names.push_back(SUtf8(pNode->XmlDocument()->ChildNameAt(i)));
       }
       return Names;
     }
@@ -322,7 +322,7 @@ TEST_F(TDocumentListTest, ElementNamesAndTypeAttributesFollowTheDeclaredClasses)
   };
   for (const TCase& Case : Cases)
   {
-    EXPECT_EQ(SRootTestUtf8(Case.mpList->ElementName(Case.mpElement)), Case.mpElementName)
+    EXPECT_EQ(SUtf8(Case.mpList->ElementName(Case.mpElement)), Case.mpElementName)
       << Case.mpName;
     if (Case.mpElement)
     {
@@ -336,17 +336,17 @@ TEST_F(TDocumentListTest, ElementNamesAndTypeAttributesFollowTheDeclaredClasses)
   pMixed->SetElementClassNames(TList<TString>());
   EXPECT_TRUE(pMixed->HasVariousElementClasses());
   EXPECT_TRUE(pMixed->NeedsTypeAttribute(pItem));
-  EXPECT_EQ(SRootTestUtf8(Items()->ElementClassNames()[0]), "TRootTestItem");
+  EXPECT_EQ(SUtf8(Items()->ElementClassNames()[0]), "TRootTestItem");
 }
 
 TEST_F(TDocumentListTest, NestedListsAreNamedAfterTheSingularOfTheItemName)
 {
   const TPtr<TListTestGroupsNode> pNode(new TListTestGroupsNode());
-  EXPECT_EQ(SRootTestUtf8(pNode->mpGroups->ItemName()), "Group");
+  EXPECT_EQ(SUtf8(pNode->mpGroups->ItemName()), "Group");
 
   TDocumentList<TRootTestItem>* pGroup = new TDocumentList<TRootTestItem>();
   pNode->mpGroups->AppendElement(pGroup);
-  EXPECT_EQ(SRootTestUtf8(pGroup->ItemName()), "GroupItem");
+  EXPECT_EQ(SUtf8(pGroup->ItemName()), "GroupItem");
   pGroup->AppendElement(new TRootTestItem());
 
   const std::string Xml = SRootTestXml(pNode);
@@ -388,9 +388,9 @@ TEST_F(TDocumentListTest, AnElementOfAnUnknownClassFailsTheLoad)
   }
   catch (const TReadableException& Exception)
   {
-    EXPECT_NE(SRootTestUtf8(Exception.Message()).find(
+    EXPECT_NE(SUtf8(Exception.Message()).find(
       "Fatal error while reading a document. Failed to create an object of type "
-      "'Nonexistent'!"), std::string::npos) << SRootTestUtf8(Exception.Message());
+      "'Nonexistent'!"), std::string::npos) << SUtf8(Exception.Message());
   }
 }
 
@@ -442,7 +442,7 @@ TEST_F(TDocumentListStateTest, InsertionStatesRemoveAndRebuildTheElement)
     Items(), 2, pInserted, TDocumentListState::kAfterInsertion));
   EXPECT_EQ(pBefore->Data()->Size(), 0);
   EXPECT_GT(pAfter->Data()->Size(), 0);
-  EXPECT_EQ(SRootTestUtf8(pAfter->ObjectType()), "TRootTestItem");
+  EXPECT_EQ(SUtf8(pAfter->ObjectType()), "TRootTestItem");
   EXPECT_EQ(pAfter->ListOwner(), mpDocument.Object());
   const std::string WithElement = SRootTestXml(mpDocument);
 
@@ -501,7 +501,7 @@ TEST_F(TDocumentListStateTest, StatesWhoseListOrIndexIsGoneAreSkipped)
     const std::string Class = "TRootTestItem";
     Xml.replace(Xml.find(Class), Class.size(), "TNoSuchClass");
     pUnknownClass->LoadFromMemory(SRootTestBytes(Xml));
-    ASSERT_EQ(SRootTestUtf8(pUnknownClass->ObjectType()), "TNoSuchClass");
+    ASSERT_EQ(SUtf8(pUnknownClass->ObjectType()), "TNoSuchClass");
   }
 
   // A root whose list is empty, and a node tree without the list.

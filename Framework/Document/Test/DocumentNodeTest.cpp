@@ -20,6 +20,8 @@
 #include "Framework/Document/Source/XmlDocument.h"
 #include "Framework/Document/Source/XmlNode.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,11 +37,6 @@
 // Events of the nodes below, in the order they happened.
 
 static std::vector<std::string> sEvents;
-
-static std::string SUtf8(const TString& Text)
-{
-  return Text.StdCString(TString::kUtf8);
-}
 
 class TKeyBinding : public TDocumentNode
 {
@@ -279,62 +276,15 @@ static TDocumentNode* SCreateValuesNode() { return new TValuesNode(); }
 
 namespace
 {
-  // Failing loads write their exceptions into the log, which would go to
-  // the user's configuration folder: the test run gets a folder of its own.
-  class TConfigFolderEnvironment : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      char Folder[] = "/tmp/MorvexDocumentTestConfig-XXXXXX";
-      if (::mkdtemp(Folder))
-      {
-        mFolder = Folder;
-        ::setenv("XDG_CONFIG_HOME", Folder, 1);
-      }
-    }
-
-    void TearDown() override
-    {
-      if (!mFolder.empty())
-      {
-        std::error_code Ignored;
-        std::filesystem::remove_all(mFolder, Ignored);
-      }
-    }
-
-  private:
-    std::string mFolder;
-  };
-
-  ::testing::Environment* const spConfigFolderEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TConfigFolderEnvironment());
-
   // Brings up what documents need in the test's thread (kGui) unless it
-  // already runs, and takes down only what it started.
-  class TDocumentTestEnvironment
+  // already runs, and takes down only what it started. Failing loads write
+  // their exceptions into the log, which goes to the test run's folder.
+  class TDocumentTestEnvironment : public TDocumentTestCore, public TDocumentTestMessages
   {
   public:
     TDocumentTestEnvironment()
+      : TDocumentTestCore(kThreadsStringsAndSystemGlobals)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        TCpu::Init();
-        TThreadManager::SCreate();
-        TSingleton<TThreadCommunicator>::SCreate();
-        TSingleton<TSystemGlobals>::SCreate();
-        TWeakReferenceable::SInit();
-        TString::SInit();
-        TCommand::SInit();
-      }
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      mpPreviousShowMessage = pGlobals->mShowMessageFunc;
-      mpPreviousShowMessageContext = pGlobals->mShowMessageFuncContext;
-      pGlobals->mShowMessageFunc = SCaptureMessage;
-      pGlobals->mShowMessageFuncContext = this;
-
       DocumentTypesInit();
     }
 
@@ -343,34 +293,7 @@ namespace
       TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
 
       DocumentTypesExit();
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      pGlobals->mShowMessageFunc = mpPreviousShowMessage;
-      pGlobals->mShowMessageFuncContext = mpPreviousShowMessageContext;
-
-      if (mStartedCore)
-      {
-        TCommand::SExit();
-        TString::SExit();
-        TWeakReferenceable::SExit();
-        TSingleton<TSystemGlobals>::SDestroy();
-        TSingleton<TThreadCommunicator>::SDestroy();
-        TThreadManager::SDestroy();
-      }
     }
-
-    std::vector<std::string> mMessages;
-
-  private:
-    static void SCaptureMessage(void* pContext, const TString& Message,
-      TSystem::TMessageType Type)
-    {
-      static_cast<TDocumentTestEnvironment*>(pContext)->mMessages.push_back(SUtf8(Message));
-    }
-
-    bool mStartedCore = false;
-    TSystem::TPShowMessageFunc mpPreviousShowMessage = nullptr;
-    void* mpPreviousShowMessageContext = nullptr;
   };
 
   class TDocumentNodeTest : public ::testing::Test

@@ -123,7 +123,7 @@ namespace
         Edit.mNumber = pDocument->mCount.Value() + 1 + Below(5);
         return Edit;
       case kSetTitle:
-        Edit.mText = SRootTestUtf8(pDocument->mTitle.Value()) + Text();
+        Edit.mText = SUtf8(pDocument->mTitle.Value()) + Text();
         return Edit;
       case kInsertName:
         if (Names < kMaxListSize)
@@ -153,7 +153,7 @@ namespace
         {
           Edit.mIndex = Below(Names);
           Edit.mText =
-            SRootTestUtf8(pDocument->mNames.ElementAt(Edit.mIndex)->Value()) + Text();
+            SUtf8(pDocument->mNames.ElementAt(Edit.mIndex)->Value()) + Text();
           return Edit;
         }
         break;
@@ -195,7 +195,7 @@ namespace
         {
           Edit.mIndex = Below(Items);
           Edit.mText =
-            SRootTestUtf8(pDocument->mpItems->Element(Edit.mIndex)->mLabel.Value()) + Text();
+            SUtf8(pDocument->mpItems->Element(Edit.mIndex)->mLabel.Value()) + Text();
           return Edit;
         }
         break;

@@ -60,7 +60,7 @@ namespace
 
     std::string StoredName(int Index) const
     {
-      return SRootTestUtf8(
+      return SUtf8(
         mpDocument->UndoChain()->FileBasedChain()->ManeuverFileInfo(Index).mName);
     }
 
@@ -133,7 +133,7 @@ TEST_F(TDocumentRootTest, NewManeuverAfterUndoDropsTheUndoneManeuvers)
   EXPECT_EQ(StoredName(1), "Change Title");
 
   mpDocument->Undo();
-  EXPECT_EQ(SRootTestUtf8(mpDocument->mTitle.Value()), "");
+  EXPECT_EQ(SUtf8(mpDocument->mTitle.Value()), "");
   EXPECT_EQ(mpDocument->mCount.Value(), 1);
   mpDocument->Undo();
   EXPECT_EQ(mpDocument->mCount.Value(), 0);
@@ -152,7 +152,7 @@ TEST_F(TDocumentRootTest, ChangesThatAreNoUserChangesAreNotRecorded)
     { "outside of a maneuver", [&] { mpDocument->mCount.SetValue(11); } },
     { "notified from the audio thread", [&] {
         const TDocumentRoot::TManeuverScope Scope(mpDocument);
-        SRootTestRunAsAudioThread([&] { mpDocument->mCount.SetValue(12); });
+        SRunAsAudioThread([&] { mpDocument->mCount.SetValue(12); });
         EXPECT_EQ(mpDocument->PendingNotifications(), 2);
         // The document's observers get the change here, on the GUI thread,
         // still inside the maneuver.
@@ -237,15 +237,15 @@ TEST_F(TDocumentRootTest, RecordsFollowTheOrderInWhichTheyWereCommitted)
   TObservableState* pSecondAfter = dynamic_cast<TObservableState*>(Records[2]->StateAfter());
   ASSERT_TRUE(pFirstBefore && pFirstAfter && pInsertion && pSecondBefore && pSecondAfter);
 
-  EXPECT_EQ(SRootTestUtf8(pFirstBefore->ObservableValue()), "0");
-  EXPECT_EQ(SRootTestUtf8(pFirstAfter->ObservableValue()), "1");
+  EXPECT_EQ(SUtf8(pFirstBefore->ObservableValue()), "0");
+  EXPECT_EQ(SUtf8(pFirstAfter->ObservableValue()), "1");
   EXPECT_EQ(pInsertion->Action(), TDocumentListState::kAfterInsertion);
-  EXPECT_EQ(SRootTestUtf8(pInsertion->ListPath()), "/Items");
+  EXPECT_EQ(SUtf8(pInsertion->ListPath()), "/Items");
   // The second value record starts where the first one ended.
-  EXPECT_EQ(SRootTestUtf8(pSecondBefore->ObservableValue()), "1");
-  EXPECT_EQ(SRootTestUtf8(pSecondAfter->ObservableValue()), "2");
-  EXPECT_EQ(SRootTestUtf8(pSecondAfter->ObservablePath()), "/Count");
-  EXPECT_EQ(SRootTestUtf8(pSecondAfter->ParentNodePath()), "/");
+  EXPECT_EQ(SUtf8(pSecondBefore->ObservableValue()), "1");
+  EXPECT_EQ(SUtf8(pSecondAfter->ObservableValue()), "2");
+  EXPECT_EQ(SUtf8(pSecondAfter->ObservablePath()), "/Count");
+  EXPECT_EQ(SUtf8(pSecondAfter->ParentNodePath()), "/");
 
   mpDocument->Undo();
   EXPECT_EQ(mpDocument->mCount.Value(), 0);
@@ -352,13 +352,13 @@ TEST_F(TDocumentRootTest, NestedScopesMakeOneManeuverAndForcedScopesTwo)
   EXPECT_EQ(StoredName(2), "Change Title");
 
   mpDocument->Undo();
-  EXPECT_EQ(SRootTestUtf8(mpDocument->mTitle.Value()), "inner");
+  EXPECT_EQ(SUtf8(mpDocument->mTitle.Value()), "inner");
   EXPECT_EQ(mpDocument->mCount.Value(), 4);
   mpDocument->Undo();
   EXPECT_EQ(mpDocument->mCount.Value(), 2);
   mpDocument->Undo();
   EXPECT_EQ(mpDocument->mCount.Value(), 0);
-  EXPECT_EQ(SRootTestUtf8(mpDocument->mTitle.Value()), "");
+  EXPECT_EQ(SUtf8(mpDocument->mTitle.Value()), "");
 }
 
 TEST_F(TDocumentRootTest, AScopeOfADeadRootEndsNothing)
@@ -386,7 +386,7 @@ TEST_F(TDocumentRootTest, ReplayTakesRecordsBackLastFirst)
   mpDocument->Redo();
   ASSERT_EQ(mpDocument->mpItems->Count(), 1);
   EXPECT_EQ(mpDocument->mpItems->Element(0)->mNumber.Value(), 2);
-  EXPECT_EQ(SRootTestUtf8(mpDocument->mpItems->Element(0)->mLabel.Value()), "one");
+  EXPECT_EQ(SUtf8(mpDocument->mpItems->Element(0)->mLabel.Value()), "one");
 }
 
 TEST_F(TDocumentRootTest, EveryKindOfChangeIsUndoneAndRedone)
@@ -491,7 +491,7 @@ TEST_F(TDocumentRootTest, MergingContinuesTheLastManeuverWithinTheInterval)
     {
       EXPECT_EQ(mpDocument->mCount.Value(), 1) << Case.mpName;
     }
-    EXPECT_EQ(SRootTestUtf8(mpDocument->mTitle.Value()), "") << Case.mpName;
+    EXPECT_EQ(SUtf8(mpDocument->mTitle.Value()), "") << Case.mpName;
   }
 }
 
@@ -654,8 +654,8 @@ TEST_F(TObservableStateTest, StatesReadBackFromXmlRestoreTheSameTarget)
     new TObservableState(nullptr, pItem, &pItem->mLabel));
   const TPtr<TObservableState> pElementState(
     new TObservableState(nullptr, mpDocument, mpDocument->mNames.ElementAt(1)));
-  EXPECT_EQ(SRootTestUtf8(pItemState->ParentNodePath()), "/Items/Item[0]");
-  EXPECT_EQ(SRootTestUtf8(pElementState->ObservablePath()), "/Names/Name[1]");
+  EXPECT_EQ(SUtf8(pItemState->ParentNodePath()), "/Items/Item[0]");
+  EXPECT_EQ(SUtf8(pElementState->ObservablePath()), "/Names/Name[1]");
 
   pItem->mLabel.SetValue("other");
   mpDocument->mNames.ElementAt(1)->SetValue("other");
@@ -669,8 +669,8 @@ TEST_F(TObservableStateTest, StatesReadBackFromXmlRestoreTheSameTarget)
     pCopy->Restore(mpDocument);
   }
 
-  EXPECT_EQ(SRootTestUtf8(pItem->mLabel.Value()), "label");
-  EXPECT_EQ(SRootTestUtf8(mpDocument->mNames.ElementAt(1)->Value()), "bee");
+  EXPECT_EQ(SUtf8(pItem->mLabel.Value()), "label");
+  EXPECT_EQ(SUtf8(mpDocument->mNames.ElementAt(1)->Value()), "bee");
 }
 
 TEST_F(TObservableStateTest, FloatsAreCapturedWithAPointUnderAnyLocale)
@@ -697,7 +697,7 @@ TEST_F(TObservableStateTest, FloatsAreCapturedWithAPointUnderAnyLocale)
 
   const TPtr<TObservableState> pState(new TObservableState(nullptr, pItem, &pItem->mWeight));
   ::setlocale(LC_NUMERIC, Previous.c_str());
-  EXPECT_EQ(SRootTestUtf8(pState->ObservableValue()), "0.5");
+  EXPECT_EQ(SUtf8(pState->ObservableValue()), "0.5");
 }
 
 TEST_F(TObservableStateTest, ObservableListStatesInsertRemoveAndSwap)
@@ -710,7 +710,7 @@ TEST_F(TObservableStateTest, ObservableListStatesInsertRemoveAndSwap)
     std::string Text;
     for (int i = 0; i < mpDocument->mNames.Count(); ++i)
     {
-      Text += SRootTestUtf8(mpDocument->mNames.ElementAt(i)->Value());
+      Text += SUtf8(mpDocument->mNames.ElementAt(i)->Value());
     }
     return Text;
   };
@@ -723,9 +723,9 @@ TEST_F(TObservableStateTest, ObservableListStatesInsertRemoveAndSwap)
   const TPtr<TObservableListState> pAfterInsertion(new TObservableListState(nullptr,
     &mpDocument->mNames, 2, mpDocument->mNames.ElementAt(2),
     TObservableListState::kAfterInsertion));
-  EXPECT_EQ(SRootTestUtf8(pAfterInsertion->ListPath()), "/Names");
-  EXPECT_EQ(SRootTestUtf8(pBeforeInsertion->ObservableValue()), "");
-  EXPECT_EQ(SRootTestUtf8(pAfterInsertion->ObservableValue()), "x");
+  EXPECT_EQ(SUtf8(pAfterInsertion->ListPath()), "/Names");
+  EXPECT_EQ(SUtf8(pBeforeInsertion->ObservableValue()), "");
+  EXPECT_EQ(SUtf8(pAfterInsertion->ObservableValue()), "x");
 
   TSerializable* pInserted = mpDocument->mNames.ElementAt(2);
   pBeforeInsertion->Restore(mpDocument);

@@ -1,9 +1,8 @@
 #pragma once
 
-// What the document-root, document-list and undo property tests share: the
-// start-up of what documents need in the test's thread (kGui), a capture of
-// the messages shown to the user, and a small document with one thing of
-// every kind that records undo.
+// What the document-root, document-list and undo property tests share
+// besides DocumentTestSupport.h: the whole document library over the whole
+// core, and a small document with one thing of every kind that records undo.
 
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/File.h"
@@ -24,6 +23,8 @@
 #include "Framework/Document/Source/ObservableList.h"
 #include "Framework/Document/Source/UndoChain.h"
 #include "Framework/Document/Source/Value.h"
+
+#include "Framework/Document/Test/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,65 +116,14 @@ public:
 
 namespace
 {
-  inline std::string SRootTestUtf8(const TString& Text)
-  {
-    return Text.StdCString(TString::kUtf8);
-  }
-
-  // Logged texts must not land in the user's configuration folder.
-  class TRootTestConfigFolder : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      if (::getenv("MORVEX_ROOT_TEST_CONFIG"))
-      {
-        return;
-      }
-      char Folder[] = "/tmp/MorvexRootTestConfig-XXXXXX";
-      if (::mkdtemp(Folder))
-      {
-        mFolder = Folder;
-        ::setenv("XDG_CONFIG_HOME", Folder, 1);
-        ::setenv("MORVEX_ROOT_TEST_CONFIG", Folder, 1);
-      }
-    }
-
-    void TearDown() override
-    {
-      if (!mFolder.empty())
-      {
-        std::error_code Ignored;
-        std::filesystem::remove_all(mFolder, Ignored);
-      }
-    }
-
-  private:
-    std::string mFolder;
-  };
-
-  ::testing::Environment* const spRootTestConfigFolder =
-    ::testing::AddGlobalTestEnvironment(new TRootTestConfigFolder());
-
   // Starts what documents need, unless it runs already, with the whole
   // document library, and captures the messages shown to the user.
-  class TRootTestEnvironment
+  class TRootTestEnvironment : public TDocumentTestCore, public TDocumentTestMessages
   {
   public:
     TRootTestEnvironment()
+      : TDocumentTestCore(kAllCoreTypes)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        CoreTypesInit();
-      }
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      mpPreviousShowMessage = pGlobals->mShowMessageFunc;
-      mpPreviousShowMessageContext = pGlobals->mShowMessageFuncContext;
-      pGlobals->mShowMessageFunc = SCaptureMessage;
-      pGlobals->mShowMessageFuncContext = this;
-
       DocumentTypesInit();
       TDocumentNode::SRegisterClass("TRootTestItem", TRootTestItem::SCreate);
       TDocumentNode::SRegisterClass("TRootTestSpecialItem", TRootTestSpecialItem::SCreate);
@@ -187,46 +137,7 @@ namespace
       TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
 
       DocumentTypesExit();
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      pGlobals->mShowMessageFunc = mpPreviousShowMessage;
-      pGlobals->mShowMessageFuncContext = mpPreviousShowMessageContext;
-
-      if (mStartedCore)
-      {
-        CoreTypesExit();
-      }
     }
-
-    TRootTestEnvironment(const TRootTestEnvironment&) = delete;
-    TRootTestEnvironment& operator=(const TRootTestEnvironment&) = delete;
-
-    // Messages that contain the text.
-    int NumberOfMessagesWith(const std::string& Text) const
-    {
-      int Count = 0;
-      for (const std::string& Message : mMessages)
-      {
-        if (Message.find(Text) != std::string::npos)
-        {
-          ++Count;
-        }
-      }
-      return Count;
-    }
-
-    std::vector<std::string> mMessages;
-
-  private:
-    static void SCaptureMessage(void* pContext, const TString& Message,
-      TSystem::TMessageType Type)
-    {
-      static_cast<TRootTestEnvironment*>(pContext)->mMessages.push_back(SRootTestUtf8(Message));
-    }
-
-    bool mStartedCore = false;
-    TSystem::TPShowMessageFunc mpPreviousShowMessage = nullptr;
-    void* mpPreviousShowMessageContext = nullptr;
   };
 
   inline std::string SRootTestXml(TDocumentNode* pNode)
@@ -256,31 +167,6 @@ namespace
     }
     std::ifstream Stream(pLog->FileName().StdCString(TString::kUtf8));
     return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
-  }
-
-  // Runs Func on a new thread that holds the audio role in the current
-  // storage context, and waits for it.
-  template <class TFunc>
-  void SRootTestRunAsAudioThread(TFunc Func)
-  {
-    const TGlobalStorage::TContextId Context = TGlobalStorage::SCurrentContext();
-    std::thread Audio([Context, &Func]() {
-      auto Body = [&Func]() {
-        TThreadManager::TRegisterThread NoRole(TThreadManager::kUnknownThread);
-        TThreadManager::TRegisterThread AudioRole(TThreadManager::kAudio);
-        Func();
-      };
-      if (Context != TGlobalStorage::kUndefinedContextId)
-      {
-        const TGlobalStorage::TContextSwitch Switch(Context);
-        Body();
-      }
-      else
-      {
-        Body();
-      }
-    });
-    Audio.join();
   }
 
   // Reads the stored maneuver back from the chain's file.

@@ -18,6 +18,8 @@
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Document/Source/XmlDocument.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <libxml/tree.h>
@@ -54,23 +56,12 @@ namespace
 
   // Brings up what documents need in the test's thread (kGui) unless it
   // already runs, and takes down only what it started.
-  class TTranslatorTestEnvironment
+  class TTranslatorTestEnvironment : public TDocumentTestCore
   {
   public:
     TTranslatorTestEnvironment()
+      : TDocumentTestCore(kThreadsStringsAndSystemGlobals)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        TCpu::Init();
-        TThreadManager::SCreate();
-        TSingleton<TThreadCommunicator>::SCreate();
-        TSingleton<TSystemGlobals>::SCreate();
-        TWeakReferenceable::SInit();
-        TString::SInit();
-        TCommand::SInit();
-      }
-
       TObservable::SInit();
       TSerializable::SInit();
       TSerializableListBase::SInit();
@@ -91,23 +82,7 @@ namespace
       TSerializableListBase::SExit();
       TSerializable::SExit();
       TObservable::SExit();
-
-      if (mStartedCore)
-      {
-        TCommand::SExit();
-        TString::SExit();
-        TWeakReferenceable::SExit();
-        TSingleton<TSystemGlobals>::SDestroy();
-        TSingleton<TThreadCommunicator>::SDestroy();
-        TThreadManager::SDestroy();
-      }
     }
-
-    TTranslatorTestEnvironment(const TTranslatorTestEnvironment&) = delete;
-    TTranslatorTestEnvironment& operator=(const TTranslatorTestEnvironment&) = delete;
-
-  private:
-    bool mStartedCore;
   };
 
   class TDocumentTranslatorTest : public ::testing::Test
@@ -122,11 +97,6 @@ namespace
   };
 
   typedef TDocumentTranslatorTest TXmlProcessorTest;
-
-  std::string SUtf8(const TString& String)
-  {
-    return String.StdCString(TString::kUtf8);
-  }
 
   TArray<char> SBytes(const std::string& Text)
   {

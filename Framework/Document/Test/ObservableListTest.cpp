@@ -15,6 +15,8 @@
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Document/Source/XmlNode.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,21 +29,12 @@ namespace
   // (the test thread is kGui), communicator and command pools, strings and
   // weak references. Started here unless the test run already started
   // them; only what was started here is taken down again.
-  class TObservableListTestEnvironment
+  class TObservableListTestEnvironment : public TDocumentTestCore
   {
   public:
     TObservableListTestEnvironment()
+      : TDocumentTestCore(kThreadsAndStrings)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        TCpu::Init();
-        TThreadManager::SCreate();
-        TSingleton<TThreadCommunicator>::SCreate();
-        TWeakReferenceable::SInit();
-        TString::SInit();
-        TCommand::SInit();
-      }
       TObserver::SInit();
       TSerializable::SInit();
       TSerializableListBase::SInit();
@@ -51,54 +44,14 @@ namespace
     {
       TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
 
-      if (mStartedCore)
+      if (StartedCore())
       {
         TSerializableListBase::SExit();
         TSerializable::SExit();
         TObserver::SExit();
-        TCommand::SExit();
-        TString::SExit();
-        TWeakReferenceable::SExit();
-        TSingleton<TThreadCommunicator>::SDestroy();
-        TThreadManager::SDestroy();
       }
     }
-
-    TObservableListTestEnvironment(const TObservableListTestEnvironment&) = delete;
-    TObservableListTestEnvironment& operator=(const TObservableListTestEnvironment&) = delete;
-
-  private:
-    bool mStartedCore;
   };
-
-  // A thread that works in the storage context of the thread that starts
-  // it, as the host's threads do for our calls.
-  template <class TFunc>
-  std::thread SStartThread(TFunc func)
-  {
-    const TGlobalStorage::TContextId context = TGlobalStorage::SCurrentContext();
-    return std::thread([context, func]() mutable {
-      if (context != TGlobalStorage::kUndefinedContextId)
-      {
-        const TGlobalStorage::TContextSwitch contextSwitch(context);
-        func();
-      }
-      else
-      {
-        func();
-      }
-    });
-  }
-
-  std::string SAscii(const TString& string)
-  {
-    std::string result;
-    for (int i = 0; i < string.Size(); ++i)
-    {
-      result += (char)string[i];
-    }
-    return result;
-  }
 
   typedef TObservableBaseType<TString> TStringValue;
   typedef TObservableList<TStringValue> TStringList;

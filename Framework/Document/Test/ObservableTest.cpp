@@ -9,6 +9,8 @@
 #include "Framework/Document/Source/Observable.h"
 #include "Framework/Document/Source/Observer.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,21 +32,12 @@ namespace
   // (the test thread is kGui), communicator and command pools, strings and
   // weak references. Started here unless the test run already started
   // them; only what was started here is taken down again.
-  class TObservableTestEnvironment
+  class TObservableTestEnvironment : public TDocumentTestCore
   {
   public:
     TObservableTestEnvironment()
+      : TDocumentTestCore(kThreadsAndStrings)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        TCpu::Init();
-        TThreadManager::SCreate();
-        TSingleton<TThreadCommunicator>::SCreate();
-        TWeakReferenceable::SInit();
-        TString::SInit();
-        TCommand::SInit();
-      }
       TObservable::SInit();
       TObserver::SInit();
     }
@@ -53,56 +46,13 @@ namespace
     {
       TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
 
-      if (mStartedCore)
+      if (StartedCore())
       {
         TObserver::SExit();
         TObservable::SExit();
-        TCommand::SExit();
-        TString::SExit();
-        TWeakReferenceable::SExit();
-        TSingleton<TThreadCommunicator>::SDestroy();
-        TThreadManager::SDestroy();
       }
     }
-
-    TObservableTestEnvironment(const TObservableTestEnvironment&) = delete;
-    TObservableTestEnvironment& operator=(const TObservableTestEnvironment&) = delete;
-
-  private:
-    bool mStartedCore;
   };
-
-  // A thread that works in the storage context of the thread that starts
-  // it, as the host's threads do for our calls.
-  template <class TFunc>
-  std::thread SStartThread(TFunc func)
-  {
-    const TGlobalStorage::TContextId context = TGlobalStorage::SCurrentContext();
-    return std::thread([context, func]() mutable {
-      if (context != TGlobalStorage::kUndefinedContextId)
-      {
-        const TGlobalStorage::TContextSwitch contextSwitch(context);
-        func();
-      }
-      else
-      {
-        func();
-      }
-    });
-  }
-
-  // Runs the function on a new thread that holds the audio role, as the
-  // host's audio callbacks do.
-  template <class TFunc>
-  void SRunAsAudioThread(TFunc func)
-  {
-    std::thread audio = SStartThread([&] {
-      TThreadManager::TRegisterThread noRole(TThreadManager::kUnknownThread);
-      TThreadManager::TRegisterThread audioRole(TThreadManager::kAudio);
-      func();
-    });
-    audio.join();
-  }
 
   void SProcessCommands()
   {

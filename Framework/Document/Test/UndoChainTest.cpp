@@ -19,6 +19,8 @@
 #include "Framework/Document/Source/UndoChain.h"
 #include "Framework/Document/Source/Value.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -103,11 +105,6 @@ public:
 
 namespace
 {
-  std::string SUtf8(const TString& String)
-  {
-    return std::string(String.CString(TString::kUtf8));
-  }
-
   std::vector<unsigned char> SFileBytes(const std::string& Path)
   {
     std::ifstream Stream(Path, std::ios::binary);
@@ -115,67 +112,16 @@ namespace
       std::istreambuf_iterator<char>());
   }
 
-  // The undo chains make their folders in the per-process temporary folder:
-  // the test run gets a base folder of its own, and a log folder of its own.
-  class TUndoChainFolderEnvironment : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      char Folder[] = "/tmp/MorvexUndoChainTest-XXXXXX";
-      if (::mkdtemp(Folder))
-      {
-        mFolder = Folder;
-        std::filesystem::create_directory(mFolder + "/tmp");
-        std::filesystem::create_directory(mFolder + "/config");
-        ::setenv("TMPDIR", (mFolder + "/tmp").c_str(), 1);
-        if (!::getenv("XDG_CONFIG_HOME"))
-        {
-          ::setenv("XDG_CONFIG_HOME", (mFolder + "/config").c_str(), 1);
-        }
-      }
-    }
-
-    void TearDown() override
-    {
-      if (!mFolder.empty())
-      {
-        std::error_code Ignored;
-        std::filesystem::remove_all(mFolder, Ignored);
-      }
-    }
-
-    static std::string sFolder() { return spInstance ? spInstance->mFolder : std::string(); }
-
-    static TUndoChainFolderEnvironment* spInstance;
-
-  private:
-    std::string mFolder;
-  };
-
-  TUndoChainFolderEnvironment* TUndoChainFolderEnvironment::spInstance =
-    static_cast<TUndoChainFolderEnvironment*>(
-      ::testing::AddGlobalTestEnvironment(new TUndoChainFolderEnvironment()));
-
-  // The core types the document library needs (the test thread is kGui),
-  // then the document library itself; messages to the user are captured.
-  class TUndoTestEnvironment
+  // The undo chains make their folders in the per-process temporary folder,
+  // which is the one of the test run (TDocumentTestFolders). The core types
+  // the document library needs (the test thread is kGui), then the document
+  // library itself; messages to the user are captured.
+  class TUndoTestEnvironment : public TDocumentTestCore, public TDocumentTestMessages
   {
   public:
     TUndoTestEnvironment()
+      : TDocumentTestCore(kAllCoreTypes)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        CoreTypesInit();
-      }
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      mpPreviousShowMessage = pGlobals->mShowMessageFunc;
-      mpPreviousShowMessageContext = pGlobals->mShowMessageFuncContext;
-      pGlobals->mShowMessageFunc = SCaptureMessage;
-      pGlobals->mShowMessageFuncContext = this;
-
       DocumentTypesInit();
     }
 
@@ -184,32 +130,7 @@ namespace
       TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
 
       DocumentTypesExit();
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      pGlobals->mShowMessageFunc = mpPreviousShowMessage;
-      pGlobals->mShowMessageFuncContext = mpPreviousShowMessageContext;
-
-      if (mStartedCore)
-      {
-        CoreTypesExit();
-      }
     }
-
-    TUndoTestEnvironment(const TUndoTestEnvironment&) = delete;
-    TUndoTestEnvironment& operator=(const TUndoTestEnvironment&) = delete;
-
-    std::vector<std::string> mMessages;
-
-  private:
-    static void SCaptureMessage(void* pContext, const TString& Message,
-      TSystem::TMessageType Type)
-    {
-      static_cast<TUndoTestEnvironment*>(pContext)->mMessages.push_back(SUtf8(Message));
-    }
-
-    bool mStartedCore = false;
-    TSystem::TPShowMessageFunc mpPreviousShowMessage = nullptr;
-    void* mpPreviousShowMessageContext = nullptr;
   };
 
   const char* const kTestStateClassName = "TUndoChainTestState";
@@ -606,7 +527,7 @@ TEST_F(TUndoChainTest, PlantedLinkIsNotFollowedAfterAClear)
   ASSERT_TRUE(pChain->AppendManeuver(SNewManeuver("A", 1)));
 
   const std::string File = SUtf8(pChain->FileName());
-  const std::string Target = TUndoChainFolderEnvironment::sFolder() + "/planted-target";
+  const std::string Target = TDocumentTestFolders::SRoot() + "/planted-target";
   pChain->Clear();
 
   // Something puts a link where the file will be made again.
@@ -623,7 +544,7 @@ TEST_F(TUndoChainTest, MissingTemporaryFolderDisablesUndoWithOneMessage)
 {
   // No private temporary folder can be made: TMPDIR names a file, and the
   // folder made so far is moved away for the time of the test.
-  const std::string Base = TUndoChainFolderEnvironment::sFolder();
+  const std::string Base = TDocumentTestFolders::SRoot();
   ASSERT_FALSE(Base.empty());
   const std::string TempDir = SUtf8(gTempDir().Path());
   const std::string Parked = Base + "/parked";

@@ -22,6 +22,8 @@
 #include "Framework/Document/Source/XmlDocument.h"
 #include "Framework/Document/Source/XmlNode.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <libxml/globals.h>
@@ -49,59 +51,18 @@ namespace fs = std::filesystem;
 // -------------------------------------------------------------------------------------------------
 // Every test brings up what documents need in the test's thread (kGui),
 // unless it already runs, and takes down only what it started. Messages for
-// the user are kept for the tests instead of opening dialogs. Files go to a
-// folder of the test run, and so does the log.
+// the user are kept for the tests instead of opening dialogs. Files go to the
+// folder of the test run (TDocumentTestFolders), and so does the log.
 
 namespace
 {
-  std::string sTestRoot;
-  std::vector<std::string> sMessages;
-
-  class TXmlTestRootEnvironment : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      char Template[] = "/tmp/MorvexXmlDocumentTest-XXXXXX";
-      sTestRoot = ::mkdtemp(Template) ? Template : "";
-      ASSERT_FALSE(sTestRoot.empty());
-      fs::create_directories(sTestRoot + "/config");
-      ::setenv("XDG_CONFIG_HOME", (sTestRoot + "/config").c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-      std::error_code Ignored;
-      fs::remove_all(sTestRoot, Ignored);
-    }
-  };
-
-  ::testing::Environment* const spXmlTestRootEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TXmlTestRootEnvironment());
-
-  class TXmlTestEnvironment
+  class TXmlTestEnvironment : public TDocumentTestCore, public TDocumentTestMessages
   {
   public:
     TXmlTestEnvironment()
+      : TDocumentTestCore(kThreadsStringsAndSystemGlobals)
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        TCpu::Init();
-        TThreadManager::SCreate();
-        TSingleton<TThreadCommunicator>::SCreate();
-        TSingleton<TSystemGlobals>::SCreate();
-        TWeakReferenceable::SInit();
-        TString::SInit();
-        TCommand::SInit();
-      }
-
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      mpPreviousShowMessage = pGlobals->mShowMessageFunc;
-      mpPreviousShowMessageContext = pGlobals->mShowMessageFuncContext;
-      pGlobals->mShowMessageFunc = SCaptureMessage;
-      pGlobals->mShowMessageFuncContext = nullptr;
-      sMessages.clear();
+      spCurrent = this;
 
       TObservable::SInit();
       TSerializable::SInit();
@@ -126,33 +87,11 @@ namespace
       TSerializable::SExit();
       TObservable::SExit();
 
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      pGlobals->mShowMessageFunc = mpPreviousShowMessage;
-      pGlobals->mShowMessageFuncContext = mpPreviousShowMessageContext;
-
-      if (mStartedCore)
-      {
-        TCommand::SExit();
-        TString::SExit();
-        TWeakReferenceable::SExit();
-        TSingleton<TSystemGlobals>::SDestroy();
-        TSingleton<TThreadCommunicator>::SDestroy();
-        TThreadManager::SDestroy();
-      }
+      spCurrent = nullptr;
     }
 
-    TXmlTestEnvironment(const TXmlTestEnvironment&) = delete;
-    TXmlTestEnvironment& operator=(const TXmlTestEnvironment&) = delete;
-
-  private:
-    static void SCaptureMessage(void*, const TString& Message, TSystem::TMessageType)
-    {
-      sMessages.push_back(Message.StdCString(TString::kUtf8));
-    }
-
-    bool mStartedCore;
-    TSystem::TPShowMessageFunc mpPreviousShowMessage;
-    void* mpPreviousShowMessageContext;
+    // The environment of the running test, if any.
+    static inline TXmlTestEnvironment* spCurrent = nullptr;
   };
 
   class TXmlDocumentTest : public ::testing::Test
@@ -171,7 +110,7 @@ namespace
   std::string SXmlTestFolder()
   {
     const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string Folder = sTestRoot + "/work/" + pInfo->test_suite_name() + "." +
+    const std::string Folder = TDocumentTestFolders::SRoot() + "/work/" + pInfo->test_suite_name() + "." +
       pInfo->name();
     fs::create_directories(Folder);
     return Folder;
@@ -207,12 +146,17 @@ namespace
 
   const std::vector<std::string>& SXmlTestMessages()
   {
-    return sMessages;
+    static const std::vector<std::string> sNone;
+    return TXmlTestEnvironment::spCurrent ? TXmlTestEnvironment::spCurrent->mMessages : sNone;
   }
 
   void SClearXmlTestMessages()
   {
-    sMessages.clear();
+    if (TXmlTestEnvironment::spCurrent)
+    {
+      TXmlTestEnvironment::spCurrent->mMessages.clear();
+      TXmlTestEnvironment::spCurrent->mErrorMessages.clear();
+    }
   }
 }
 

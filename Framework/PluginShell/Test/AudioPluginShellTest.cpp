@@ -7,6 +7,8 @@
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Document/Source/Value.h"
 
+#include "Framework/Document/Test/DocumentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unistd.h>
@@ -21,11 +24,6 @@
 
 namespace
 {
-  std::string SUtf8(const TString& Text)
-  {
-    return Text.StdCString(TString::kUtf8);
-  }
-
   // What the doubles saw, in order.
   typedef std::vector<std::string> TEventLog;
 
@@ -199,52 +197,15 @@ namespace
 
   // ---------------------------------------------------------------------------------------------
 
-  // The undo chain and the log write files: keep them out of the user's folders.
-  class TShellTestConfigFolder : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      if (::getenv("MORVEX_SHELL_TEST_CONFIG"))
-      {
-        return;
-      }
-      char Folder[] = "/tmp/MorvexShellTestConfig-XXXXXX";
-      if (::mkdtemp(Folder))
-      {
-        mFolder = Folder;
-        ::setenv("XDG_CONFIG_HOME", Folder, 1);
-        ::setenv("MORVEX_SHELL_TEST_CONFIG", Folder, 1);
-      }
-    }
-
-    void TearDown() override
-    {
-      if (!mFolder.empty())
-      {
-        std::error_code Ignored;
-        std::filesystem::remove_all(mFolder, Ignored);
-      }
-    }
-
-  private:
-    std::string mFolder;
-  };
-
-  ::testing::Environment* const spShellTestConfigFolder =
-    ::testing::AddGlobalTestEnvironment(new TShellTestConfigFolder());
-
-  // The core and document services in the test's thread (kGui).
+  // The core and document services in the test's thread (kGui). The undo
+  // chain and the log write files: TDocumentTestFolders keeps them out of
+  // the user's folders.
   class TAudioPluginShellTest : public ::testing::Test
   {
   protected:
     void SetUp() override
     {
-      mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-      if (mStartedCore)
-      {
-        CoreTypesInit();
-      }
+      mCore.emplace(TDocumentTestCore::kAllCoreTypes);
       DocumentTypesInit();
     }
 
@@ -252,16 +213,13 @@ namespace
     {
       TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
       DocumentTypesExit();
-      if (mStartedCore)
-      {
-        CoreTypesExit();
-      }
+      mCore.reset();
     }
 
     TEventLog mLog;
 
   private:
-    bool mStartedCore = false;
+    std::optional<TDocumentTestCore> mCore;
   };
 
   TAudioPluginShell::TEngine::TMidiEvent SMidi(int Status, int Data1, int Data2, int Offset)
