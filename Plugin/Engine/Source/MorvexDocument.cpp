@@ -1,4 +1,6 @@
 #include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexBankFiles.h"
+#include "Plugin/Engine/Source/MorvexDocumentTranslators.h"
 
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -101,6 +103,7 @@ TMorvexDocument::TLoadingScope::~TLoadingScope()
 void TMorvexDocument::RegisterClasses()
 {
   SFillProgramLists();
+  gRegisterMorvexDocumentTranslators();
 }
 
 void TMorvexDocument::UnregisterClasses()
@@ -180,10 +183,9 @@ TMorvexDocument::TMorvexDocument()
   gRandomState.store((int32_t)(TSystem::TimeInMsSinceStartup() % 2147483647u),
     std::memory_order_relaxed);
 
-  // The default bank (SDefaultBankPath) is loaded here, or, when it does not
-  // exist and the preferences ask for it, the bank is randomised: both join
-  // with the bank files and the edit operations. Until then, and always
-  // without preferences, a new document keeps its 16 "Init" programs.
+  // The default bank, or a randomised one when it does not exist and the
+  // preferences ask for it; without preferences the 16 "Init" programs stay.
+  TMorvexBankFiles::SLoadDefaultBank(this);
 }
 
 TMorvexDocument::~TMorvexDocument()
@@ -460,24 +462,25 @@ std::pair<TString, TString> TMorvexDocument::ParameterNameAndLabel(int Index) co
   return TMorvexHostParameters::SNameAndLabel(Index, mpHostParameters[Index]);
 }
 
-// The chunks are the bank and program files in memory; they join with the
-// file operations. Until then a chunk is empty and setting one changes
-// nothing.
+// The chunks are the bank and program files in memory. A chunk that fails to
+// load leaves the bank as it was; the failure is logged there.
 
 void TMorvexDocument::GetBankChunk(TArray<char>& Chunk)
 {
-  Chunk.Empty();
+  TMorvexBankFiles::SGetBankChunk(this, Chunk);
 }
 
 void TMorvexDocument::SetBankChunk(const TArray<char>& Chunk)
 {
+  TMorvexBankFiles::SSetBankChunk(this, Chunk);
 }
 
 void TMorvexDocument::GetProgramChunk(TArray<char>& Chunk)
 {
-  Chunk.Empty();
+  TMorvexBankFiles::SGetProgramChunk(this, Chunk);
 }
 
 void TMorvexDocument::SetProgramChunk(const TArray<char>& Chunk)
 {
+  TMorvexBankFiles::SSetProgramChunk(this, Chunk);
 }

@@ -6,9 +6,14 @@ std::atomic<int32_t> gRandomState(1);
 
 double gNextRandomValue()
 {
-  const uint32_t State = (uint32_t)gRandomState.load(std::memory_order_relaxed);
-  const uint32_t Next = (State * 1103515245u + 12345u) & 0x7fffffffu;
-  gRandomState.store((int32_t)Next, std::memory_order_relaxed);
+  // The audio thread draws too: advance with a compare-and-swap so that two
+  // threads never take the same state, without a lock.
+  int32_t State = gRandomState.load(std::memory_order_relaxed);
+  int32_t Next;
+  do
+  {
+    Next = (int32_t)(((uint32_t)State * 1103515245u + 12345u) & 0x7fffffffu);
+  } while (!gRandomState.compare_exchange_weak(State, Next, std::memory_order_relaxed));
   return (double)Next / 2147483647.0;
 }
 

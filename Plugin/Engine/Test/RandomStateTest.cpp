@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 TEST(RandomStateTest, DrawsFollowTheThirtyOneBitGenerator)
 {
   // (state * 1103515245 + 12345) AND 0x7fffffff from state 1, by hand.
@@ -30,4 +34,29 @@ TEST(RandomStateTest, RoundingTakesHalvesAwayFromZero)
   // round(3 u) for u of state 1103527590 (0.5139 -> 1.54 -> 2).
   gRandomState = 1;
   EXPECT_EQ(gNextRandomInteger(3), 2);
+}
+
+TEST(RandomStateTest, ConcurrentDrawsNeverShareAState)
+{
+  // Two threads draw at once; every state of the sequence is taken exactly
+  // once, so the union of both threads' draws has no duplicates.
+  constexpr int kDrawsPerThread = 200000;
+  gRandomState = 1;
+  std::vector<double> First(kDrawsPerThread), Second(kDrawsPerThread);
+  std::thread Other([&Second]() {
+    for (double& Value : Second)
+    {
+      Value = gNextRandomValue();
+    }
+  });
+  for (double& Value : First)
+  {
+    Value = gNextRandomValue();
+  }
+  Other.join();
+
+  std::vector<double> All(First);
+  All.insert(All.end(), Second.begin(), Second.end());
+  std::sort(All.begin(), All.end());
+  EXPECT_EQ(std::adjacent_find(All.begin(), All.end()), All.end());
 }

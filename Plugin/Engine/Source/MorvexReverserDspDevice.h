@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/Array.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+
+#include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
+#include "Plugin/Engine/Source/MorvexDspDevice.h"
+#include "Plugin/Engine/Source/ValueConverters.h"
+
+// The audio half of the Reverser (device 4): records its input from the
+// start and plays the recording forward to the loop end, backward to the
+// loop start, forward again and so on. The loop is a tempo-synchronised
+// note length; the two points pick the part of it between which the
+// playback turns. A retrigger crossfades to a new run on the live input.
+class TMorvexReverserDspDevice : public TMorvexDspDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 4,
+
+    // Indexes of the own parameters in the scene's list.
+    kTimeIndex = 77,
+    kTimeModeIndex = 78,
+    kPointAIndex = 79,
+    kPointBIndex = 80
+  };
+
+  enum TDirection
+  {
+    kForward = 0,
+    kBackward = 1
+  };
+
+  // pDeviceModel is the document's Reverser model (a TMorvexReverserDevice).
+  TMorvexReverserDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngine* pEngine);
+  ~TMorvexReverserDspDevice() override;
+
+  void ProcessEffect(float* pLeft, float* pRight, int Frames) override;
+  void OnSampleRateChanged(int SampleRate) override;
+  void OnTempoChanged(float BeatsPerMinute) override;
+  void OnStart() override;
+  void OnRetrigger() override;
+  void OnSceneParametersApplied() override;
+
+  // --- State, for tests
+
+  int CrossfadeLength() const { return mCrossfadeLength; }
+  int RecordLength() const { return mRecordLength; }
+  int Position() const { return mPosition; }
+  int WritePosition() const { return mWritePosition; }
+  int Direction() const { return mDirection; }
+  int IncomingPosition() const { return mIncomingPosition; }
+  int IncomingWritePosition() const { return mIncomingWritePosition; }
+  int TimeMode() const { return mTimeMode; }
+  double SamplesPerBeat() const { return mSamplesPerBeat; }
+  float Time() const { return mTime; }
+  int LoopLength() const { return mLoopLength; }
+  float PointA() const { return mPointA; }
+  float PointB() const { return mPointB; }
+  int LoopStart() const { return mLoopStart; }
+  int LoopEnd() const { return mLoopEnd; }
+
+private:
+  void UpdateLoopLength();
+  void UpdateLoopPoints();
+  // One step of a voice; the sample at each turn is played twice.
+  void Advance(int& Position, int& Direction) const;
+
+  TPtr<TMorvexValueConverter> mpTimeConverter;
+  TPtr<TMorvexValueConverter> mpTimeModeConverter;
+  TPtr<TMorvexDeClickEnvelope> mpCrossfadeEnvelope;
+  TArray<float, TAlignedAllocator<float, 16> > mIncomingLeft;
+  TArray<float, TAlignedAllocator<float, 16> > mIncomingRight;
+  int mCrossfadeLength;
+  int mIncomingPosition;
+  int mIncomingWritePosition;
+  int mIncomingDirection;
+  TArray<float, TAlignedAllocator<float, 16> > mRecordLeft;
+  TArray<float, TAlignedAllocator<float, 16> > mRecordRight;
+  int mRecordLength;
+  int mPosition;
+  int mWritePosition;
+  int mDirection;
+  int mTimeMode;
+  double mSamplesPerBeat;
+  float mTime;
+  int mLoopLength;
+  float mPointA;
+  int mLoopStart;
+  float mPointB;
+  int mLoopEnd;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Framework/Audio/Source/EnvelopeFollower.h"
+#include "Framework/CoreTypes/Source/Array.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+
+#include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
+#include "Plugin/Engine/Source/MorvexDspDevice.h"
+#include "Plugin/Engine/Source/ValueConverters.h"
+
+// The audio half of the Stretcher (device 5): slows its input down without
+// lowering its pitch. A playhead moves through the recording slower than
+// real time; grains played at normal speed from where it stands overlap with
+// crossfades. The grain length follows the grain size, widened by a random
+// jitter and lengthened or shortened by the input level. Left and right
+// schedule their grains separately. A retrigger crossfades to a new stretch
+// of the live input.
+class TMorvexStretcherDspDevice : public TMorvexDspDevice
+{
+public:
+  enum
+  {
+    kDeviceIndex = 5,
+
+    // Indexes of the own parameters in the scene's list.
+    kSpeedIndex = 97,
+    kGrainSizeIndex = 98,
+    kSmoothingIndex = 99,
+    kDepthIndex = 100,
+    kAttackIndex = 101,
+    kReleaseIndex = 102,
+    kJitterIndex = 103
+  };
+
+  enum TChannelIndex
+  {
+    kLeft = 0,
+    kRight = 1
+  };
+
+  // pDeviceModel is the document's Stretcher model (a TMorvexStretcherDevice).
+  TMorvexStretcherDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngine* pEngine);
+  ~TMorvexStretcherDspDevice() override;
+
+  void ProcessEffect(float* pLeft, float* pRight, int Frames) override;
+  void OnSampleRateChanged(int SampleRate) override;
+  void OnStart() override;
+  void OnRetrigger() override;
+  void OnSceneParametersApplied() override;
+
+  // --- State, for tests
+
+  float Speed() const { return mSpeed; }
+  float GrainSize() const { return mGrainSize; }
+  float Smoothing() const { return mSmoothing; }
+  float Jitter() const { return mJitter; }
+  float Depth() const { return mDepth; }
+  double Attack() const { return mAttack; }
+  double Release() const { return mRelease; }
+  int RecordLength() const { return mRecordLength; }
+  int WritePosition() const { return mWritePosition; }
+  double Playhead() const { return mPlayhead; }
+  // The last position the playhead moves on from.
+  int PlayheadLimit() const;
+  int GrainStart(int Channel) const { return mGrainStart[Channel]; }
+  int GrainCounter(int Channel) const { return mGrainCounter[Channel]; }
+  int GrainLength(int Channel) const { return mGrainLength[Channel]; }
+  int GrainCrossfade(int Channel) const { return mGrainCrossfade[Channel]; }
+  int PreviousEnd(int Channel) const { return mPreviousEnd[Channel]; }
+  int CrossfadeLength() const { return mCrossfadeLength; }
+  int IncomingWritePosition() const { return mIncomingWritePosition; }
+  const TEnvelopeFollower& Follower() const { return mFollower; }
+
+private:
+  // One voice's grains: the main voice's or the incoming voice's.
+  struct TVoice
+  {
+    double* pPlayhead;
+    int* pPreviousEnd;
+    int* pGrainStart;
+    int* pGrainCounter;
+    int* pGrainLength;
+    int* pGrainCrossfade;
+  };
+
+  TVoice MainVoice();
+  TVoice IncomingVoice();
+
+  // New grains for the channels whose counters are 0.
+  void Schedule(const TVoice& Voice, double SamplesPerMs, int ShortestCrossfade);
+  float Read(const TVoice& Voice, int Channel, const float* pRecording, int RecordingSize) const;
+  void AdvanceGrain(const TVoice& Voice, int Channel) const;
+  int DrawGrainLength(double Low, double Range, double SamplesPerMs) const;
+  int GrainCrossfadeFor(int Length, int ShortestCrossfade) const;
+
+  TPtr<TMorvexValueConverter> mpGrainSizeConverter;
+  TPtr<TMorvexValueConverter> mpAttackConverter;
+  TPtr<TMorvexValueConverter> mpReleaseConverter;
+  float mSpeed;
+  float mGrainSize;
+  float mSmoothing;
+  float mJitter;
+  double mSampleRate;
+  TArray<float, TAlignedAllocator<float, 16> > mRecordLeft;
+  TArray<float, TAlignedAllocator<float, 16> > mRecordRight;
+  int mRecordLength;
+  int mWritePosition;
+  double mPlayhead;
+  int mPreviousEnd[2];
+  int mGrainStart[2];
+  int mGrainCounter[2];
+  int mGrainLength[2];
+  int mGrainCrossfade[2];
+  TPtr<TMorvexDeClickEnvelope> mpGrainEnvelope;
+  TArray<float, TAlignedAllocator<float, 16> > mIncomingLeft;
+  TArray<float, TAlignedAllocator<float, 16> > mIncomingRight;
+  int mCrossfadeLength;
+  int mIncomingWritePosition;
+  double mIncomingPlayhead;
+  int mIncomingPreviousEnd[2];
+  int mIncomingGrainStart[2];
+  int mIncomingGrainCounter[2];
+  int mIncomingGrainLength[2];
+  int mIncomingGrainCrossfade[2];
+  TPtr<TMorvexDeClickEnvelope> mpCrossfadeEnvelope;
+  float mDepth;
+  double mAttack;
+  double mRelease;
+  TEnvelopeFollower mFollower;
+};
