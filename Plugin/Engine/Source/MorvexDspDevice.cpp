@@ -3,18 +3,10 @@
 #include "Framework/Audio/Source/SampleBuffers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
+#include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 
 #include <cmath>
-
-// The engine is built on top of its devices; until it is part of the tree a
-// device stands alone, with the defaults of a device without engine.
-#if __has_include("Plugin/Engine/Source/MorvexAudioEngine.h")
-  #include "Plugin/Engine/Source/MorvexAudioEngine.h"
-  #define MORVEX_DSP_DEVICE_HAS_ENGINE 1
-#else
-  #define MORVEX_DSP_DEVICE_HAS_ENGINE 0
-#endif
 
 namespace
 {
@@ -84,24 +76,20 @@ TMorvexDspDevice::TMorvexDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngi
   int SampleRate = kDefaultSampleRate;
   int BlockSize = kDefaultBlockSize;
   float Tempo = kDefaultTempo;
-#if MORVEX_DSP_DEVICE_HAS_ENGINE
   if (pEngine)
   {
     SampleRate = pEngine->SampleRate();
     BlockSize = pEngine->BlockSize();
     Tempo = pEngine->Tempo();
   }
-#endif
   SetSampleRate(SampleRate);
   SetBlockSize(BlockSize);
   SetTempo(Tempo);
 
-#if MORVEX_DSP_DEVICE_HAS_ENGINE
   if (pEngine)
   {
     pEngine->SetDspDevice(DeviceIndex, this);
   }
-#endif
 
   // Start from the model's values; the first Start replaces them from the
   // scene.

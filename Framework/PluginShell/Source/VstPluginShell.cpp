@@ -1,0 +1,1336 @@
+#include "Framework/PluginShell/Source/VstPluginShell.h"
+
+#include "Framework/Audio/Source/SampleBuffers.h"
+#include "Framework/CoreTypes/Source/Directory.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/Log.h"
+#include "Framework/CoreTypes/Source/Memory.h"
+#include "Framework/CoreTypes/Source/ProductDescription.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/CoreTypes/Source/ThreadManager.h"
+#include "Framework/Document/Source/Observer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+using namespace AVstSdk;
+
+namespace {
+
+TVstPluginShell::TPCloseHook spCloseHook = nullptr;
+
+const char* const kLogCategory = "VST Shell";
+
+void gLogException(const char* pWhere)
+{
+  try
+  {
+    std::exception_ptr pException = std::current_exception();
+    if (pException)
+    {
+      std::rethrow_exception(pException);
+    }
+  }
+  catch (const std::exception& Exception)
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kLogCategory, "Exception in %s: %s", pWhere, Exception.what());
+    }
+    return;
+  }
+  catch (...)
+  {
+  }
+  try
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kLogCategory, "Exception in %s", pWhere);
+    }
+  }
+  catch (...)
+  {
+  }
+}
+
+// Bytes from the lowest address up are the characters in order.
+int32_t gCharCode(const char* pCode)
+{
+  uint32_t Code = 0;
+  for (int i = 0; i < 4; ++i)
+  {
+    Code |= (uint32_t)(uint8_t)pCode[i] << (8 * i);
+  }
+  return (int32_t)Code;
+}
+
+// Raises a flag for a scope and puts the old value back, also on exceptions.
+class TFlagScope
+{
+public:
+  TFlagScope(bool& rFlag) : mrFlag(rFlag), mOld(rFlag) { mrFlag = true; }
+  ~TFlagScope() { mrFlag = mOld; }
+
+private:
+  bool& mrFlag;
+  bool mOld;
+};
+
+bool gIsGuiThread()
+{
+  TThreadManager* pManager = TThreadManager::SThreadManager();
+  return pManager && pManager->CurrentThreadIsA(TThreadManager::kGui);
+}
+
+void gProcessOwnCommands()
+{
+  if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+  {
+    pCommunicator->ProcessCommands();
+  }
+}
+
+} // namespace
+
+// =================================================================================================
+
+TVstPluginShellIoChangedCommand::TVstPluginShellIoChangedCommand(TVstPluginShell* pShell)
+  : mpShell(pShell)
+{
+}
+
+TVstPluginShellIoChangedCommand::~TVstPluginShellIoChangedCommand() = default;
+
+void TVstPluginShellIoChangedCommand::OnProcess()
+{
+  if (mpShell && mpShell->IsOpened())
+  {
+    mpShell->ioChanged();
+  }
+}
+
+// =================================================================================================
+
+void TVstPluginShell::SSetCloseHook(TPCloseHook pHook)
+{
+  spCloseHook = pHook;
+}
+
+const char* TVstPluginShell::SVendorName()
+{
+  return "Ombrafeld";
+}
+
+TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pDocument,
+  TEngine* pEngine, TGui* pGui)
+  : TAudioPluginShell(pDocument, pEngine, pGui),
+    AudioEffectX(HostCallback, pDocument->NumberOfPrograms(), pDocument->NumberOfParameters()),
+    mOpened(false),
+    mHostProgramChange(false),
+    mChunkLoading(false),
+    mManeuverOpen(false),
+    mHostSerializesParameters(false),
+    mOwnIdleTimer(false),
+    mpOutgoingEvents(nullptr),
+    mpOutgoingMidiEvents(nullptr),
+    mResumed(false),
+    mScaleBufferLength(0),
+    mObserversAttached(false)
+{
+  // Room for 512 event pointers: the record itself holds two.
+  const size_t EventsBytes = sizeof(VstEvents) + (kMaxOutgoingEvents - 2) * sizeof(VstEvent*);
+  mpOutgoingEvents = (VstEvents*)TMemory::Alloc("#VSTShell", EventsBytes);
+  std::memset((void*)mpOutgoingEvents, 0, EventsBytes);
+  mpOutgoingMidiEvents = (VstMidiEvent*)TMemory::Alloc("#VSTShell",
+    kMaxOutgoingEvents * sizeof(VstMidiEvent));
+  std::memset((void*)mpOutgoingMidiEvents, 0, kMaxOutgoingEvents * sizeof(VstMidiEvent));
+  std::memset((void*)&mInputArrangement, 0, sizeof(mInputArrangement));
+  std::memset((void*)&mOutputArrangement, 0, sizeof(mOutputArrangement));
+
+  cEffect.version = getVendorVersion();
+  cEffect.dispatcher = SDispatcher;
+  setUniqueID(pDocument->UniqueId());
+  isSynth(pDocument->IsInstrument());
+  canProcessReplacing(true);
+  setNumInputs(2 * pEngine->MaxNumberOfInputs());
+  setNumOutputs(2 * pEngine->MaxNumberOfOutputs());
+  setInitialDelay(pEngine->Latency());
+
+  pEngine->SetNumberOfInputs(pEngine->MaxNumberOfInputs());
+  pEngine->SetNumberOfOutputs(pEngine->MaxNumberOfOutputs());
+
+  programsAreChunks(true);
+
+  // The editor comes with the view toolkit; until then no GUI gets one.
+
+  if (pEngine->AcceptsMidiInput())
+  {
+    mIncomingMidiEvents.PreallocateSpace(kIncomingEventsReserve);
+  }
+
+  RefreshParameterMap();
+  AttachDocumentObservers();
+}
+
+TVstPluginShell::~TVstPluginShell()
+{
+  DetachDocumentObservers();
+  DetachParameterMap();
+  TMemory::Free(mpOutgoingEvents);
+  TMemory::Free(mpOutgoingMidiEvents);
+  FreeScaleBuffers();
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TVstPluginShell* TVstPluginShell::SShellOf(AEffect* pEffect)
+{
+  if (!pEffect || !pEffect->object)
+  {
+    return nullptr;
+  }
+  return static_cast<TVstPluginShell*>(static_cast<AudioEffect*>(pEffect->object));
+}
+
+VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Opcode,
+  VstInt32 Index, VstIntPtr Value, void* pPtr, float Opt)
+{
+  TVstPluginShell* pShell = SShellOf(pEffect);
+  if (!pShell)
+  {
+    return 0;
+  }
+
+  if (Opcode != effClose)
+  {
+    try
+    {
+      const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+      return pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
+    }
+    catch (...)
+    {
+      gLogException("the dispatcher");
+      return 0;
+    }
+  }
+
+  // The host forgets the record after effClose whatever happens, so the
+  // instance goes in any case.
+  const TGlobalStorage::TContextId ContextId = pShell->GlobalContextId();
+  {
+    const TGlobalStorage::TContextSwitch Switch(ContextId);
+    try
+    {
+      pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
+    }
+    catch (...)
+    {
+      gLogException("close");
+    }
+  }
+  try
+  {
+    if (spCloseHook)
+    {
+      spCloseHook(pShell, ContextId);
+    }
+    else
+    {
+      const TGlobalStorage::TContextSwitch Switch(ContextId);
+      pShell->DecRef();
+    }
+  }
+  catch (...)
+  {
+    gLogException("the release");
+  }
+  return 1;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+bool TVstPluginShell::ResizeWindow(const TPointT<int>& CurrentSize,
+  const TPointT<int>& RequestedSize)
+{
+  // No editor window yet.
+  return false;
+}
+
+void TVstPluginShell::open()
+{
+  if (mOpened)
+  {
+    TThreadManager* pManager = TThreadManager::SThreadManager();
+    if (pManager && !pManager->CurrentThreadIsA(TThreadManager::kGui))
+    {
+      pManager->RegisterThread(TThreadManager::kGui);
+    }
+    return;
+  }
+  mOpened = true;
+  // Linux has no timer of our own: the host's idle calls drive us.
+  mOwnIdleTimer = false;
+  if (!mOwnIdleTimer)
+  {
+    needIdle();
+  }
+}
+
+void TVstPluginShell::close()
+{
+  if (mOpened)
+  {
+    mOpened = false;
+  }
+}
+
+void TVstPluginShell::resume()
+{
+  mResumed = true;
+
+  int Rate = (int)sampleRate;
+  if (Rate <= 0)
+  {
+    Rate = 44100;
+  }
+  int Block = blockSize;
+  if (Block <= 0)
+  {
+    Block = 1024;
+  }
+  TEngine* pEngine = Engine();
+  pEngine->SetBlockSize(Block);
+  pEngine->SetSampleRate(Rate);
+  pEngine->OnResume();
+
+  AllocateScaleBuffers();
+  LatencyCheck();
+
+  AudioEffectX::resume();
+}
+
+void TVstPluginShell::suspend()
+{
+  mResumed = false;
+  Engine()->OnSuspend();
+}
+
+void TVstPluginShell::LatencyCheck()
+{
+  const int Latency = Engine()->Latency();
+  if (Latency != cEffect.initialDelay)
+  {
+    cEffect.initialDelay = Latency;
+    if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+    {
+      pCommunicator->AddCommand(TThreadManager::kGui, new TVstPluginShellIoChangedCommand(this));
+    }
+  }
+}
+
+VstInt32 TVstPluginShell::fxIdle()
+{
+  if (gIsGuiThread())
+  {
+    gProcessOwnCommands();
+    return 1;
+  }
+  return 0;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Audio
+
+void TVstPluginShell::AllocateScaleBuffers()
+{
+  TEngine* pEngine = Engine();
+  const int Length = pEngine->BlockSize();
+  const int Inputs = 2 * pEngine->MaxNumberOfInputs();
+  const int Outputs = 2 * pEngine->MaxNumberOfOutputs();
+  if (Length == mScaleBufferLength && mScaledInputs.Size() == Inputs &&
+      mScaledOutputs.Size() == Outputs)
+  {
+    return;
+  }
+  FreeScaleBuffers();
+  mScaledInputs.PreallocateSpace(Inputs);
+  mScaledOutputs.PreallocateSpace(Outputs);
+  for (int i = 0; i < Inputs; ++i)
+  {
+    float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
+    gClearSamples(pBuffer, Length);
+    mScaledInputs.Append(pBuffer);
+  }
+  for (int i = 0; i < Outputs; ++i)
+  {
+    float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
+    gClearSamples(pBuffer, Length);
+    mScaledOutputs.Append(pBuffer);
+  }
+  mScaleBufferLength = Length;
+  mLeftInputs.PreallocateSpace(Inputs);
+  mRightInputs.PreallocateSpace(Inputs);
+  mLeftOutputs.PreallocateSpace(Outputs);
+  mRightOutputs.PreallocateSpace(Outputs);
+}
+
+void TVstPluginShell::FreeScaleBuffers()
+{
+  for (int i = 0; i < mScaledInputs.Size(); ++i)
+  {
+    TMemory::AlignedFree(mScaledInputs[i]);
+  }
+  for (int i = 0; i < mScaledOutputs.Size(); ++i)
+  {
+    TMemory::AlignedFree(mScaledOutputs[i]);
+  }
+  mScaledInputs.Empty();
+  mScaledOutputs.Empty();
+  mScaleBufferLength = 0;
+}
+
+void TVstPluginShell::ClearOutputs(float** ppOutputs, int Frames)
+{
+  if (!ppOutputs || Frames <= 0)
+  {
+    return;
+  }
+  for (int i = 0; i < cEffect.numOutputs; ++i)
+  {
+    if (ppOutputs[i])
+    {
+      gClearSamples(ppOutputs[i], Frames);
+    }
+  }
+}
+
+void TVstPluginShell::processReplacing(float** ppInputs, float** ppOutputs, VstInt32 Frames)
+{
+  Process(ppInputs, ppOutputs, Frames, false);
+}
+
+void TVstPluginShell::process(float** ppInputs, float** ppOutputs, VstInt32 Frames)
+{
+  Process(ppInputs, ppOutputs, Frames, true);
+}
+
+void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, bool Accumulate)
+{
+  if (Frames <= 0)
+  {
+    return;
+  }
+  try
+  {
+    const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
+    TEngine* pEngine = Engine();
+
+    if (pEngine->IsSilent())
+    {
+      ClearOutputs(ppOutputs, Frames);
+      return;
+    }
+
+    const TThreadManager::TRegisterThread RegisterUnknown(TThreadManager::kUnknownThread, -1);
+    const TThreadManager::TRegisterThread RegisterAudio(TThreadManager::kAudio, -1);
+    gProcessOwnCommands();
+
+    if (!mResumed)
+    {
+      resume();
+    }
+    if (!Accumulate)
+    {
+      LatencyCheck();
+    }
+    // A change of the block size through the host without a resume.
+    if (mScaleBufferLength != pEngine->BlockSize())
+    {
+      AllocateScaleBuffers();
+    }
+
+    const TTransportInfo* pTransport = UpdateTimeInfo();
+    const int MaxFrames = mScaleBufferLength;
+    for (int Offset = 0; Offset < Frames; Offset += MaxFrames)
+    {
+      const int n = (Frames - Offset < MaxFrames) ? Frames - Offset : MaxFrames;
+      if (pTransport && Offset > 0)
+      {
+        // Later chunks of one host call start later in the host's timeline.
+        mTransportInfo.mSamplePosition += MaxFrames;
+        if (mTransportInfo.IsValid(TTransportInfo::kMusicalPositionValid |
+              TTransportInfo::kTempoValid) && mTransportInfo.mSampleRate > 0)
+        {
+          mTransportInfo.mMusicalPosition +=
+            (double)MaxFrames * mTransportInfo.mTempo / 60.0 / mTransportInfo.mSampleRate;
+        }
+      }
+      ProcessChunk(ppInputs, ppOutputs, Offset, n, pTransport, Accumulate);
+    }
+  }
+  catch (...)
+  {
+    if (!Accumulate)
+    {
+      ClearOutputs(ppOutputs, Frames);
+    }
+    gLogException("process");
+  }
+}
+
+void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames,
+  const TTransportInfo* pTransport, bool Accumulate)
+{
+  TEngine* pEngine = Engine();
+  const int Inputs = std::min(2 * pEngine->NumberOfInputs(), (int)mScaledInputs.Size());
+  const int Outputs = std::min(2 * pEngine->NumberOfOutputs(), (int)mScaledOutputs.Size());
+
+  mLeftInputs.ClearEntries();
+  mRightInputs.ClearEntries();
+  mLeftOutputs.ClearEntries();
+  mRightOutputs.ClearEntries();
+
+  // Read every host input before any output is written: outputs may alias
+  // inputs, and inputs may share one buffer.
+  for (int i = 0; i < Inputs; ++i)
+  {
+    float* pScaled = mScaledInputs[i];
+    if (ppInputs && i < cEffect.numInputs && ppInputs[i])
+    {
+      gCopySamples(ppInputs[i] + Offset, pScaled, Frames);
+      gScaleSamples(pScaled, Frames, (float)kSampleScale);
+    }
+    else
+    {
+      gClearSamples(pScaled, Frames);
+    }
+    ((i % 2 == 0) ? mLeftInputs : mRightInputs).Append(pScaled);
+  }
+  for (int i = 0; i < Outputs; ++i)
+  {
+    ((i % 2 == 0) ? mLeftOutputs : mRightOutputs).Append(mScaledOutputs[i]);
+  }
+
+  pEngine->ProcessGuarded(mLeftInputs, mRightInputs, mLeftOutputs, mRightOutputs, Frames,
+    pTransport);
+
+  if (!ppOutputs)
+  {
+    return;
+  }
+  const float Unscale = 1.0f / (float)kSampleScale;
+  for (int i = 0; i < cEffect.numOutputs; ++i)
+  {
+    float* pHost = ppOutputs[i];
+    if (!pHost)
+    {
+      continue;
+    }
+    pHost += Offset;
+    if (i < Outputs)
+    {
+      float* pScaled = mScaledOutputs[i];
+      gScaleSamples(pScaled, Frames, Unscale);
+      if (Accumulate)
+      {
+        gAddSamples(pScaled, pHost, Frames);
+      }
+      else
+      {
+        gCopySamples(pScaled, pHost, Frames);
+      }
+    }
+    else if (!Accumulate)
+    {
+      gClearSamples(pHost, Frames);
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// MIDI and time
+
+VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
+{
+  TEngine* pEngine = Engine();
+  if (pEngine->IsSilent())
+  {
+    return pEngine->AcceptsMidiInput() ? 1 : 0;
+  }
+
+  const TThreadManager::TRegisterThread RegisterUnknown(TThreadManager::kUnknownThread, -1);
+  const TThreadManager::TRegisterThread RegisterAudio(TThreadManager::kAudio, -1);
+  gProcessOwnCommands();
+
+  if (!pEngine->AcceptsMidiInput())
+  {
+    return 0;
+  }
+
+  mIncomingMidiEvents.ClearEntries();
+  if (pEvents)
+  {
+    for (int i = 0; i < pEvents->numEvents; ++i)
+    {
+      const VstEvent* pEvent = pEvents->events[i];
+      if (pEvent && pEvent->type == kVstMidiType)
+      {
+        const VstMidiEvent* pMidi = (const VstMidiEvent*)pEvent;
+        TEngine::TMidiEvent Event;
+        Event.mStatus = (uint8_t)pMidi->midiData[0];
+        Event.mData1 = (uint8_t)pMidi->midiData[1];
+        Event.mData2 = (uint8_t)pMidi->midiData[2];
+        Event.mSampleOffset = pMidi->deltaFrames;
+        mIncomingMidiEvents.Append(Event);
+      }
+    }
+  }
+  pEngine->ScheduleMidiEvents(mIncomingMidiEvents);
+  return 1;
+}
+
+void TVstPluginShell::SendMidiEvents(const TEngine::TMidiEventList& Events)
+{
+  std::memset((void*)mpOutgoingEvents, 0, 32);
+  int Slot = 0;
+  for (int i = 0; i < Events.Size(); ++i)
+  {
+    VstMidiEvent* pMidi = &mpOutgoingMidiEvents[Slot];
+    mpOutgoingEvents->events[Slot] = (VstEvent*)pMidi;
+    std::memset((void*)pMidi, 0, 32);
+    pMidi->type = kVstMidiType;
+    pMidi->midiData[0] = (char)Events[i].mStatus;
+    pMidi->midiData[1] = (char)Events[i].mData1;
+    pMidi->midiData[2] = (char)Events[i].mData2;
+    pMidi->deltaFrames = Events[i].mSampleOffset;
+    ++Slot;
+    if (Slot == kMaxOutgoingEvents)
+    {
+      mpOutgoingEvents->numEvents = kMaxOutgoingEvents;
+      sendVstEventsToHost(mpOutgoingEvents);
+      Slot = 0;
+    }
+  }
+  if (Slot > 0)
+  {
+    mpOutgoingEvents->numEvents = Slot;
+    sendVstEventsToHost(mpOutgoingEvents);
+  }
+}
+
+const TTransportInfo* TVstPluginShell::UpdateTimeInfo()
+{
+  const VstTimeInfo* pInfo =
+    getTimeInfo(kVstPpqPosValid | kVstTempoValid | kVstCyclePosValid | kVstTimeSigValid);
+  if (!pInfo || !(pInfo->sampleRate > 0.0))
+  {
+    return nullptr;
+  }
+
+  TTransportInfo& rInfo = mTransportInfo;
+  rInfo.mFlags = TTransportInfo::kSampleRateValid | TTransportInfo::kBlockSizeValid |
+    TTransportInfo::kPlayingValid;
+  rInfo.mSampleRate = (int32_t)sampleRate;
+  rInfo.mBlockSize = blockSize;
+  rInfo.mPlaying = (pInfo->flags & (kVstTransportPlaying | kVstTransportRecording)) != 0;
+  rInfo.mFlags |= TTransportInfo::kOfflineValid;
+  rInfo.mOffline = (getCurrentProcessLevel() == kVstProcessLevelOffline) ? 1 : 0;
+
+  if ((pInfo->flags & kVstTempoValid) && pInfo->tempo > 0.0 && pInfo->tempo < 9999.0)
+  {
+    rInfo.mTempo = (float)pInfo->tempo;
+    rInfo.mFlags |= TTransportInfo::kTempoValid;
+  }
+  if ((pInfo->flags & kVstTimeSigValid) && pInfo->timeSigNumerator >= 1 &&
+      pInfo->timeSigNumerator <= 998 && pInfo->timeSigDenominator >= 1 &&
+      pInfo->timeSigDenominator <= 998)
+  {
+    rInfo.mTimeSignatureNumerator = pInfo->timeSigNumerator;
+    rInfo.mTimeSignatureDenominator = pInfo->timeSigDenominator;
+    rInfo.mFlags |= TTransportInfo::kTimeSignatureValid;
+  }
+  rInfo.mSamplePosition = pInfo->samplePos;
+  rInfo.mFlags |= TTransportInfo::kSamplePositionValid;
+  if (pInfo->flags & kVstPpqPosValid)
+  {
+    rInfo.mMusicalPosition = pInfo->ppqPos;
+    rInfo.mFlags |= TTransportInfo::kMusicalPositionValid;
+  }
+  if (pInfo->flags & kVstCyclePosValid)
+  {
+    rInfo.mCycleActive = (pInfo->flags & kVstTransportCycleActive) != 0;
+    rInfo.mCycleStart = pInfo->cycleStartPos;
+    rInfo.mCycleEnd = pInfo->cycleEndPos;
+    rInfo.mFlags |= TTransportInfo::kCycleValid;
+  }
+  return &rInfo;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Pins
+
+bool TVstPluginShell::GetPinProperties(bool Input, VstInt32 Index, VstPinProperties* pProperties)
+{
+  if (!pProperties)
+  {
+    return false;
+  }
+  TEngine* pEngine = Engine();
+  const int Active = 2 * (Input ? pEngine->NumberOfInputs() : pEngine->NumberOfOutputs());
+  const int Max = 2 * (Input ? pEngine->MaxNumberOfInputs() : pEngine->MaxNumberOfOutputs());
+  if (Index >= 0 && Index < Active)
+  {
+    std::memset((void*)pProperties, 0, sizeof(VstPinProperties));
+    const TString Name = Input ? pEngine->InputPinName(Index) : pEngine->OutputPinName(Index);
+    SCopyText(Name, pProperties->label, 64);
+    SCopyText(Name, pProperties->shortLabel, 8);
+    pProperties->flags = kVstPinIsActive | kVstPinIsStereo;
+    pProperties->arrangementType = 0;
+    return true;
+  }
+  if (Index >= 0 && Index < Max)
+  {
+    std::memset((void*)pProperties, 0, sizeof(VstPinProperties));
+    return true;
+  }
+  TLog::SLog()->AddLine(kLogCategory,
+    Input ? "Host queries unregistered input pin: %d" : "Host queries unregistered output pin: %d",
+    (int)Index);
+  return false;
+}
+
+bool TVstPluginShell::getInputProperties(VstInt32 Index, VstPinProperties* pProperties)
+{
+  return GetPinProperties(true, Index, pProperties);
+}
+
+bool TVstPluginShell::getOutputProperties(VstInt32 Index, VstPinProperties* pProperties)
+{
+  return GetPinProperties(false, Index, pProperties);
+}
+
+bool TVstPluginShell::getSpeakerArrangement(VstSpeakerArrangement** ppInput,
+  VstSpeakerArrangement** ppOutput)
+{
+  std::memset((void*)&mInputArrangement, 0, sizeof(mInputArrangement));
+  std::memset((void*)&mOutputArrangement, 0, sizeof(mOutputArrangement));
+  mInputArrangement.type = kSpeakerArrStereo;
+  mInputArrangement.numChannels = 2 * Engine()->NumberOfInputs();
+  mOutputArrangement.type = kSpeakerArrStereo;
+  mOutputArrangement.numChannels = 2 * Engine()->NumberOfOutputs();
+  if (ppInput)
+  {
+    *ppInput = &mInputArrangement;
+  }
+  if (ppOutput)
+  {
+    *ppOutput = &mOutputArrangement;
+  }
+  return true;
+}
+
+bool TVstPluginShell::setSpeakerArrangement(VstSpeakerArrangement* pInput,
+  VstSpeakerArrangement* pOutput)
+{
+  if (!pInput || !pOutput)
+  {
+    return false;
+  }
+  TEngine* pEngine = Engine();
+  const int MaxIn = pEngine->MaxNumberOfInputs();
+  const int MaxOut = pEngine->MaxNumberOfOutputs();
+  const int In = pInput->numChannels;
+  const int Out = pOutput->numChannels;
+
+  if (In == 2 * MaxIn && Out == 2 * MaxOut)
+  {
+    pEngine->SetNumberOfInputs(In / 2);
+    pEngine->SetNumberOfOutputs(Out / 2);
+    return true;
+  }
+  if (mResumed)
+  {
+    TLog::SLog()->AddLine(kLogCategory,
+      "Host requests channel config change while plugin is running");
+    return false;
+  }
+  if (Document()->IsInstrument())
+  {
+    if (In >= 0 && Out >= 0 && In % 2 == 0 && Out % 2 == 0 && In / 2 <= MaxIn &&
+        Out / 2 <= MaxOut)
+    {
+      pEngine->SetNumberOfInputs(In / 2);
+      pEngine->SetNumberOfOutputs(Out / 2);
+      return true;
+    }
+    return false;
+  }
+  if (In == 2 * MaxIn && Out % 2 == 0 && Out >= 2 && Out <= 2 * MaxOut)
+  {
+    pEngine->SetNumberOfInputs(MaxIn);
+    pEngine->SetNumberOfOutputs(Out / 2);
+    return true;
+  }
+  return false;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Texts
+
+void TVstPluginShell::SCopyText(const TString& Text, char* pBuffer, int Limit)
+{
+  if (!pBuffer || Limit <= 0)
+  {
+    return;
+  }
+  TArray<char> Bytes;
+  Text.CreateCStringArray(Bytes, TString::kPlatformEncoding);
+  int Count = Bytes.Size();
+  // The encoded bytes may carry their terminator already.
+  while (Count > 0 && Bytes[Count - 1] == 0)
+  {
+    --Count;
+  }
+  if (Count > Limit - 1)
+  {
+    Count = Limit - 1;
+  }
+  if (Count > 0)
+  {
+    std::memcpy(pBuffer, Bytes.FirstRead(), (size_t)Count);
+  }
+  pBuffer[Count] = 0;
+}
+
+TString TVstPluginShell::SReadText(const char* pBuffer, int Limit)
+{
+  if (!pBuffer)
+  {
+    return TString();
+  }
+  int Length = 0;
+  while (Length < Limit && pBuffer[Length] != 0)
+  {
+    ++Length;
+  }
+  char Text[512];
+  std::memcpy(Text, pBuffer, (size_t)Length);
+  Text[Length] = 0;
+  return TString(Text, TString::kPlatformEncoding);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Names and capabilities
+
+bool TVstPluginShell::getEffectName(char* pName)
+{
+  SCopyText(TProductDescription::ProductName(), pName, 64);
+  return true;
+}
+
+bool TVstPluginShell::getProductString(char* pText)
+{
+  SCopyText(TProductDescription::ProductName(), pText, 64);
+  return true;
+}
+
+bool TVstPluginShell::getVendorString(char* pText)
+{
+  SCopyText(TString(SVendorName()), pText, 64);
+  return true;
+}
+
+VstInt32 TVstPluginShell::getVendorVersion()
+{
+  return TProductDescription::MajorVersion() * 100 + TProductDescription::MinorVersion() * 10 +
+    TProductDescription::RevisionVersion();
+}
+
+VstInt32 TVstPluginShell::keysRequired()
+{
+  TGui* pGui = Gui();
+  if (!pGui)
+  {
+    return 0;
+  }
+  return (pGui->KeyboardFocusObservable() || pGui->WantsKeyboardFocus()) ? 1 : 0;
+}
+
+VstInt32 TVstPluginShell::canDo(char* pText)
+{
+  if (!pText)
+  {
+    return -1;
+  }
+  const auto Is = [pText](const char* pCandidate) { return std::strcmp(pText, pCandidate) == 0; };
+
+  if (Is("receiveVstEvents") || Is("receiveVstMidiEvent") || Is("receiveVstMidiEvents"))
+  {
+    return Engine()->AcceptsMidiInput() ? 1 : -1;
+  }
+  if (Is("sendVstEvents") || Is("sendVstMidiEvent") || Is("sendVstMidiEvents"))
+  {
+    return Engine()->SendsMidiOutput() ? 1 : -1;
+  }
+  if (Is("receiveVstTimeInfo"))
+  {
+    return 1;
+  }
+  if (Is("canSerializeParameters"))
+  {
+    mHostSerializesParameters = true;
+    return 1;
+  }
+  if (Is("openCloseAnyThread") || Is("midiProgramNames"))
+  {
+    return -1;
+  }
+  if (Is("conformsToWindowRules") || Is("supportsViewDpiScaling"))
+  {
+    return 1;
+  }
+  TLog::SLog()->AddLine(kLogCategory, "Unsupported host canDo: %s", pText);
+  return 0;
+}
+
+VstIntPtr TVstPluginShell::vendorSpecific(VstInt32 Index, VstIntPtr Value, void* pPtr,
+  float Float)
+{
+  if (Index == gCharCode("SerP") && Value == gCharCode("sCeA"))
+  {
+    return 1;
+  }
+  if (!mHostSerializesParameters)
+  {
+    return 0;
+  }
+  TDocument* pDocument = Document();
+  const bool Valid = pPtr && Value >= 0 && Value < pDocument->NumberOfParameters();
+  if (Index == effGetParamDisplay)
+  {
+    if (!Valid)
+    {
+      return 0;
+    }
+    SCopyText(pDocument->ParameterValueToText((int)Value, Float), (char*)pPtr, 256);
+    return 1;
+  }
+  if (Index == effString2Parameter)
+  {
+    if (!Valid)
+    {
+      return 0;
+    }
+    const TString Text = SReadText((const char*)pPtr, 256);
+    float Result = 0.0f;
+    if (!pDocument->ParameterTextToValue((int)Value, Text, Result))
+    {
+      return -1;
+    }
+    char Formatted[256];
+    std::snprintf(Formatted, sizeof(Formatted), "%f", (double)Result);
+    std::memcpy(pPtr, Formatted, std::strlen(Formatted) + 1);
+    return 1;
+  }
+  return 0;
+}
+
+int TVstPluginShell::SHostWorkaroundFlags()
+{
+  static int sFlags = 0;
+  static std::once_flag sOnce;
+  std::call_once(sOnce, []() {
+    const TString Name = gCutPath(TSystem::ApplicationPathAndFileName(false));
+    const char* pName = Name.CString(TString::kPlatformEncoding);
+    static const char kReaper[] = "reaper";
+    bool Matches = true;
+    for (int i = 0; i < 6; ++i)
+    {
+      if (!pName[i] || std::tolower((unsigned char)pName[i]) != kReaper[i])
+      {
+        Matches = false;
+        break;
+      }
+    }
+    if (Matches)
+    {
+      sFlags |= kForceSettingFocus;
+      TLog::SLog()->AddLine(kLogCategory, "Enabled ForceSettingFocus workaround for %s", pName);
+    }
+  });
+  return sFlags;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Programs and parameters
+
+VstInt32 TVstPluginShell::getProgram()
+{
+  return Document()->GetActiveProgramIndex();
+}
+
+void TVstPluginShell::setProgram(VstInt32 Program)
+{
+  const TFlagScope Scope(mHostProgramChange);
+  Document()->SetActiveProgramIndex(Program);
+}
+
+void TVstPluginShell::setProgramName(char* pName)
+{
+  Document()->SetProgramName(Document()->GetActiveProgramIndex(), SReadText(pName, 64));
+}
+
+void TVstPluginShell::getProgramName(char* pName)
+{
+  getProgramNameIndexed(0, Document()->GetActiveProgramIndex(), pName);
+}
+
+bool TVstPluginShell::getProgramNameIndexed(VstInt32 Category, VstInt32 Index, char* pText)
+{
+  if (Index < 0 || Index >= Document()->NumberOfPrograms())
+  {
+    return false;
+  }
+  SCopyText(Document()->ProgramName(Index), pText, 24);
+  return true;
+}
+
+float TVstPluginShell::getParameter(VstInt32 Index)
+{
+  try
+  {
+    const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
+    if (Index < 0 || Index >= Document()->NumberOfParameters())
+    {
+      return 0.0f;
+    }
+    return Document()->ParameterValue(Index);
+  }
+  catch (...)
+  {
+    gLogException("getParameter");
+    return 0.0f;
+  }
+}
+
+void TVstPluginShell::setParameter(VstInt32 Index, float Value)
+{
+  try
+  {
+    const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
+    TDocument* pDocument = Document();
+    if (Index < 0 || Index >= pDocument->NumberOfParameters())
+    {
+      return;
+    }
+    // Also catches NaN.
+    if (!(Value >= 0.0f))
+    {
+      Value = 0.0f;
+    }
+    else if (Value > 1.0f)
+    {
+      Value = 1.0f;
+    }
+    TParameterMap::iterator Iter = mParameterMap.find(pDocument->ParameterEditBang(Index));
+    if (Iter == mParameterMap.end())
+    {
+      return;
+    }
+    const TFlagScope Scope(Iter->second.mSetByHost);
+    pDocument->SetParameterValue(Index, Value);
+  }
+  catch (...)
+  {
+    gLogException("setParameter");
+  }
+}
+
+void TVstPluginShell::getParameterName(VstInt32 Index, char* pText)
+{
+  if (Index < 0 || Index >= Document()->NumberOfParameters())
+  {
+    return;
+  }
+  SCopyText(Document()->ParameterNameAndLabel(Index).first, pText, 16);
+}
+
+void TVstPluginShell::getParameterLabel(VstInt32 Index, char* pText)
+{
+  if (Index < 0 || Index >= Document()->NumberOfParameters())
+  {
+    return;
+  }
+  SCopyText(Document()->ParameterNameAndLabel(Index).second, pText, 16);
+}
+
+void TVstPluginShell::getParameterDisplay(VstInt32 Index, char* pText)
+{
+  TDocument* pDocument = Document();
+  if (Index < 0 || Index >= pDocument->NumberOfParameters())
+  {
+    return;
+  }
+  TString Text = pDocument->ParameterValueToText(Index, pDocument->ParameterValue(Index));
+  const TString Label = pDocument->ParameterNameAndLabel(Index).second;
+  if (!Label.IsEmpty() && Text.EndsWith(Label))
+  {
+    Text.RemoveLast(Label);
+    Text.Strip();
+  }
+  SCopyText(Text, pText, 24);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Chunks
+
+VstInt32 TVstPluginShell::getChunk(void** ppData, bool IsPreset)
+{
+  mChunkBytes.SetSize(0);
+  if (IsPreset)
+  {
+    Document()->GetProgramChunk(mChunkBytes);
+  }
+  else
+  {
+    Document()->GetBankChunk(mChunkBytes);
+  }
+  if (ppData)
+  {
+    *ppData = mChunkBytes.FirstWrite();
+  }
+  return mChunkBytes.Size();
+}
+
+VstInt32 TVstPluginShell::setChunk(void* pData, VstInt32 ByteSize, bool IsPreset)
+{
+  if (ByteSize > 0 && pData)
+  {
+    try
+    {
+      const TFlagScope Scope(mChunkLoading);
+      TArray<char> Copy(ByteSize);
+      std::memcpy(Copy.FirstWrite(), pData, (size_t)ByteSize);
+      if (IsPreset)
+      {
+        Document()->SetProgramChunk(Copy);
+      }
+      else
+      {
+        Document()->SetBankChunk(Copy);
+      }
+    }
+    catch (...)
+    {
+      mChunkBytes.SetSize(0);
+      throw;
+    }
+  }
+  mChunkBytes.SetSize(0);
+  return 0;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Parameter map, edits and document observers
+
+void TVstPluginShell::RefreshParameterMap()
+{
+  TDocument* pDocument = Document();
+  const int Count = pDocument->NumberOfParameters();
+  if ((int)mParameterMap.size() == Count)
+  {
+    bool Matches = true;
+    for (int i = 0; i < Count && Matches; ++i)
+    {
+      Matches = mParameterMap.count(pDocument->ParameterEditBang(i)) != 0;
+    }
+    if (Matches)
+    {
+      return;
+    }
+  }
+  DetachParameterMap();
+  for (int i = 0; i < Count; ++i)
+  {
+    TObservable* pObject = pDocument->ParameterEditBang(i);
+    if (!pObject)
+    {
+      continue;
+    }
+    pObject->AddObserver(TObservable::TObserverCallback(this, &TVstPluginShell::OnParameterEdited),
+      TObservable::kDeliverDirect);
+    if (mParameterMap.count(pObject) == 0)
+    {
+      TVstPluginShellParameterInfo& rInfo = mParameterMap[pObject];
+      rInfo.mpEditObject = pObject;
+      rInfo.mIndex = i;
+    }
+  }
+}
+
+void TVstPluginShell::DetachParameterMap()
+{
+  const TObservable::TObserverCallback Callback(this, &TVstPluginShell::OnParameterEdited);
+  for (TParameterMap::iterator Iter = mParameterMap.begin(); Iter != mParameterMap.end(); ++Iter)
+  {
+    if (TObservable* pObject = Iter->second.mpEditObject.Object())
+    {
+      while (pObject->HasObserver(Callback))
+      {
+        pObject->RemoveObserver(Callback);
+      }
+    }
+  }
+  mParameterMap.clear();
+}
+
+void TVstPluginShell::AttachDocumentObservers()
+{
+  TDocument* pDocument = Document();
+  if (TObservable* p = pDocument->ActiveProgramObservable())
+  {
+    p->AddObserver(TObservable::TObserverCallback(this, &TVstPluginShell::OnActiveProgramChanged),
+      TObservable::kDeliverDirect);
+  }
+  if (TObservable* p = pDocument->ProgramNamesChangedBang())
+  {
+    p->AddObserver(TObservable::TObserverCallback(this, &TVstPluginShell::OnProgramNamesChanged),
+      TObservable::kDeliverInObserverThread);
+  }
+  if (TObservable* p = pDocument->AllParametersChangedBang())
+  {
+    p->AddObserver(TObservable::TObserverCallback(this, &TVstPluginShell::OnAllParametersChanged),
+      TObservable::kDeliverDirect);
+  }
+  if (TObservable* p = pDocument->HostDisplayChangedBang())
+  {
+    p->AddObserver(TObservable::TObserverCallback(this, &TVstPluginShell::OnHostDisplayChanged),
+      TObservable::kDeliverInObserverThread);
+  }
+  mObserversAttached = true;
+}
+
+void TVstPluginShell::DetachDocumentObservers()
+{
+  if (!mObserversAttached)
+  {
+    return;
+  }
+  mObserversAttached = false;
+  TDocument* pDocument = Document();
+  TObservable* Observables[] = { pDocument->ActiveProgramObservable(),
+    pDocument->ProgramNamesChangedBang(), pDocument->AllParametersChangedBang(),
+    pDocument->HostDisplayChangedBang() };
+  for (TObservable* p : Observables)
+  {
+    if (p)
+    {
+      p->RemoveObserver(static_cast<const TObserver*>(this));
+    }
+  }
+}
+
+void TVstPluginShell::OnActiveProgramChanged(TObservable* pSender, int Message)
+{
+  if (Message == TObservable::kWillChange)
+  {
+    mManeuverOpen = false;
+  }
+  else if (Message == TObservable::kChanged)
+  {
+    RefreshParameterMap();
+    if (!mHostProgramChange)
+    {
+      updateDisplay();
+    }
+  }
+}
+
+void TVstPluginShell::OnProgramNamesChanged(TObservable* pSender, int Message)
+{
+  if (Message == TObservable::kChanged && !mHostProgramChange)
+  {
+    updateDisplay();
+  }
+}
+
+void TVstPluginShell::OnAllParametersChanged(TObservable* pSender, int Message)
+{
+  if (Message != TObservable::kChanged)
+  {
+    return;
+  }
+  RefreshParameterMap();
+  if (!mHostProgramChange)
+  {
+    TDocument* pDocument = Document();
+    for (int i = 0; i < pDocument->NumberOfParameters(); ++i)
+    {
+      setParameterAutomated(i, pDocument->ParameterValue(i));
+    }
+    updateDisplay();
+  }
+}
+
+void TVstPluginShell::OnHostDisplayChanged(TObservable* pSender, int Message)
+{
+  if (Message == TObservable::kChanged)
+  {
+    updateDisplay();
+  }
+}
+
+void TVstPluginShell::OnParameterEdited(TObservable* pSender, int Message)
+{
+  if (Message != TObservable::kChanged)
+  {
+    return;
+  }
+  TParameterMap::iterator Iter = mParameterMap.find(pSender);
+  if (Iter == mParameterMap.end())
+  {
+    return;
+  }
+  TVstPluginShellParameterInfo& rInfo = Iter->second;
+  if (mChunkLoading || rInfo.mSetByHost || !mManeuverOpen ||
+      TObserver::SNotifyingThreadId() != TThreadManager::kGui)
+  {
+    return;
+  }
+  if (!rInfo.mGestureOpen)
+  {
+    rInfo.mGestureOpen = true;
+    beginEdit(rInfo.mIndex);
+  }
+  setParameterAutomated(rInfo.mIndex, Document()->ParameterValue(rInfo.mIndex));
+}
+
+void TVstPluginShell::OnBeginManeuver()
+{
+  mManeuverOpen = true;
+}
+
+void TVstPluginShell::OnEndManeuver()
+{
+  if (!mManeuverOpen)
+  {
+    return;
+  }
+  mManeuverOpen = false;
+  for (TParameterMap::iterator Iter = mParameterMap.begin(); Iter != mParameterMap.end(); ++Iter)
+  {
+    if (Iter->second.mGestureOpen)
+    {
+      Iter->second.mGestureOpen = false;
+      endEdit(Iter->second.mIndex);
+    }
+  }
+}

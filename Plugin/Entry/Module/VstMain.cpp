@@ -1,0 +1,20 @@
+#include "Plugin/Entry/Source/PluginEntry.h"
+
+// The only symbols the plug-in library exports (see the version script).
+
+#define MORVEX_VST_EXPORT extern "C" __attribute__((visibility("default")))
+
+MORVEX_VST_EXPORT AVstSdk::AEffect* VSTPluginMain(AVstSdk::audioMasterCallback HostCallback)
+{
+  return gVstPluginMain(HostCallback);
+}
+
+// Older hosts look for "main"; C++ does not allow that name for a function
+// of this signature, so it gets the symbol through its assembler name.
+MORVEX_VST_EXPORT AVstSdk::AEffect* gVstLegacyMain(AVstSdk::audioMasterCallback HostCallback)
+  __asm__("main");
+
+AVstSdk::AEffect* gVstLegacyMain(AVstSdk::audioMasterCallback HostCallback)
+{
+  return gVstPluginMain(HostCallback);
+}

@@ -1,0 +1,409 @@
+#include "Plugin/Entry/Source/PluginEntry.h"
+
+#include "Framework/Audio/Source/AudioInit.h"
+#include "Framework/CoreTypes/Source/CoreTypesInit.h"
+#include "Framework/CoreTypes/Source/Directory.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/Log.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+#include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/CoreTypes/Source/Singleton.h"
+#include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Views/Source/BaseViewsPrefs.h"
+#include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Plugin/Engine/Source/MorvexAudioEngine.h"
+#include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexPluginInit.h"
+#include "Plugin/Engine/Source/MorvexPrefs.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+using namespace AVstSdk;
+
+namespace {
+
+const char* const kFactoryLogCategory = "Morvex";
+const char* const kHostLogCategory = "VST Shell";
+
+// Instances that passed the entry and are not closed yet: the core types
+// live while it is above 0.
+int sEntryCounter = 0;
+// Instances the factory built and that are not released yet: the API lives
+// while it is above 0.
+int sFactoryCounter = 0;
+
+// Hosts scan plug-ins on several threads: creation and close of instances,
+// with both counters, run one at a time.
+std::recursive_mutex& gInstanceMutex()
+{
+  static std::recursive_mutex sMutex;
+  return sMutex;
+}
+
+void gLogLine(const char* pCategory, const char* pText)
+{
+  if (TLog* pLog = TLog::SLog())
+  {
+    pLog->AddLineNoVarArgs(pCategory, pText);
+  }
+}
+
+void gLogCurrentException(const char* pWhere)
+{
+  try
+  {
+    throw;
+  }
+  catch (const std::exception& Exception)
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kFactoryLogCategory, "%s failed: %s", pWhere, Exception.what());
+    }
+  }
+  catch (...)
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kFactoryLogCategory, "%s failed", pWhere);
+    }
+  }
+}
+
+void gProcessAllPendingCommands()
+{
+  if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+  {
+    pCommunicator->ProcessCommandsForAllThreads();
+  }
+}
+
+// Steps of the API start-up and shut-down whose subsystems (sockets,
+// graphics with windowing, the view toolkit, its skins and file dialogs)
+// are not part of the build yet. None of them may need an X display: hosts
+// scan and render without one.
+void gInstallSkinFactories() { }
+void gSetUpDialogsAndTextFields() { }
+void gInitSocketsStep() { }
+void gExitSocketsStep() { }
+void gGraphicsInitStep() { }
+void gGraphicsExitStep() { }
+void gToolkitInitStep() { }
+void gToolkitExitStep() { }
+void gFileDialogsInitStep() { }
+void gFileDialogsExitStep() { }
+
+void gReleaseFactoryCounter()
+{
+  if (--sFactoryCounter == 0)
+  {
+    gLogLine(kFactoryLogCategory, "Finalizing the API...");
+    gFinalizePluginApi();
+  }
+}
+
+void gReleaseEntryCounter()
+{
+  if (--sEntryCounter == 0)
+  {
+    CoreTypesExit();
+  }
+}
+
+// What the binding's dispatcher runs after the host closed an instance:
+// release it inside its context, stop the core types after the last one,
+// then destroy the context, all under the instance lock.
+void gCloseInstance(TVstPluginShell* pShell, TGlobalStorage::TContextId ContextId)
+{
+  const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+  {
+    const TGlobalStorage::TContextSwitch Switch(ContextId);
+    try
+    {
+      gReleasePluginShell(pShell);
+    }
+    catch (...)
+    {
+      gLogCurrentException("Releasing the plugin shell");
+    }
+    try
+    {
+      gReleaseEntryCounter();
+    }
+    catch (...)
+    {
+    }
+  }
+  TGlobalStorage::SDestroyContext(ContextId);
+}
+
+bool gResourcesExist()
+{
+  TDirectory Skin = gApplicationResourceDir();
+  Skin.Descend("Skin");
+  return Skin.Exists();
+}
+
+void gShowMissingResourcesDialog()
+{
+  const TString LibraryName =
+    gCutExtensionAndPath(TSystem::ApplicationPathAndFileName(true));
+  const TString Message = TStringTranslation::Translate(
+    "Failed to locate the resource directory for $MProductString.\n\n"
+    "When renaming or moving the plugin file manually, make sure you've moved/renamed the "
+    "accompanying '%s.res' folder as well.",
+    LibraryName);
+  TSystem::ShowErrorDialog(Message, TStringTranslation::Translate("Missing resource files"),
+    false);
+}
+
+} // namespace
+
+// =================================================================================================
+
+int gPluginEntryInstanceCount()
+{
+  return sEntryCounter;
+}
+
+int gPluginFactoryInstanceCount()
+{
+  return sFactoryCounter;
+}
+
+AEffect* gVstPluginMain(audioMasterCallback HostCallback)
+{
+  if (!HostCallback)
+  {
+    return nullptr;
+  }
+  try
+  {
+    const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+    TVstPluginShell::SSetCloseHook(gCloseInstance);
+
+    const TGlobalStorage::TContextId Context = TGlobalStorage::SCreateNewContext();
+    AEffect* pEffect = nullptr;
+    {
+      const TGlobalStorage::TContextSwitch Switch(Context);
+      bool Entered = false;
+      try
+      {
+        ++sEntryCounter;
+        Entered = true;
+        if (sEntryCounter == 1)
+        {
+          CoreTypesInit();
+        }
+        pEffect = gCreateVstPluginGuarded(HostCallback);
+      }
+      catch (...)
+      {
+        gLogCurrentException("Creating the plugin instance");
+        pEffect = nullptr;
+      }
+      if (!pEffect && Entered)
+      {
+        try
+        {
+          gReleaseEntryCounter();
+        }
+        catch (...)
+        {
+        }
+      }
+    }
+    if (!pEffect)
+    {
+      TGlobalStorage::SDestroyContext(Context);
+    }
+    return pEffect;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+AEffect* gCreateVstPluginGuarded(audioMasterCallback HostCallback)
+{
+  // Both survive a jump back through the guard.
+  TVstPluginShell* volatile pShell = nullptr;
+  volatile bool Popped = false;
+
+  TStructuredExceptionHandler::TSigJmpBuffer& rBuffer =
+    TStructuredExceptionHandler::SPushJumpBuffer();
+  if (sigsetjmp(rBuffer.mBuffer, 1) != 0)
+  {
+    // A fatal fault while the instance was made.
+    TStructuredExceptionHandler::SHandleException();
+    if (!Popped)
+    {
+      TStructuredExceptionHandler::SPopJumpBuffer();
+    }
+    return nullptr;
+  }
+
+  try
+  {
+    if (HostCallback(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+    {
+      Popped = true;
+      TStructuredExceptionHandler::SPopJumpBuffer();
+      return nullptr;
+    }
+
+    if (sEntryCounter == 1)
+    {
+      // Buffers of the size hosts assume, and always terminated whatever
+      // the host wrote into them.
+      char Vendor[kVstMaxVendorStrLen + 1];
+      char Product[kVstMaxProductStrLen + 1];
+      std::memset(Vendor, 0, sizeof(Vendor));
+      std::memset(Product, 0, sizeof(Product));
+      HostCallback(nullptr, audioMasterGetVendorString, 0, 0, Vendor, 0.0f);
+      HostCallback(nullptr, audioMasterGetProductString, 0, 0, Product, 0.0f);
+      Vendor[kVstMaxVendorStrLen - 1] = 0;
+      Product[kVstMaxProductStrLen - 1] = 0;
+      const int Version =
+        (int)HostCallback(nullptr, audioMasterGetVendorVersion, 0, 0, nullptr, 0.0f);
+      if (TLog* pLog = TLog::SLog())
+      {
+        if (std::strcmp(Vendor, Product) == 0)
+        {
+          pLog->AddLine(kHostLogCategory, "Running in '%s %d'", Vendor, Version);
+        }
+        else
+        {
+          pLog->AddLine(kHostLogCategory, "Running in '%s %s %d'", Vendor, Product, Version);
+        }
+      }
+    }
+
+    pShell = gCreatePluginShell(HostCallback);
+  }
+  catch (...)
+  {
+    Popped = true;
+    TStructuredExceptionHandler::SPopJumpBuffer();
+    throw;
+  }
+
+  Popped = true;
+  TStructuredExceptionHandler::SPopJumpBuffer();
+  return pShell ? pShell->getAeffect() : nullptr;
+}
+
+void gInitializePluginApi()
+{
+  gLogLine(kFactoryLogCategory, "Initializing the API...");
+  gInstallSkinFactories();
+  gSetUpDialogsAndTextFields();
+  DocumentTypesInit();
+  gInitSocketsStep();
+  gGraphicsInitStep();
+  gToolkitInitStep();
+  gFileDialogsInitStep();
+  AudioInit();
+  PluginInit();
+}
+
+void gFinalizePluginApi()
+{
+  PluginExit();
+  AudioExit();
+  gFileDialogsExitStep();
+  gToolkitExitStep();
+  gGraphicsExitStep();
+  gExitSocketsStep();
+  DocumentTypesExit();
+}
+
+TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
+{
+  const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+
+  if (sFactoryCounter++ == 0)
+  {
+    try
+    {
+      gInitializePluginApi();
+    }
+    catch (...)
+    {
+      gLogCurrentException("Initializing the API");
+      gProcessAllPendingCommands();
+      gReleaseFactoryCounter();
+      return nullptr;
+    }
+  }
+
+  if (!gResourcesExist())
+  {
+    gShowMissingResourcesDialog();
+    gProcessAllPendingCommands();
+    gReleaseFactoryCounter();
+    return nullptr;
+  }
+
+  gLogLine(kFactoryLogCategory, "Creating plugin shell instance...");
+
+  bool PrefsCreated = false;
+  try
+  {
+    TMorvexPrefs::SCreate();
+    PrefsCreated = true;
+
+    TPtr<TMorvexDocument> pDocument = new TMorvexDocument();
+    TPtr<TMorvexAudioEngine> pEngine = new TMorvexAudioEngine(pDocument.Object());
+    // No editor root view yet: the binding gets none and has no editor.
+    TVstPluginShell* pShell =
+      new TVstPluginShell(HostCallback, pDocument.Object(), pEngine.Object(), nullptr);
+    pShell->IncRef();
+    return pShell;
+  }
+  catch (...)
+  {
+    gLogCurrentException("Creating the plugin shell");
+    if (PrefsCreated)
+    {
+      try
+      {
+        TMorvexPrefs::SDestroy();
+        TSingleton<TBaseViewsPrefs>::SDestroy();
+      }
+      catch (...)
+      {
+      }
+    }
+    gProcessAllPendingCommands();
+    gReleaseFactoryCounter();
+    return nullptr;
+  }
+}
+
+void gReleasePluginShell(TVstPluginShell* pShell)
+{
+  const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+
+  gLogLine(kFactoryLogCategory, "Releasing plugin shell instance...");
+  if (pShell)
+  {
+    pShell->DecRef();
+  }
+  TMorvexPrefs::SDestroy();
+  // The toolkit's preferences the plug-in's preferences made for this
+  // context go with them: the context of the last instance is destroyed
+  // only after the core types stopped, when its singletons can no longer
+  // be released through it.
+  TSingleton<TBaseViewsPrefs>::SDestroy();
+  gProcessAllPendingCommands();
+  gReleaseFactoryCounter();
+}
