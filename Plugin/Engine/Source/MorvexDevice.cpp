@@ -104,31 +104,45 @@ void TMorvexDevice::AddUnusedParameters(int FirstHostIndex, int LastHostIndex)
   }
 }
 
-void TMorvexDevice::CreateCommonParameters()
+void TMorvexDevice::CreateWeightAndMixerParameters(bool MasterValues)
 {
   const int k = mFirstHostIndex;
+  const TMorvexDeviceParameter::TKnobStyle Plain = TMorvexDeviceParameter::kKnobStylePlain;
+  const TMorvexDeviceParameter::TKnobStyle Centered = TMorvexDeviceParameter::kKnobStyleCentered;
 
-  mpRandomWeight = new TMorvexDeviceParameter(mpDocument, "Weight",
-    TMorvexDeviceParameter::kKnobStylePlain, 0.5f);
+  mpRandomWeight = new TMorvexDeviceParameter(mpDocument, "Weight", Plain, 0.5f);
   EnterParameter(k, mpRandomWeight,
     new TMorvexValueConverter(0.0f, 100.0f, "%", TString(), "%.0f", "%f"));
   AddParameter(mpRandomWeight, "mpRandomWeight");
 
-  mpMixerMix = new TMorvexDeviceParameter(mpDocument, "Mix",
-    TMorvexDeviceParameter::kKnobStylePlain, 1.0f);
+  // The master's mixer values live in the program, not in the scene.
+  mpMixerMix = MasterValues
+    ? static_cast<TMorvexDeviceParameter*>(
+        new TMorvexMasterMixParameter(mpDocument, "Mix", Plain, 1.0f))
+    : new TMorvexDeviceParameter(mpDocument, "Mix", Plain, 1.0f);
   EnterParameter(k + 1, mpMixerMix, nullptr);
   AddParameter(mpMixerMix, "mpMixerMix");
 
-  mpMixerPanning = new TMorvexDeviceParameter(mpDocument, "Pan",
-    TMorvexDeviceParameter::kKnobStyleCentered, 0.5f);
+  mpMixerPanning = MasterValues
+    ? static_cast<TMorvexDeviceParameter*>(
+        new TMorvexMasterPanningParameter(mpDocument, "Pan", Centered, 0.5f))
+    : new TMorvexDeviceParameter(mpDocument, "Pan", Centered, 0.5f);
   EnterParameter(k + 2, mpMixerPanning, new TMorvexPanningValueConverter());
   AddParameter(mpMixerPanning, "mpMixerPanning");
 
-  mpMixerVolume = new TMorvexDeviceParameter(mpDocument, "Volume",
-    TMorvexDeviceParameter::kKnobStylePlain, 0.5f);
+  mpMixerVolume = MasterValues
+    ? static_cast<TMorvexDeviceParameter*>(
+        new TMorvexMasterVolumeParameter(mpDocument, "Volume", Plain, 0.5f))
+    : new TMorvexDeviceParameter(mpDocument, "Volume", Plain, 0.5f);
   EnterParameter(k + 3, mpMixerVolume,
     new TMorvexValueConverter(0.0f, 200.0f, "%", TString(), "%.01f", "%f"));
   AddParameter(mpMixerVolume, "mpMixerVolume");
+}
+
+void TMorvexDevice::CreateCommonParameters()
+{
+  const int k = mFirstHostIndex;
+  CreateWeightAndMixerParameters(false);
 
   mpFilterType = new TMorvexDeviceParameter(mpDocument, "Type",
     TMorvexDeviceParameter::kKnobStylePlain, 0.0f);
@@ -150,45 +164,20 @@ void TMorvexDevice::CreateCommonParameters()
 void TMorvexDevice::CreateMasterParameters()
 {
   const int k = mFirstHostIndex;
-
-  mpRandomWeight = new TMorvexDeviceParameter(mpDocument, "Weight",
-    TMorvexDeviceParameter::kKnobStylePlain, 0.5f);
-  EnterParameter(k, mpRandomWeight,
-    new TMorvexValueConverter(0.0f, 100.0f, "%", TString(), "%.0f", "%f"));
-  AddParameter(mpRandomWeight, "mpRandomWeight");
-
-  mpMixerMix = new TMorvexMasterMixParameter(mpDocument, "Mix",
-    TMorvexDeviceParameter::kKnobStylePlain, 1.0f);
-  EnterParameter(k + 1, mpMixerMix, nullptr);
-  AddParameter(mpMixerMix, "mpMixerMix");
-
-  mpMixerPanning = new TMorvexMasterPanningParameter(mpDocument, "Pan",
-    TMorvexDeviceParameter::kKnobStyleCentered, 0.5f);
-  EnterParameter(k + 2, mpMixerPanning, new TMorvexPanningValueConverter());
-  AddParameter(mpMixerPanning, "mpMixerPanning");
-
-  mpMixerVolume = new TMorvexMasterVolumeParameter(mpDocument, "Volume",
-    TMorvexDeviceParameter::kKnobStylePlain, 0.5f);
-  EnterParameter(k + 3, mpMixerVolume,
-    new TMorvexValueConverter(0.0f, 200.0f, "%", TString(), "%.01f", "%f"));
-  AddParameter(mpMixerVolume, "mpMixerVolume");
+  CreateWeightAndMixerParameters(true);
 
   // The master has no filter: its filter slots are placeholders that still
   // take the filter members' places in the list.
-  mpFilterType = new TMorvexDeviceParameter(mpDocument, kUnusedName,
-    TMorvexDeviceParameter::kKnobStylePlain, 0.0f);
-  EnterParameter(k + 4, mpFilterType, nullptr);
-  AddParameter(mpFilterType, "mpFilterType");
-
-  mpFilterFrequency = new TMorvexDeviceParameter(mpDocument, kUnusedName,
-    TMorvexDeviceParameter::kKnobStylePlain, 0.0f);
-  EnterParameter(k + 5, mpFilterFrequency, nullptr);
-  AddParameter(mpFilterFrequency, "mpFilterFrequency");
-
-  mpFilterQ = new TMorvexDeviceParameter(mpDocument, kUnusedName,
-    TMorvexDeviceParameter::kKnobStylePlain, 0.0f);
-  EnterParameter(k + 6, mpFilterQ, nullptr);
-  AddParameter(mpFilterQ, "mpFilterQ");
+  TPtr<TMorvexDeviceParameter>* const pFilterSlots[] = { &mpFilterType, &mpFilterFrequency,
+    &mpFilterQ };
+  const char* const kFilterKeys[] = { "mpFilterType", "mpFilterFrequency", "mpFilterQ" };
+  for (int i = 0; i < 3; ++i)
+  {
+    *pFilterSlots[i] = new TMorvexDeviceParameter(mpDocument, kUnusedName,
+      TMorvexDeviceParameter::kKnobStylePlain, 0.0f);
+    EnterParameter(k + 4 + i, *pFilterSlots[i], nullptr);
+    AddParameter(*pFilterSlots[i], kFilterKeys[i]);
+  }
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -118,6 +118,7 @@ protected:
     TMorvexValueConverter* pConverter);
 
 private:
+  void CreateWeightAndMixerParameters(bool MasterValues);
   void CreateCommonParameters();
   void CreateMasterParameters();
 
