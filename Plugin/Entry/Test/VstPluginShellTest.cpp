@@ -2,17 +2,20 @@
 // point, as a host does.
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -402,6 +405,125 @@ TEST_F(TVstPluginShellTest, IdleSequencerPassesAudioThroughInAnyCallSize)
         }
       }
     }
+  }
+}
+
+// The Modulator at volume 0 in an otherwise empty program: while it runs, its
+// de-click fade takes the dry signal down to silence, so the output shows
+// the exact sample where the sequencer started it.
+namespace {
+
+const int kModulatorSequence = 1;
+const int kModulatorVolume = 13;
+const int kDeClickLength = 44; // 1 ms at 44.1 kHz
+const float kLevel = 0.5f;
+
+std::vector<char> gModulatorProgram(TVstTestHost& Host, int TriggerMode, int Scene,
+  const std::string& Steps)
+{
+  TProgramChunkEditor Editor(Host.GetChunk(true));
+  Editor.SetProgramValue("TriggerMode", std::to_string(TriggerMode));
+  Editor.SetProgramValue("QuantizeFactor", "0");
+  Editor.SetSequencerValue(Scene, "NumBeats", "4");
+  Editor.SetSequencerValue(Scene, "NumStepsPerBeat", "4");
+  Editor.SetSequencerValue(Scene, "LoopEnabled", "true");
+  Editor.ClearAllSequences();
+  Editor.SetSequence(Scene, kModulatorSequence, Steps);
+  Editor.SetParameter(Scene, kModulatorVolume, 0.0f);
+  return Editor.Chunk();
+}
+
+// Renders a constant level in calls of BlockSize frames; Before(Start) runs
+// before each call (MIDI for that call).
+std::vector<float> gRenderLevel(TVstTestHost& Host, int Frames, int BlockSize,
+  const std::function<void(int)>& Before = nullptr)
+{
+  std::vector<float> Output;
+  for (int Start = 0; Start < Frames; Start += BlockSize)
+  {
+    const int Count = std::min(BlockSize, Frames - Start);
+    TVstAudioBuffers Buffers(2, 2, Count);
+    std::fill(Buffers.Input(0).begin(), Buffers.Input(0).end(), kLevel);
+    std::fill(Buffers.Input(1).begin(), Buffers.Input(1).end(), kLevel);
+    if (Before)
+    {
+      Before(Start);
+    }
+    Host.ProcessReplacing(Buffers);
+    EXPECT_EQ(Buffers.Output(0), Buffers.Output(1));
+    Output.insert(Output.end(), Buffers.Output(0).begin(), Buffers.Output(0).end());
+  }
+  return Output;
+}
+
+// The first sample of the fade is still dry, the fade ends in silence.
+void gExpectModulatorStartsAt(const std::vector<float>& Output, int Start, int End)
+{
+  for (int i = 0; i <= Start; ++i)
+  {
+    ASSERT_EQ(Output[(size_t)i], kLevel) << "sample " << i;
+  }
+  EXPECT_LT(Output[(size_t)Start + 1], kLevel);
+  EXPECT_GT(Output[(size_t)Start + 1], 0.0f);
+  for (int i = Start + kDeClickLength; i <= End; ++i)
+  {
+    ASSERT_EQ(Output[(size_t)i], 0.0f) << "sample " << i;
+  }
+}
+
+} // namespace
+
+TEST_F(TVstPluginShellTest, MidiNoteSwitchesTheSceneAtItsSampleOffset)
+{
+  // Gate mode: scene 5 runs the Modulator from its first step; scene 0 is empty.
+  mHost.Start(44100.0f, 512);
+  mHost.SetTimeInfoAvailable(false);
+  ASSERT_EQ(mHost.SetChunk(gModulatorProgram(mHost, 1, 5, "*" + std::string(63, '+')), true), 0);
+
+  const std::vector<float> Output = gRenderLevel(mHost, 2048, 512, [&](int Start)
+  {
+    if (Start == 0)
+    {
+      mHost.SendMidi({ TVstTestHost::SMidiEvent(100, 0x90, 5, 100) });
+    }
+  });
+  gExpectModulatorStartsAt(Output, 100, 2047);
+}
+
+TEST_F(TVstPluginShellTest, HostTempoAndPositionDriveTheSteps)
+{
+  struct TCase
+  {
+    double mTempo;
+    double mStartPosition; // beats
+    int mBlockSize;
+    int mTriggerStep;
+    int mStart; // (step / 4 - position) * 60 / tempo * 44100
+    int mEnd;
+  };
+  const TCase Cases[] = {
+    { 90.0, 0.125, 512, 1, 3675, 11025 },
+    { 150.0, 1.5, 97, 7, 4410, 8820 },
+    { 60.0, 3.0, 1000, 13, 11025, 22050 },
+  };
+  for (const TCase& Case : Cases)
+  {
+    SCOPED_TRACE(testing::Message() << Case.mTempo << " bpm from beat " << Case.mStartPosition);
+    TVstTestHost Host;
+    ASSERT_TRUE(Host.Load(MORVEX_PLUGIN_PATH)) << Host.LastError();
+    Host.Start(44100.0f, 1024);
+    std::string Steps(64, '-');
+    Steps[(size_t)Case.mTriggerStep] = '*';
+    ASSERT_EQ(Host.SetChunk(gModulatorProgram(Host, 0, 0, Steps), true), 0);
+    Host.SetTransport(Case.mTempo, Case.mStartPosition, true);
+    Host.SetAdvanceTransport(true);
+
+    const std::vector<float> Output = gRenderLevel(Host, Case.mEnd + 2 * kDeClickLength,
+      Case.mBlockSize);
+    gExpectModulatorStartsAt(Output, Case.mStart, Case.mEnd);
+    // The next step is off: the dry signal fades back in from its first sample.
+    EXPECT_GT(Output[(size_t)Case.mEnd + 1], 0.0f);
+    EXPECT_EQ(Output.back(), kLevel);
   }
 }
 
