@@ -24,6 +24,7 @@ public:
   // Lock results are ignored: a recursive mutex that is used as documented
   // cannot fail here.
   void Acquire() { ::pthread_mutex_lock(&mMutex); }
+  bool TryAcquire() { return ::pthread_mutex_trylock(&mMutex) == 0; }
   void Release() { ::pthread_mutex_unlock(&mMutex); }
 
 private:
@@ -49,6 +50,11 @@ TCriticalSection::~TCriticalSection()
 void TCriticalSection::Acquire()
 {
   mpImpl->Acquire();
+}
+
+bool TCriticalSection::TryAcquire()
+{
+  return mpImpl->TryAcquire();
 }
 
 void TCriticalSection::Release()

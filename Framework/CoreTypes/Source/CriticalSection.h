@@ -31,6 +31,9 @@ public:
   TCriticalSection& operator=(const TCriticalSection&) = delete;
 
   void Acquire();
+  // Acquires without waiting: false when another thread holds the section.
+  // The audio thread uses it where it has a fall-back to waiting.
+  bool TryAcquire();
   void Release();
 
 private:

@@ -37,18 +37,74 @@ namespace
   // The process-wide state of the global storage. Built on first use (and
   // at the latest while the static data of this file is initialised), so
   // that static initialisers elsewhere may already switch contexts.
+  //
+  // Context switches run on the audio thread for every host call, so they
+  // must not wait for the list's lock while another thread switches or
+  // creates a context: they read a mirror of the list that is changed only
+  // under the write lock and read without any lock. Its entries never move
+  // (segments of doubling size, allocated once and kept until exit).
   struct TGlobalStorageStatics
   {
+    enum
+    {
+      kFirstSegmentSize = 16,
+      kNumberOfSegments = 26
+    };
+
     TGlobalStorageStatics()
       : mpContextList(new TGlobalContextList()),
-        mpDefaultContext(nullptr)
+        mpDefaultContext(nullptr),
+        mMirrorSize(0)
     {
+      for (int i = 0; i < kNumberOfSegments; ++i)
+      {
+        mMirrorSegments[i].store(nullptr, std::memory_order_relaxed);
+      }
+    }
+
+    ~TGlobalStorageStatics()
+    {
+      for (int i = 0; i < kNumberOfSegments; ++i)
+      {
+        delete[] mMirrorSegments[i].load(std::memory_order_relaxed);
+      }
+    }
+
+    // The mirror entry of a context id; null when its segment is missing.
+    std::atomic<TGlobalStorageContext*>* MirrorEntry(int32_t contextId, bool create)
+    {
+      const uint32_t position = (uint32_t)contextId / kFirstSegmentSize + 1;
+      const int segment = 31 - __builtin_clz(position);
+      if (segment >= kNumberOfSegments)
+      {
+        return nullptr;
+      }
+      const int32_t segmentStart = kFirstSegmentSize * ((1 << segment) - 1);
+
+      std::atomic<TGlobalStorageContext*>* pSegment =
+        mMirrorSegments[segment].load(std::memory_order_acquire);
+      if (pSegment == nullptr && create)
+      {
+        const int32_t segmentSize = kFirstSegmentSize << segment;
+        pSegment = new std::atomic<TGlobalStorageContext*>[segmentSize];
+        for (int32_t i = 0; i < segmentSize; ++i)
+        {
+          pSegment[i].store(nullptr, std::memory_order_relaxed);
+        }
+        mMirrorSegments[segment].store(pSegment, std::memory_order_release);
+      }
+      return pSegment ? &pSegment[contextId - segmentStart] : nullptr;
     }
 
     TThreadLocalValueSlot mCurrentThreadsContext;
+    // Writers only: creation and destruction of contexts.
     TReadWriteLock mContextListLock;
     TOwnerPtr<TGlobalContextList> mpContextList;
     std::atomic<TGlobalStorageContext*> mpDefaultContext;
+
+    std::atomic<std::atomic<TGlobalStorageContext*>*> mMirrorSegments[kNumberOfSegments];
+    // Ids below this have a mirror entry.
+    std::atomic<int32_t> mMirrorSize;
   };
 
   TGlobalStorageStatics& SStatics()
@@ -64,16 +120,6 @@ namespace
   }
 
   std::atomic<int32_t> sNumberOfAllocatedSlots(0);
-
-  class TReadLock
-  {
-  public:
-    explicit TReadLock(TReadWriteLock& lock) : mLock(lock) { mLock.AcquireRead(); }
-    ~TReadLock() { mLock.ReleaseRead(); }
-
-  private:
-    TReadWriteLock& mLock;
-  };
 
   class TWriteLock
   {
@@ -123,8 +169,18 @@ TGlobalStorage::TContextId TGlobalStorage::SCreateNewContext()
 
   const TContextId contextId = statics.mpContextList->Size();
 
+  std::atomic<TGlobalStorageContext*>* pMirrorEntry = statics.MirrorEntry(contextId, true);
+  if (pMirrorEntry == nullptr)
+  {
+    throw std::length_error("TGlobalStorage: out of storage contexts");
+  }
+
   TGlobalStorageContext* pContext = new TGlobalStorageContext(contextId);
   statics.mpContextList->Append(TOwnerPtr<TGlobalStorageContext>(pContext));
+
+  // Published before Initialize, which switches into the new context.
+  pMirrorEntry->store(pContext, std::memory_order_release);
+  statics.mMirrorSize.store(contextId + 1, std::memory_order_release);
 
   if (statics.mpDefaultContext.load() == nullptr)
   {
@@ -158,7 +214,10 @@ void TGlobalStorage::SDestroyContext(TContextId contextId)
       statics.mpDefaultContext.store(nullptr);
     }
 
+    // Finalize switches into the context still; switches that come after
+    // it find none.
     entry->Finalize();
+    statics.MirrorEntry(contextId, false)->store(nullptr, std::memory_order_release);
     entry = nullptr;
   }
 
@@ -258,15 +317,16 @@ void TGlobalStorage::SSetCurrentThreadsContext(TContextId contextId)
     return;
   }
 
-  TReadLock lock(statics.mContextListLock);
-
-  if (contextId < 0 || contextId >= statics.mpContextList->Size())
+  // No lock (see TGlobalStorageStatics): the mirror holds every id below
+  // its size.
+  if (contextId < 0 || contextId >= statics.mMirrorSize.load(std::memory_order_acquire))
   {
     throw std::out_of_range("TGlobalStorage: no such storage context");
   }
 
   // A destroyed context leaves a null entry: the thread then has none.
-  statics.mCurrentThreadsContext.SetValue((*statics.mpContextList)[contextId].Object());
+  statics.mCurrentThreadsContext.SetValue(
+    statics.MirrorEntry(contextId, false)->load(std::memory_order_acquire));
 }
 
 // ------------------------------------------------------------------------

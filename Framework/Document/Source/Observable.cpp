@@ -44,6 +44,41 @@ namespace
     void (*mpSet)(TThreadManager::TId, TThreadManager::TId);
   };
 
+  // A notification pass the audio thread could not make because another
+  // thread held the observable's lock: the GUI thread makes it instead.
+  class TDeferredNotificationPassCommand : public TCommand
+  {
+  public:
+    TDeferredNotificationPassCommand(TObservable* pObservable, int message)
+      : mpObservable(pObservable),
+        mMessage(message),
+        mpCountedSender(dynamic_cast<TReferenceCountable*>(pObservable))
+    {
+      if (mpCountedSender)
+      {
+        mpCountedSender->IncRef();
+      }
+    }
+
+    ~TDeferredNotificationPassCommand() override
+    {
+      if (mpCountedSender)
+      {
+        mpCountedSender->DecRef();
+      }
+    }
+
+    void OnProcess() override
+    {
+      mpObservable->NotifyObservers(mMessage);
+    }
+
+  private:
+    TObservable* mpObservable;
+    int mMessage;
+    TReferenceCountable* mpCountedSender;
+  };
+
   // Restores the notification index of an outer pass, also on exceptions.
   class TIndexRestorer
   {
@@ -322,11 +357,40 @@ void TObservable::NotifyObservers(int message)
     return;
   }
 
-  const TCriticalSection::TLock lock(&mLock);
-
   TThreadManager* pManager = TThreadManager::SThreadManager();
   const TThreadManager::TId current =
     pManager ? pManager->CurrentThreadId() : TThreadManager::kUnknownThread;
+
+  // The audio thread never waits for another thread's pass over this
+  // observable (which may run long callbacks on its thread): it hands the
+  // pass to the GUI thread, from where observers bound to the audio thread
+  // get it posted as from any other thread. The value itself has changed
+  // already.
+  if (current == TThreadManager::kAudio && !mLock.TryAcquire())
+  {
+    TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
+    if (pCommunicator)
+    {
+      pCommunicator->AddCommand(TThreadManager::kGui,
+        new TDeferredNotificationPassCommand(this, message));
+      return;
+    }
+    mLock.Acquire();
+  }
+  else if (current != TThreadManager::kAudio)
+  {
+    mLock.Acquire();
+  }
+  // Taken above, by whichever way.
+  class TRelease
+  {
+  public:
+    explicit TRelease(TCriticalSection& rLock) : mrLock(rLock) { }
+    ~TRelease() { mrLock.Release(); }
+
+  private:
+    TCriticalSection& mrLock;
+  } release(mLock);
   // A registered child thread notifies as its parent.
   const TThreadManager::TId effective = (current == TThreadManager::kUnknownThread && pManager)
     ? pManager->CurrentChildThreadsParentId() : current;

@@ -83,7 +83,7 @@ public:
     : mpEngine(pEngine), mWasInside(pEngine->mInsideLockedSection)
   {
     mpEngine->mInsideLockedSection = true;
-    if (mpEngine->mFollowDocumentAfterLoad)
+    if (mpEngine->mFollowDocumentAfterLoad.load())
     {
       mpEngine->FollowDocumentAfterLoad();
     }
@@ -101,6 +101,34 @@ public:
 private:
   TMorvexAudioEngine* mpEngine;
   bool mWasInside;
+};
+
+// The document's mutex for the audio thread, taken only when it is free.
+class TMorvexAudioEngine::TDocumentTryLock
+{
+public:
+  explicit TDocumentTryLock(TMorvexDocument* pDocument)
+    : mpMutex(pDocument ? &pDocument->Mutex() : nullptr),
+      mLocked(mpMutex ? mpMutex->TryAcquire() : true)
+  {
+  }
+
+  ~TDocumentTryLock()
+  {
+    if (mpMutex && mLocked)
+    {
+      mpMutex->Release();
+    }
+  }
+
+  TDocumentTryLock(const TDocumentTryLock&) = delete;
+  TDocumentTryLock& operator=(const TDocumentTryLock&) = delete;
+
+  bool Locked() const { return mLocked; }
+
+private:
+  TCriticalSection* mpMutex;
+  const bool mLocked;
 };
 
 // =================================================================================================
@@ -303,7 +331,11 @@ void TMorvexAudioEngine::Process(const TList<float*>& LeftInputs,
   const TList<float*>& RightInputs, const TList<float*>& LeftOutputs,
   const TList<float*>& RightOutputs, int Frames, const TTransportInfo* pTransport)
 {
-  const TCriticalSection::TLock Lock(mpDocument ? &mpDocument->Mutex() : nullptr);
+  // Other holders of the mutex are a load that is about to start (it
+  // passes through once after raising its flag) and a notification on
+  // another thread following the document for a moment: the block never
+  // waits for them and passes through as it would during a load.
+  const TDocumentTryLock Lock(mpDocument);
 
   if (NumberOfInputs() < 1 || NumberOfOutputs() < 1)
   {
@@ -338,7 +370,7 @@ void TMorvexAudioEngine::Process(const TList<float*>& LeftInputs,
 
   // A load is replacing the bank: the block passes through and nothing
   // scheduled moves.
-  if (mpDocument && mpDocument->LoadingFlag())
+  if (!Lock.Locked() || (mpDocument && mpDocument->LoadingFlag()))
   {
     return;
   }
@@ -581,17 +613,24 @@ void TMorvexAudioEngine::CopyDeviceOrder()
 // =================================================================================================
 // Following the document
 
-bool TMorvexAudioEngine::MayFollowDocument()
+bool TMorvexAudioEngine::MayFollowDocument(bool Locked)
 {
-  // Inside a block or a MIDI batch the loading flag was tested already, and
-  // no load can start changing the bank while we hold the mutex.
+  // Another thread holds the mutex: a block in progress or a load that
+  // starts. The next block follows; we must not touch the engine now.
+  if (!Locked)
+  {
+    mFollowDocumentAfterLoad.store(true);
+    return false;
+  }
+  // Inside a block or a MIDI batch on this thread the loading flag was
+  // tested already, and no load can start while we hold the mutex.
   if (mInsideLockedSection)
   {
     return true;
   }
   if (mpDocument && mpDocument->LoadingFlag())
   {
-    mFollowDocumentAfterLoad = true;
+    mFollowDocumentAfterLoad.store(true);
     return false;
   }
   return true;
@@ -599,9 +638,14 @@ bool TMorvexAudioEngine::MayFollowDocument()
 
 void TMorvexAudioEngine::FollowDocumentAfterLoad()
 {
-  mFollowDocumentAfterLoad = false;
+  mFollowDocumentAfterLoad.store(false);
 
   // Notifications were skipped while the load ran: read everything anew.
+  if (mpDocument)
+  {
+    mSceneLock = mpDocument->SceneLock().Value();
+    mSoloPosition = mpDocument->SoloDevice().Value();
+  }
   FollowActiveProgram();
   FollowActiveScene(true);
   CopyDeviceOrder();
@@ -658,8 +702,8 @@ void TMorvexAudioEngine::OnActiveProgramIndexChanged(TObservable* pSender, int M
     return;
   }
 
-  const TCriticalSection::TLock Lock(&mpDocument->Mutex());
-  if (!MayFollowDocument())
+  const TDocumentTryLock Lock(mpDocument);
+  if (!MayFollowDocument(Lock.Locked()))
   {
     return;
   }
@@ -675,8 +719,8 @@ void TMorvexAudioEngine::OnActiveSceneIndexChanged(TObservable* pSender, int Mes
     return;
   }
 
-  const TCriticalSection::TLock Lock(&mpDocument->Mutex());
-  if (!MayFollowDocument())
+  const TDocumentTryLock Lock(mpDocument);
+  if (!MayFollowDocument(Lock.Locked()))
   {
     return;
   }
@@ -692,13 +736,21 @@ void TMorvexAudioEngine::OnActiveSceneIndexChanged(TObservable* pSender, int Mes
   PublishEditorState();
 }
 
-// Plain values that no load changes: no need to wait for the load's end.
+// Plain values that no load changes; when another thread holds the mutex
+// the next block reads them.
 void TMorvexAudioEngine::OnSceneLockChanged(TObservable* pSender, int Message)
 {
   if (SIsValueMessage(Message) && mpDocument)
   {
-    const TCriticalSection::TLock Lock(&mpDocument->Mutex());
-    mSceneLock = mpDocument->SceneLock().Value();
+    const TDocumentTryLock Lock(mpDocument);
+    if (Lock.Locked())
+    {
+      mSceneLock = mpDocument->SceneLock().Value();
+    }
+    else
+    {
+      mFollowDocumentAfterLoad.store(true);
+    }
   }
 }
 
@@ -706,8 +758,15 @@ void TMorvexAudioEngine::OnSoloDeviceChanged(TObservable* pSender, int Message)
 {
   if (SIsValueMessage(Message) && mpDocument)
   {
-    const TCriticalSection::TLock Lock(&mpDocument->Mutex());
-    mSoloPosition = mpDocument->SoloDevice().Value();
+    const TDocumentTryLock Lock(mpDocument);
+    if (Lock.Locked())
+    {
+      mSoloPosition = mpDocument->SoloDevice().Value();
+    }
+    else
+    {
+      mFollowDocumentAfterLoad.store(true);
+    }
   }
 }
 
@@ -718,8 +777,8 @@ void TMorvexAudioEngine::OnDeviceOrderChanged(TObservable* pSender, int Message)
     return;
   }
 
-  const TCriticalSection::TLock Lock(&mpDocument->Mutex());
-  if (!MayFollowDocument())
+  const TDocumentTryLock Lock(mpDocument);
+  if (!MayFollowDocument(Lock.Locked()))
   {
     return;
   }
@@ -736,8 +795,8 @@ void TMorvexAudioEngine::OnSeedChanged(TObservable* pSender, int Message)
     return;
   }
 
-  const TCriticalSection::TLock Lock(&mpDocument->Mutex());
-  if (!MayFollowDocument())
+  const TDocumentTryLock Lock(mpDocument);
+  if (!MayFollowDocument(Lock.Locked()))
   {
     return;
   }
@@ -754,8 +813,8 @@ void TMorvexAudioEngine::OnStepsPerBeatChanged(TObservable* pSender, int Message
     return;
   }
 
-  const TCriticalSection::TLock Lock(&mpDocument->Mutex());
-  if (!MayFollowDocument())
+  const TDocumentTryLock Lock(mpDocument);
+  if (!MayFollowDocument(Lock.Locked()))
   {
     return;
   }
@@ -1146,10 +1205,11 @@ void TMorvexAudioEngine::Stop()
 
 void TMorvexAudioEngine::ScheduleMidiEvents(const TMidiEventList& Events)
 {
-  const TCriticalSection::TLock Lock(mpDocument ? &mpDocument->Mutex() : nullptr);
+  const TDocumentTryLock Lock(mpDocument);
 
-  // Dropped, not deferred, while a load replaces the bank.
-  if (mpDocument && mpDocument->LoadingFlag())
+  // Dropped, not deferred, while a load replaces the bank or another
+  // thread holds the mutex.
+  if (!Lock.Locked() || (mpDocument && mpDocument->LoadingFlag()))
   {
     return;
   }
@@ -1185,8 +1245,11 @@ void TMorvexAudioEngine::HandleMidiMessage(int Status, int Data1, int Data2)
     case 0xC0:
       if (mpDocument)
       {
-        // Our own observer runs at once and switches at this sample.
+        // Our own observer runs at once and switches at this sample. When
+        // another thread was notifying the value just then, the notification
+        // went its way later: we follow here ourselves (a no-op otherwise).
         mpDocument->ActiveProgramIndex().SetValue(Data1 & 0x0F);
+        FollowActiveProgram();
       }
       break;
 
@@ -1264,6 +1327,9 @@ void TMorvexAudioEngine::ApplySceneChange(int Note)
   if (mpObservedProgram)
   {
     mpObservedProgram->ActiveSceneIndex().SetValue(SceneIndex);
+    // As with program changes: the observed scene also follows when our
+    // own notification had to go its way later.
+    FollowActiveScene(false);
   }
 }
 

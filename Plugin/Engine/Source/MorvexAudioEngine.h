@@ -26,7 +26,9 @@ class TMorvexShufflerDspDevice;
 //
 // Process and ScheduleMidiEvents run on the audio thread and hold the
 // document's mutex for their whole duration; while the document loads they
-// pass audio through and drop MIDI. Notifications from the document reach
+// pass audio through and drop MIDI. They never wait for the mutex: taken by
+// another thread it means a load is starting, and they behave as during
+// the load. Notifications from the document reach
 // the engine on the audio thread as well. Tempo, CurrentStep and
 // RandomlyChosenDevice may be read from any thread without a lock; they
 // may return the state of the previous block.
@@ -185,6 +187,9 @@ private:
   // Brackets the engine's own locked sections (a block, a batch of MIDI
   // events): notifications that arrive inside one need no loading test.
   class TLockedSection;
+  // The document's mutex, taken only when free (the audio thread never
+  // waits for it).
+  class TDocumentTryLock;
 
   template <class TDevice>
   TDevice* CreateDspDevice(int DeviceIndex);
@@ -216,10 +221,10 @@ private:
   void OnSeedChanged(TObservable* pSender, int Message);
   void OnStepsPerBeatChanged(TObservable* pSender, int Message);
 
-  // Whether a notification may read the document's lists now. Called with
-  // the document's mutex held; while a load runs it only remembers that
-  // the engine must catch up after the load.
-  bool MayFollowDocument();
+  // Whether a notification may read the document's lists now. Locked: the
+  // document's mutex could be taken. While a load runs (or starts) it only
+  // remembers that the engine must catch up after the load.
+  bool MayFollowDocument(bool Locked);
   // Catches up with everything a load may have changed.
   void FollowDocumentAfterLoad();
   void FollowActiveProgram();
@@ -269,9 +274,11 @@ private:
   TMorvexShufflerDspDevice* mpShufflerDspDevice;
   int mDeviceOrder[kNumberOfDevices];
 
-  // Guarded by the document's mutex.
+  // Audio thread only (set under the document's mutex, the catch-up flag
+  // also when the mutex was taken by a starting load).
   bool mInsideLockedSection;
-  bool mFollowDocumentAfterLoad;
+  // Set by notifications on other threads, taken by the next block.
+  std::atomic<bool> mFollowDocumentAfterLoad;
 
   std::atomic<bool> mEditorSequencerRunning;
   std::atomic<bool> mEditorPlaysObservedScene;
