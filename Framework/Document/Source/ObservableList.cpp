@@ -4,6 +4,8 @@
 #include "Framework/Document/Source/DocumentNode.h"
 #include "Framework/Document/Source/XmlNode.h"
 
+#include <vector>
+
 namespace
 {
   TString* spSeparator = nullptr;
@@ -63,7 +65,9 @@ TString TSerializableListBase::SJoin(const TList<TString>& elementTexts)
   TList<TString> escapedTexts;
   escapedTexts.PreallocateSpace(elementTexts.Size());
 
-  int length = 0;
+  std::vector<int> lengths;
+  lengths.reserve((size_t)elementTexts.Size());
+  size_t length = 0;
   for (int i = 0; i < elementTexts.Size(); ++i)
   {
     TString text = elementTexts[i];
@@ -71,22 +75,27 @@ TString TSerializableListBase::SJoin(const TList<TString>& elementTexts)
     {
       text.Replace(separator, escapedSeparator);
     }
-    length += text.Size();
+    lengths.push_back(text.Size());
+    length += (size_t)lengths.back() + 1;
     escapedTexts.Append(text);
   }
-  length += elementTexts.Size() - 1;
 
-  TString joined;
-  joined.PreallocateSpace(length);
+  // Joined in one buffer: appending to the string would measure it again for
+  // every piece, which makes long lists (a bank's parameter values)
+  // quadratic.
+  std::vector<char16_t> joined;
+  joined.reserve(length + 1);
   for (int i = 0; i < escapedTexts.Size(); ++i)
   {
     if (i > 0)
     {
-      joined.AppendChar(kSpace);
+      joined.push_back(kSpace);
     }
-    joined.Append(escapedTexts[i]);
+    const char16_t* pChars = escapedTexts[i].Chars();
+    joined.insert(joined.end(), pChars, pChars + lengths[(size_t)i]);
   }
-  return joined;
+  joined.push_back(0);
+  return TString(joined.data());
 }
 
 TList<TString> TSerializableListBase::SSplit(const TString& string)

@@ -627,8 +627,24 @@ void TXmlNode::PrepareTexts()
 
   for (int i = 0; i < mChildNodes.Size(); ++i)
   {
-    mChildNodes[i].mSecond->PrepareTexts();
+    // Children that Write leaves out need no text: a bank's empty programs
+    // and scenes are most of it, and turning all their values into text
+    // made every save slow.
+    if (!mChildNodes[i].mSecond->IsLeftOutWhenWriting())
+    {
+      mChildNodes[i].mSecond->PrepareTexts();
+    }
   }
+}
+
+bool TXmlNode::IsLeftOutWhenWriting() const
+{
+  if ((mFlags & TDocumentNode::kSave) == 0)
+  {
+    return true;
+  }
+  const TDocumentNode* pDocumentNode = DocumentNode();
+  return pDocumentNode && pDocumentNode->OmitWhenSaving();
 }
 
 void TXmlNode::ClearTexts()
@@ -680,9 +696,11 @@ bool TXmlNode::IsEmpty(const TXmlNode* pParent) const
 
   if (IsContainer())
   {
+    // Empty when nothing of it is written.
     for (int i = 0; i < mChildNodes.Size(); ++i)
     {
-      if (!mChildNodes[i].mSecond->IsEmpty(this))
+      if (!mChildNodes[i].mSecond->IsLeftOutWhenWriting() &&
+          !mChildNodes[i].mSecond->IsEmpty(this))
       {
         return false;
       }
@@ -741,16 +759,9 @@ void TXmlNode::Write(TXmlNode* pParent, _xmlNode* pElement, bool IncludeEmptyEle
     return;
   }
 
-  if ((mFlags & TDocumentNode::kSave) == 0)
+  if (IsLeftOutWhenWriting())
   {
     return;
-  }
-  if (TDocumentNode* pDocumentNode = DocumentNode())
-  {
-    if (pDocumentNode->OmitWhenSaving())
-    {
-      return;
-    }
   }
 
   if (IsCommentNode())

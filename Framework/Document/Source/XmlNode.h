@@ -136,11 +136,14 @@ public:
 
   // -- saving and loading (called by the XML document) ------------------------
 
-  // Fill the texts from the linked values before a save; empty them after
-  // a save or load. Both over the whole subtree.
+  // Fill the texts from the linked values before a save (of the part of the
+  // subtree that is written); empty them after a save or load (all of it).
   void PrepareTexts();
   void ClearTexts();
 
+  // Below a parent: not saved, or a document node that omits itself; Write
+  // leaves such a node out with its subtree.
+  bool IsLeftOutWhenWriting() const;
   // True when the subtree carries nothing worth writing.
   bool IsEmpty(const TXmlNode* pParent) const;
   bool IsContainer() const;

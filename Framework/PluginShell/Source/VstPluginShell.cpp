@@ -578,9 +578,11 @@ VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
   mIncomingMidiEvents.ClearEntries();
   if (pEvents)
   {
+    // The host's array is longer than the two declared slots.
+    VstEvent* const* ppEvents = pEvents->events;
     for (int i = 0; i < pEvents->numEvents; ++i)
     {
-      const VstEvent* pEvent = pEvents->events[i];
+      const VstEvent* pEvent = ppEvents[i];
       if (pEvent && pEvent->type == kVstMidiType)
       {
         const VstMidiEvent* pMidi = (const VstMidiEvent*)pEvent;
