@@ -107,10 +107,13 @@ namespace
     std::atomic<int32_t> mMirrorSize;
   };
 
+  // Never destroyed: a host may end the process with an instance still
+  // open, and static strings and objects destroyed after us still reach
+  // their context through it.
   TGlobalStorageStatics& SStatics()
   {
-    static TGlobalStorageStatics sStatics;
-    return sStatics;
+    static TGlobalStorageStatics* const spStatics = new TGlobalStorageStatics();
+    return *spStatics;
   }
 
   TInstanceRegistries& SRegistries()

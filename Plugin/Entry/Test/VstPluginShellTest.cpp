@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -676,4 +677,30 @@ TEST(TPluginEntryTest, MissingResourceFolderRefusesTheInstanceAndUndoesEverythin
   Log = gReadLog().substr(Start);
   EXPECT_EQ(gCount(Log, "Initializing the API..."), 1);
   EXPECT_EQ(gCount(Log, "Finalizing the API..."), 1);
+}
+
+TEST(TPluginEntryTest, ProcessMayEndWithAnInstanceStillOpen)
+{
+  // Some hosts quit without closing their plug-ins: the library's static
+  // data is then torn down under a live instance.
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0)
+  {
+    static TVstTestHost* spHost = new TVstTestHost;
+    spHost->SetUseAudioThread(false);
+    if (!spHost->Load(MORVEX_PLUGIN_PATH))
+    {
+      _exit(3);
+    }
+    spHost->Start(44100.0f, 256);
+    TVstAudioBuffers Buffers(2, 2, 256);
+    gFillInputs(Buffers);
+    spHost->ProcessReplacing(Buffers);
+    std::exit(0);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status)) << "signal " << (WIFSIGNALED(Status) ? WTERMSIG(Status) : 0);
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
 }
