@@ -5,6 +5,7 @@
 #include "Plugin/Entry/RealTimeTest/AudioThreadProbe.h"
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Plugin/Entry/Test/PluginTestHome.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
 #include <gtest/gtest.h>
@@ -58,18 +59,8 @@ public:
   {
     ASSERT_TRUE(TAudioThreadProbe::SInstall());
 
-    char Template[] = "/tmp/morvex-realtime-test-XXXXXX";
-    const char* pRoot = mkdtemp(Template);
-    ASSERT_NE(pRoot, nullptr);
-    gTempRoot = pRoot;
-    for (const char* pName : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME" })
-    {
-      const std::string Folder = gTempRoot + "/" + pName;
-      std::filesystem::create_directories(Folder);
-      setenv(pName, Folder.c_str(), 1);
-    }
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    gTempRoot = gMakePrivatePluginHome("/tmp/morvex-realtime-test-XXXXXX");
+    ASSERT_FALSE(gTempRoot.empty());
 
     mpLibrary = dlopen(MORVEX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(mpLibrary, nullptr) << dlerror();

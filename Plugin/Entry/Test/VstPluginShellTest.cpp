@@ -2,6 +2,7 @@
 // point, as a host does.
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Plugin/Entry/Test/PluginTestHome.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,8 @@ class TPluginEnvironment : public ::testing::Environment
 public:
   void SetUp() override
   {
-    char Template[] = "/tmp/morvex-entry-test-XXXXXX";
-    const char* pRoot = mkdtemp(Template);
-    ASSERT_NE(pRoot, nullptr);
-    gTempRoot = pRoot;
-    for (const char* pName : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME" })
-    {
-      const std::string Folder = gTempRoot + "/" + pName;
-      std::filesystem::create_directories(Folder);
-      setenv(pName, Folder.c_str(), 1);
-    }
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    gTempRoot = gMakePrivatePluginHome("/tmp/morvex-entry-test-XXXXXX");
+    ASSERT_FALSE(gTempRoot.empty());
     mpLibrary = dlopen(MORVEX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(mpLibrary, nullptr) << dlerror();
   }

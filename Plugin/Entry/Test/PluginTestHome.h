@@ -1,0 +1,30 @@
+#pragma once
+
+// A private home for everything the plug-in writes (preferences, log) and
+// no X display, for the test programs that load the built plug-in.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <stdlib.h>
+
+// Makes a fresh folder from the template (ending in "XXXXXX"), points the
+// XDG folders into it and hides the display; empty when no folder could be made.
+inline std::string gMakePrivatePluginHome(const std::string& Template)
+{
+  std::string Path = Template;
+  if (mkdtemp(Path.data()) == nullptr)
+  {
+    return std::string();
+  }
+  for (const char* pName : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME" })
+  {
+    const std::string Folder = Path + "/" + pName;
+    std::filesystem::create_directories(Folder);
+    setenv(pName, Folder.c_str(), 1);
+  }
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  return Path;
+}
