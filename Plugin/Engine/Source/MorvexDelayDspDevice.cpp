@@ -205,8 +205,13 @@ void TMorvexDelayDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
   const double Glide = mGlide;
   const double GlideComplement = mGlideComplement;
 
-  TPowerOfTwoDelayLine* const pLines[2] = { &mLeftLine, &mRightLine };
-  double* const pDelays[2] = { &mLeftDelay, &mRightDelay };
+  // The lines' state and the delay times live in locals for the loop: with
+  // the sample pointers free to alias the members, they would go through
+  // memory per sample.
+  float* const pLineBuffers[2] = { mLeftLine.Buffer(), mRightLine.Buffer() };
+  int WritePositions[2] = { mLeftLine.WritePosition(), mRightLine.WritePosition() };
+  const int Mask = Size - 1;
+  double Delays[2] = { mLeftDelay, mRightDelay };
   const double Targets[2] = { mLeftTarget, mRightTarget };
   float* const pBuffers[2] = { pLeft, pRight };
 
@@ -220,11 +225,12 @@ void TMorvexDelayDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
 
     for (int Channel = 0; Channel < 2; ++Channel)
     {
-      TPowerOfTwoDelayLine& Line = *pLines[Channel];
-      double& Delay = *pDelays[Channel];
+      float* const pLine = pLineBuffers[Channel];
+      int& WritePosition = WritePositions[Channel];
+      double& Delay = Delays[Channel];
       Delay = GlideComplement * Delay + Glide * Targets[Channel];
 
-      double ReadPosition = (double)Line.WritePosition() - Delay;
+      double ReadPosition = (double)WritePosition - Delay;
       if (ReadPosition < 0.0)
       {
         ReadPosition += (double)Size;
@@ -232,17 +238,23 @@ void TMorvexDelayDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
       const int Index = (int)ReadPosition;
       const double Fraction = ReadPosition - (double)Index;
 
-      const double YM1 = Line.At(Index - 1);
-      const double Y0 = Line.At(Index);
-      const double Y1 = Line.At(Index + 1);
-      const double Y2 = Line.At(Index + 2);
+      const double YM1 = pLine[(Index - 1) & Mask];
+      const double Y0 = pLine[Index & Mask];
+      const double Y1 = pLine[(Index + 1) & Mask];
+      const double Y2 = pLine[(Index + 2) & Mask];
       // Four-point Catmull-Rom: smooth enough for gliding times.
       const double Echo = Y0 + Fraction * ((Y1 - YM1) / 2.0 + Fraction * ((YM1 - 2.5 * Y0 +
         2.0 * Y1 - 0.5 * Y2) + Fraction * (1.5 * (Y0 - Y1) + 0.5 * (Y2 - YM1))));
 
       const double Input = (double)pBuffers[Channel][i];
-      Line.Write((float)((double)Send * Input + Feedback * Echo));
+      pLine[WritePosition] = (float)((double)Send * Input + Feedback * Echo);
+      WritePosition = (WritePosition + 1) & Mask;
       pBuffers[Channel][i] = (float)(Input + (double)Return * Echo);
     }
   }
+
+  mLeftLine.SetWritePosition(WritePositions[0]);
+  mRightLine.SetWritePosition(WritePositions[1]);
+  mLeftDelay = Delays[0];
+  mRightDelay = Delays[1];
 }

@@ -1,5 +1,7 @@
 #include "Plugin/Engine/Source/MorvexLofiDspDevice.h"
 
+#include "Framework/Audio/Source/FastRemainder.h"
+
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexLofiDevice.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
@@ -32,6 +34,55 @@ namespace
   {
     return std::round(Value);
   }
+
+  // SQuantize with what depends on depth and type worked out once per
+  // block; the arithmetic per sample is SQuantize's own, in its order.
+  class TBlockQuantizer
+  {
+  public:
+    TBlockQuantizer(float BitDepth, int Type)
+      : mMode(kPassThrough), mSteps(0.0f), mQuantum(0.0f)
+    {
+      if (BitDepth >= kOriginalBitDepth)
+      {
+        return;
+      }
+      if (Type == TMorvexLofiDspDevice::kTypeUnsigned)
+      {
+        const int Bits = (int)SRound(BitDepth);
+        const int Levels = (int)std::pow(2.0f, (float)Bits);
+        const int Quantum = (Levels > 1) ? 32767 / (Levels - 1) : 32767;
+        mQuantum = (float)Quantum;
+        mMode = kUnsigned;
+        return;
+      }
+      const float Steps = SRound(std::pow(2.0f, BitDepth) * 0.5f);
+      if (Steps > 0.0f)
+      {
+        mSteps = Steps;
+        mMode = kSigned;
+      }
+    }
+
+    float Apply(float Held) const
+    {
+      switch (mMode)
+      {
+        case kUnsigned:
+          return SRound((kFullScale + Held) * 0.5f / mQuantum) * mQuantum * 2.0f - kFullScale;
+        case kSigned:
+          return SRound(Held / kFullScale * mSteps) / mSteps * kFullScale;
+        default:
+          return Held;
+      }
+    }
+
+  private:
+    enum { kPassThrough, kSigned, kUnsigned };
+    int mMode;
+    float mSteps;
+    float mQuantum;
+  };
 }
 
 // =================================================================================================
@@ -146,8 +197,24 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
   const double SmoothingCoefficient = mFollower.SmoothingCoefficient();
   const double Modulation = (double)((mFMDepth - 0.5f) * 2.0f * kFMRange);
   const double SampleRate = mSampleRate;
-  const float BitDepth = mBitDepth;
-  const int Type = mType;
+  const double BaseFrequency = mFrequency;
+  const TBlockQuantizer Quantizer(mBitDepth, mType);
+
+  // The state lives in locals for the loop: with the sample pointers free
+  // to alias the members, every member would go through memory per sample.
+  double FollowerLevel = mFollowerLevel;
+  double Envelope = mEnvelope;
+  double Phase = mPhase;
+  float HeldLeft = mHeldLeft;
+  float HeldRight = mHeldRight;
+
+  // The quantised samples change only when new ones are held, and the
+  // clock's step only when the frequency does: both are computed again
+  // only then.
+  float OutputLeft = Quantizer.Apply(HeldLeft);
+  float OutputRight = Quantizer.Apply(HeldRight);
+  double LastFrequency = -1.0;
+  double Step = 1.0;
 
   for (int i = 0; i < Frames; ++i)
   {
@@ -156,17 +223,17 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
 
     const double Level = std::fabs(((double)std::fabs(InputRight) + (double)std::fabs(InputLeft)) *
       0.5 / 32767.0);
-    if (Level >= mFollowerLevel)
+    if (Level >= FollowerLevel)
     {
-      mFollowerLevel = (mFollowerLevel - Level) * AttackCoefficient + Level;
+      FollowerLevel = (FollowerLevel - Level) * AttackCoefficient + Level;
     }
-    else if (mFollowerLevel > kReleaseFloor)
+    else if (FollowerLevel > kReleaseFloor)
     {
-      mFollowerLevel = (mFollowerLevel - Level) * ReleaseCoefficient + Level;
+      FollowerLevel = (FollowerLevel - Level) * ReleaseCoefficient + Level;
     }
-    mEnvelope = (mEnvelope - mFollowerLevel) * SmoothingCoefficient + mFollowerLevel;
+    Envelope = (Envelope - FollowerLevel) * SmoothingCoefficient + FollowerLevel;
 
-    double Frequency = mEnvelope * Modulation + mFrequency;
+    double Frequency = Envelope * Modulation + BaseFrequency;
     Frequency = (Frequency < kMinimumFrequency) ? kMinimumFrequency :
       ((Frequency > kMaximumFrequency) ? kMaximumFrequency : Frequency);
     if (!(Frequency >= kMinimumFrequency))
@@ -175,26 +242,41 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
       Frequency = kMinimumFrequency;
     }
 
-    double Ratio = SampleRate / Frequency;
-    if (Ratio < 1.0)
+    if (Frequency != LastFrequency)
     {
-      Ratio = 1.0;
+      LastFrequency = Frequency;
+      double Ratio = SampleRate / Frequency;
+      if (Ratio < 1.0)
+      {
+        Ratio = 1.0;
+      }
+      Step = 1.0 / Ratio;
     }
-    const double Step = 1.0 / Ratio;
 
     // The clock wrapped since the last frame (or runs at the full rate).
-    if (Step > mPhase)
+    if (Step > Phase)
     {
-      mHeldLeft = InputLeft;
-      mHeldRight = InputRight;
+      if (InputLeft != HeldLeft || std::signbit(InputLeft) != std::signbit(HeldLeft))
+      {
+        OutputLeft = Quantizer.Apply(InputLeft);
+      }
+      if (InputRight != HeldRight || std::signbit(InputRight) != std::signbit(HeldRight))
+      {
+        OutputRight = Quantizer.Apply(InputRight);
+      }
+      HeldLeft = InputLeft;
+      HeldRight = InputRight;
     }
 
-    const float OutputLeft = SQuantize(mHeldLeft, BitDepth, Type);
-    const float OutputRight = SQuantize(mHeldRight, BitDepth, Type);
-
-    mPhase = std::fmod(Step + mPhase, 1.0);
+    Phase = gFastRemainder(Step + Phase, 1.0);
 
     pLeft[i] = OutputLeft;
     pRight[i] = OutputRight;
   }
+
+  mFollowerLevel = FollowerLevel;
+  mEnvelope = Envelope;
+  mPhase = Phase;
+  mHeldLeft = HeldLeft;
+  mHeldRight = HeldRight;
 }

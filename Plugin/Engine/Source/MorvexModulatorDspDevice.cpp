@@ -1,5 +1,7 @@
 #include "Plugin/Engine/Source/MorvexModulatorDspDevice.h"
 
+#include "Framework/Audio/Source/FastRemainder.h"
+
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexModulatorDevice.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
@@ -132,6 +134,16 @@ void TMorvexModulatorDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
   const double SmoothingCoefficient = mFollower.SmoothingCoefficient();
   const double SampleRate = (mSampleRate > 0.0) ? mSampleRate : 44100.0;
 
+  // The state lives in locals for the loop: with the sample pointers free
+  // to alias the members, every member would go through memory per sample.
+  double Phase = mPhase;
+  double FollowerLevel = mFollowerLevel;
+  double FollowerSmoothed = mFollowerSmoothed;
+
+  // The phase increment changes only with the modulated frequency.
+  double LastFrequency = -1.0;
+  double Increment = 0.0;
+
   for (int i = 0; i < Frames; ++i)
   {
     if (RampsMoving)
@@ -148,31 +160,45 @@ void TMorvexModulatorDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
 
     const double Level = ((double)std::fabs(InputRight) + (double)std::fabs(InputLeft)) * 0.5 /
       32767.0;
-    if (Level >= mFollowerLevel)
+    if (Level >= FollowerLevel)
     {
-      mFollowerLevel = (mFollowerLevel - Level) * AttackCoefficient + Level;
+      FollowerLevel = (FollowerLevel - Level) * AttackCoefficient + Level;
     }
-    else if (mFollowerLevel > kReleaseFloor)
+    else if (FollowerLevel > kReleaseFloor)
     {
-      mFollowerLevel = (mFollowerLevel - Level) * ReleaseCoefficient + Level;
+      FollowerLevel = (FollowerLevel - Level) * ReleaseCoefficient + Level;
     }
-    mFollowerSmoothed = (mFollowerSmoothed - mFollowerLevel) * SmoothingCoefficient +
-      mFollowerLevel;
+    FollowerSmoothed = (FollowerSmoothed - FollowerLevel) * SmoothingCoefficient +
+      FollowerLevel;
 
-    double ModulatedFrequency = (double)((FM - 0.5f) * 2.0f * kFMRange) * mFollowerSmoothed +
+    double ModulatedFrequency = (double)((FM - 0.5f) * 2.0f * kFMRange) * FollowerSmoothed +
       (double)Frequency;
     ModulatedFrequency = (ModulatedFrequency > kMaximumFrequency) ? kMaximumFrequency :
       ((ModulatedFrequency >= kMinimumFrequency) ? ModulatedFrequency : kMinimumFrequency);
 
     const double Offset = (double)(Spread * 2.0f - 1.0f) * kSinglePrecisionHalfPi;
-    const float SineLeft = (float)std::sin(std::fmod(mPhase - Offset, kTwoPi));
-    const float SineRight = (float)std::sin(std::fmod(mPhase + Offset, kTwoPi));
+    const double LeftAngle = gFastRemainder(Phase - Offset, kTwoPi);
+    const double RightAngle = gFastRemainder(Phase + Offset, kTwoPi);
+    const float SineLeft = (float)std::sin(LeftAngle);
+    // Without spread both channels share one angle.
+    const float SineRight = (RightAngle == LeftAngle &&
+      std::signbit(RightAngle) == std::signbit(LeftAngle)) ? SineLeft :
+      (float)std::sin(RightAngle);
 
-    mPhase = std::fmod(ModulatedFrequency / SampleRate * kTwoPi + mPhase, kTwoPi);
+    if (ModulatedFrequency != LastFrequency)
+    {
+      LastFrequency = ModulatedFrequency;
+      Increment = ModulatedFrequency / SampleRate * kTwoPi;
+    }
+    Phase = gFastRemainder(Increment + Phase, kTwoPi);
 
     pLeft[i] = SineLeft * Depth * InputLeft + InputLeft * (1.0f - Depth) +
       SineLeft * Osc * kFullScale;
     pRight[i] = SineRight * Depth * InputRight + InputRight * (1.0f - Depth) +
       SineRight * Osc * kFullScale;
   }
+
+  mPhase = Phase;
+  mFollowerLevel = FollowerLevel;
+  mFollowerSmoothed = FollowerSmoothed;
 }
