@@ -54,10 +54,13 @@ public:
     return (mTarget - mCurrent) * mCoefficient * T(gSampleRateScale) + mCurrent;
   }
 
-  // One per-sample step; returns the new current value.
+  // One per-sample step; returns the new current value. A step that no
+  // longer moves the value takes the target: the ramp then settles at the
+  // same sample however the host cuts its blocks.
   T Step()
   {
-    mCurrent = NextValue();
+    const T Next = NextValue();
+    mCurrent = (std::memcmp(&Next, &mCurrent, sizeof(T)) == 0) ? mTarget : Next;
     return mCurrent;
   }
 

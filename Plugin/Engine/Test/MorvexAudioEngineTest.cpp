@@ -592,12 +592,7 @@ TEST(TMorvexAudioEngineRenderTest, SameOutputForEveryBlockSize)
   SExpectSameOutputForEveryBlockSize(false);
 }
 
-// Disabled until TRampable<float>::Step settles on the target once a step no
-// longer moves the value. A ramp stuck a few float steps short of its target
-// counts as settled, but only at the start of a run do the fast paths take
-// its target and does SetTarget snap it: where the host's blocks end then
-// changes the lowest bits of the output.
-TEST(TMorvexAudioEngineRenderTest, DISABLED_SameOutputForEveryBlockSizeWhileValuesGlide)
+TEST(TMorvexAudioEngineRenderTest, SameOutputForEveryBlockSizeWhileValuesGlide)
 {
   SExpectSameOutputForEveryBlockSize(true);
 }

@@ -204,7 +204,8 @@ TEST_F(TMorvexModulatorDspDeviceTest, RetriggerRestartsThePhaseAndSnapsTheRamps)
   // New values glide while running...
   SetParameters(2000.0f, 0.5f, 0.5f, 0.7f, 0.9f);
   mpDevice->ApplySceneParameters();
-  Render(Left, Right);
+  std::vector<float> ShortLeft(100, 1000.0f), ShortRight(100, 1000.0f);
+  Render(ShortLeft, ShortRight);
   EXPECT_NE(mpDevice->Frequency().Current(), mpDevice->Frequency().Target());
 
   // ...and a retrigger takes them at once.
