@@ -168,12 +168,12 @@ void TObservable::TNotificationCommand::Finish()
 // -------------------------------------------------------------------------------------------------
 
 TObservable::TObservable()
-  : mObserversAreCopies(false), mNotificationIndex(-1)
+  : mObserversAreCopies(false), mNotificationIndex(-1), mObserverCount(0)
 {
 }
 
 TObservable::TObservable(const TObservable& other)
-  : TWeakReferenceable(), mObserversAreCopies(false), mNotificationIndex(-1)
+  : TWeakReferenceable(), mObserversAreCopies(false), mNotificationIndex(-1), mObserverCount(0)
 {
 }
 
@@ -193,6 +193,7 @@ TObservable::~TObservable()
       }
       info = mObservers.Last();
       mObservers.DeleteLast();
+      mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
     }
 
     // Observers whose deletion has begun get no message any more.
@@ -237,6 +238,7 @@ void TObservable::AddObserver(const TObserverCallback& callback, int deliveryMod
     info.mCallback = callback;
     info.mDeliveryMode = deliveryMode;
     mObservers.Append(info);
+    mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
   }
 
   OnObserverAdded(pObserver, deliveryMode);
@@ -292,6 +294,7 @@ void TObservable::RemoveObserver(const TObserver* pObserver)
 void TObservable::RemoveObserverAt(int index)
 {
   mObservers.Delete(index);
+  mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
 
   // Keep a running pass from skipping or repeating an entry.
   if (mNotificationIndex != -1 && index <= mNotificationIndex)
@@ -326,6 +329,7 @@ void TObservable::AddObserversOf(TObservable* pSource)
   {
     const TObserverInfo info = pSource->mObservers[i];
     mObservers.Append(info);
+    mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
     info.mpObserver->RegisterObservable(this);
   }
 }
@@ -351,8 +355,9 @@ int TObservable::NumberOfObservers() const
 
 void TObservable::NotifyObservers(int message)
 {
-  // Unlocked: an observable nobody watches costs one read.
-  if (mObservers.IsEmpty())
+  // Unlocked: an observable nobody watches costs one read (of the count
+  // that every change of the list stores under the lock).
+  if (mObserverCount.load(std::memory_order_relaxed) == 0)
   {
     return;
   }

@@ -8,6 +8,7 @@
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/Observer.h"
 
+#include <atomic>
 #include <cstddef>
 
 class TDocumentNode;
@@ -157,6 +158,8 @@ private:
   TList<TObserverInfo> mObservers;
   bool mObserversAreCopies;
   int mNotificationIndex;
+  // The list's size for the unlocked check of NotifyObservers.
+  std::atomic<int> mObserverCount;
 };
 
 // An observable without a value: a plain signal.
