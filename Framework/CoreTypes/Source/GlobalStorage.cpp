@@ -1,16 +1,11 @@
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 
 #include "Framework/CoreTypes/Source/List.h"
-#include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/CoreTypes/Source/ReadWriteLock.h"
 #include "Framework/CoreTypes/Source/ThreadLocalValueSlot.h"
 
 #include <atomic>
 #include <stdexcept>
-
-class TGlobalContextList : public TList<TOwnerPtr<TGlobalStorageContext> >
-{
-};
 
 namespace
 {
@@ -39,10 +34,10 @@ namespace
   // that static initialisers elsewhere may already switch contexts.
   //
   // Context switches run on the audio thread for every host call, so they
-  // must not wait for the list's lock while another thread switches or
-  // creates a context: they read a mirror of the list that is changed only
-  // under the write lock and read without any lock. Its entries never move
-  // (segments of doubling size, allocated once and kept until exit).
+  // must not wait for a lock while another thread creates or destroys a
+  // context: the table of contexts is changed only under the write lock and
+  // read without any lock. Its entries never move (segments of doubling
+  // size, allocated once and kept until exit).
   struct TGlobalStorageStatics
   {
     enum
@@ -52,26 +47,17 @@ namespace
     };
 
     TGlobalStorageStatics()
-      : mpContextList(new TGlobalContextList()),
-        mpDefaultContext(nullptr),
-        mMirrorSize(0)
+      : mpDefaultContext(nullptr),
+        mNumberOfContexts(0)
     {
       for (int i = 0; i < kNumberOfSegments; ++i)
       {
-        mMirrorSegments[i].store(nullptr, std::memory_order_relaxed);
+        mSegments[i].store(nullptr, std::memory_order_relaxed);
       }
     }
 
-    ~TGlobalStorageStatics()
-    {
-      for (int i = 0; i < kNumberOfSegments; ++i)
-      {
-        delete[] mMirrorSegments[i].load(std::memory_order_relaxed);
-      }
-    }
-
-    // The mirror entry of a context id; null when its segment is missing.
-    std::atomic<TGlobalStorageContext*>* MirrorEntry(int32_t contextId, bool create)
+    // The table entry of a context id; null when its segment is missing.
+    std::atomic<TGlobalStorageContext*>* Entry(int32_t contextId, bool create)
     {
       const uint32_t position = (uint32_t)contextId / kFirstSegmentSize + 1;
       const int segment = 31 - __builtin_clz(position);
@@ -82,7 +68,7 @@ namespace
       const int32_t segmentStart = kFirstSegmentSize * ((1 << segment) - 1);
 
       std::atomic<TGlobalStorageContext*>* pSegment =
-        mMirrorSegments[segment].load(std::memory_order_acquire);
+        mSegments[segment].load(std::memory_order_acquire);
       if (pSegment == nullptr && create)
       {
         const int32_t segmentSize = kFirstSegmentSize << segment;
@@ -91,7 +77,7 @@ namespace
         {
           pSegment[i].store(nullptr, std::memory_order_relaxed);
         }
-        mMirrorSegments[segment].store(pSegment, std::memory_order_release);
+        mSegments[segment].store(pSegment, std::memory_order_release);
       }
       return pSegment ? &pSegment[contextId - segmentStart] : nullptr;
     }
@@ -99,12 +85,12 @@ namespace
     TThreadLocalValueSlot mCurrentThreadsContext;
     // Writers only: creation and destruction of contexts.
     TReadWriteLock mContextListLock;
-    TOwnerPtr<TGlobalContextList> mpContextList;
     std::atomic<TGlobalStorageContext*> mpDefaultContext;
 
-    std::atomic<std::atomic<TGlobalStorageContext*>*> mMirrorSegments[kNumberOfSegments];
-    // Ids below this have a mirror entry.
-    std::atomic<int32_t> mMirrorSize;
+    // The contexts by id, owned here; a destroyed one leaves null.
+    std::atomic<std::atomic<TGlobalStorageContext*>*> mSegments[kNumberOfSegments];
+    // Ids below this have an entry.
+    std::atomic<int32_t> mNumberOfContexts;
   };
 
   // Never destroyed: a host may end the process with an instance still
@@ -146,7 +132,7 @@ namespace
     TDefaultContextInit()
     {
       if (SStatics().mpDefaultContext.load() == nullptr &&
-          SStatics().mpContextList->IsEmpty())
+          SStatics().mNumberOfContexts.load() == 0)
       {
         TGlobalStorage::SCreateNewContext();
       }
@@ -170,20 +156,19 @@ TGlobalStorage::TContextId TGlobalStorage::SCreateNewContext()
   TGlobalStorageStatics& statics = SStatics();
   TWriteLock lock(statics.mContextListLock);
 
-  const TContextId contextId = statics.mpContextList->Size();
+  const TContextId contextId = statics.mNumberOfContexts.load(std::memory_order_relaxed);
 
-  std::atomic<TGlobalStorageContext*>* pMirrorEntry = statics.MirrorEntry(contextId, true);
-  if (pMirrorEntry == nullptr)
+  std::atomic<TGlobalStorageContext*>* pEntry = statics.Entry(contextId, true);
+  if (pEntry == nullptr)
   {
     throw std::length_error("TGlobalStorage: out of storage contexts");
   }
 
   TGlobalStorageContext* pContext = new TGlobalStorageContext(contextId);
-  statics.mpContextList->Append(TOwnerPtr<TGlobalStorageContext>(pContext));
 
   // Published before Initialize, which switches into the new context.
-  pMirrorEntry->store(pContext, std::memory_order_release);
-  statics.mMirrorSize.store(contextId + 1, std::memory_order_release);
+  pEntry->store(pContext, std::memory_order_release);
+  statics.mNumberOfContexts.store(contextId + 1, std::memory_order_release);
 
   if (statics.mpDefaultContext.load() == nullptr)
   {
@@ -199,29 +184,29 @@ void TGlobalStorage::SDestroyContext(TContextId contextId)
   TGlobalStorageStatics& statics = SStatics();
   TWriteLock lock(statics.mContextListLock);
 
-  if (contextId < 0 || contextId >= statics.mpContextList->Size())
+  if (contextId < 0 || contextId >= statics.mNumberOfContexts.load(std::memory_order_relaxed))
   {
     return;
   }
 
-  TOwnerPtr<TGlobalStorageContext>& entry = (*statics.mpContextList)[contextId];
-  if (entry.Object())
+  std::atomic<TGlobalStorageContext*>* pEntry = statics.Entry(contextId, false);
+  if (TGlobalStorageContext* pContext = pEntry->load(std::memory_order_relaxed))
   {
-    if (SCurrentThreadsContextObject() == entry.Object())
+    if (SCurrentThreadsContextObject() == pContext)
     {
       statics.mCurrentThreadsContext.SetValue(nullptr);
     }
 
-    if (statics.mpDefaultContext.load() == entry.Object())
+    if (statics.mpDefaultContext.load() == pContext)
     {
       statics.mpDefaultContext.store(nullptr);
     }
 
     // Finalize switches into the context still; switches that come after
     // it find none.
-    entry->Finalize();
-    statics.MirrorEntry(contextId, false)->store(nullptr, std::memory_order_release);
-    entry = nullptr;
+    pContext->Finalize();
+    pEntry->store(nullptr, std::memory_order_release);
+    delete pContext;
   }
 
   if (contextId == kDefaultContextId)
@@ -320,16 +305,16 @@ void TGlobalStorage::SSetCurrentThreadsContext(TContextId contextId)
     return;
   }
 
-  // No lock (see TGlobalStorageStatics): the mirror holds every id below
-  // its size.
-  if (contextId < 0 || contextId >= statics.mMirrorSize.load(std::memory_order_acquire))
+  // No lock (see TGlobalStorageStatics): the table holds every id below
+  // its count.
+  if (contextId < 0 || contextId >= statics.mNumberOfContexts.load(std::memory_order_acquire))
   {
     throw std::out_of_range("TGlobalStorage: no such storage context");
   }
 
   // A destroyed context leaves a null entry: the thread then has none.
   statics.mCurrentThreadsContext.SetValue(
-    statics.MirrorEntry(contextId, false)->load(std::memory_order_acquire));
+    statics.Entry(contextId, false)->load(std::memory_order_acquire));
 }
 
 // ------------------------------------------------------------------------
