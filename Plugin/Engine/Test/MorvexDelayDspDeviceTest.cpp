@@ -1,6 +1,6 @@
 #include "Plugin/Engine/Source/MorvexDelayDspDevice.h"
 
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,10 @@
 
 namespace
 {
-  class TMorvexDelayDspDeviceTest : public ::testing::Test
+  class TMorvexDelayDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexDelayDevice, TMorvexDelayDspDevice>
   {
   protected:
-    TMorvexDelayDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexDelayDevice>(TMorvexDelayDevice::kDeviceIndex))
-    {
-    }
-
     void MakeDevice()
     {
       mpDevice = new TMorvexDelayDspDevice(mpModel, nullptr);
@@ -26,17 +21,8 @@ namespace
     // Renders the effect alone in blocks of 256, in place.
     void Render(std::vector<float>& Left, std::vector<float>& Right)
     {
-      const int Frames = (int)Left.size();
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(Left.data() + Start, Right.data() + Start, Count);
-      }
+      ProcessInPlace(Left, Right, 256);
     }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexDelayDevice* mpModel;
-    TPtr<TMorvexDelayDspDevice> mpDevice;
   };
 }
 

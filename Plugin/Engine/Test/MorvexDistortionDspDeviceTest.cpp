@@ -1,6 +1,6 @@
 #include "Plugin/Engine/Source/MorvexDistortionDspDevice.h"
 
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,10 @@
 
 namespace
 {
-  class TMorvexDistortionDspDeviceTest : public ::testing::Test
+  class TMorvexDistortionDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexDistortionDevice, TMorvexDistortionDspDevice>
   {
   protected:
-    TMorvexDistortionDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexDistortionDevice>(
-          TMorvexDistortionDevice::kDeviceIndex))
-    {
-    }
-
     void SetParameters(int Type, float Drive, float Tone, float Wet, float Dry)
     {
       mpModel->TypeParameter()->SetDisplayValue((float)Type);
@@ -45,12 +39,7 @@ namespace
 
     void Render(std::vector<float>& Left, std::vector<float>& Right)
     {
-      const int Frames = (int)Left.size();
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(Left.data() + Start, Right.data() + Start, Count);
-      }
+      ProcessInPlace(Left, Right, 256);
     }
 
     // The settled output for a constant input.
@@ -61,10 +50,6 @@ namespace
       EXPECT_FLOAT_EQ(Left.back(), Right.back());
       return Left.back();
     }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexDistortionDevice* mpModel;
-    TPtr<TMorvexDistortionDspDevice> mpDevice;
   };
 
   // Magnitude of the signal's component at Frequency.

@@ -1,6 +1,6 @@
 #include "Plugin/Engine/Source/MorvexGaterDspDevice.h"
 
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,10 @@ namespace
 {
   const float kLevel = 1000.0f;
 
-  class TMorvexGaterDspDeviceTest : public ::testing::Test
+  class TMorvexGaterDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexGaterDevice, TMorvexGaterDspDevice>
   {
   protected:
-    TMorvexGaterDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexGaterDevice>(TMorvexGaterDevice::kDeviceIndex))
-    {
-    }
-
     void SetParameters(int Mode, float Division, float Smoothing, int Steps)
     {
       mpModel->ModeParameter()->SetDisplayValue((float)Mode);
@@ -49,11 +44,7 @@ namespace
     std::vector<float> RenderGains(int Frames)
     {
       std::vector<float> Left(Frames, kLevel), Right(Frames, -kLevel);
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(Left.data() + Start, Right.data() + Start, Count);
-      }
+      ProcessInPlace(Left, Right, 256);
       for (int i = 0; i < Frames; ++i)
       {
         EXPECT_FLOAT_EQ(Right[i], -Left[i]);
@@ -61,10 +52,6 @@ namespace
       }
       return Left;
     }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexGaterDevice* mpModel;
-    TPtr<TMorvexGaterDspDevice> mpDevice;
   };
 }
 

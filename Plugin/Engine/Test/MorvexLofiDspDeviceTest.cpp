@@ -1,6 +1,6 @@
 #include "Plugin/Engine/Source/MorvexLofiDspDevice.h"
 
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,10 @@
 
 namespace
 {
-  class TMorvexLofiDspDeviceTest : public ::testing::Test
+  class TMorvexLofiDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexLofiDevice, TMorvexLofiDspDevice>
   {
   protected:
-    TMorvexLofiDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexLofiDevice>(TMorvexLofiDevice::kDeviceIndex))
-    {
-    }
-
     // Bit depth 13 bypasses the quantiser; FM depth 0.5 is no modulation.
     void SetParameters(float Frequency, float BitDepth, int Type, float FMDepth)
     {
@@ -37,12 +32,7 @@ namespace
 
     void Render(std::vector<float>& Left, std::vector<float>& Right)
     {
-      const int Frames = (int)Left.size();
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(Left.data() + Start, Right.data() + Start, Count);
-      }
+      ProcessInPlace(Left, Right, 256);
     }
 
     // Number of new samples taken in [First, Last) of an output whose
@@ -56,10 +46,6 @@ namespace
       }
       return Count;
     }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexLofiDevice* mpModel;
-    TPtr<TMorvexLofiDspDevice> mpDevice;
   };
 }
 

@@ -1,6 +1,6 @@
 #include "Plugin/Engine/Source/MorvexModulatorDspDevice.h"
 
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,10 @@
 
 namespace
 {
-  class TMorvexModulatorDspDeviceTest : public ::testing::Test
+  class TMorvexModulatorDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexModulatorDevice, TMorvexModulatorDspDevice>
   {
   protected:
-    TMorvexModulatorDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexModulatorDevice>(
-          TMorvexModulatorDevice::kDeviceIndex))
-    {
-    }
-
     void SetParameters(float Frequency, float Depth, float Osc, float FMDepth, float Spread)
     {
       mpModel->FrequencyParameter()->SetDisplayValue(Frequency);
@@ -37,12 +31,7 @@ namespace
 
     void Render(std::vector<float>& Left, std::vector<float>& Right)
     {
-      const int Frames = (int)Left.size();
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(Left.data() + Start, Right.data() + Start, Count);
-      }
+      ProcessInPlace(Left, Right, 256);
     }
 
     static int SZeroCrossings(const std::vector<float>& Signal, int First)
@@ -54,10 +43,6 @@ namespace
       }
       return Count;
     }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexModulatorDevice* mpModel;
-    TPtr<TMorvexModulatorDspDevice> mpDevice;
   };
 }
 

@@ -1,6 +1,6 @@
 #include "Plugin/Engine/Source/MorvexRetriggerDspDevice.h"
 
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,10 @@ namespace
     return (float)(Frame + 1);
   }
 
-  class TMorvexRetriggerDspDeviceTest : public ::testing::Test
+  class TMorvexRetriggerDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexRetriggerDevice, TMorvexRetriggerDspDevice>
   {
   protected:
-    TMorvexRetriggerDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexRetriggerDevice>(
-          TMorvexRetriggerDevice::kDeviceIndex)),
-        mFrame(0)
-    {
-    }
-
     void SetParameters(int Mode, float InitialSpeed, float FinalSpeed, float Transition,
       float Decay)
     {
@@ -39,11 +32,10 @@ namespace
 
     void MakeDevice(int Rate = 44100, float Tempo = 120.0f)
     {
-      mpDevice = new TMorvexRetriggerDspDevice(mpModel, nullptr);
+      Restart();
       mpDevice->SetSampleRate(Rate);
       mpDevice->SetTempo(Tempo);
       mpDevice->Start();
-      mFrame = 0;
       mInput.clear();
       mOutput.clear();
     }
@@ -52,24 +44,14 @@ namespace
     // negated) in blocks of 256 and appends input and output.
     void Render(int Frames)
     {
-      std::vector<float> Left(Frames), Right(Frames);
-      for (int i = 0; i < Frames; ++i)
+      const int First = mFrame;
+      RenderEffect(Frames, 256, gRampInput);
+      for (int i = First; i < mFrame; ++i)
       {
-        Left[i] = gRampInput(mFrame + i);
-        Right[i] = -Left[i];
-        mInput.push_back(Left[i]);
+        mInput.push_back(gRampInput(i));
+        EXPECT_FLOAT_EQ(mRight[i], -mLeft[i]) << i;
+        mOutput.push_back(mLeft[i]);
       }
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(Left.data() + Start, Right.data() + Start, Count);
-      }
-      for (int i = 0; i < Frames; ++i)
-      {
-        EXPECT_FLOAT_EQ(Right[i], -Left[i]) << mFrame + i;
-        mOutput.push_back(Left[i]);
-      }
-      mFrame += Frames;
     }
 
     // Renders frame by frame and records where slices start and how long
@@ -88,10 +70,6 @@ namespace
       }
     }
 
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexRetriggerDevice* mpModel;
-    TPtr<TMorvexRetriggerDspDevice> mpDevice;
-    int mFrame;
     std::vector<float> mInput;
     std::vector<float> mOutput;
   };

@@ -1,41 +1,20 @@
 #include "Plugin/Engine/Source/MorvexReverserDspDevice.h"
 
-#include "Framework/Audio/Source/SampleRateScale.h"
-
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-  class TMorvexReverserDspDeviceTest : public ::testing::Test
+  class TMorvexReverserDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexReverserDevice, TMorvexReverserDspDevice>
   {
   protected:
-    TMorvexReverserDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexReverserDevice>(TMorvexReverserDevice::kDeviceIndex))
-    {
-      gSampleRateScale = 1.0f;
-      Restart();
-    }
-
-    ~TMorvexReverserDspDeviceTest() override { gSampleRateScale = 1.0f; }
-
-    void Restart()
-    {
-      mpDevice = new TMorvexReverserDspDevice(mpModel, nullptr);
-      mLeft.clear();
-      mRight.clear();
-      mFrame = 0;
-    }
-
-    TMorvexScene* Scene() const { return mpDocument->ActiveScene(); }
+    TMorvexReverserDspDeviceTest() { Restart(); }
 
     void SetTime(float Time, int TimeMode = TMorvexDevice::kTimeModeEven)
     {
@@ -57,30 +36,7 @@ namespace
     static float SInput(int Frame) { return (float)(Frame + 1); }
 
     // The effect alone, in blocks of 256.
-    void Render(int Frames)
-    {
-      std::vector<float> Left((size_t)Frames), Right((size_t)Frames);
-      for (int i = 0; i < Frames; ++i)
-      {
-        Left[(size_t)i] = SInput(mFrame + i);
-        Right[(size_t)i] = -SInput(mFrame + i);
-      }
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(&Left[(size_t)Start], &Right[(size_t)Start], Count);
-      }
-      mLeft.insert(mLeft.end(), Left.begin(), Left.end());
-      mRight.insert(mRight.end(), Right.begin(), Right.end());
-      mFrame += Frames;
-    }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexReverserDevice* mpModel;
-    TPtr<TMorvexReverserDspDevice> mpDevice;
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    int mFrame = 0;
+    void Render(int Frames) { RenderEffect(Frames, 256, SInput); }
   };
 
   // The recorded sample a run plays Frames frames after its start: forward
@@ -257,53 +213,6 @@ TEST_F(TMorvexReverserDspDeviceTest, RetriggerCrossfadesToANewForwardRunOfTheLiv
 
 TEST_F(TMorvexReverserDspDeviceTest, ReadsStayInsideTheRecordingsAtEveryRateAndTempo)
 {
-  std::mt19937 Random(4321);
-  std::uniform_real_distribution<float> Unit(0.0f, 1.0f);
-  std::uniform_real_distribution<float> Noise(-32768.0f, 32767.0f);
-
-  const int Rates[] = { 22050, 44100, 44500, 48000, 88200, 96000, 176400, 192000 };
-  const float Tempos[] = { 20.0f, 120.0f, 999.0f };
-  std::vector<float> Left(4096), Right(4096);
-  mpDevice->SetBlockSize(4096);
-  for (int Rate : Rates)
-  {
-    for (float Tempo : Tempos)
-    {
-      SCOPED_TRACE(testing::Message() << Rate << " Hz " << Tempo << " bpm");
-      gSampleRateScale = 44100.0f / (float)Rate;
-      mpDevice->SetSampleRate(Rate);
-      mpDevice->SetTempo(Tempo);
-      // Past the whole recording at the lowest rate, a few seconds elsewhere.
-      int Remaining = (Rate == 22050) ? Rate * 12 : Rate * 3;
-      while (Remaining > 0)
-      {
-        for (int Index = 70; Index <= 80; ++Index)
-        {
-          Scene()->SetParameterValue(Index, Unit(Random));
-        }
-        const float Action = Unit(Random);
-        if (Action < 0.2f)
-        {
-          mpDevice->Start();
-        }
-        else if (Action < 0.25f)
-        {
-          mpDevice->Stop();
-        }
-        const int Frames = 1 + (int)(Unit(Random) * 4095.0f);
-        for (int i = 0; i < Frames; ++i)
-        {
-          Left[(size_t)i] = Noise(Random);
-          Right[(size_t)i] = Noise(Random);
-        }
-        mpDevice->PreProcess(Left.data(), Right.data(), Frames);
-        mpDevice->Process(Left.data(), Right.data(), Frames);
-        for (int i = 0; i < Frames; ++i)
-        {
-          ASSERT_TRUE(std::isfinite(Left[(size_t)i]) && std::isfinite(Right[(size_t)i]));
-        }
-        Remaining -= Frames;
-      }
-    }
-  }
+  // Past the whole recording at the lowest rate, a few seconds elsewhere.
+  RunWithRandomSettings({ 4321, 70, 80, 0.2f, 0.25f, 12 });
 }

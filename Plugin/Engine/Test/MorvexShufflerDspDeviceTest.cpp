@@ -1,9 +1,7 @@
 #include "Plugin/Engine/Source/MorvexShufflerDspDevice.h"
 
-#include "Framework/Audio/Source/SampleRateScale.h"
-
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +17,11 @@ namespace
   // A slice of a sixteenth at 120 bpm and 44100 Hz, rounded.
   const int kSixteenth = 5513;
 
-  class TMorvexShufflerDspDeviceTest : public ::testing::Test
+  class TMorvexShufflerDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexShufflerDevice, TMorvexShufflerDspDevice>
   {
   protected:
-    TMorvexShufflerDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexShufflerDevice>(TMorvexShufflerDevice::kDeviceIndex))
-    {
-      gSampleRateScale = 1.0f;
-      Restart();
-    }
-
-    ~TMorvexShufflerDspDeviceTest() override { gSampleRateScale = 1.0f; }
-
-    void Restart()
-    {
-      mpDevice = new TMorvexShufflerDspDevice(mpModel, nullptr);
-      mLeft.clear();
-      mRight.clear();
-      mFrame = 0;
-    }
-
-    TMorvexScene* Scene() const { return mpDocument->ActiveScene(); }
+    TMorvexShufflerDspDeviceTest() { Restart(); }
 
     // Chances as normalised values; times as beat times.
     void SetChances(float Shuffle, float Repeat, float Reverse)
@@ -73,23 +54,7 @@ namespace
 
     // The effect alone, in blocks of 256; the right input is the negative
     // of the left.
-    void Render(int Frames)
-    {
-      std::vector<float> Left((size_t)Frames), Right((size_t)Frames);
-      for (int i = 0; i < Frames; ++i)
-      {
-        Left[(size_t)i] = SInput(mFrame + i);
-        Right[(size_t)i] = -SInput(mFrame + i);
-      }
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(&Left[(size_t)Start], &Right[(size_t)Start], Count);
-      }
-      mLeft.insert(mLeft.end(), Left.begin(), Left.end());
-      mRight.insert(mRight.end(), Right.begin(), Right.end());
-      mFrame += Frames;
-    }
+    void Render(int Frames) { RenderEffect(Frames, 256, SInput); }
 
     // The input frame whose sample was played at Frame, taken as the one
     // nearest to Expected among those with that sample.
@@ -107,13 +72,6 @@ namespace
       }
       return Best;
     }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexShufflerDevice* mpModel;
-    TPtr<TMorvexShufflerDspDevice> mpDevice;
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    int mFrame = 0;
   };
 
   using TChannel = TMorvexShufflerDspDevice::TChannel;

@@ -1,9 +1,7 @@
 #include "Plugin/Engine/Source/MorvexStretcherDspDevice.h"
 
-#include "Framework/Audio/Source/SampleRateScale.h"
-
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +15,17 @@ namespace
 {
   using TDsp = TMorvexStretcherDspDevice;
 
-  class TMorvexStretcherDspDeviceTest : public ::testing::Test
+  class TMorvexStretcherDspDeviceTest : public TDspDeviceTestFixture<TMorvexStretcherDevice, TDsp>
   {
   protected:
-    TMorvexStretcherDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexStretcherDevice>(TMorvexStretcherDevice::kDeviceIndex))
-    {
-      gSampleRateScale = 1.0f;
-      Restart();
-    }
-
-    ~TMorvexStretcherDspDeviceTest() override { gSampleRateScale = 1.0f; }
+    TMorvexStretcherDspDeviceTest() { Restart(); }
 
     void Restart()
     {
-      mpDevice = new TDsp(mpModel, nullptr);
-      mLeft.clear();
-      mRight.clear();
-      mFrame = 0;
+      TDspDeviceTestFixture::Restart();
       mBlock = 256;
       mOnBlock = nullptr;
     }
-
-    TMorvexScene* Scene() const { return mpDocument->ActiveScene(); }
 
     // Normalised Speed, Smoothing, Depth and Jitter; the grain size in ms.
     void SetParameters(float Speed, float GrainSize, float Smoothing, float Depth, float Jitter)
@@ -59,24 +44,7 @@ namespace
     void Render(int Frames, const std::function<float(int)>& Left,
       const std::function<float(int)>& Right = nullptr)
     {
-      std::vector<float> L((size_t)Frames), R((size_t)Frames);
-      for (int i = 0; i < Frames; ++i)
-      {
-        L[(size_t)i] = Left(mFrame + i);
-        R[(size_t)i] = Right ? Right(mFrame + i) : -L[(size_t)i];
-      }
-      for (int Start = 0; Start < Frames; Start += mBlock)
-      {
-        const int Count = std::min(mBlock, Frames - Start);
-        mpDevice->ProcessEffect(&L[(size_t)Start], &R[(size_t)Start], Count);
-        if (mOnBlock)
-        {
-          mOnBlock();
-        }
-      }
-      mLeft.insert(mLeft.end(), L.begin(), L.end());
-      mRight.insert(mRight.end(), R.begin(), R.end());
-      mFrame += Frames;
+      RenderEffect(Frames, mBlock, Left, Right, mOnBlock);
     }
 
     // A ramp that names the frame.
@@ -98,12 +66,6 @@ namespace
       };
     }
 
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexStretcherDevice* mpModel;
-    TPtr<TDsp> mpDevice;
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    int mFrame = 0;
     int mBlock = 256;
     std::function<void()> mOnBlock;
   };

@@ -1,45 +1,25 @@
 #include "Plugin/Engine/Source/MorvexTapeStopDspDevice.h"
 
 #include "Framework/Audio/Source/InterpolationTables.h"
-#include "Framework/Audio/Source/SampleRateScale.h"
 
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
-#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
   const float kLevel = 1000.0f;
 
-  class TMorvexTapeStopDspDeviceTest : public ::testing::Test
+  class TMorvexTapeStopDspDeviceTest
+    : public TDspDeviceTestFixture<TMorvexTapeStopDevice, TMorvexTapeStopDspDevice>
   {
   protected:
-    TMorvexTapeStopDspDeviceTest()
-      : mpDocument(new TDeviceTestDocument()),
-        mpModel(mpDocument->DeviceOf<TMorvexTapeStopDevice>(TMorvexTapeStopDevice::kDeviceIndex))
-    {
-      gSampleRateScale = 1.0f;
-      mpDevice = new TMorvexTapeStopDspDevice(mpModel, nullptr);
-    }
-
-    ~TMorvexTapeStopDspDeviceTest() override { gSampleRateScale = 1.0f; }
-
-    // A new device and an empty render.
-    void Restart()
-    {
-      mpDevice = new TMorvexTapeStopDspDevice(mpModel, nullptr);
-      mLeft.clear();
-      mRight.clear();
-      mFrame = 0;
-    }
-
-    TMorvexScene* Scene() const { return mpDocument->ActiveScene(); }
+    TMorvexTapeStopDspDeviceTest() { Restart(); }
 
     void SetTimes(float SlowDown, float SpeedUp)
     {
@@ -65,19 +45,8 @@ namespace
     // level: left = (position - 2) * gain, right = kLevel * gain.
     void Render(int Frames)
     {
-      std::vector<float> Left((size_t)Frames), Right((size_t)Frames, kLevel);
-      for (int i = 0; i < Frames; ++i)
-      {
-        Left[(size_t)i] = (float)(mFrame + i);
-      }
-      for (int Start = 0; Start < Frames; Start += 256)
-      {
-        const int Count = std::min(256, Frames - Start);
-        mpDevice->ProcessEffect(&Left[(size_t)Start], &Right[(size_t)Start], Count);
-      }
-      mLeft.insert(mLeft.end(), Left.begin(), Left.end());
-      mRight.insert(mRight.end(), Right.begin(), Right.end());
-      mFrame += Frames;
+      RenderEffect(Frames, 256, [](int Frame) { return (float)Frame; },
+        [](int) { return kLevel; });
     }
 
     double Gain(int Frame) const { return (double)mRight[(size_t)Frame] / kLevel; }
@@ -86,13 +55,6 @@ namespace
     {
       return (double)mLeft[(size_t)Frame] / Gain(Frame);
     }
-
-    TPtr<TDeviceTestDocument> mpDocument;
-    TMorvexTapeStopDevice* mpModel;
-    TPtr<TMorvexTapeStopDspDevice> mpDevice;
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    int mFrame = 0;
   };
 
   // The speed the tape should have Counter samples into a phase of Length
@@ -453,52 +415,5 @@ TEST_F(TMorvexTapeStopDspDeviceTest, AfterFifteenSecondsTheRecordingStopsAndPlay
 
 TEST_F(TMorvexTapeStopDspDeviceTest, ReadsStayInsideTheRecordingsAtEveryRateAndTempo)
 {
-  std::mt19937 Random(1234);
-  std::uniform_real_distribution<float> Unit(0.0f, 1.0f);
-  std::uniform_real_distribution<float> Noise(-32768.0f, 32767.0f);
-
-  const int Rates[] = { 22050, 44100, 44500, 48000, 88200, 96000, 176400, 192000 };
-  const float Tempos[] = { 20.0f, 120.0f, 999.0f };
-  std::vector<float> Left(4096), Right(4096);
-  for (int Rate : Rates)
-  {
-    for (float Tempo : Tempos)
-    {
-      SCOPED_TRACE(testing::Message() << Rate << " Hz " << Tempo << " bpm");
-      gSampleRateScale = 44100.0f / (float)Rate;
-      mpDevice->SetSampleRate(Rate);
-      mpDevice->SetTempo(Tempo);
-      int Remaining = Rate * 3;
-      while (Remaining > 0)
-      {
-        for (int Index = 30; Index < 41; ++Index)
-        {
-          Scene()->SetParameterValue(Index, Unit(Random));
-        }
-        const float Action = Unit(Random);
-        if (Action < 0.3f)
-        {
-          mpDevice->Start();
-        }
-        else if (Action < 0.4f)
-        {
-          mpDevice->Stop();
-        }
-        const int Frames = 1 + (int)(Unit(Random) * 4095.0f);
-        for (int i = 0; i < Frames; ++i)
-        {
-          Left[(size_t)i] = Noise(Random);
-          Right[(size_t)i] = Noise(Random);
-        }
-        mpDevice->SetBlockSize(4096);
-        mpDevice->PreProcess(Left.data(), Right.data(), Frames);
-        mpDevice->Process(Left.data(), Right.data(), Frames);
-        for (int i = 0; i < Frames; ++i)
-        {
-          ASSERT_TRUE(std::isfinite(Left[(size_t)i]) && std::isfinite(Right[(size_t)i]));
-        }
-        Remaining -= Frames;
-      }
-    }
-  }
+  RunWithRandomSettings({ 1234, 30, 40, 0.3f, 0.4f, 3 });
 }
