@@ -6,7 +6,7 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Views/Source/BaseViewsPrefs.h"
-#include "Plugin/Engine/Source/MorvexDocumentTranslators.h"
+#include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Entry/Source/PluginEntry.h"
@@ -118,7 +118,7 @@ void gFuzzStartEngine()
   CoreTypesInit();
   DocumentTypesInit();
   PluginInit();
-  gRegisterMorvexDocumentTranslators();
+  TMorvexDocument::RegisterTranslators();
   TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
   pGlobals->mShowMessageFunc = SSwallowMessage;
   pGlobals->mShowMessageFuncContext = nullptr;

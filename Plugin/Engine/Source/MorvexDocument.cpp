@@ -1,6 +1,7 @@
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexBankFiles.h"
 #include "Plugin/Engine/Source/MorvexDocumentTranslators.h"
+#include "Plugin/Engine/Source/MorvexEditOperations.h"
 
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -103,7 +104,7 @@ TMorvexDocument::TLoadingScope::~TLoadingScope()
 void TMorvexDocument::RegisterClasses()
 {
   SFillProgramLists();
-  gRegisterMorvexDocumentTranslators();
+  RegisterTranslators();
 }
 
 void TMorvexDocument::UnregisterClasses()
@@ -460,6 +461,76 @@ bool TMorvexDocument::ParameterTextToValue(int Index, const TString& Text, float
 std::pair<TString, TString> TMorvexDocument::ParameterNameAndLabel(int Index) const
 {
   return TMorvexHostParameters::SNameAndLabel(Index, mpHostParameters[Index]);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Files and edit operations: the bank files and the edit operations do the work.
+
+bool TMorvexDocument::LoadBank(const TString& Path)
+{
+  return TMorvexBankFiles::SLoadBank(this, Path);
+}
+
+bool TMorvexDocument::LoadProgram(const TString& Path)
+{
+  return TMorvexBankFiles::SLoadProgram(this, Path);
+}
+
+bool TMorvexDocument::SaveBank(const TString& Path)
+{
+  return TMorvexBankFiles::SSaveBank(this, Path);
+}
+
+bool TMorvexDocument::SaveProgram(const TString& Path)
+{
+  return TMorvexBankFiles::SSaveProgram(this, Path);
+}
+
+void TMorvexDocument::CopyProgram() { TMorvexEditOperations::SCopyProgram(this); }
+void TMorvexDocument::PasteProgram() { TMorvexEditOperations::SPasteProgram(this); }
+void TMorvexDocument::CopyScene() { TMorvexEditOperations::SCopyScene(this); }
+void TMorvexDocument::PasteScene() { TMorvexEditOperations::SPasteScene(this); }
+void TMorvexDocument::CopySequencer() { TMorvexEditOperations::SCopySequencer(this); }
+void TMorvexDocument::PasteSequencer(bool Merge)
+{
+  TMorvexEditOperations::SPasteSequencer(this, Merge);
+}
+void TMorvexDocument::CopyAllDevices() { TMorvexEditOperations::SCopyAllDevices(this); }
+void TMorvexDocument::PasteAllDevices() { TMorvexEditOperations::SPasteAllDevices(this); }
+
+void TMorvexDocument::InitSequencer() { TMorvexEditOperations::SInitSequencer(this); }
+void TMorvexDocument::InitAllDevices() { TMorvexEditOperations::SInitAllDevices(this); }
+void TMorvexDocument::InitScene() { TMorvexEditOperations::SInitScene(this); }
+void TMorvexDocument::InitProgram() { TMorvexEditOperations::SInitProgram(this); }
+void TMorvexDocument::InitBank() { TMorvexEditOperations::SInitBank(this); }
+
+void TMorvexDocument::RandomizeAllDevices() { TMorvexEditOperations::SRandomizeAllDevices(this); }
+void TMorvexDocument::MutateAllDevices() { TMorvexEditOperations::SMutateAllDevices(this); }
+bool TMorvexDocument::RandomizeSequences(bool Mix)
+{
+  return TMorvexEditOperations::SRandomizeSequences(this, Mix);
+}
+void TMorvexDocument::MutateSequences() { TMorvexEditOperations::SMutateSequences(this); }
+void TMorvexDocument::MirrorSequencesHorizontally()
+{
+  TMorvexEditOperations::SMirrorSequencesHorizontally(this);
+}
+void TMorvexDocument::FlipSequencesVertically()
+{
+  TMorvexEditOperations::SFlipSequencesVertically(this);
+}
+void TMorvexDocument::RandomizeScene(bool WithLength)
+{
+  TMorvexEditOperations::SRandomizeScene(this, WithLength);
+}
+void TMorvexDocument::MutateScene() { TMorvexEditOperations::SMutateScene(this); }
+void TMorvexDocument::RandomizeProgramName()
+{
+  TMorvexEditOperations::SRandomizeProgramName(this);
+}
+void TMorvexDocument::RandomizeAllPrograms()
+{
+  TMorvexEditOperations::SRandomizeAllPrograms(this);
 }
 
 // The chunks are the bank and program files in memory. A chunk that fails to

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <utility>
 
+class TDocumentNode;
 class TMorvexDelayDevice;
 class TMorvexDevice;
 class TMorvexDeviceParameter;
@@ -90,6 +91,14 @@ public:
   // "Init" that every document registers and names its programs with.
   static void RegisterClasses();
   static void UnregisterClasses();
+
+  // Registers the program ("MorvexProgram") and bank ("MorvexDocument")
+  // translators with their three upgrade steps; a second call changes
+  // nothing.
+  static void RegisterTranslators();
+  // One upgrade step (1 to 3) on a loaded node: a bank upgrades all 16
+  // programs, a program itself; any other node is left alone.
+  static void UpgradeLoadedNode(TDocumentNode* pNode, int Step);
 
   // A copy of the preferences' last used folder; empty without preferences.
   static TString SLastUsedPath();
@@ -172,6 +181,55 @@ public:
   // Clears the undo chain and the modified flags, then notifies the
   // program, scene and sequencer bangs.
   void OnEndLoad(bool Success) override;
+
+  // --- Bank and program files (GUI thread)
+
+  // Failures are shown to the user and leave the bank (or the active
+  // program) as it was. A missing file is no error: nothing happens and the
+  // result is false. Loads raise the loading flag.
+  bool LoadBank(const TString& Path);
+  // Into the active program only.
+  bool LoadProgram(const TString& Path);
+  // Nothing happens for an empty path.
+  bool SaveBank(const TString& Path);
+  bool SaveProgram(const TString& Path);
+
+  // --- Edit operations (GUI thread)
+
+  // On the active program A and A's active scene S. Each changes the model
+  // directly and then notifies the program, scene and sequencer bangs as
+  // needed.
+  void CopyProgram();
+  void PasteProgram();
+  void CopyScene();
+  void PasteScene();
+  void CopySequencer();
+  // With Merge, S keeps its length and loop and only gains the clipboard's
+  // steps.
+  void PasteSequencer(bool Merge);
+  void CopyAllDevices();
+  void PasteAllDevices();
+
+  void InitSequencer();
+  void InitAllDevices();
+  void InitScene();
+  void InitProgram();
+  void InitBank();
+
+  // Devices 1 to 10; the master keeps its values.
+  void RandomizeAllDevices();
+  void MutateAllDevices();
+  // False (and nothing changed or notified) when all weights are 0.
+  bool RandomizeSequences(bool Mix);
+  void MutateSequences();
+  void MirrorSequencesHorizontally();
+  // Reverses the sequences across the processing positions.
+  void FlipSequencesVertically();
+  void RandomizeScene(bool WithLength);
+  void MutateScene();
+  void RandomizeProgramName();
+  // A new name, device order and scene 0 for every program.
+  void RandomizeAllPrograms();
 
   // --- The shell's document interface
 

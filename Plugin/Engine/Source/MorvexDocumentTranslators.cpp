@@ -9,9 +9,9 @@
 namespace
 {
   // The translator hands only the node to its functions: one per step.
-  void SUpgradeToVersion1(TDocumentNode* pNode) { gMorvexUpgradeLoadedNode(pNode, 1); }
-  void SUpgradeToVersion2(TDocumentNode* pNode) { gMorvexUpgradeLoadedNode(pNode, 2); }
-  void SUpgradeToVersion3(TDocumentNode* pNode) { gMorvexUpgradeLoadedNode(pNode, 3); }
+  void SUpgradeToVersion1(TDocumentNode* pNode) { TMorvexDocument::UpgradeLoadedNode(pNode, 1); }
+  void SUpgradeToVersion2(TDocumentNode* pNode) { TMorvexDocument::UpgradeLoadedNode(pNode, 2); }
+  void SUpgradeToVersion3(TDocumentNode* pNode) { TMorvexDocument::UpgradeLoadedNode(pNode, 3); }
 
   TDocumentTranslator* SCreateTranslator()
   {
@@ -31,20 +31,20 @@ namespace
   }
 }
 
-void gRegisterMorvexDocumentTranslators()
+void TMorvexDocument::RegisterTranslators()
 {
   // The registry keeps the first registration of a name.
-  if (TDocumentTranslator::SFind(TString("MorvexDocument")) == nullptr)
-  {
-    TDocumentTranslator::SRegister(TString("MorvexDocument"), SCreateTranslator());
-  }
   if (TDocumentTranslator::SFind(TString("MorvexProgram")) == nullptr)
   {
     TDocumentTranslator::SRegister(TString("MorvexProgram"), SCreateTranslator());
   }
+  if (TDocumentTranslator::SFind(TString("MorvexDocument")) == nullptr)
+  {
+    TDocumentTranslator::SRegister(TString("MorvexDocument"), SCreateTranslator());
+  }
 }
 
-void gMorvexUpgradeLoadedNode(TDocumentNode* pNode, int Step)
+void TMorvexDocument::UpgradeLoadedNode(TDocumentNode* pNode, int Step)
 {
   if (TMorvexDocument* pDocument = dynamic_cast<TMorvexDocument*>(pNode))
   {

@@ -7,6 +7,7 @@
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 
+#include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Views/Source/BaseViewsPrefs.h"
 #include "Framework/Document/Source/Observer.h"
@@ -25,6 +26,31 @@ namespace fs = std::filesystem;
 
 namespace
 {
+  // What the log file holds from byte Offset on.
+  std::string SLogFrom(std::streamoff Offset)
+  {
+    TLog* pLog = TLog::SLog();
+    if (!pLog)
+    {
+      return std::string();
+    }
+    std::ifstream File(gUtf8(pLog->FileName()), std::ios::binary);
+    File.seekg(0, std::ios::end);
+    if (!File || File.tellg() < Offset)
+    {
+      return std::string();
+    }
+    File.seekg(Offset);
+    std::ostringstream Text;
+    Text << File.rdbuf();
+    return Text.str();
+  }
+
+  std::streamoff SLogSize()
+  {
+    return (std::streamoff)SLogFrom(0).size();
+  }
+
   std::string SFolder()
   {
     const std::string Folder = TEngineTestEnvironment::sRoot + "/banks";
@@ -135,7 +161,7 @@ class TMorvexBankFilesTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    gRegisterMorvexDocumentTranslators();
+    TMorvexDocument::RegisterTranslators();
     TEngineTestEnvironment::sMessages.clear();
     mpDocument = new TMorvexDocument();
   }
@@ -163,13 +189,13 @@ TEST_F(TMorvexBankFilesTest, FreshBankIsVersion3AndSavesStably)
   EXPECT_EQ(SBankChunk(mpDocument), Chunk);
 
   const TString Path = SPath("Fresh.qvbnk");
-  ASSERT_TRUE(TMorvexBankFiles::SSaveBank(mpDocument, Path));
+  ASSERT_TRUE(mpDocument->SaveBank(Path));
   const std::string File = SReadFile(Path);
   EXPECT_NE(File.find("doc_version=\"3\""), std::string::npos);
   EXPECT_EQ(File.find("<Program"), std::string::npos);
 
   TPtr<TMorvexDocument> pOther = new TMorvexDocument();
-  ASSERT_TRUE(TMorvexBankFiles::SLoadBank(pOther, Path));
+  ASSERT_TRUE(pOther->LoadBank(Path));
   for (int i = 0; i < TMorvexDocument::kNumberOfPrograms; ++i)
   {
     EXPECT_FALSE(pOther->Program(i)->HasContent()) << i;
@@ -194,11 +220,11 @@ TEST_F(TMorvexBankFilesTest, BankRoundTripsThroughFilesAndChunks)
 
   // File: loads back to the same model, so its chunk is the same.
   const TString Path = SPath("Filled.qvbnk");
-  ASSERT_TRUE(TMorvexBankFiles::SSaveBank(mpDocument, Path));
+  ASSERT_TRUE(mpDocument->SaveBank(Path));
   TPtr<TMorvexDocument> pFileCopy = new TMorvexDocument();
   TMorvexProgram* pProgramObject = pFileCopy->Program(3);
   TMorvexScene* pSceneObject = pProgramObject->Scene(5);
-  ASSERT_TRUE(TMorvexBankFiles::SLoadBank(pFileCopy, Path));
+  ASSERT_TRUE(pFileCopy->LoadBank(Path));
   EXPECT_EQ(SBankChunk(pFileCopy), Original);
 
   // Contents replaced in place.
@@ -215,7 +241,7 @@ TEST_F(TMorvexBankFilesTest, ProgramFileCarriesOnlyScenesWithContent)
   pSource->Scene(5)->Sequencer()->Sequence(4).SetStep(7, TMorvexSequence::kTrigger);
 
   const TString Path = SPath("Five.qvprg");
-  ASSERT_TRUE(TMorvexBankFiles::SSaveProgram(mpDocument, Path));
+  ASSERT_TRUE(mpDocument->SaveProgram(Path));
   const std::string File = SReadFile(Path);
   EXPECT_NE(File.find("<MorvexProgram"), std::string::npos) << File;
   EXPECT_NE(File.find("doc_version=\"3\""), std::string::npos);
@@ -226,7 +252,7 @@ TEST_F(TMorvexBankFilesTest, ProgramFileCarriesOnlyScenesWithContent)
   pOther->ActiveProgramIndex().SetValue(2);
   pOther->Program(2)->Scene(9)->Sequencer()->Sequence(0).SetStep(0, TMorvexSequence::kTrigger);
   pOther->Program(4)->Name().SetValue(TString("Untouched"));
-  ASSERT_TRUE(TMorvexBankFiles::SLoadProgram(pOther, Path));
+  ASSERT_TRUE(pOther->LoadProgram(Path));
 
   TMorvexProgram* pTarget = pOther->Program(2);
   EXPECT_EQ(gUtf8(pTarget->Name().Value()), "Five");
@@ -254,21 +280,21 @@ TEST_F(TMorvexBankFilesTest, LastUsedPathFollowsSuccessfulFileOperationsOnly)
   pPrefs->LastUsedPath().SetValue(TString("/before/"));
 
   const TString Path = SPath("Path.qvbnk");
-  ASSERT_TRUE(TMorvexBankFiles::SSaveBank(mpDocument, Path));
+  ASSERT_TRUE(mpDocument->SaveBank(Path));
   EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), SFolder() + "/");
 
   pPrefs->LastUsedPath().SetValue(TString("/before/"));
   SWriteFile(SPath("Broken.qvbnk"), "<MorvexDocument doc_version=\"3\"><Active");
-  EXPECT_FALSE(TMorvexBankFiles::SLoadBank(mpDocument, SPath("Broken.qvbnk")));
+  EXPECT_FALSE(mpDocument->LoadBank(SPath("Broken.qvbnk")));
   EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), "/before/");
 
   // A missing file is no error.
   TEngineTestEnvironment::sMessages.clear();
-  EXPECT_FALSE(TMorvexBankFiles::SLoadBank(mpDocument, SPath("Missing.qvbnk")));
+  EXPECT_FALSE(mpDocument->LoadBank(SPath("Missing.qvbnk")));
   EXPECT_TRUE(TEngineTestEnvironment::sMessages.empty());
   EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), "/before/");
 
-  ASSERT_TRUE(TMorvexBankFiles::SLoadBank(mpDocument, Path));
+  ASSERT_TRUE(mpDocument->LoadBank(Path));
   EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), SFolder() + "/");
 }
 
@@ -303,7 +329,7 @@ TEST_F(TMorvexBankFilesTest, OlderBanksAreUpgradedStepByStep)
     const TString Path = SPath("Old.qvbnk");
     SWriteFile(Path, Text);
     TPtr<TMorvexDocument> pDocument = new TMorvexDocument();
-    ASSERT_TRUE(TMorvexBankFiles::SLoadBank(pDocument, Path));
+    ASSERT_TRUE(pDocument->LoadBank(Path));
 
     TMorvexProgram* pProgram = pDocument->Program(1);
     EXPECT_EQ(gUtf8(pProgram->Name().Value()), "Old");
@@ -406,17 +432,20 @@ TEST_F(TMorvexBankFilesTest, DamagedBankChunksLeaveTheBankIntact)
   {
     SCOPED_TRACE(Case.mpName);
     TLoadingFlagProbe Probe(mpDocument);
+    const std::streamoff LogSize = SLogSize();
     EXPECT_FALSE(TMorvexBankFiles::SSetBankChunk(mpDocument, gBytes(Case.mBytes)));
     EXPECT_FALSE(mpDocument->LoadingFlag());
     EXPECT_TRUE(Probe.mFlags.empty());
     EXPECT_EQ(SBankChunk(mpDocument), Before);
+    const std::string Logged = SLogFrom(LogSize);
+    EXPECT_NE(Logged.find("Failed to load a bank chunk: "), std::string::npos) << Logged;
   }
 
   // The same through a file: the message names the root problem.
   const TString Path = SPath("Program.qvprg");
-  ASSERT_TRUE(TMorvexBankFiles::SSaveProgram(mpDocument, Path));
+  ASSERT_TRUE(mpDocument->SaveProgram(Path));
   TEngineTestEnvironment::sMessages.clear();
-  EXPECT_FALSE(TMorvexBankFiles::SLoadBank(mpDocument, Path));
+  EXPECT_FALSE(mpDocument->LoadBank(Path));
   ASSERT_EQ(TEngineTestEnvironment::sMessages.size(), 1u);
   const std::string& Message = TEngineTestEnvironment::sMessages[0];
   EXPECT_EQ(Message.rfind("Loading failed with the error:\n'", 0), 0u) << Message;
@@ -431,8 +460,13 @@ TEST_F(TMorvexBankFilesTest, DamagedProgramChunkLeavesTheActiveProgram)
   TArray<char> Before;
   ASSERT_TRUE(TMorvexBankFiles::SGetProgramChunk(mpDocument, Before));
 
-  EXPECT_FALSE(TMorvexBankFiles::SSetProgramChunk(mpDocument, gBytes("<MorvexProgram><Na")));
-  EXPECT_FALSE(TMorvexBankFiles::SSetProgramChunk(mpDocument, gBytes(SBankChunk(mpDocument))));
+  for (const std::string& Bytes : { std::string("<MorvexProgram><Na"), SBankChunk(mpDocument) })
+  {
+    const std::streamoff LogSize = SLogSize();
+    EXPECT_FALSE(TMorvexBankFiles::SSetProgramChunk(mpDocument, gBytes(Bytes)));
+    const std::string Logged = SLogFrom(LogSize);
+    EXPECT_NE(Logged.find("Failed to load a program chunk: "), std::string::npos) << Logged;
+  }
   EXPECT_FALSE(mpDocument->LoadingFlag());
 
   TArray<char> After;
@@ -528,7 +562,7 @@ TEST_F(TMorvexBankFilesTest, DefaultBankAtStartUp)
   // A default bank that exists is loaded.
   SFillProgram(mpDocument->Program(2), 0);
   const TString Path = SPath("Default.qvbnk");
-  ASSERT_TRUE(TMorvexBankFiles::SSaveBank(mpDocument, Path));
+  ASSERT_TRUE(mpDocument->SaveBank(Path));
   pPrefs->DefaultBankFilename().SetValue(Path);
   TPtr<TMorvexDocument> pLoaded = new TMorvexDocument();
   TMorvexBankFiles::SLoadDefaultBank(pLoaded);

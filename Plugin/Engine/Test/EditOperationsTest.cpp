@@ -1,7 +1,6 @@
 #include "Plugin/Engine/Source/MorvexBankFiles.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
-#include "Plugin/Engine/Source/MorvexEditOperations.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
@@ -111,7 +110,7 @@ TEST_F(TMorvexEditOperationsTest, RandomizeSequencesWithoutWeightsDoesNothing)
   const std::string Before = SBank(mpDocument);
 
   TBangCounter Counter(mpDocument);
-  EXPECT_FALSE(TMorvexEditOperations::SRandomizeSequences(mpDocument, false));
+  EXPECT_FALSE(mpDocument->RandomizeSequences(false));
   EXPECT_EQ(Counter.mSequencer, 0);
   EXPECT_EQ(SBank(mpDocument), Before);
 }
@@ -125,7 +124,7 @@ TEST_F(TMorvexEditOperationsTest, RandomizeSequencesGolden)
 
   gRandomState.store(1);
   TBangCounter Counter(mpDocument);
-  EXPECT_TRUE(TMorvexEditOperations::SRandomizeSequences(mpDocument, false));
+  EXPECT_TRUE(mpDocument->RandomizeSequences(false));
   EXPECT_EQ(Counter.mSequencer, 1);
 
   // Blocks of round(3u) + 1 steps cut at the beats, all on the Modulator.
@@ -157,7 +156,7 @@ TEST_F(TMorvexEditOperationsTest, RandomizeSequencesKeepsBlocksInsideBeats)
     for (int Run = 0; Run < 30; ++Run)
     {
       gRandomState.store(1000 + Run);
-      ASSERT_TRUE(TMorvexEditOperations::SRandomizeSequences(mpDocument, false));
+      ASSERT_TRUE(mpDocument->RandomizeSequences(false));
 
       for (int t = 0; t < 64; ++t)
       {
@@ -190,7 +189,7 @@ TEST_F(TMorvexEditOperationsTest, RandomizeSequencesWithMixKeepsSteps)
   SetWeights(Weights);
   Sequencer()->Sequence(7).SetStep(2, TMorvexSequence::kTrigger);
 
-  ASSERT_TRUE(TMorvexEditOperations::SRandomizeSequences(mpDocument, true));
+  ASSERT_TRUE(mpDocument->RandomizeSequences(true));
   EXPECT_EQ(Sequencer()->Sequence(7).Step(2), (int)TMorvexSequence::kTrigger);
   EXPECT_EQ(Sequencer()->Sequence(4).Step(0), (int)TMorvexSequence::kTrigger);
 }
@@ -199,13 +198,13 @@ TEST_F(TMorvexEditOperationsTest, SceneSeeds)
 {
   // Randomise: round(99999998 u) + 1 from the first draw.
   gRandomState.store(1);
-  TMorvexEditOperations::SRandomizeScene(mpDocument, false);
+  mpDocument->RandomizeScene(false);
   EXPECT_EQ(Scene()->Seed().Value(), 51387008);
 
   // Mutate: seed + round(31337 u) - 15668.
   Scene()->Seed().SetValue(1000);
   gRandomState.store(1);
-  TMorvexEditOperations::SMutateScene(mpDocument);
+  mpDocument->MutateScene();
   EXPECT_EQ(Scene()->Seed().Value(), 1435);
 
   // The ends hold.
@@ -213,10 +212,10 @@ TEST_F(TMorvexEditOperationsTest, SceneSeeds)
   {
     gRandomState.store(Run * 7919);
     Scene()->Seed().SetValue(1);
-    TMorvexEditOperations::SMutateScene(mpDocument);
+    mpDocument->MutateScene();
     EXPECT_GE(Scene()->Seed().Value(), 1);
     Scene()->Seed().SetValue(99999999);
-    TMorvexEditOperations::SMutateScene(mpDocument);
+    mpDocument->MutateScene();
     EXPECT_LE(Scene()->Seed().Value(), 99999999);
   }
 }
@@ -226,17 +225,17 @@ TEST_F(TMorvexEditOperationsTest, RandomizeSceneIsRepeatableAndInRange)
   TPtr<TMorvexDocument> pTwin = new TMorvexDocument();
 
   gRandomState.store(424242);
-  TMorvexEditOperations::SRandomizeScene(mpDocument, true);
+  mpDocument->RandomizeScene(true);
   const int StateAfter = gRandomState.load();
   gRandomState.store(424242);
-  TMorvexEditOperations::SRandomizeScene(pTwin, true);
+  pTwin->RandomizeScene(true);
   EXPECT_EQ(gRandomState.load(), StateAfter);
   EXPECT_EQ(SBank(pTwin), SBank(mpDocument));
 
   for (int Run = 0; Run < 20; ++Run)
   {
     gRandomState.store(Run * 104729 + 3);
-    TMorvexEditOperations::SRandomizeScene(mpDocument, true);
+    mpDocument->RandomizeScene(true);
     EXPECT_GE(Sequencer()->NumBeats().Value(), 1);
     EXPECT_LE(Sequencer()->NumBeats().Value(), 8);
     EXPECT_GE(Sequencer()->NumStepsPerBeat().Value(), 2);
@@ -252,14 +251,14 @@ TEST_F(TMorvexEditOperationsTest, PasteSequencerWithAndWithoutMerge)
   Sequencer()->NumStepsPerBeat().SetValue(8);
   Sequencer()->LoopEnabled().SetValue(false);
   Sequencer()->Sequence(1).SetStep(0, TMorvexSequence::kTrigger);
-  TMorvexEditOperations::SCopySequencer(mpDocument);
+  mpDocument->CopySequencer();
 
   mpDocument->ActiveProgram()->ActiveSceneIndex().SetValue(3);
   Sequencer()->NumBeats().SetValue(5);
   Sequencer()->Sequence(2).SetStep(4, TMorvexSequence::kTrigger);
 
   TBangCounter Counter(mpDocument);
-  TMorvexEditOperations::SPasteSequencer(mpDocument, true);
+  mpDocument->PasteSequencer(true);
   EXPECT_EQ(Counter.mSequencer, 1);
   EXPECT_EQ(Sequencer()->NumBeats().Value(), 5);
   EXPECT_EQ(Sequencer()->NumStepsPerBeat().Value(), 4);
@@ -267,7 +266,7 @@ TEST_F(TMorvexEditOperationsTest, PasteSequencerWithAndWithoutMerge)
   EXPECT_EQ(Sequencer()->Sequence(1).Step(0), (int)TMorvexSequence::kTrigger);
   EXPECT_EQ(Sequencer()->Sequence(2).Step(4), (int)TMorvexSequence::kTrigger);
 
-  TMorvexEditOperations::SPasteSequencer(mpDocument, false);
+  mpDocument->PasteSequencer(false);
   EXPECT_EQ(Sequencer()->NumBeats().Value(), 2);
   EXPECT_EQ(Sequencer()->NumStepsPerBeat().Value(), 8);
   EXPECT_FALSE(Sequencer()->LoopEnabled().Value());
@@ -281,22 +280,22 @@ TEST_F(TMorvexEditOperationsTest, CopyAndPasteProgramsScenesAndDevices)
   Scene()->Sequencer()->Sequence(6).SetStep(9, TMorvexSequence::kTrigger);
   mpDocument->HostParameter(17)->SetValue(0.875f);
 
-  TMorvexEditOperations::SCopyProgram(mpDocument);
-  TMorvexEditOperations::SCopyScene(mpDocument);
-  TMorvexEditOperations::SCopyAllDevices(mpDocument);
+  mpDocument->CopyProgram();
+  mpDocument->CopyScene();
+  mpDocument->CopyAllDevices();
 
   // Devices: back to the stored values after an init.
-  TMorvexEditOperations::SInitAllDevices(mpDocument);
+  mpDocument->InitAllDevices();
   EXPECT_EQ(mpDocument->HostParameter(17)->Value(), mpDocument->DefaultParameterValue(17));
   TBangCounter Counter(mpDocument);
-  TMorvexEditOperations::SPasteAllDevices(mpDocument);
+  mpDocument->PasteAllDevices();
   EXPECT_EQ(mpDocument->HostParameter(17)->Value(), 0.875f);
   EXPECT_EQ(Counter.mScene, 1);
 
   // Scene: into another scene of the program.
   pProgram->ActiveSceneIndex().SetValue(20);
   Counter.Reset();
-  TMorvexEditOperations::SPasteScene(mpDocument);
+  mpDocument->PasteScene();
   EXPECT_EQ(Counter.mScene, 1);
   EXPECT_EQ(Counter.mSequencer, 1);
   EXPECT_EQ(pProgram->Scene(20)->Sequencer()->Sequence(6).Step(9), (int)TMorvexSequence::kTrigger);
@@ -305,7 +304,7 @@ TEST_F(TMorvexEditOperationsTest, CopyAndPasteProgramsScenesAndDevices)
   // Program: into another program.
   mpDocument->ActiveProgramIndex().SetValue(9);
   Counter.Reset();
-  TMorvexEditOperations::SPasteProgram(mpDocument);
+  mpDocument->PasteProgram();
   EXPECT_EQ(Counter.mProgram, 1);
   EXPECT_EQ(Counter.mScene, 1);
   EXPECT_EQ(Counter.mSequencer, 1);
@@ -322,7 +321,7 @@ TEST_F(TMorvexEditOperationsTest, InitialiseSceneProgramAndBank)
   Scene()->Sequencer()->Sequence(0).SetStep(0, TMorvexSequence::kTrigger);
   mpDocument->HostParameter(40)->SetValue(0.0625f);
 
-  TMorvexEditOperations::SInitScene(mpDocument);
+  mpDocument->InitScene();
   EXPECT_EQ(Scene()->Seed().Value(), 31337 * 10);
   EXPECT_FALSE(Scene()->HasContent());
   EXPECT_EQ(Scene()->ParameterValue(40), mpDocument->DefaultParameterValue(40));
@@ -330,19 +329,19 @@ TEST_F(TMorvexEditOperationsTest, InitialiseSceneProgramAndBank)
   pProgram->Name().SetValue(TString("Changed"));
   pProgram->SwapDevices(2, 3);
   mpDocument->SelectedDevice().SetValue(4);
-  TMorvexEditOperations::SInitProgram(mpDocument);
+  mpDocument->InitProgram();
   EXPECT_EQ(gUtf8(pProgram->Name().Value()), "Init");
   EXPECT_EQ(pProgram->DeviceAtPosition(2), 2);
   EXPECT_EQ(mpDocument->SelectedDevice().Value(), 0);
 
   mpDocument->Program(12)->Name().SetValue(TString("Also changed"));
   mpDocument->ActiveProgramIndex().SetValue(12);
-  TMorvexEditOperations::SInitBank(mpDocument);
+  mpDocument->InitBank();
   EXPECT_EQ(mpDocument->ActiveProgramIndex().Value(), 0);
   const std::string Fresh = SBank(TPtr<TMorvexDocument>(new TMorvexDocument()));
   EXPECT_EQ(SBank(mpDocument), Fresh);
 
-  TMorvexEditOperations::SInitSequencer(mpDocument);
+  mpDocument->InitSequencer();
   EXPECT_EQ(Sequencer()->NumBeats().Value(), 4);
   EXPECT_TRUE(Sequencer()->LoopEnabled().Value());
 }
@@ -353,7 +352,7 @@ TEST_F(TMorvexEditOperationsTest, MirrorAndFlipSequences)
   Sequencer()->Sequence(2).SetStep(0, TMorvexSequence::kTrigger);
   Sequencer()->Sequence(2).SetStep(1, TMorvexSequence::kHold);
   Sequencer()->Sequence(2).SetStep(2, TMorvexSequence::kHold);
-  TMorvexEditOperations::SMirrorSequencesHorizontally(mpDocument);
+  mpDocument->MirrorSequencesHorizontally();
   EXPECT_EQ(SSequenceText(Sequencer()->Sequence(2)).substr(0, 16), "-------------*++");
 
   // Flip: the sequence at processing position k goes to position 10 - k.
@@ -371,14 +370,14 @@ TEST_F(TMorvexEditOperationsTest, MirrorAndFlipSequences)
     Before.push_back(SSequenceText(Sequencer()->Sequence(i)));
   }
 
-  TMorvexEditOperations::SFlipSequencesVertically(mpDocument);
+  mpDocument->FlipSequencesVertically();
   for (int k = 0; k < TMorvexDocument::kNumberOfDevices; ++k)
   {
     EXPECT_EQ(SSequenceText(Sequencer()->Sequence(pProgram->DeviceAtPosition(10 - k))),
       Before[pProgram->DeviceAtPosition(k)]) << k;
   }
 
-  TMorvexEditOperations::SFlipSequencesVertically(mpDocument);
+  mpDocument->FlipSequencesVertically();
   for (int i = 0; i < TMorvexDocument::kNumberOfDevices; ++i)
   {
     EXPECT_EQ(SSequenceText(Sequencer()->Sequence(i)), Before[i]) << i;
@@ -396,7 +395,7 @@ TEST_F(TMorvexEditOperationsTest, MutateSequencesStaysInsideThePlayingLength)
   for (int Run = 0; Run < 40; ++Run)
   {
     gRandomState.store(Run + 17);
-    TMorvexEditOperations::SMutateSequences(mpDocument);
+    mpDocument->MutateSequences();
     for (int i = 0; i < TMorvexDocument::kNumberOfDevices; ++i)
     {
       EXPECT_EQ(SSequenceText(Sequencer()->Sequence(i)).substr(8), std::string(56, '-'));
@@ -413,7 +412,7 @@ TEST_F(TMorvexEditOperationsTest, RandomizeAllProgramsTouchesSceneZeroOnly)
 
   TBangCounter Counter(mpDocument);
   gRandomState.store(2024);
-  TMorvexEditOperations::SRandomizeAllPrograms(mpDocument);
+  mpDocument->RandomizeAllPrograms();
   EXPECT_GE(Counter.mProgram, 1);
   EXPECT_GE(Counter.mSequencer, 1);
 
@@ -447,6 +446,6 @@ TEST_F(TMorvexEditOperationsTest, RandomizeAllProgramsTouchesSceneZeroOnly)
   TPtr<TMorvexDocument> pTwin = new TMorvexDocument();
   pTwin->Program(4)->Scene(7)->Sequencer()->Sequence(1).SetStep(3, TMorvexSequence::kTrigger);
   gRandomState.store(2024);
-  TMorvexEditOperations::SRandomizeAllPrograms(pTwin);
+  pTwin->RandomizeAllPrograms();
   EXPECT_EQ(SBank(pTwin), SBank(mpDocument));
 }

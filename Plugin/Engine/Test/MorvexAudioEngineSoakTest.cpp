@@ -4,7 +4,6 @@
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/MorvexEditOperations.h"
 #include "Plugin/Engine/Source/RandomState.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +27,9 @@ void gRenderTenMinutes(int SampleRate)
 
   gRandomState = 4242;
   TPtr<TMorvexDocument> pDocument = new TMorvexDocument();
-  TMorvexEditOperations::SRandomizeAllPrograms(pDocument);
-  TMorvexEditOperations::SRandomizeAllDevices(pDocument);
-  TMorvexEditOperations::SRandomizeSequences(pDocument, false);
+  pDocument->RandomizeAllPrograms();
+  pDocument->RandomizeAllDevices();
+  pDocument->RandomizeSequences(false);
 
   TPtr<TMorvexAudioEngine> pEngine = new TMorvexAudioEngine(pDocument);
   const float OldScale = gSampleRateScale;
@@ -67,8 +66,8 @@ void gRenderTenMinutes(int SampleRate)
   {
     if (Blocks % kBlocksPerChange == 0)
     {
-      TMorvexEditOperations::SRandomizeAllDevices(pDocument);
-      TMorvexEditOperations::SRandomizeSequences(pDocument, (Blocks / 100) % 2 == 0);
+      pDocument->RandomizeAllDevices();
+      pDocument->RandomizeSequences((Blocks / 100) % 2 == 0);
       Transport.mTempo = 20.0f + 979.0f * (float)((Blocks / 7) % 11) / 10.0f;
       Transport.mPlaying = (Blocks / 3) % 9 != 0;
     }
