@@ -570,6 +570,9 @@ void TMorvexAudioEngine::SwitchProgram(TMorvexProgram* pProgram)
 
   if (pProgram)
   {
+    // The engine took the order already; the bang tells everyone else
+    // (the editor's effect list) that the playing order changed.
+    pProgram->DeviceOrderChangedBang().NotifyChanged();
     SwitchScene(SSceneOf(pProgram, pProgram->ActiveSceneIndex().Value()));
   }
 }

@@ -1,6 +1,7 @@
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Test/EngineRenderHarness.h"
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
+#include "Plugin/Engine/Test/MorvexTestDocuments.h"
 
 #include "Framework/Audio/Source/SampleBuffers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
@@ -9,7 +10,6 @@
 #include "Plugin/Engine/Source/MorvexDevice.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/MorvexEditOperations.h"
 #include "Plugin/Engine/Source/MorvexMasterDspDevice.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Engine/Source/MorvexShufflerDspDevice.h"
@@ -825,6 +825,8 @@ TEST_F(TMorvexAudioEngineTest, QuantisedSceneChangeLandsOnTheGrid)
     { TMorvexProgram::kQuantizeBeat, 44111, 44111 },
     // Eighths: position 1.3 waits for 1.5.
     { TMorvexProgram::kQuantizeEighth, 28665, 33075 },
+    // The menu's "1/16th" divides the beat into thirds: 1.1 waits for 1.333.
+    { TMorvexProgram::kQuantizeSixteenth, 24255, 29400 },
     { TMorvexProgram::kQuantizeOff, 33075, 33075 },
   };
 
@@ -855,6 +857,11 @@ TEST_F(TMorvexAudioEngineTest, ProgramChangesSelectProgramsModulo16)
   AddMidi(1000, 0xC0, 18, 0);
   AddMidi(3000, 0xC7, 35, 0);
 
+  // The editor's effect list follows the playing program's device order.
+  Document()->Program(2)->SwapDevices(3, 7);
+  TMessageRecorder DeviceOrder;
+  DeviceOrder.Observe(&Document()->Program(2)->DeviceOrderChangedBang());
+
   RenderUntil(1000, 100);
   EXPECT_EQ(Engine()->PlayingProgram(), Document()->Program(0));
   RenderUntil(1001, 1);
@@ -862,6 +869,10 @@ TEST_F(TMorvexAudioEngineTest, ProgramChangesSelectProgramsModulo16)
   EXPECT_EQ(Engine()->PlayingProgram(), Document()->Program(2));
   EXPECT_EQ(Engine()->ObservedProgram(), Document()->Program(2));
   EXPECT_EQ(Engine()->PlayingScene(), Document()->Program(2)->ActiveScene());
+  EXPECT_EQ(Engine()->DeviceAtPosition(3), 7);
+  Harness().ProcessGuiCommands();
+  EXPECT_EQ(DeviceOrder.mMessages, std::vector<int>{ TObservable::kChanged });
+  DeviceOrder.Forget(&Document()->Program(2)->DeviceOrderChangedBang());
 
   // Any channel.
   RenderUntil(4000, 512);
@@ -1139,7 +1150,7 @@ TEST(TMorvexAudioEngineRenderTest, BankLoadsWhileTheAudioThreadPlays)
   {
     TPtr<TMorvexDocument> pSource = new TMorvexDocument();
     gRandomState = 100 + i;
-    TMorvexEditOperations::SRandomizeAllPrograms(pSource);
+    pSource->RandomizeAllPrograms();
     for (int p = 0; p < TMorvexDocument::kNumberOfPrograms; ++p)
     {
       pSource->Program(p)->ShuffleDeviceOrder();
