@@ -14,8 +14,8 @@ namespace
   const float kInitialSmoothing = 0.05f;
   const int kFadeCurvePointsAt44100 = 128;
 
-  // Keeps a whole cycle of 16 steps within an int (about 25 minutes per
-  // step at 44100 Hz); only absurdly slow tempos reach it.
+  // Keeps the step length within an int (about 25 minutes per step at
+  // 44100 Hz); only absurdly slow tempos reach it.
   const int kMaximumStepLength = 1 << 26;
 
   int SRoundToInt(double Value)
@@ -184,7 +184,7 @@ void TMorvexGaterDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
 
   for (int i = 0; i < Frames; ++i)
   {
-    mNewStep = (mSampleCounter / mStepLength) % mNumberOfSteps;
+    mNewStep = (int)((mSampleCounter / mStepLength) % mNumberOfSteps);
 
     // A running fade ends before the next step takes over.
     if (mNewStep != mCurrentStep && (mFadePosition == 0 || mFadePosition >= mFadeLength))
@@ -217,15 +217,8 @@ void TMorvexGaterDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
     pLeft[i] = (float)((double)pLeft[i] * Gain);
     pRight[i] = (float)((double)pRight[i] * Gain);
 
-    // The counter only needs its place within the cycle of steps: wrapping
-    // it there keeps a Gater held for hours from overflowing, and while the
-    // step length and count stay the same it gives the step index that
-    // counting on would.
+    // Never wrapped: a tempo or length change must find the step that the
+    // whole count since the start gives.
     ++mSampleCounter;
-    const int CycleLength = mStepLength * mNumberOfSteps;
-    if (mSampleCounter >= CycleLength)
-    {
-      mSampleCounter %= CycleLength;
-    }
   }
 }

@@ -6,6 +6,8 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
+#include <cstdint>
+
 // The audio half of the Gater (device 8): a volume step sequencer inside
 // the effect. Steps through up to 16 gains in time with the tempo and
 // crossfades from one gain to the next over the smoothing time.
@@ -46,8 +48,8 @@ public:
   int StepLength() const { return mStepLength; }
   int MinimumLength() const { return mMinimumLength; }
   int CurrentStep() const { return mCurrentStep; }
-  // Always below StepLength() * NumberOfSteps() once processing ran.
-  int SampleCounter() const { return mSampleCounter; }
+  // Samples since the start or the last retrigger.
+  int64_t SampleCounter() const { return mSampleCounter; }
   int TimeMode() const { return mTimeMode; }
   double SamplesPerBeat() const { return mSamplesPerBeat; }
   float Division() const { return mDivision; }
@@ -62,7 +64,8 @@ private:
   int mMinimumLength;
   int mCurrentStep;
   int mNewStep;
-  int mSampleCounter;
+  // 64 bits: a Gater held for as long as a host plays never overflows it.
+  int64_t mSampleCounter;
   int mTimeMode;
   double mSamplesPerBeat;
   float mDivision;

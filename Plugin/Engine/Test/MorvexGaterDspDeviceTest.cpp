@@ -171,9 +171,8 @@ TEST_F(TMorvexGaterDspDeviceTest, ThreeStepsCycle)
 
 TEST_F(TMorvexGaterDspDeviceTest, HeldGaterCounterStaysWithinTheCycle)
 {
-  // A held Gater runs for as long as the host plays. Its counter must stay
-  // within one cycle of steps instead of counting towards overflow, and the
-  // pattern must go on unchanged.
+  // A held Gater runs for as long as the host plays: the pattern must go on
+  // unchanged cycle after cycle.
   SetParameters(TMorvexDevice::kTimeModeEven, 16.0f, 0.05f, 16);
   SetRisingSteps();
   MakeDevice(44100, 999.0f);
@@ -185,7 +184,7 @@ TEST_F(TMorvexGaterDspDeviceTest, HeldGaterCounterStaysWithinTheCycle)
   for (int Round = 0; Round < 200; ++Round)
   {
     const std::vector<float> Again = RenderGains(Cycle);
-    ASSERT_LT(mpDevice->SampleCounter(), Cycle);
+    ASSERT_EQ(mpDevice->SampleCounter(), (int64_t)Cycle * (Round + 2));
     ASSERT_GE(mpDevice->CurrentStep(), 0);
     ASSERT_LT(mpDevice->CurrentStep(), 16);
     // The first cycle fades in from the start's gain; the others repeat.
@@ -194,13 +193,24 @@ TEST_F(TMorvexGaterDspDeviceTest, HeldGaterCounterStaysWithinTheCycle)
       ASSERT_EQ(Again[i], First[i]) << Round << " " << i;
     }
   }
+}
 
-  // A faster tempo shortens the cycle below the counter: it wraps into the
-  // new cycle at once.
-  RenderGains(Cycle - 10);
-  mpDevice->SetTempo(1998.0f);
-  RenderGains(1);
-  EXPECT_LT(mpDevice->SampleCounter(), mpDevice->StepLength() * 16);
+TEST_F(TMorvexGaterDspDeviceTest, TempoChangeTakesTheStepOfTheWholeCount)
+{
+  // Three cycles of 16 steps of 5512 samples and 11124 samples more at 120
+  // BPM; at 150 BPM a step lasts 4410 samples, and the count since the start
+  // (275700) lies in step 62 = 3 cycles and step 14.
+  SetParameters(TMorvexDevice::kTimeModeEven, 16.0f, 0.0f, 16);
+  SetRisingSteps();
+  MakeDevice();
+  RenderGains(3 * 16 * 5512 + 11124);
+  ASSERT_EQ(mpDevice->CurrentStep(), 2);
+
+  mpDevice->SetTempo(150.0f);
+  const std::vector<float> Gains = RenderGains(200);
+  EXPECT_EQ(mpDevice->StepLength(), 4410);
+  EXPECT_EQ(mpDevice->CurrentStep(), 14);
+  EXPECT_FLOAT_EQ(Gains.back(), 15.0f / 16.0f);
 }
 
 TEST_F(TMorvexGaterDspDeviceTest, RetriggerRestartsAtStepZeroWithACrossfade)
@@ -273,7 +283,9 @@ TEST_F(TMorvexGaterDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)
         ASSERT_GE(Gains[i], 0.0f);
         ASSERT_LE(Gains[i], 1.0f);
       }
-      EXPECT_LT(mpDevice->SampleCounter(), mpDevice->StepLength() * mpDevice->NumberOfSteps());
+      EXPECT_EQ(mpDevice->SampleCounter(), Rate);
+      EXPECT_GE(mpDevice->CurrentStep(), 0);
+      EXPECT_LT(mpDevice->CurrentStep(), mpDevice->NumberOfSteps());
     }
   }
 }
