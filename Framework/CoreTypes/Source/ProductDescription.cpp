@@ -5,6 +5,11 @@ TString TProductDescription::ProductName()
   return TString("Morvex2");
 }
 
+TString TProductDescription::ProductVendorName()
+{
+  return TString("Ombrafeld");
+}
+
 TString TProductDescription::ProductProjectsLocation()
 {
   return TString("Ombrafeld/XMorvex");

@@ -10,6 +10,8 @@ class TProductDescription
 public:
   // The name with its major version run together: "Morvex2".
   static TString ProductName();
+  // The maker's name, as hosts show it: "Ombrafeld".
+  static TString ProductVendorName();
 
   // Maker folder and project folder below "Projects" of the developer tree;
   // used only to recognise a developer installation.

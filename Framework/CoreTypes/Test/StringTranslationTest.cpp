@@ -27,6 +27,7 @@ protected:
 TEST_F(TStringTranslationTest, ProductDescriptionValues)
 {
   EXPECT_EQ(SAscii(TProductDescription::ProductName()), "Morvex2");
+  EXPECT_EQ(SAscii(TProductDescription::ProductVendorName()), "Ombrafeld");
   EXPECT_EQ(SAscii(TProductDescription::ProductProjectsLocation()), "Ombrafeld/XMorvex");
   EXPECT_EQ(TProductDescription::MajorVersion(), 2);
   EXPECT_EQ(TProductDescription::MinorVersion(), 1);

@@ -123,11 +123,6 @@ void TVstPluginShell::SSetCloseHook(TPCloseHook pHook)
   spCloseHook = pHook;
 }
 
-const char* TVstPluginShell::SVendorName()
-{
-  return "Ombrafeld";
-}
-
 TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pDocument,
   TEngine* pEngine, TGui* pGui)
   : TAudioPluginShell(pDocument, pEngine, pGui),
@@ -447,10 +442,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
     {
       resume();
     }
-    if (!Accumulate)
-    {
-      LatencyCheck();
-    }
+    LatencyCheck();
     // A change of the block size through the host without a resume.
     if (mScaleBufferLength != pEngine->BlockSize())
     {
@@ -703,9 +695,12 @@ bool TVstPluginShell::GetPinProperties(bool Input, VstInt32 Index, VstPinPropert
     std::memset((void*)pProperties, 0, sizeof(VstPinProperties));
     return true;
   }
-  TLog::SLog()->AddLine(kLogCategory,
-    Input ? "Host queries unregistered input pin: %d" : "Host queries unregistered output pin: %d",
-    (int)Index);
+  if (TLog* pLog = TLog::SLog())
+  {
+    pLog->AddLine(kLogCategory,
+      Input ? "Host queries unregistered input pin: %d" : "Host queries unregistered output pin: %d",
+      (int)Index);
+  }
   return false;
 }
 
@@ -760,8 +755,11 @@ bool TVstPluginShell::setSpeakerArrangement(VstSpeakerArrangement* pInput,
   }
   if (mResumed)
   {
-    TLog::SLog()->AddLine(kLogCategory,
-      "Host requests channel config change while plugin is running");
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kLogCategory,
+        "Host requests channel config change while plugin is running");
+    }
     return false;
   }
   if (Document()->IsInstrument())
@@ -846,7 +844,7 @@ bool TVstPluginShell::getProductString(char* pText)
 
 bool TVstPluginShell::getVendorString(char* pText)
 {
-  SCopyText(TString(SVendorName()), pText, 64);
+  SCopyText(TProductDescription::ProductVendorName(), pText, 64);
   return true;
 }
 
@@ -899,7 +897,10 @@ VstInt32 TVstPluginShell::canDo(char* pText)
   {
     return 1;
   }
-  TLog::SLog()->AddLine(kLogCategory, "Unsupported host canDo: %s", pText);
+  if (TLog* pLog = TLog::SLog())
+  {
+    pLog->AddLine(kLogCategory, "Unsupported host canDo: %s", pText);
+  }
   return 0;
 }
 
@@ -965,7 +966,10 @@ int TVstPluginShell::SHostWorkaroundFlags()
     if (Matches)
     {
       sFlags |= kForceSettingFocus;
-      TLog::SLog()->AddLine(kLogCategory, "Enabled ForceSettingFocus workaround for %s", pName);
+      if (TLog* pLog = TLog::SLog())
+      {
+        pLog->AddLine(kLogCategory, "Enabled ForceSettingFocus workaround for %s", pName);
+      }
     }
   });
   return sFlags;

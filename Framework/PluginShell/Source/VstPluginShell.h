@@ -67,9 +67,6 @@ public:
   typedef void (*TPCloseHook)(TVstPluginShell* pShell, TGlobalStorage::TContextId ContextId);
   static void SSetCloseHook(TPCloseHook pHook);
 
-  // The vendor name the host is told.
-  static const char* SVendorName();
-
   // pGui may be null: the plug-in then has no editor.
   TVstPluginShell(AVstSdk::audioMasterCallback HostCallback, TDocument* pDocument,
     TEngine* pEngine, TGui* pGui);

@@ -67,7 +67,11 @@ public:
   TObservable* ParameterEditBang(int Index) override { return &mValues[Index]; }
   TObservable* AllParametersChangedBang() override { return nullptr; }
   TObservable* HostDisplayChangedBang() override { return nullptr; }
-  TString ParameterValueToText(int Index, float Value) const override { return TString("1 dB"); }
+  TString ParameterValueToText(int Index, float Value) const override
+  {
+    static const char* const kTexts[kParameters] = { "1 dB", "dB down", "  -6 dB", "4 dBs" };
+    return TString(kTexts[Index]);
+  }
   bool ParameterTextToValue(int Index, const TString& Text, float& Value) const override
   {
     return false;
@@ -119,6 +123,7 @@ public:
   void OnBlockSizeChanged(int Frames) override { }
 
   bool AcceptsMidiInput() const override { return true; }
+  int Latency() const override { return mLatency; }
 
   void Process(const TList<float*>& LeftInputs, const TList<float*>& RightInputs,
     const TList<float*>& LeftOutputs, const TList<float*>& RightOutputs, int Frames,
@@ -155,6 +160,7 @@ public:
   bool mHadTransport = false;
   TTransportInfo mTransport;
   bool mThrow = false;
+  int mLatency = 0;
 };
 
 TVstPluginShell* spNewShell = nullptr;
@@ -249,6 +255,11 @@ TEST_F(TVstPluginShellTest, DisplayTextLosesItsUnit)
 {
   EXPECT_EQ(mHost.ParameterDisplay(0), "1");
   EXPECT_EQ(mHost.ParameterLabel(0), "dB");
+  EXPECT_EQ(mHost.ParameterDisplay(2), "-6");
+
+  // A text that does not end with the label is handed over whole.
+  EXPECT_EQ(mHost.ParameterDisplay(1), "dB down");
+  EXPECT_EQ(mHost.ParameterDisplay(3), "4 dBs");
 }
 
 TEST_F(TVstPluginShellTest, MidiEventsReachTheEngineWithTheirOffsets)
@@ -345,6 +356,39 @@ TEST_F(TVstPluginShellTest, LongHostBlocksAreProcessedInEngineSizedChunks)
   {
     ASSERT_FLOAT_EQ(Buffers.Output(0)[i], Buffers.Input(0)[i]) << i;
     ASSERT_FLOAT_EQ(Buffers.Output(1)[i], Buffers.Input(1)[i]) << i;
+  }
+}
+
+TEST_F(TVstPluginShellTest, BothProcessCallsReportANewLatency)
+{
+  mHost.Start();
+  TVstAudioBuffers Buffers(2, 2, 64);
+  const struct
+  {
+    const char* mName;
+    bool mAccumulate;
+    int mLatency;
+  } Cases[] = { { "replacing", false, 32 }, { "accumulating", true, 96 } };
+
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    mHost.ClearRecords();
+    mpEngine->mLatency = Case.mLatency;
+    if (Case.mAccumulate)
+    {
+      mHost.ProcessAccumulating(Buffers);
+    }
+    else
+    {
+      mHost.ProcessReplacing(Buffers);
+    }
+    EXPECT_EQ(mHost.Effect()->initialDelay, Case.mLatency);
+
+    // The host hears of it on the GUI thread.
+    EXPECT_EQ(mHost.CallbackCount(audioMasterIOChanged), 0);
+    TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
+    EXPECT_EQ(mHost.CallbackCount(audioMasterIOChanged), 1);
   }
 }
 

@@ -232,12 +232,16 @@ TEST_F(TVstPluginShellTest, VendorSpecificParameterTexts)
   EXPECT_EQ(mHost.Dispatch(effVendorSpecific, effGetParamDisplay, 210, Buffer, 0.5f), 0);
   EXPECT_EQ(mHost.Dispatch(effVendorSpecific, effGetParamDisplay, 1, nullptr, 0.5f), 0);
 
+  // The master mix is a percentage: "25" is the normalised value 0.25.
+  std::strcpy(Buffer, "25");
+  EXPECT_EQ(mHost.Dispatch(effVendorSpecific, effString2Parameter, 1, Buffer), 1);
+  EXPECT_STREQ(Buffer, "0.250000");
+
+  // A text the parameter cannot read is refused and the buffer kept.
   std::strcpy(Buffer, "not a value at all");
-  const VstIntPtr Answer = mHost.Dispatch(effVendorSpecific, effString2Parameter, 1, Buffer);
-  if (Answer == -1)
-  {
-    EXPECT_STREQ(Buffer, "not a value at all");
-  }
+  EXPECT_EQ(mHost.Dispatch(effVendorSpecific, effString2Parameter, 1, Buffer), -1);
+  EXPECT_STREQ(Buffer, "not a value at all");
+  EXPECT_EQ(mHost.Dispatch(effVendorSpecific, effString2Parameter, 210, Buffer), 0);
   EXPECT_EQ(mHost.Dispatch(effVendorSpecific, 12345, 1, Buffer), 0);
 }
 
