@@ -46,8 +46,11 @@ bool TApplicationPreferences::Load()
   const TString Path = SFilePath();
   if (!TFile(Path, TByteOrder::kLittleEndian).Exists())
   {
-    TLog::SLog()->AddLine("Preferences", "No preferences file '%s' yet: using the defaults",
-      Path.StdCString(TString::kUtf8).c_str());
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Preferences", "No preferences file '%s' yet: using the defaults",
+        Path.StdCString(TString::kUtf8).c_str());
+    }
     return true;
   }
 
@@ -59,15 +62,21 @@ bool TApplicationPreferences::Load()
   }
   catch (const TReadableException& Exception)
   {
-    TLog::SLog()->AddLine("Preferences", "Failed to load the preferences file '%s': %s",
-      Path.StdCString(TString::kUtf8).c_str(),
-      Exception.Message().StdCString(TString::kUtf8).c_str());
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Preferences", "Failed to load the preferences file '%s': %s",
+        Path.StdCString(TString::kUtf8).c_str(),
+        Exception.Message().StdCString(TString::kUtf8).c_str());
+    }
     TSystem::ShowMessage(Exception.Message(), TSystem::kError);
   }
   catch (const std::exception& Exception)
   {
-    TLog::SLog()->AddLine("Preferences", "Failed to load the preferences file '%s': %s",
-      Path.StdCString(TString::kUtf8).c_str(), Exception.what());
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Preferences", "Failed to load the preferences file '%s': %s",
+        Path.StdCString(TString::kUtf8).c_str(), Exception.what());
+    }
   }
   return false;
 }
@@ -84,7 +93,10 @@ void TApplicationPreferences::Save()
   }
   catch (const std::exception& Exception)
   {
-    TLog::SLog()->AddLine("Preferences", "Failed to save the preferences file: %s",
-      Exception.what());
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Preferences", "Failed to save the preferences file: %s",
+        Exception.what());
+    }
   }
 }

@@ -152,10 +152,13 @@ void TDocumentByteBagState::Restore(TDocumentRoot* pRoot)
   {
     // The document no longer has the bag (or has something else there):
     // nothing to put the bytes into.
-    TLog::SLog()->AddLine(kLogCategory,
-      "Skipping the undo state of the byte bag '%s': %s.",
-      mByteBagPath.Value().CString(TString::kUtf8),
-      pNode ? "the path leads to another kind of node" : "the path no longer exists");
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kLogCategory,
+        "Skipping the undo state of the byte bag '%s': %s.",
+        mByteBagPath.Value().CString(TString::kUtf8),
+        pNode ? "the path leads to another kind of node" : "the path no longer exists");
+    }
     return;
   }
 

@@ -308,9 +308,12 @@ TPtr<TRestorableState> TActionRecord::SReadState(TFile& File)
     // way the record's other state can still be replayed.
     if (ClassName != SVoidStateClassName())
     {
-      TLog::SLog()->AddLine(kLogCategory,
-        "Skipping an undo state of the unknown type '%s'.",
-        ClassName.CString(TString::kUtf8));
+      if (TLog* pLog = TLog::SLog())
+      {
+        pLog->AddLine(kLogCategory,
+          "Skipping an undo state of the unknown type '%s'.",
+          ClassName.CString(TString::kUtf8));
+      }
     }
     return TPtr<TRestorableState>(new TVoidRestorableState());
   }
@@ -549,9 +552,12 @@ bool TFileBasedChain::ReplaceLastManeuver(TManeuver* pManeuver)
   {
     // The chain was cleared (a document was loaded) while the maneuver was
     // being continued: its records belong to the old document.
-    TLog::SLog()->AddLine(kLogCategory,
-      "No stored maneuver to continue: '%s' is not stored.",
-      pManeuver->Name().CString(TString::kUtf8));
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kLogCategory,
+        "No stored maneuver to continue: '%s' is not stored.",
+        pManeuver->Name().CString(TString::kUtf8));
+    }
     return false;
   }
 
@@ -586,9 +592,12 @@ TPtr<TManeuver> TFileBasedChain::ReadManeuver(int Index)
 {
   if (Index < 0 || Index >= mManeuverFileInfos.Size())
   {
-    TLog::SLog()->AddLine(kLogCategory,
-      "Undo step %d does not exist (%d stored): nothing replayed.",
-      Index, mManeuverFileInfos.Size());
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kLogCategory,
+        "Undo step %d does not exist (%d stored): nothing replayed.",
+        Index, mManeuverFileInfos.Size());
+    }
     return TPtr<TManeuver>();
   }
 

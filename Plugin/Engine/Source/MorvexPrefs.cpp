@@ -88,8 +88,11 @@ void TMorvexPrefs::OnFinalizeSingletonConstruction()
   if (!Load())
   {
     RestoreDefaults();
-    TLog::SLog()->AddLine("Preferences",
-      "The preferences file could not be read: using the defaults");
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Preferences",
+        "The preferences file could not be read: using the defaults");
+    }
   }
 }
 
