@@ -35,7 +35,7 @@ namespace
 TMorvexReverserDspDevice::TMorvexReverserDspDevice(TMorvexDevice* pDeviceModel,
   TMorvexAudioEngine* pEngine)
   : TMorvexDspDevice(pDeviceModel, pEngine, kDeviceIndex),
-    mpCrossfadeEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
+    mCrossfadeEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
     mCrossfadeLength(kInitialCrossfadeLength),
     mIncomingPosition(0),
     mIncomingWritePosition(0),
@@ -56,8 +56,8 @@ TMorvexReverserDspDevice::TMorvexReverserDspDevice(TMorvexDevice* pDeviceModel,
   if (const TMorvexReverserDevice* pModel =
         dynamic_cast<const TMorvexReverserDevice*>(pDeviceModel))
   {
-    mpTimeConverter = pModel->TimeParameter()->Converter();
-    mpTimeModeConverter = pModel->TimeModeParameter()->Converter();
+    mTimeConverter = pModel->TimeParameter()->Converter();
+    mTimeModeConverter = pModel->TimeModeParameter()->Converter();
   }
 
   // The base's constructor reached only its own empty hook.
@@ -75,7 +75,7 @@ void TMorvexReverserDspDevice::OnSampleRateChanged(int SampleRate)
 
   const int Crossfade = SRoundToInt((double)Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
-  mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
+  mCrossfadeEnvelope->SetLength(mCrossfadeLength);
   SResizeAndClear(mIncomingLeft, mCrossfadeLength);
   SResizeAndClear(mIncomingRight, mCrossfadeLength);
 
@@ -126,11 +126,11 @@ void TMorvexReverserDspDevice::OnSceneParametersApplied()
     return;
   }
 
-  if (mpTimeConverter && mpTimeModeConverter)
+  if (mTimeConverter && mTimeModeConverter)
   {
     const int Mode =
-      (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-    const float Time = mpTimeConverter->ValueToDisplay(pScene->ParameterValue(kTimeIndex));
+      (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+    const float Time = mTimeConverter->ValueToDisplay(pScene->ParameterValue(kTimeIndex));
     if (Mode != mTimeMode || Time != mTime)
     {
       mTimeMode = Mode;
@@ -230,7 +230,7 @@ void TMorvexReverserDspDevice::Advance(int& Position, int& Direction) const
 
 void TMorvexReverserDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
 {
-  const TMorvexDeClickEnvelope* pCrossfade = mpCrossfadeEnvelope;
+  const TMorvexDeClickEnvelope* pCrossfade = mCrossfadeEnvelope;
 
   for (int Frame = 0; Frame < Frames; ++Frame)
   {

@@ -67,9 +67,9 @@ private:
   // One step of a voice; the sample at each turn is played twice.
   void Advance(int& Position, int& Direction) const;
 
-  TPtr<TMorvexValueConverter> mpTimeConverter;
-  TPtr<TMorvexValueConverter> mpTimeModeConverter;
-  TPtr<TMorvexDeClickEnvelope> mpCrossfadeEnvelope;
+  TPtr<TMorvexValueConverter> mTimeConverter;
+  TPtr<TMorvexValueConverter> mTimeModeConverter;
+  TPtr<TMorvexDeClickEnvelope> mCrossfadeEnvelope;
   TArray<float, TAlignedAllocator<float, 16> > mIncomingLeft;
   TArray<float, TAlignedAllocator<float, 16> > mIncomingRight;
   int mCrossfadeLength;

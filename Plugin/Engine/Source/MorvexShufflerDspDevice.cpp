@@ -35,7 +35,7 @@ TMorvexShufflerDspDevice::TChannel::TChannel()
     mOldWritePosition(0),
     mReadDirection(1),
     mJumpDirection(1),
-    mpFade(new TMorvexDeClickEnvelope(kInitialMaxCrossfade)),
+    mFade(new TMorvexDeClickEnvelope(kInitialMaxCrossfade)),
     mCrossfadeLength(0),
     mCrossfadeRemaining(0),
     mMinCrossfade(kInitialMinCrossfade),
@@ -57,7 +57,7 @@ void TMorvexShufflerDspDevice::TChannel::SetCrossfadeRange(int Minimum, int Maxi
 {
   mMinCrossfade = (Minimum > 0) ? Minimum : 0;
   mMaxCrossfade = (Maximum > mMinCrossfade) ? Maximum : mMinCrossfade;
-  mpFade->SetLength(mMaxCrossfade);
+  mFade->SetLength(mMaxCrossfade);
   if (mBaseLength + mMaxCrossfade != mTotalLength)
   {
     Resize(mBaseLength);
@@ -152,7 +152,7 @@ float TMorvexShufflerDspDevice::TChannel::Read()
   float Result;
   if (mCrossfadeRemaining > 0)
   {
-    const double t = mpFade->Interpolate(
+    const double t = mFade->Interpolate(
       (double)(mCrossfadeLength - mCrossfadeRemaining) / (double)mCrossfadeLength);
     Result = (float)((1.0 - t) * (double)mSamples[mReadPosition] +
       t * (double)mSamples[mJumpPosition]);
@@ -203,14 +203,14 @@ TMorvexShufflerDspDevice::TMorvexShufflerDspDevice(TMorvexDevice* pDeviceModel,
     mSliceLength(kInitialSliceLength),
     mSliceCounter(0),
     mTarget(0),
-    mpRandom(new TParkMillerPRNG())
+    mRandom(new TParkMillerPRNG())
 {
   if (const TMorvexShufflerDevice* pModel =
         dynamic_cast<const TMorvexShufflerDevice*>(pDeviceModel))
   {
-    mpTimeModeConverter = pModel->TimeModeParameter()->Converter();
-    mpTimeConverter = pModel->MinTimeParameter()->Converter();
-    mpRangeConverter = pModel->RangeParameter()->Converter();
+    mTimeModeConverter = pModel->TimeModeParameter()->Converter();
+    mTimeConverter = pModel->MinTimeParameter()->Converter();
+    mRangeConverter = pModel->RangeParameter()->Converter();
   }
 
   // The base's constructor reached only its own empty hook.
@@ -221,7 +221,7 @@ TMorvexShufflerDspDevice::~TMorvexShufflerDspDevice() = default;
 
 void TMorvexShufflerDspDevice::SeedRandom(int Seed)
 {
-  mpRandom->SetSeed(Seed);
+  mRandom->SetSeed(Seed);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -287,15 +287,15 @@ void TMorvexShufflerDspDevice::OnSceneParametersApplied()
   }
 
   // All of these wait for the next slice start.
-  if (mpTimeModeConverter)
+  if (mTimeModeConverter)
   {
-    mTimeMode = (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+    mTimeMode = (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
   }
   mMinTime = pScene->ParameterValue(kMinTimeIndex);
   mMaxTime = pScene->ParameterValue(kMaxTimeIndex);
-  if (mpRangeConverter)
+  if (mRangeConverter)
   {
-    mRange = (int)mpRangeConverter->ValueToDisplay(pScene->ParameterValue(kRangeIndex));
+    mRange = (int)mRangeConverter->ValueToDisplay(pScene->ParameterValue(kRangeIndex));
   }
   mShuffleThreshold = 1.0f - pScene->ParameterValue(kShuffleChanceIndex);
   mRepeatThreshold = 1.0f - pScene->ParameterValue(kRepeatChanceIndex);
@@ -310,8 +310,8 @@ void TMorvexShufflerDspDevice::ChooseSlice()
   // A length between the two times.
   const float Smaller = (mMinTime < mMaxTime) ? mMinTime : mMaxTime;
   const float Larger = (mMinTime < mMaxTime) ? mMaxTime : mMinTime;
-  const float Time = (float)mpRandom->NextValue() * (Larger - Smaller) + Smaller;
-  const float BeatTime = mpTimeConverter ? mpTimeConverter->ValueToDisplay(Time) : 4.0f;
+  const float Time = (float)mRandom->NextValue() * (Larger - Smaller) + Smaller;
+  const float BeatTime = mTimeConverter ? mTimeConverter->ValueToDisplay(Time) : 4.0f;
 
   double Bar = 4.0 * mSamplesPerBeat;
   if (mTimeMode == TMorvexDevice::kTimeModeTriplet)
@@ -340,7 +340,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
   const int Newest = mLeft.WritePosition();
   const double RangeSamples = (double)mRange * mSamplesPerBeat;
   const double Reach = (RangeSamples < (double)Newest) ? RangeSamples : (double)Newest;
-  const double Chance = mpRandom->NextValue();
+  const double Chance = mRandom->NextValue();
   const int Slices = (Reach > 0.0) ? (int)(Reach / Length) : 0;
   const int Back = SRoundToInt((double)Slices * Chance);
   const int Offset = (int)((double)Back * Length);
@@ -357,7 +357,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
 
 void TMorvexShufflerDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
 {
-  TParkMillerPRNG& Random = *mpRandom;
+  TParkMillerPRNG& Random = *mRandom;
 
   for (int Frame = 0; Frame < Frames; ++Frame)
   {

@@ -66,7 +66,7 @@ public:
     int CrossfadeRemaining() const { return mCrossfadeRemaining; }
     int MinCrossfade() const { return mMinCrossfade; }
     int MaxCrossfade() const { return mMaxCrossfade; }
-    const TMorvexDeClickEnvelope* Fade() const { return mpFade; }
+    const TMorvexDeClickEnvelope* Fade() const { return mFade; }
     const float* Samples() const { return mSamples.FirstRead(); }
 
   private:
@@ -82,7 +82,7 @@ public:
     int mOldWritePosition;
     int mReadDirection;
     int mJumpDirection;
-    TPtr<TMorvexDeClickEnvelope> mpFade;
+    TPtr<TMorvexDeClickEnvelope> mFade;
     int mCrossfadeLength;
     int mCrossfadeRemaining;
     int mMinCrossfade;
@@ -125,9 +125,9 @@ private:
   // lengths back within the range.
   void ChooseSlice();
 
-  TPtr<TMorvexValueConverter> mpTimeModeConverter;
-  TPtr<TMorvexValueConverter> mpTimeConverter;
-  TPtr<TMorvexValueConverter> mpRangeConverter;
+  TPtr<TMorvexValueConverter> mTimeModeConverter;
+  TPtr<TMorvexValueConverter> mTimeConverter;
+  TPtr<TMorvexValueConverter> mRangeConverter;
   int mTimeMode;
   double mSamplesPerBeat;
   TChannel mLeft;
@@ -141,5 +141,5 @@ private:
   int mSliceLength;
   int mSliceCounter;
   int mTarget;
-  TPtr<TParkMillerPRNG> mpRandom;
+  TPtr<TParkMillerPRNG> mRandom;
 };

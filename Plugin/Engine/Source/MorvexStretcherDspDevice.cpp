@@ -61,7 +61,7 @@ TMorvexStretcherDspDevice::TMorvexStretcherDspDevice(TMorvexDevice* pDeviceModel
     mGrainCounter{ 0, 0 },
     mGrainLength{ kInitialGrainLength, kInitialGrainLength },
     mGrainCrossfade{ kInitialGrainCrossfade, kInitialGrainCrossfade },
-    mpGrainEnvelope(new TMorvexDeClickEnvelope(kGrainEnvelopePoints)),
+    mGrainEnvelope(new TMorvexDeClickEnvelope(kGrainEnvelopePoints)),
     mCrossfadeLength(kInitialCrossfadeLength),
     mIncomingWritePosition(0),
     mIncomingPlayhead(0.0),
@@ -70,7 +70,7 @@ TMorvexStretcherDspDevice::TMorvexStretcherDspDevice(TMorvexDevice* pDeviceModel
     mIncomingGrainCounter{ 0, 0 },
     mIncomingGrainLength{ kInitialGrainLength, kInitialGrainLength },
     mIncomingGrainCrossfade{ kInitialGrainCrossfade, kInitialGrainCrossfade },
-    mpCrossfadeEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
+    mCrossfadeEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
     mDepth(0.0f),
     mAttack(kDefaultAttack),
     mRelease(kDefaultRelease)
@@ -80,9 +80,9 @@ TMorvexStretcherDspDevice::TMorvexStretcherDspDevice(TMorvexDevice* pDeviceModel
   if (const TMorvexStretcherDevice* pModel =
         dynamic_cast<const TMorvexStretcherDevice*>(pDeviceModel))
   {
-    mpGrainSizeConverter = pModel->GrainSizeParameter()->Converter();
-    mpAttackConverter = pModel->GMAttackParameter()->Converter();
-    mpReleaseConverter = pModel->GMReleaseParameter()->Converter();
+    mGrainSizeConverter = pModel->GrainSizeParameter()->Converter();
+    mAttackConverter = pModel->GMAttackParameter()->Converter();
+    mReleaseConverter = pModel->GMReleaseParameter()->Converter();
   }
 
   mSampleRate = (double)TMorvexDspDevice::SampleRate();
@@ -109,7 +109,7 @@ void TMorvexStretcherDspDevice::OnSampleRateChanged(int SampleRate)
 
   const int Crossfade = SRoundToInt(Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
-  mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
+  mCrossfadeEnvelope->SetLength(mCrossfadeLength);
   SResizeAndClear(mIncomingLeft, mCrossfadeLength);
   SResizeAndClear(mIncomingRight, mCrossfadeLength);
 
@@ -168,18 +168,18 @@ void TMorvexStretcherDspDevice::OnSceneParametersApplied()
   mDepth = pScene->ParameterValue(kDepthIndex);
   mJitter = pScene->ParameterValue(kJitterIndex);
 
-  if (mpGrainSizeConverter)
+  if (mGrainSizeConverter)
   {
-    mGrainSize = mpGrainSizeConverter->ValueToDisplay(pScene->ParameterValue(kGrainSizeIndex));
+    mGrainSize = mGrainSizeConverter->ValueToDisplay(pScene->ParameterValue(kGrainSizeIndex));
   }
-  if (mpAttackConverter)
+  if (mAttackConverter)
   {
-    mAttack = mpAttackConverter->ValueToDisplay(pScene->ParameterValue(kAttackIndex));
+    mAttack = mAttackConverter->ValueToDisplay(pScene->ParameterValue(kAttackIndex));
     mFollower.SetAttack(mAttack, mSampleRate);
   }
-  if (mpReleaseConverter)
+  if (mReleaseConverter)
   {
-    mRelease = mpReleaseConverter->ValueToDisplay(pScene->ParameterValue(kReleaseIndex));
+    mRelease = mReleaseConverter->ValueToDisplay(pScene->ParameterValue(kReleaseIndex));
     mFollower.SetRelease(mRelease, mSampleRate);
   }
 }
@@ -280,7 +280,7 @@ float TMorvexStretcherDspDevice::Read(const TVoice& Voice, int Channel, const fl
     // The previous grain goes on past its end while this one fades in.
     const int Previous = k + Voice.pPreviousEnd[Channel];
     assert(Previous >= 0 && Previous < RecordingSize);
-    const float t = (float)mpGrainEnvelope->Interpolate((double)k / (double)Crossfade);
+    const float t = (float)mGrainEnvelope->Interpolate((double)k / (double)Crossfade);
     return (1.0f - t) * pRecording[Previous] + t * pRecording[Current];
   }
   return pRecording[Current];
@@ -302,7 +302,7 @@ void TMorvexStretcherDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
   const int Limit = PlayheadLimit();
   const TVoice Main = MainVoice();
   const TVoice Incoming = IncomingVoice();
-  const TMorvexDeClickEnvelope* pCrossfade = mpCrossfadeEnvelope;
+  const TMorvexDeClickEnvelope* pCrossfade = mCrossfadeEnvelope;
 
   for (int Frame = 0; Frame < Frames; ++Frame)
   {

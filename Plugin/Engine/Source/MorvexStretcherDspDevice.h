@@ -93,9 +93,9 @@ private:
   int DrawGrainLength(double Low, double Range, double SamplesPerMs) const;
   int GrainCrossfadeFor(int Length, int ShortestCrossfade) const;
 
-  TPtr<TMorvexValueConverter> mpGrainSizeConverter;
-  TPtr<TMorvexValueConverter> mpAttackConverter;
-  TPtr<TMorvexValueConverter> mpReleaseConverter;
+  TPtr<TMorvexValueConverter> mGrainSizeConverter;
+  TPtr<TMorvexValueConverter> mAttackConverter;
+  TPtr<TMorvexValueConverter> mReleaseConverter;
   float mSpeed;
   float mGrainSize;
   float mSmoothing;
@@ -111,7 +111,7 @@ private:
   int mGrainCounter[2];
   int mGrainLength[2];
   int mGrainCrossfade[2];
-  TPtr<TMorvexDeClickEnvelope> mpGrainEnvelope;
+  TPtr<TMorvexDeClickEnvelope> mGrainEnvelope;
   TArray<float, TAlignedAllocator<float, 16> > mIncomingLeft;
   TArray<float, TAlignedAllocator<float, 16> > mIncomingRight;
   int mCrossfadeLength;
@@ -122,7 +122,7 @@ private:
   int mIncomingGrainCounter[2];
   int mIncomingGrainLength[2];
   int mIncomingGrainCrossfade[2];
-  TPtr<TMorvexDeClickEnvelope> mpCrossfadeEnvelope;
+  TPtr<TMorvexDeClickEnvelope> mCrossfadeEnvelope;
   float mDepth;
   double mAttack;
   double mRelease;

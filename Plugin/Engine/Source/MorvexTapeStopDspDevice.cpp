@@ -75,7 +75,7 @@ TMorvexTapeStopDspDevice::TMorvexTapeStopDspDevice(TMorvexDevice* pDeviceModel,
     mIncomingReadPosition(0.0),
     mIncomingDirection(kSlowingDown),
     mIncomingCounter(0),
-    mpCrossfadeEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
+    mCrossfadeEnvelope(new TMorvexDeClickEnvelope(kInitialCrossfadeLength)),
     mRecordLength(0),
     mWritePosition(0),
     mReadPosition(0.0),
@@ -91,17 +91,17 @@ TMorvexTapeStopDspDevice::TMorvexTapeStopDspDevice(TMorvexDevice* pDeviceModel,
     mSpeedUpLength(kInitialPhaseLength),
     mSlowDownStep(1.0 / (double)kInitialPhaseLength),
     mSpeedUpStep(1.0 / (double)kInitialPhaseLength),
-    mpSpeedCurve(new TMorvexDeClickEnvelope(kInitialSpeedCurvePoints))
+    mSpeedCurve(new TMorvexDeClickEnvelope(kInitialSpeedCurvePoints))
 {
   gFillInterpolationTables(mTables);
 
   if (const TMorvexTapeStopDevice* pModel =
         dynamic_cast<const TMorvexTapeStopDevice*>(pDeviceModel))
   {
-    mpSlowDownConverter = pModel->SlowDownParameter()->Converter();
-    mpSpeedUpConverter = pModel->SpeedUpParameter()->Converter();
-    mpTimeModeConverter = pModel->TimeModeParameter()->Converter();
-    mpPlayModeConverter = pModel->PlayModeParameter()->Converter();
+    mSlowDownConverter = pModel->SlowDownParameter()->Converter();
+    mSpeedUpConverter = pModel->SpeedUpParameter()->Converter();
+    mTimeModeConverter = pModel->TimeModeParameter()->Converter();
+    mPlayModeConverter = pModel->PlayModeParameter()->Converter();
   }
 
   // The base's constructor reached only its own empty hook.
@@ -119,7 +119,7 @@ void TMorvexTapeStopDspDevice::OnSampleRateChanged(int SampleRate)
 
   const int Crossfade = SRoundToInt((double)Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
-  mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
+  mCrossfadeEnvelope->SetLength(mCrossfadeLength);
   SResizeAndClear(mIncomingLeft, mCrossfadeLength);
   SResizeAndClear(mIncomingRight, mCrossfadeLength);
 
@@ -132,7 +132,7 @@ void TMorvexTapeStopDspDevice::OnSampleRateChanged(int SampleRate)
   mMinimumPhaseLength = mCrossfadeLength;
 
   // The curve gets finer with the rate: 256 points at 44100 Hz.
-  mpSpeedCurve->SetLength(SNextPowerOfTwo((int)((double)Rate / 44100.0 * 256.0)));
+  mSpeedCurve->SetLength(SNextPowerOfTwo((int)((double)Rate / 44100.0 * 256.0)));
 
   OnTempoChanged(Tempo());
   OnStart();
@@ -174,17 +174,17 @@ void TMorvexTapeStopDspDevice::OnRetrigger()
 void TMorvexTapeStopDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();
-  if (!pScene || !mpSlowDownConverter || !mpSpeedUpConverter || !mpTimeModeConverter ||
-      !mpPlayModeConverter)
+  if (!pScene || !mSlowDownConverter || !mSpeedUpConverter || !mTimeModeConverter ||
+      !mPlayModeConverter)
   {
     return;
   }
 
   // New times wait for the next phase start; the play mode counts at once.
-  mTimeMode = (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-  mSlowDown = mpSlowDownConverter->ValueToDisplay(pScene->ParameterValue(kSlowDownIndex));
-  mSpeedUp = mpSpeedUpConverter->ValueToDisplay(pScene->ParameterValue(kSpeedUpIndex));
-  mPlayMode = (int)mpPlayModeConverter->ValueToDisplay(pScene->ParameterValue(kPlayModeIndex));
+  mTimeMode = (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+  mSlowDown = mSlowDownConverter->ValueToDisplay(pScene->ParameterValue(kSlowDownIndex));
+  mSpeedUp = mSpeedUpConverter->ValueToDisplay(pScene->ParameterValue(kSpeedUpIndex));
+  mPlayMode = (int)mPlayModeConverter->ValueToDisplay(pScene->ParameterValue(kPlayModeIndex));
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -223,7 +223,7 @@ void TMorvexTapeStopDspDevice::VoiceSpeed(int Counter, int Direction, bool Clamp
     Phase = (Phase < 0.0) ? 0.0 : ((Phase > 1.0) ? 1.0 : Phase);
   }
 
-  Speed = mpSpeedCurve->Interpolate(Phase);
+  Speed = mSpeedCurve->Interpolate(Phase);
   if (Direction == kSlowingDown)
   {
     Speed = 1.0 - Speed;
@@ -234,7 +234,7 @@ void TMorvexTapeStopDspDevice::VoiceSpeed(int Counter, int Direction, bool Clamp
   Gain = 1.0;
   if (Speed < kSilentSpeed)
   {
-    Gain = mpSpeedCurve->Interpolate(Speed * 100.0);
+    Gain = mSpeedCurve->Interpolate(Speed * 100.0);
   }
 }
 
@@ -280,7 +280,7 @@ void TMorvexTapeStopDspDevice::AdvancePhase(int& Counter, int& Direction) const
 
 void TMorvexTapeStopDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
 {
-  const TMorvexDeClickEnvelope* pCrossfade = mpCrossfadeEnvelope;
+  const TMorvexDeClickEnvelope* pCrossfade = mCrossfadeEnvelope;
 
   for (int Frame = 0; Frame < Frames; ++Frame)
   {

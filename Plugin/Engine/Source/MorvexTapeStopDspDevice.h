@@ -74,8 +74,8 @@ public:
   int SpeedUpLength() const { return mSpeedUpLength; }
   double SlowDownStep() const { return mSlowDownStep; }
   double SpeedUpStep() const { return mSpeedUpStep; }
-  const TMorvexDeClickEnvelope* SpeedCurve() const { return mpSpeedCurve; }
-  const TMorvexDeClickEnvelope* CrossfadeEnvelope() const { return mpCrossfadeEnvelope; }
+  const TMorvexDeClickEnvelope* SpeedCurve() const { return mSpeedCurve; }
+  const TMorvexDeClickEnvelope* CrossfadeEnvelope() const { return mCrossfadeEnvelope; }
   const float* Tables() const { return mTables; }
 
 private:
@@ -93,10 +93,10 @@ private:
   void AdvancePhase(int& Counter, int& Direction) const;
   int StartDirection() const;
 
-  TPtr<TMorvexValueConverter> mpSlowDownConverter;
-  TPtr<TMorvexValueConverter> mpSpeedUpConverter;
-  TPtr<TMorvexValueConverter> mpTimeModeConverter;
-  TPtr<TMorvexValueConverter> mpPlayModeConverter;
+  TPtr<TMorvexValueConverter> mSlowDownConverter;
+  TPtr<TMorvexValueConverter> mSpeedUpConverter;
+  TPtr<TMorvexValueConverter> mTimeModeConverter;
+  TPtr<TMorvexValueConverter> mPlayModeConverter;
   TArray<float, TAlignedAllocator<float, 16> > mIncomingLeft;
   TArray<float, TAlignedAllocator<float, 16> > mIncomingRight;
   int mCrossfadeLength;
@@ -104,7 +104,7 @@ private:
   double mIncomingReadPosition;
   int mIncomingDirection;
   int mIncomingCounter;
-  TPtr<TMorvexDeClickEnvelope> mpCrossfadeEnvelope;
+  TPtr<TMorvexDeClickEnvelope> mCrossfadeEnvelope;
   TArray<float, TAlignedAllocator<float, 16> > mRecordLeft;
   TArray<float, TAlignedAllocator<float, 16> > mRecordRight;
   int mRecordLength;
@@ -122,6 +122,6 @@ private:
   int mSpeedUpLength;
   double mSlowDownStep;
   double mSpeedUpStep;
-  TPtr<TMorvexDeClickEnvelope> mpSpeedCurve;
+  TPtr<TMorvexDeClickEnvelope> mSpeedCurve;
   alignas(16) float mTables[kInterpolationTablesSize];
 };
