@@ -116,6 +116,33 @@ public:
   bool StartsWithIgnoreCase(const TString& String) const;
   bool EndsWithIgnoreCase(const TString& String) const;
 
+  // -- wildcards and word-wise steps (StringMatching.cpp) -------------------
+
+  // Whether the whole string matches the pattern: '*' any run of units, '?'
+  // one unit, "[...]" one unit of a set (ranges "a-z", "^" or "!" first
+  // negates), '\' takes the next pattern unit literally.
+  bool MatchesWildcard(const TString& Pattern) const;
+  // The same, comparing lower-case mappings.
+  bool MatchesWildcardIgnoreCase(const TString& Pattern) const;
+  // The matcher behind both; never reads past the end of either text.
+  static bool SWildcardMatch(const char16_t* pString, const char16_t* pPattern, bool IgnoreCase);
+
+  // The cursor position that a word-wise step from Position reaches: the
+  // start of the next (or previous) run of word characters, run of
+  // punctuation or single quote or bracket. Forwards at most Size(),
+  // backwards at least 0.
+  int FindNextWordOrSeparatorStart(int Position, bool Backwards) const;
+
+  // Word boundaries of the text views: white space, the quotation mark, the
+  // apostrophe, the at sign and ( ) , . / : ; < > [ \ ] { | }.
+  static bool SIsSeperatorChar(char16_t Char);
+  // Quotes and brackets: " ' ( ) [ ] { }.
+  static bool SIsPaired(char16_t Char);
+  // Punctuation other than '_' and the paired characters.
+  static bool SIsPunct(char16_t Char);
+  // Letters, digits and '_'.
+  static bool SIsAlnum(char16_t Char);
+
   // -- editing --------------------------------------------------------------
 
   TString& SetChar(int Index, char16_t Char);

@@ -337,7 +337,7 @@ int gSortStringCompareNaturalIgnoreCase(const TString& First, const TString& Sec
 // Wildcards
 // =============================================================================
 
-bool gWildcardMatch(const char16_t* pString, const char16_t* pPattern, bool IgnoreCase)
+bool TString::SWildcardMatch(const char16_t* pString, const char16_t* pPattern, bool IgnoreCase)
 {
   // Every pattern element but '*' is one code unit wide, so only the last '*'
   // ever needs to take more of the string: when the rest behind it fails at
@@ -464,21 +464,21 @@ bool gWildcardMatch(const char16_t* pString, const char16_t* pPattern, bool Igno
   }
 }
 
-bool gMatchesWildcard(const TString& String, const TString& Pattern)
+bool TString::MatchesWildcard(const TString& Pattern) const
 {
-  return gWildcardMatch(String.Chars(), Pattern.Chars(), false);
+  return SWildcardMatch(Chars(), Pattern.Chars(), false);
 }
 
-bool gMatchesWildcardIgnoreCase(const TString& String, const TString& Pattern)
+bool TString::MatchesWildcardIgnoreCase(const TString& Pattern) const
 {
-  return gWildcardMatch(String.Chars(), Pattern.Chars(), true);
+  return SWildcardMatch(Chars(), Pattern.Chars(), true);
 }
 
 // =============================================================================
 // Character classes
 // =============================================================================
 
-bool gIsSeperatorChar(char16_t Char)
+bool TString::SIsSeperatorChar(char16_t Char)
 {
   switch (Char)
   {
@@ -493,7 +493,7 @@ bool gIsSeperatorChar(char16_t Char)
   }
 }
 
-bool gIsPairedChar(char16_t Char)
+bool TString::SIsPaired(char16_t Char)
 {
   switch (Char)
   {
@@ -506,12 +506,12 @@ bool gIsPairedChar(char16_t Char)
   }
 }
 
-bool gIsPunctChar(char16_t Char)
+bool TString::SIsPunct(char16_t Char)
 {
-  return gIsPunctuation(Char) && Char != u'_' && !gIsPairedChar(Char);
+  return gIsPunctuation(Char) && Char != u'_' && !SIsPaired(Char);
 }
 
-bool gIsAlnumChar(char16_t Char)
+bool TString::SIsAlnum(char16_t Char)
 {
   return ::iswalnum(static_cast<wint_t>(Char)) != 0 || Char == u'_';
 }
@@ -520,8 +520,9 @@ bool gIsAlnumChar(char16_t Char)
 // Word-wise cursor steps
 // =============================================================================
 
-int gFindNextWordOrSeparatorStart(const TString& String, int Position, bool Backwards)
+int TString::FindNextWordOrSeparatorStart(int Position, bool Backwards) const
 {
+  const TString& String = *this;
   const char16_t* pChars = String.Chars();
   const int Size = String.Size();
 
@@ -535,9 +536,9 @@ int gFindNextWordOrSeparatorStart(const TString& String, int Position, bool Back
     int Pos = gClampedPosition(Position, Size);
     const char16_t Char = pChars[Pos];
 
-    if (gIsPunctChar(Char) || gIsAlnumChar(Char))
+    if (SIsPunct(Char) || SIsAlnum(Char))
     {
-      bool (*pIsInRun)(char16_t) = gIsPunctChar(Char) ? gIsPunctChar : gIsAlnumChar;
+      bool (*pIsInRun)(char16_t) = SIsPunct(Char) ? SIsPunct : SIsAlnum;
       while (Pos < Size && pIsInRun(pChars[Pos]))
       {
         ++Pos;
@@ -549,7 +550,7 @@ int gFindNextWordOrSeparatorStart(const TString& String, int Position, bool Back
       return Pos;
     }
 
-    if (gIsPairedChar(Char))
+    if (SIsPaired(Char))
     {
       return Pos + 1;
     }
@@ -576,9 +577,9 @@ int gFindNextWordOrSeparatorStart(const TString& String, int Position, bool Back
   int Pos = gClampedPosition(Position, Size);
   const char16_t Char = pChars[Pos - 1];
 
-  if (gIsPunctChar(Char))
+  if (SIsPunct(Char))
   {
-    while (Pos > 0 && gIsPunctChar(pChars[Pos - 1]))
+    while (Pos > 0 && SIsPunct(pChars[Pos - 1]))
     {
       --Pos;
     }
@@ -589,16 +590,16 @@ int gFindNextWordOrSeparatorStart(const TString& String, int Position, bool Back
     return Pos;
   }
 
-  if (gIsAlnumChar(Char))
+  if (SIsAlnum(Char))
   {
-    while (Pos > 0 && gIsAlnumChar(pChars[Pos - 1]))
+    while (Pos > 0 && SIsAlnum(pChars[Pos - 1]))
     {
       --Pos;
     }
     return Pos;
   }
 
-  if (gIsPairedChar(Char))
+  if (SIsPaired(Char))
   {
     return Pos - 1;
   }
@@ -617,13 +618,13 @@ int gFindNextWordOrSeparatorStart(const TString& String, int Position, bool Back
   if (Pos > 0)
   {
     bool (*pIsInRun)(char16_t) = nullptr;
-    if (gIsAlnumChar(pChars[Pos - 1]))
+    if (SIsAlnum(pChars[Pos - 1]))
     {
-      pIsInRun = gIsAlnumChar;
+      pIsInRun = SIsAlnum;
     }
-    else if (gIsPunctChar(pChars[Pos - 1]))
+    else if (SIsPunct(pChars[Pos - 1]))
     {
-      pIsInRun = gIsPunctChar;
+      pIsInRun = SIsPunct;
     }
 
     if (pIsInRun != nullptr)

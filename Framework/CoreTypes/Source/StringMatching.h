@@ -29,32 +29,5 @@ bool gStringsEqualIgnoreCase(const TString& First, const wchar_t* pSecond);
 // sorts before everything else. Returns -1, 0 or 1.
 int gSortStringCompareNaturalIgnoreCase(const TString& First, const TString& Second);
 
-// -- wildcards ----------------------------------------------------------------
-
-// Whether the whole string matches the pattern: '*' any run of units, '?' one
-// unit, "[...]" one unit of a set (ranges "a-z", "^" or "!" first negates),
-// '\' takes the next pattern unit literally.
-bool gMatchesWildcard(const TString& String, const TString& Pattern);
-// The same, comparing lower-case mappings.
-bool gMatchesWildcardIgnoreCase(const TString& String, const TString& Pattern);
-
-// The matcher behind both; never reads past the end of either text.
-bool gWildcardMatch(const char16_t* pString, const char16_t* pPattern, bool IgnoreCase);
-
-// -- word-wise cursor steps and character classes -------------------------------
-
-// The cursor position that a word-wise step from Position reaches: the start
-// of the next (or previous) run of word characters, run of punctuation or
-// single quote or bracket. Forwards at most Size(), backwards at least 0.
-int gFindNextWordOrSeparatorStart(const TString& String, int Position, bool Backwards);
-
-// Word boundaries of the text views: white space, the quotation mark, the
-// apostrophe, the at sign and ( ) , . / : ; < > [ \ ] { | }.
-bool gIsSeperatorChar(char16_t Char);
-
-// Quotes and brackets: " ' ( ) [ ] { }.
-bool gIsPairedChar(char16_t Char);
-// Punctuation other than '_' and the paired characters.
-bool gIsPunctChar(char16_t Char);
-// Letters, digits and '_'.
-bool gIsAlnumChar(char16_t Char);
+// Wildcard matching, the word-wise cursor step and the character classes
+// behind it are members of TString.

@@ -323,8 +323,8 @@ TEST_F(StringMatchingTest, WildcardCases)
     SCOPED_TRACE(std::string("pattern \"") + Case.pPattern + "\" on \"" + Case.pString + "\"");
     const TString String(Case.pString);
     const TString Pattern(Case.pPattern);
-    EXPECT_EQ(gMatchesWildcard(String, Pattern), Case.Matches);
-    EXPECT_EQ(gMatchesWildcardIgnoreCase(String, Pattern), Case.MatchesIgnoreCase);
+    EXPECT_EQ(String.MatchesWildcard(Pattern), Case.Matches);
+    EXPECT_EQ(String.MatchesWildcardIgnoreCase(Pattern), Case.MatchesIgnoreCase);
   }
 }
 
@@ -428,7 +428,7 @@ TEST_F(StringMatchingTest, WildcardMatchAgreesWithTryingEveryPositionForEverySta
     for (const std::u16string& String : Strings)
     {
       const bool Expected = gReferenceMatch(String, 0, Pattern, 0);
-      if (gWildcardMatch(String.c_str(), Pattern.c_str(), false) != Expected && ++Failures <= 10)
+      if (TString::SWildcardMatch(String.c_str(), Pattern.c_str(), false) != Expected && ++Failures <= 10)
       {
         ADD_FAILURE() << "pattern " << gDescribe(Pattern.c_str()) << " on "
           << gDescribe(String.c_str()) << ": expected " << Expected;
@@ -443,10 +443,10 @@ TEST_F(StringMatchingTest, ManyStarsDoNotMultiplyTheWork)
   // Trying every position for every star would take about 10^11 steps here.
   const TString Pattern("*a*a*a*a*a*a*a*a*a*a*b");
   const TString Many = TString("a") * 60;
-  EXPECT_FALSE(gMatchesWildcard(Many, Pattern));
-  EXPECT_TRUE(gMatchesWildcard(Many + TString("b"), Pattern));
-  EXPECT_FALSE(gMatchesWildcard(TString("a") * 9 + TString("b"), Pattern));
-  EXPECT_TRUE(gMatchesWildcard(TString("xa") * 10 + TString("b"), Pattern));
+  EXPECT_FALSE(Many.MatchesWildcard(Pattern));
+  EXPECT_TRUE((Many + TString("b")).MatchesWildcard(Pattern));
+  EXPECT_FALSE((TString("a") * 9 + TString("b")).MatchesWildcard(Pattern));
+  EXPECT_TRUE((TString("xa") * 10 + TString("b")).MatchesWildcard(Pattern));
 }
 
 TEST_F(StringMatchingTest, MalformedPatternsNeverReadPastTheirEnd)
@@ -477,8 +477,8 @@ TEST_F(StringMatchingTest, MalformedPatternsNeverReadPastTheirEnd)
     std::vector<char16_t> Pattern(Case.pPattern, Case.pPattern + PatternSize);
     std::vector<char16_t> String(Case.pString, Case.pString + StringSize);
 
-    EXPECT_EQ(gWildcardMatch(String.data(), Pattern.data(), false), Case.Matches);
-    EXPECT_EQ(gWildcardMatch(String.data(), Pattern.data(), true), Case.Matches);
+    EXPECT_EQ(TString::SWildcardMatch(String.data(), Pattern.data(), false), Case.Matches);
+    EXPECT_EQ(TString::SWildcardMatch(String.data(), Pattern.data(), true), Case.Matches);
   }
 }
 
@@ -494,15 +494,15 @@ TEST_F(StringMatchingTest, SeparatorCharsAreWhiteSpaceAndEighteenMarks)
   for (char16_t Char = 0; Char < 128; ++Char)
   {
     const bool Expected = Marks.find(Char) != std::u16string::npos || ::iswspace(Char);
-    EXPECT_EQ(gIsSeperatorChar(Char), Expected) << "code " << int(Char);
+    EXPECT_EQ(TString::SIsSeperatorChar(Char), Expected) << "code " << int(Char);
   }
 
   for (char16_t Char : std::u16string(u"=-!?_#$%&*+^`~"))
   {
-    EXPECT_FALSE(gIsSeperatorChar(Char)) << "code " << int(Char);
+    EXPECT_FALSE(TString::SIsSeperatorChar(Char)) << "code " << int(Char);
   }
-  EXPECT_TRUE(gIsSeperatorChar(u'\t'));
-  EXPECT_TRUE(gIsSeperatorChar(u'\n'));
+  EXPECT_TRUE(TString::SIsSeperatorChar(u'\t'));
+  EXPECT_TRUE(TString::SIsSeperatorChar(u'\n'));
 }
 
 TEST_F(StringMatchingTest, WordStepClassesAreDisjoint)
@@ -512,23 +512,23 @@ TEST_F(StringMatchingTest, WordStepClassesAreDisjoint)
   for (char16_t Char = 1; Char < 128; ++Char)
   {
     SCOPED_TRACE(int(Char));
-    EXPECT_EQ(gIsPairedChar(Char), Paired.find(Char) != std::u16string::npos);
+    EXPECT_EQ(TString::SIsPaired(Char), Paired.find(Char) != std::u16string::npos);
 
-    const int Classes = int(gIsPairedChar(Char)) + int(gIsPunctChar(Char)) +
-      int(gIsAlnumChar(Char));
+    const int Classes = int(TString::SIsPaired(Char)) + int(TString::SIsPunct(Char)) +
+      int(TString::SIsAlnum(Char));
     EXPECT_LE(Classes, 1);
   }
 
-  EXPECT_TRUE(gIsAlnumChar(u'_'));
-  EXPECT_FALSE(gIsPunctChar(u'_'));
-  EXPECT_FALSE(gIsPunctChar(u'('));
-  EXPECT_TRUE(gIsPunctChar(u'-'));
-  EXPECT_TRUE(gIsPunctChar(u'!'));
-  EXPECT_TRUE(gIsPunctChar(u'@'));
-  EXPECT_TRUE(gIsAlnumChar(u'a'));
-  EXPECT_TRUE(gIsAlnumChar(u'Z'));
-  EXPECT_TRUE(gIsAlnumChar(u'7'));
-  EXPECT_FALSE(gIsAlnumChar(u' '));
+  EXPECT_TRUE(TString::SIsAlnum(u'_'));
+  EXPECT_FALSE(TString::SIsPunct(u'_'));
+  EXPECT_FALSE(TString::SIsPunct(u'('));
+  EXPECT_TRUE(TString::SIsPunct(u'-'));
+  EXPECT_TRUE(TString::SIsPunct(u'!'));
+  EXPECT_TRUE(TString::SIsPunct(u'@'));
+  EXPECT_TRUE(TString::SIsAlnum(u'a'));
+  EXPECT_TRUE(TString::SIsAlnum(u'Z'));
+  EXPECT_TRUE(TString::SIsAlnum(u'7'));
+  EXPECT_FALSE(TString::SIsAlnum(u' '));
 }
 
 // =============================================================================
@@ -587,7 +587,7 @@ TEST_F(StringMatchingTest, WordStepCases)
   {
     SCOPED_TRACE(std::string("\"") + Case.pText + "\" from " + std::to_string(Case.Position) +
       (Case.Backwards ? " backwards" : " forwards"));
-    EXPECT_EQ(gFindNextWordOrSeparatorStart(TString(Case.pText), Case.Position, Case.Backwards),
+    EXPECT_EQ(TString(Case.pText).FindNextWordOrSeparatorStart(Case.Position, Case.Backwards),
       Case.Expected);
   }
 }
@@ -611,7 +611,7 @@ TEST_F(StringMatchingTest, WordStepsAlwaysMoveUntilTheEnds)
     int Steps = 0;
     for (int Pos = 0; Pos < Size; ++Steps)
     {
-      const int Next = gFindNextWordOrSeparatorStart(Text, Pos, false);
+      const int Next = Text.FindNextWordOrSeparatorStart(Pos, false);
       ASSERT_GT(Next, Pos);
       ASSERT_LE(Next, Size);
       Pos = Next;
@@ -619,7 +619,7 @@ TEST_F(StringMatchingTest, WordStepsAlwaysMoveUntilTheEnds)
 
     for (int Pos = Size; Pos > 0; ++Steps)
     {
-      const int Next = gFindNextWordOrSeparatorStart(Text, Pos, true);
+      const int Next = Text.FindNextWordOrSeparatorStart(Pos, true);
       ASSERT_LT(Next, Pos);
       ASSERT_GE(Next, 0);
       Pos = Next;
@@ -628,10 +628,10 @@ TEST_F(StringMatchingTest, WordStepsAlwaysMoveUntilTheEnds)
   }
 
   const TString Cheese = gText("K\xC3\xA4se");
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Cheese, 0, false), 1);
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Cheese, 1, false), 2);
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Cheese, 2, true), 1);
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Cheese, 4, true), 2);
+  EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(0, false), 1);
+  EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(1, false), 2);
+  EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(2, true), 1);
+  EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(4, true), 2);
 }
 
 TEST_F(StringMatchingTest, WordStepsFollowTheLocalesLetters)
@@ -643,8 +643,8 @@ TEST_F(StringMatchingTest, WordStepsFollowTheLocalesLetters)
   }
 
   const TString Text = gText("K\xC3\xA4se und Br\xC3\xB6tchen");
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Text, 0, false), 5);
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Text, 5, false), 9);
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Text, Text.Size(), true), 9);
-  EXPECT_EQ(gFindNextWordOrSeparatorStart(Text, 4, true), 0);
+  EXPECT_EQ(Text.FindNextWordOrSeparatorStart(0, false), 5);
+  EXPECT_EQ(Text.FindNextWordOrSeparatorStart(5, false), 9);
+  EXPECT_EQ(Text.FindNextWordOrSeparatorStart(Text.Size(), true), 9);
+  EXPECT_EQ(Text.FindNextWordOrSeparatorStart(4, true), 0);
 }
