@@ -60,18 +60,27 @@ namespace
   std::mutex sAutoReapChildPidsLock;
   std::vector<pid_t> sAutoReapChildPids;
 
-  // The script run by OpenURL and OpenPath: tries the programs in order
-  // until one succeeds. The address or folder reaches them only as the
-  // script's first parameter, never as part of the script's text.
+  // The scripts run by OpenURL and OpenPath: try the programs in order until
+  // one succeeds. The address or folder reaches them only as the script's
+  // first parameter, never as part of the script's text. Programs that take
+  // "--" as the end of their options get it before the address; the others
+  // (xdg-open refuses "--") are skipped for an address that would read as an
+  // option.
   const char* const kOpenUrlScript =
     "for p in xdg-open /etc/alternatives/x-www-browser firefox google-chrome "
     "chromium-browser mozilla konqueror opera; do "
-    "\"$p\" \"$1\" && exit 0; "
+    "case \"$p\" in "
+    "google-chrome|chromium-browser|konqueror|opera) \"$p\" -- \"$1\" && exit 0;; "
+    "*) case \"$1\" in -*) ;; *) \"$p\" \"$1\" && exit 0;; esac;; "
+    "esac; "
     "done; exit 1";
 
   const char* const kOpenPathScript =
     "for p in xdg-open thunar nautilus konqueror rox; do "
-    "\"$p\" \"$1\" && exit 0; "
+    "case \"$p\" in "
+    "thunar|nautilus|konqueror) \"$p\" -- \"$1\" && exit 0;; "
+    "*) case \"$1\" in -*) ;; *) \"$p\" \"$1\" && exit 0;; esac;; "
+    "esac; "
     "done; exit 1";
 
   // ---------------------------------------------------------------------------
@@ -820,7 +829,14 @@ bool TSystem::OpenURL(const TString& Url)
 
 bool TSystem::OpenPath(const TDirectory& Directory, const TString& FileName)
 {
-  return SRunOpenerScript(kOpenPathScript, "morvex-open-path", Directory.Path());
+  // A relative folder that starts with "-" is the same folder behind "./",
+  // and no opener can take it for an option then.
+  TString Path = Directory.Path();
+  if (Path.StartsWith(TString("-")))
+  {
+    Path = TString("./") + Path;
+  }
+  return SRunOpenerScript(kOpenPathScript, "morvex-open-path", Path);
 }
 
 TList<TSystem::TArchInfo> TSystem::ExecutableArchitectures(const TString& FilePath)

@@ -772,7 +772,39 @@ TEST_F(TSystemTest, OpenUrlTriesTheNextBrowserWhenOneFails)
 
   ASSERT_TRUE(TSystem::OpenURL(TString("https://example.com/")));
   ASSERT_TRUE(SWaitForFile(Output));
-  EXPECT_EQ(SSplitAtZeros(SReadFile(Output)), std::vector<std::string>{"https://example.com/"});
+  EXPECT_EQ(SSplitAtZeros(SReadFile(Output)),
+    (std::vector<std::string>{"--", "https://example.com/"}));
+}
+
+TEST_F(TSystemTest, AnAddressStartingWithADashIsNeverTakenForAnOption)
+{
+  if (fs::exists("/etc/alternatives/x-www-browser"))
+  {
+    GTEST_SKIP() << "a real browser would be started";
+  }
+
+  TTempFolder Folder;
+  const std::string XdgOutput = Folder / "xdg-opened";
+  const std::string ChromeOutput = Folder / "chrome-opened";
+  SWriteScript(Folder / "xdg-open", SRecordArgumentsScript(XdgOutput));
+  SWriteScript(Folder / "google-chrome", SRecordArgumentsScript(ChromeOutput));
+  TScopedEnvironment Path("PATH", Folder.Path());
+
+  // xdg-open has no end of options: it is passed over, and the browser that
+  // has one gets "--" before the address.
+  ASSERT_TRUE(TSystem::OpenURL(TString("--user-data-dir=/tmp/x")));
+  ASSERT_TRUE(SWaitForFile(ChromeOutput));
+  EXPECT_EQ(SSplitAtZeros(SReadFile(ChromeOutput)),
+    (std::vector<std::string>{"--", "--user-data-dir=/tmp/x"}));
+  EXPECT_FALSE(fs::exists(XdgOutput));
+
+  // A relative folder keeps its meaning behind "./".
+  ASSERT_TRUE(TSystem::OpenPath(TDirectory(TString("-odd")), TString()));
+  ASSERT_TRUE(SWaitForFile(XdgOutput));
+  const std::vector<std::string> Opened = SSplitAtZeros(SReadFile(XdgOutput));
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_NE(Opened[0].front(), '-') << Opened[0];
+  EXPECT_NE(Opened[0].find("-odd"), std::string::npos) << Opened[0];
 }
 
 // =============================================================================
