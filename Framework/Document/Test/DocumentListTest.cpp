@@ -1,6 +1,7 @@
 #include "Framework/Document/Test/DocumentRootTestSupport.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/XmlDocument.h"
 #include "Framework/Document/Source/XmlNode.h"
 
@@ -431,6 +432,8 @@ TEST_F(TDocumentListStateTest, InsertionStatesRemoveAndRebuildTheElement)
   AddItem(0);
   AddItem(1);
   TRootTestItem* pInserted = new TRootTestItem();
+  // Identity without reading a pointer that may be freed and reused.
+  const TWeakPtr<TRootTestItem> pOriginal(pInserted);
   pInserted->mNumber.SetValue(9);
   pInserted->mLabel.SetValue("nine");
   Items()->InsertElement(pInserted, 2);
@@ -459,7 +462,8 @@ TEST_F(TDocumentListStateTest, InsertionStatesRemoveAndRebuildTheElement)
 
   pStoredAfter->Restore(mpDocument);
   ASSERT_EQ(Items()->Count(), 4);
-  EXPECT_NE(Items()->ElementAt(2), pInserted);
+  ASSERT_NE(Items()->ElementAt(2), nullptr);
+  EXPECT_NE(Items()->ElementAt(2), pOriginal.Object());
   EXPECT_EQ(Items()->Element(2)->mNumber.Value(), 9);
   EXPECT_EQ(SRootTestXml(mpDocument), WithElement);
 }

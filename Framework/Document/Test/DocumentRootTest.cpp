@@ -1,6 +1,7 @@
 #include "Framework/Document/Test/DocumentRootTestSupport.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/ObservableState.h"
 #include "Framework/Document/Source/XmlDocument.h"
 
@@ -363,14 +364,33 @@ TEST_F(TDocumentRootTest, NestedScopesMakeOneManeuverAndForcedScopesTwo)
 
 TEST_F(TDocumentRootTest, AScopeOfADeadRootEndsNothing)
 {
-  TRootTestDocument* pDoomed = new TRootTestDocument();
+  // Counts into a variable that outlives the document.
+  class TCountingDocument : public TRootTestDocument
+  {
+  public:
+    explicit TCountingDocument(int* pEnded) : mpEnded(pEnded) { }
+    void OnEndManeuver() override { ++*mpEnded; }
+    int* mpEnded;
+  };
+
+  int Ended = 0;
+  TCountingDocument* pDoomed = new TCountingDocument(&Ended);
   TPtr<TRootTestDocument> pHolder(pDoomed);
+  const TWeakPtr<TRootTestDocument> pWatch(pDoomed);
   {
     const TDocumentRoot::TManeuverScope Scope(pDoomed);
     pDoomed->mCount.SetValue(1);
     pHolder = nullptr;
+    ASSERT_EQ(pWatch.Object(), nullptr);
   }
-  SUCCEED();
+  // The dying root dropped its maneuver without hooks, and the scope did
+  // not end it afterwards.
+  EXPECT_EQ(Ended, 0);
+
+  // Other documents go on recording as before.
+  Maneuver([&] { mpDocument->mCount.SetValue(5); });
+  EXPECT_EQ(NumberOfStoredManeuvers(), 1);
+  EXPECT_EQ(mpDocument->mManeuversEnded, 1);
 }
 
 TEST_F(TDocumentRootTest, ReplayTakesRecordsBackLastFirst)
