@@ -169,7 +169,7 @@ TEST_F(TMorvexGaterDspDeviceTest, ThreeStepsCycle)
   }
 }
 
-TEST_F(TMorvexGaterDspDeviceTest, HeldGaterCounterStaysWithinTheCycle)
+TEST_F(TMorvexGaterDspDeviceTest, HeldGaterRepeatsItsPatternEveryCycle)
 {
   // A held Gater runs for as long as the host plays: the pattern must go on
   // unchanged cycle after cycle.
