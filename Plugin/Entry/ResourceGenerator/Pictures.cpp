@@ -757,7 +757,7 @@ void gCursorZoom(TPainter& Painter, bool Outline)
 
 // An edge with an arrow pushing it outwards; the hot spot is on the edge.
 void gExtend(TCursorPen& Pen, double X, double Y, double DirX, double DirY, double BarHalf,
-  bool Alias)
+  double Length, bool Alias)
 {
   const double NormalX = -DirY, NormalY = DirX;
   auto Point = [&](double Along, double Across) {
@@ -765,13 +765,14 @@ void gExtend(TCursorPen& Pen, double X, double Y, double DirX, double DirY, doub
   };
   Pen.Shape({ Point(-0.6, -BarHalf), Point(0.6, -BarHalf), Point(0.6, BarHalf),
     Point(-0.6, BarHalf) });
-  Pen.Shape({ Point(9.5, 0), Point(5.5, 3.8), Point(5.5, 0.8), Point(2.2, 0.8),
-    Point(2.2, -0.8), Point(5.5, -0.8), Point(5.5, -3.8) });
+  const double Head = Length - 4;
+  Pen.Shape({ Point(Length, 0), Point(Head, 3.8), Point(Head, 0.8), Point(2.2, 0.8),
+    Point(2.2, -0.8), Point(Head, -0.8), Point(Head, -3.8) });
   if (Alias)
   {
-    // The small curved arrow of an alias in the far corner.
+    // The alias badge in the corner that every direction leaves free.
     Pen.Fill(kPaletteYellow);
-    const TPoint Centre = Point(6, 9);
+    const TPoint Centre { 17.5, 17.5 };
     Pen.Circle(Centre.mX, Centre.mY, 3.6);
     Pen.Fill(kBlack);
     if (!Pen.IsOutline())
@@ -790,49 +791,49 @@ void gExtend(TCursorPen& Pen, double X, double Y, double DirX, double DirY, doub
 void gCursorExtendLeft(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 9.5, 4.5, -1, 0, 4.3, false);
+  gExtend(Pen, 9.5, 4.5, -1, 0, 4.3, 9, false);
 }
 
 void gCursorExtendRight(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 7.5, 6.5, 1, 0, 5.5, false);
+  gExtend(Pen, 7.5, 6.5, 1, 0, 5.5, 9.5, false);
 }
 
 void gCursorExtendTop(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 6.5, 7.5, 0, -1, 5.5, false);
+  gExtend(Pen, 6.5, 7.5, 0, -1, 5.5, 6.5, false);
 }
 
 void gCursorExtendBottom(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 4.5, 9.5, 0, 1, 4.3, false);
+  gExtend(Pen, 4.5, 9.5, 0, 1, 4.3, 9.5, false);
 }
 
 void gCursorExtendLeftAlias(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 9.5, 4.5, -1, 0, 4.3, true);
+  gExtend(Pen, 9.5, 4.5, -1, 0, 4.3, 9, true);
 }
 
 void gCursorExtendRightAlias(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 7.5, 6.5, 1, 0, 5.5, true);
+  gExtend(Pen, 7.5, 6.5, 1, 0, 5.5, 9.5, true);
 }
 
 void gCursorExtendTopAlias(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 6.5, 7.5, 0, -1, 5.5, true);
+  gExtend(Pen, 6.5, 7.5, 0, -1, 5.5, 6.5, true);
 }
 
 void gCursorExtendBottomAlias(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 4.5, 9.5, 0, 1, 4.3, true);
+  gExtend(Pen, 4.5, 9.5, 0, 1, 4.3, 9.5, true);
 }
 
 void gCursorPlay(TPainter& Painter, bool Outline)

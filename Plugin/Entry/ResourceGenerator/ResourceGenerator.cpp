@@ -186,8 +186,8 @@ int gRun(int ArgumentCount, char** ppArguments)
     // The enlarged copy marks the hot spot.
     TCanvas Marked = gEnlarged(gCursorPicture(Canvas), 2);
     TPainter Marker(Marked, 2.0);
-    Marker.SetColor(gRgb(255, 0, 255));
-    Marker.Rect(Cursor.mHotSpotX + 0.25, Cursor.mHotSpotY + 0.25, 0.5, 0.5);
+    Marker.SetColor(gRgb(255, 0, 255), 0.8);
+    Marker.Rect(Cursor.mHotSpotX, Cursor.mHotSpotY, 1, 1);
     Cursors.push_back(Marked);
   }
   for (const TCanvas& Marked : Cursors)
