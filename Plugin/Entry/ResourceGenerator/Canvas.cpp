@@ -135,26 +135,9 @@ void TPainter::Polygon(std::initializer_list<TPoint> Points)
   Polygon(std::vector<TPoint>(Points));
 }
 
-void TPainter::Polygon(const std::vector<TPoint>& Points)
-{
-  agg::path_storage Path;
-  for (size_t Index = 0; Index < Points.size(); ++Index)
-  {
-    if (Index == 0)
-    {
-      Path.move_to(Points[Index].mX, Points[Index].mY);
-    }
-    else
-    {
-      Path.line_to(Points[Index].mX, Points[Index].mY);
-    }
-  }
-  Path.close_polygon();
-  FillPath(Path);
-}
+namespace {
 
-void TPainter::Polyline(const std::vector<TPoint>& Points, double Width, TCap Cap,
-  TJoin Join, bool Closed)
+agg::path_storage gPathThrough(const std::vector<TPoint>& Points, bool Closed)
 {
   agg::path_storage Path;
   for (size_t Index = 0; Index < Points.size(); ++Index)
@@ -172,6 +155,21 @@ void TPainter::Polyline(const std::vector<TPoint>& Points, double Width, TCap Ca
   {
     Path.close_polygon();
   }
+  return Path;
+}
+
+} // namespace
+
+void TPainter::Polygon(const std::vector<TPoint>& Points)
+{
+  agg::path_storage Path = gPathThrough(Points, true);
+  FillPath(Path);
+}
+
+void TPainter::Polyline(const std::vector<TPoint>& Points, double Width, TCap Cap,
+  TJoin Join, bool Closed)
+{
+  agg::path_storage Path = gPathThrough(Points, Closed);
   StrokePath(Path, Width, Cap, Join);
 }
 

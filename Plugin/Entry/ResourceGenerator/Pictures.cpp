@@ -681,40 +681,28 @@ void gCursorMove(TPainter& Painter, bool Outline)
   gDoubleArrow(Pen, 8.5, 8.5, 0, 1, 7.8, false);
 }
 
-void gCursorResizeVertical(TPainter& Painter, bool Outline)
+// The double arrows of the resize cursors: centre, direction, half length
+// and whether an edge bar crosses them.
+struct TDoubleArrowCursor
 {
-  TCursorPen Pen(Painter, Outline);
-  gDoubleArrow(Pen, 3.5, 8.5, 0, 1, 7.8, false);
-}
+  double mX, mY, mDirX, mDirY, mHalfLength;
+  bool mBar;
+};
+const TDoubleArrowCursor kDoubleArrowCursors[] = {
+  { 3.5, 8.5, 0, 1, 7.8, false },      // ResizeVertical
+  { 8.5, 3.5, 1, 0, 7.8, false },      // ResizeHorizontal
+  { 4.5, 10.5, 0, 1, 9.5, true },      // ResizeEdgeVertical
+  { 10.5, 4.5, 1, 0, 9.5, true },      // ResizeEdgeHorizontal
+  { 7.5, 7.5, 0.70710678, 0.70710678, 8.5, false },  // ResizeEdgeDiagonalLeft
+  { 7.5, 7.5, 0.70710678, -0.70710678, 8.5, false }, // ResizeEdgeDiagonalRight
+};
 
-void gCursorResizeHorizontal(TPainter& Painter, bool Outline)
+template <int kIndex> void gCursorDoubleArrow(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gDoubleArrow(Pen, 8.5, 3.5, 1, 0, 7.8, false);
-}
-
-void gCursorResizeEdgeVertical(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gDoubleArrow(Pen, 4.5, 10.5, 0, 1, 9.5, true);
-}
-
-void gCursorResizeEdgeHorizontal(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gDoubleArrow(Pen, 10.5, 4.5, 1, 0, 9.5, true);
-}
-
-void gCursorResizeEdgeDiagonalLeft(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gDoubleArrow(Pen, 7.5, 7.5, std::sqrt(0.5), std::sqrt(0.5), 8.5, false);
-}
-
-void gCursorResizeEdgeDiagonalRight(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gDoubleArrow(Pen, 7.5, 7.5, std::sqrt(0.5), -std::sqrt(0.5), 8.5, false);
+  const TDoubleArrowCursor& Arrow = kDoubleArrowCursors[kIndex];
+  gDoubleArrow(Pen, Arrow.mX, Arrow.mY, Arrow.mDirX, Arrow.mDirY, Arrow.mHalfLength,
+    Arrow.mBar);
 }
 
 // A lens centred on the hot spot with arrow heads pointing outwards.
@@ -788,52 +776,24 @@ void gExtend(TCursorPen& Pen, double X, double Y, double DirX, double DirY, doub
   }
 }
 
-void gCursorExtendLeft(TPainter& Painter, bool Outline)
+// The edge cursors: the edge's point (the hot spot), the direction of the
+// push, the edge's half length and the arrow's length.
+struct TExtendCursor
 {
-  TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 9.5, 4.5, -1, 0, 4.3, 9, false);
-}
+  double mX, mY, mDirX, mDirY, mBarHalf, mLength;
+};
+const TExtendCursor kExtendCursors[] = {
+  { 9.5, 4.5, -1, 0, 4.3, 9 },  // ExtendLeft
+  { 7.5, 6.5, 1, 0, 5.5, 9.5 }, // ExtendRight
+  { 6.5, 7.5, 0, -1, 5.5, 6.5 }, // ExtendTop
+  { 4.5, 9.5, 0, 1, 4.3, 9.5 }, // ExtendBottom
+};
 
-void gCursorExtendRight(TPainter& Painter, bool Outline)
+template <int kIndex, bool kAlias> void gCursorExtend(TPainter& Painter, bool Outline)
 {
   TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 7.5, 6.5, 1, 0, 5.5, 9.5, false);
-}
-
-void gCursorExtendTop(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 6.5, 7.5, 0, -1, 5.5, 6.5, false);
-}
-
-void gCursorExtendBottom(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 4.5, 9.5, 0, 1, 4.3, 9.5, false);
-}
-
-void gCursorExtendLeftAlias(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 9.5, 4.5, -1, 0, 4.3, 9, true);
-}
-
-void gCursorExtendRightAlias(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 7.5, 6.5, 1, 0, 5.5, 9.5, true);
-}
-
-void gCursorExtendTopAlias(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 6.5, 7.5, 0, -1, 5.5, 6.5, true);
-}
-
-void gCursorExtendBottomAlias(TPainter& Painter, bool Outline)
-{
-  TCursorPen Pen(Painter, Outline);
-  gExtend(Pen, 4.5, 9.5, 0, 1, 4.3, 9.5, true);
+  const TExtendCursor& Edge = kExtendCursors[kIndex];
+  gExtend(Pen, Edge.mX, Edge.mY, Edge.mDirX, Edge.mDirY, Edge.mBarHalf, Edge.mLength, kAlias);
 }
 
 void gCursorPlay(TPainter& Painter, bool Outline)
@@ -999,24 +959,24 @@ std::vector<TCursorPicture> gCursorPictures()
     { "PlaceMarker", "PlaceMarker", 6, 11, gCursorPlaceMarker },
     { "Crosshair", "Crosshair", 8, 8, gCursorCrosshair },
     { "Move", "Move", 8, 8, gCursorMove },
-    { "ResizeVertical", "ResizeVertical", 3, 8, gCursorResizeVertical },
-    { "ResizeHorizontal", "ResizeHorizontal", 8, 3, gCursorResizeHorizontal },
-    { "ResizeEdgeVertical", "ResizeEdgeVertical", 4, 10, gCursorResizeEdgeVertical },
-    { "ResizeEdgeHorizontal", "ResizeEdgeHorizontal", 10, 4, gCursorResizeEdgeHorizontal },
-    { "ResizeEdgeDiagonalLeft", "ResizeEdgeDiagonalLeft", 7, 7, gCursorResizeEdgeDiagonalLeft },
+    { "ResizeVertical", "ResizeVertical", 3, 8, gCursorDoubleArrow<0> },
+    { "ResizeHorizontal", "ResizeHorizontal", 8, 3, gCursorDoubleArrow<1> },
+    { "ResizeEdgeVertical", "ResizeEdgeVertical", 4, 10, gCursorDoubleArrow<2> },
+    { "ResizeEdgeHorizontal", "ResizeEdgeHorizontal", 10, 4, gCursorDoubleArrow<3> },
+    { "ResizeEdgeDiagonalLeft", "ResizeEdgeDiagonalLeft", 7, 7, gCursorDoubleArrow<4> },
     { "ResizeEdgeDiagonalRight", "ResizeEdgeDiagonalRight", 7, 7,
-      gCursorResizeEdgeDiagonalRight },
+      gCursorDoubleArrow<5> },
     { "ZoomVertical", "ZoomVertical", 6, 8, gCursorZoomVertical },
     { "ZoomHorizontal", "ZoomHorizontal", 8, 6, gCursorZoomHorizontal },
     { "Zoom", "Zoom", 7, 7, gCursorZoom },
-    { "ExtendLeft", "ExtendLeft", 9, 4, gCursorExtendLeft },
-    { "ExtendRight", "ExtendRight", 7, 6, gCursorExtendRight },
-    { "ExtendTop", "ExtendTop", 6, 7, gCursorExtendTop },
-    { "ExtendBottom", "ExtendBottom", 4, 9, gCursorExtendBottom },
-    { "ExtendLeftAlias", "ExtendLeftAlias", 9, 4, gCursorExtendLeftAlias },
-    { "ExtendRightAlias", "ExtendRightAlias", 7, 6, gCursorExtendRightAlias },
-    { "ExtendTopAlias", "ExtendTopAlias", 6, 7, gCursorExtendTopAlias },
-    { "ExtendBottomAlias", "ExtendBottomAlias", 4, 9, gCursorExtendBottomAlias },
+    { "ExtendLeft", "ExtendLeft", 9, 4, gCursorExtend<0, false> },
+    { "ExtendRight", "ExtendRight", 7, 6, gCursorExtend<1, false> },
+    { "ExtendTop", "ExtendTop", 6, 7, gCursorExtend<2, false> },
+    { "ExtendBottom", "ExtendBottom", 4, 9, gCursorExtend<3, false> },
+    { "ExtendLeftAlias", "ExtendLeftAlias", 9, 4, gCursorExtend<0, true> },
+    { "ExtendRightAlias", "ExtendRightAlias", 7, 6, gCursorExtend<1, true> },
+    { "ExtendTopAlias", "ExtendTopAlias", 6, 7, gCursorExtend<2, true> },
+    { "ExtendBottomAlias", "ExtendBottomAlias", 4, 9, gCursorExtend<3, true> },
     { "Play", "Play", 9, 7, gCursorPlay },
   };
 }
