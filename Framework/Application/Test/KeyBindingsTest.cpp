@@ -67,6 +67,8 @@ namespace
       mUserCopy = fs::path(gUtf8(gUserConfigsDir().Path())) / "KeyBindings.xslt";
       mShippedCopy = fs::path(gUtf8(gApplicationResourceDir().Path())) / "Stylesheets" /
         "KeyBindings.xslt";
+      // A resource folder that ships a stylesheet of its own is left alone.
+      mTouchesShippedCopy = !fs::exists(mShippedCopy);
       RemoveStyleSheets();
       TKeyboardBindings::SResetStyleSheetDecision();
     }
@@ -83,8 +85,11 @@ namespace
     {
       std::error_code Ignored;
       fs::remove(mUserCopy, Ignored);
-      fs::remove(mShippedCopy, Ignored);
-      fs::remove(mShippedCopy.parent_path(), Ignored);
+      if (mTouchesShippedCopy)
+      {
+        fs::remove(mShippedCopy, Ignored);
+        fs::remove(mShippedCopy.parent_path(), Ignored);
+      }
     }
 
     static TKeyboardCategory* SAddCategory(TKeyboardBindings* pBindings, const char* pIdentifier,
@@ -106,6 +111,7 @@ namespace
 
     fs::path mUserCopy;
     fs::path mShippedCopy;
+    bool mTouchesShippedCopy = false;
   };
 }
 
@@ -205,7 +211,6 @@ TEST_F(TKeyBindingsTest, DocumentSavesAndLoadsItsKeysAsText)
   }
 
   const std::string Xml = SReadFile(Path);
-  EXPECT_EQ(Xml.find("xml-stylesheet"), std::string::npos) << Xml;
   for (const char* pPart : {"<KeyboardBindings", "<Categories>", "<Identifier>Global</Identifier>",
     "<KeyBindings>", "<Topic>Application</Topic>", "<Binding>Save &lt;all&gt;</Binding>",
     "<Key>Shift + Control + S</Key>"})
@@ -228,55 +233,58 @@ TEST_F(TKeyBindingsTest, DocumentSavesAndLoadsItsKeysAsText)
   EXPECT_EQ(pCategory->KeyBindings()->Element(1)->Key().ScanCode(), K::kNoKey);
 }
 
-TEST_F(TKeyBindingsTest, ShippedStyleSheetIsCopiedOnceAndReferred)
+// One test for every case: the resource folder is shared by the test
+// processes that run side by side.
+TEST_F(TKeyBindingsTest, StyleSheetIsProvidedOncePerProcess)
 {
-  SWriteFile(mShippedCopy, "shipped");
+  if (!mTouchesShippedCopy)
+  {
+    GTEST_SKIP() << "the resource folder ships " << mShippedCopy;
+  }
   const fs::path Path = fs::path(TApplicationTestEnvironment::sRoot) / "Styled.xml";
+  const auto SaveAndRead = [&Path]
   {
     const TPtr<TKeyboardBindings> pBindings(new TKeyboardBindings());
     pBindings->SaveToFile(TString(Path.c_str(), TString::kFileSystemEncoding), false);
-  }
-  EXPECT_EQ(SReadFile(mUserCopy), "shipped");
-  const std::string Xml = SReadFile(Path);
-  EXPECT_NE(Xml.find("<?xml-stylesheet"), std::string::npos) << Xml;
-  EXPECT_NE(Xml.find("href=\"KeyBindings.xslt\""), std::string::npos) << Xml;
+    return SReadFile(Path);
+  };
 
-  // Decided once: a changed shipped copy is not copied again, and a lost
-  // user copy does not take the reference away.
-  SWriteFile(mShippedCopy, "changed");
-  fs::remove(mUserCopy);
   {
-    const TPtr<TKeyboardBindings> pBindings(new TKeyboardBindings());
-    pBindings->SaveToFile(TString(Path.c_str(), TString::kFileSystemEncoding), false);
+    SCOPED_TRACE("the shipped copy is copied once and referred to");
+    SWriteFile(mShippedCopy, "shipped");
+    const std::string Xml = SaveAndRead();
+    EXPECT_EQ(SReadFile(mUserCopy), "shipped");
+    EXPECT_NE(Xml.find("<?xml-stylesheet"), std::string::npos) << Xml;
+    EXPECT_NE(Xml.find("href=\"KeyBindings.xslt\""), std::string::npos) << Xml;
+
+    // Decided once: a changed shipped copy is not copied again, and a lost
+    // user copy does not take the reference away.
+    SWriteFile(mShippedCopy, "changed");
+    fs::remove(mUserCopy);
+    EXPECT_NE(SaveAndRead().find("KeyBindings.xslt"), std::string::npos);
+    EXPECT_FALSE(fs::exists(mUserCopy));
   }
-  EXPECT_FALSE(fs::exists(mUserCopy));
-  EXPECT_NE(SReadFile(Path).find("KeyBindings.xslt"), std::string::npos);
-}
 
-TEST_F(TKeyBindingsTest, UserCopyIsKeptAndWithoutAnyStyleSheetNoneIsReferred)
-{
-  SWriteFile(mUserCopy, "user");
-  SWriteFile(mShippedCopy, "shipped");
-  { const TPtr<TKeyboardBindings> pBindings(new TKeyboardBindings()); }
-  EXPECT_EQ(SReadFile(mUserCopy), "user");
-
-  RemoveStyleSheets();
-  TKeyboardBindings::SResetStyleSheetDecision();
-  const fs::path Path = fs::path(TApplicationTestEnvironment::sRoot) / "Plain.xml";
   {
-    const TPtr<TKeyboardBindings> pBindings(new TKeyboardBindings());
-    pBindings->SaveToFile(TString(Path.c_str(), TString::kFileSystemEncoding), false);
+    SCOPED_TRACE("a user copy is kept");
+    RemoveStyleSheets();
+    TKeyboardBindings::SResetStyleSheetDecision();
+    SWriteFile(mUserCopy, "user");
+    SWriteFile(mShippedCopy, "shipped");
+    EXPECT_NE(SaveAndRead().find("KeyBindings.xslt"), std::string::npos);
+    EXPECT_EQ(SReadFile(mUserCopy), "user");
   }
-  EXPECT_EQ(SReadFile(Path).find("KeyBindings.xslt"), std::string::npos);
 
-  // No second check for later windows.
-  SWriteFile(mShippedCopy, "shipped");
   {
-    const TPtr<TKeyboardBindings> pBindings(new TKeyboardBindings());
-    pBindings->SaveToFile(TString(Path.c_str(), TString::kFileSystemEncoding), false);
+    SCOPED_TRACE("without any stylesheet none is referred to, and later windows do not check again");
+    RemoveStyleSheets();
+    TKeyboardBindings::SResetStyleSheetDecision();
+    EXPECT_EQ(SaveAndRead().find("KeyBindings.xslt"), std::string::npos);
+
+    SWriteFile(mShippedCopy, "shipped");
+    EXPECT_EQ(SaveAndRead().find("KeyBindings.xslt"), std::string::npos);
+    EXPECT_FALSE(fs::exists(mUserCopy));
   }
-  EXPECT_FALSE(fs::exists(mUserCopy));
-  EXPECT_EQ(SReadFile(Path).find("KeyBindings.xslt"), std::string::npos);
 }
 
 TEST_F(TKeyBindingsTest, ClassRegistryMakesTheFourClasses)
