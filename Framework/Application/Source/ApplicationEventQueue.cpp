@@ -31,8 +31,6 @@ TApplicationEventQueue* TApplicationEventQueue::SCreateQueueImpl()
 // -------------------------------------------------------------------------------------------------
 
 TApplicationEventQueueImpl::TApplicationEventQueueImpl()
-  : mCurrentListenerIndex(-1),
-    mpInnermostDispatch(nullptr)
 {
 }
 
@@ -49,36 +47,14 @@ void TApplicationEventQueueImpl::DispatchEvent(TApplicationEvent* pEvent)
 {
   const TPtr<TApplicationEvent> pHeldEvent(pEvent);
 
-  // Puts the interrupted loop's index back however the loop ends.
-  class TDispatchScope
-  {
-  public:
-    explicit TDispatchScope(TApplicationEventQueueImpl* pQueue) : mpQueue(pQueue)
-    {
-      mFrame.mSavedIndex = pQueue->mCurrentListenerIndex;
-      mFrame.mpOuter = pQueue->mpInnermostDispatch;
-      pQueue->mpInnermostDispatch = &mFrame;
-      pQueue->mCurrentListenerIndex = 0;
-    }
-    ~TDispatchScope()
-    {
-      mpQueue->mCurrentListenerIndex = mFrame.mSavedIndex;
-      mpQueue->mpInnermostDispatch = mFrame.mpOuter;
-    }
-
-  private:
-    TApplicationEventQueueImpl* mpQueue;
-    TDispatchFrame mFrame;
-  };
-
   try
   {
-    TDispatchScope DispatchScope(this);
+    const TListLoopIndex::TLoop Loop(mCurrentListenerIndex);
 
     // The count is read afresh: listeners may come and go meanwhile.
-    for (; mCurrentListenerIndex < mListeners.Size(); ++mCurrentListenerIndex)
+    for (; mCurrentListenerIndex.Index() < mListeners.Size(); mCurrentListenerIndex.Advance())
     {
-      TApplicationEventListener* pListener = mListeners[mCurrentListenerIndex].Object();
+      TApplicationEventListener* pListener = mListeners[mCurrentListenerIndex.Index()].Object();
       if (!pListener)
       {
         continue;
@@ -133,17 +109,7 @@ void TApplicationEventQueueImpl::RemoveListener(TApplicationEventListener* pList
     if (mListeners[i].Object() == pListener)
     {
       mListeners.Delete(i);
-      if (mCurrentListenerIndex != -1 && i <= mCurrentListenerIndex)
-      {
-        --mCurrentListenerIndex;
-      }
-      for (TDispatchFrame* pFrame = mpInnermostDispatch; pFrame; pFrame = pFrame->mpOuter)
-      {
-        if (pFrame->mSavedIndex != -1 && i <= pFrame->mSavedIndex)
-        {
-          --pFrame->mSavedIndex;
-        }
-      }
+      mCurrentListenerIndex.OnRemoved(i);
       return;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Framework/Application/Source/ApplicationEvent.h"
+#include "Framework/Application/Source/ListLoopIndex.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/CoreTypes/Source/List.h"
 #include "Framework/CoreTypes/Source/Pointer.h"
@@ -49,19 +50,9 @@ public:
   int NumberOfQueuedEvents() const { return mQueuedEvents.Size(); }
 
 private:
-  // One running dispatch: the index of the dispatch it interrupted, which
-  // it puts back at its end.
-  struct TDispatchFrame
-  {
-    int mSavedIndex;
-    TDispatchFrame* mpOuter;
-  };
-
-  // The listener being offered an event; -1 outside a dispatch. A removal
-  // at or below it moves it back, and so it does with the saved indices of
-  // the interrupted dispatches, so that no loop skips a listener.
-  int mCurrentListenerIndex;
-  TDispatchFrame* mpInnermostDispatch;
+  // The listener being offered an event; -1 outside a dispatch. Removals
+  // correct it and the indices of the dispatches it interrupted.
+  TListLoopIndex mCurrentListenerIndex;
   TList<TWeakPtr<TApplicationEventListener> > mListeners;
   TList<TPtr<TApplicationEvent> > mQueuedEvents;
 };

@@ -17,9 +17,6 @@ void TTimerDispatcher::SReleaseCounted(TTimerDispatcher* pDispatcher)
 }
 
 TTimerDispatcher::TTimerDispatcher()
-  : mCurrentTimerRemoved(false),
-    mCurrentTimerIndex(-1),
-    mpInnermostDispatch(nullptr)
 {
 }
 
@@ -51,32 +48,7 @@ void TTimerDispatcher::RemoveTimer(const TFunctionPtr<void>& Function)
     return;
   }
 
-  if (mCurrentTimerIndex != -1)
-  {
-    if (Index == mCurrentTimerIndex)
-    {
-      mCurrentTimerRemoved = true;
-    }
-    if (mCurrentTimerIndex >= Index)
-    {
-      --mCurrentTimerIndex;
-    }
-  }
-  for (TDispatchFrame* pFrame = mpInnermostDispatch; pFrame; pFrame = pFrame->mpOuter)
-  {
-    if (pFrame->mSavedIndex == -1)
-    {
-      continue;
-    }
-    if (Index == pFrame->mSavedIndex)
-    {
-      pFrame->mSavedRemoved = true;
-    }
-    if (pFrame->mSavedIndex >= Index)
-    {
-      --pFrame->mSavedIndex;
-    }
-  }
+  mCurrentTimerIndex.OnRemoved(Index);
   mTimers.Delete(Index);
 }
 
@@ -117,37 +89,14 @@ void TTimerDispatcher::Dispatch(float ElapsedMs, bool IsFrame)
 {
   // A nested dispatch (a modal loop started by a timer function) puts the
   // outer loop's state back, also when a function throws.
-  class TDispatchScope
-  {
-  public:
-    explicit TDispatchScope(TTimerDispatcher* pDispatcher) : mpDispatcher(pDispatcher)
-    {
-      mFrame.mSavedIndex = pDispatcher->mCurrentTimerIndex;
-      mFrame.mSavedRemoved = pDispatcher->mCurrentTimerRemoved;
-      mFrame.mpOuter = pDispatcher->mpInnermostDispatch;
-      pDispatcher->mpInnermostDispatch = &mFrame;
-      pDispatcher->mCurrentTimerIndex = 0;
-    }
-    ~TDispatchScope()
-    {
-      mpDispatcher->mCurrentTimerIndex = mFrame.mSavedIndex;
-      mpDispatcher->mCurrentTimerRemoved = mFrame.mSavedRemoved;
-      mpDispatcher->mpInnermostDispatch = mFrame.mpOuter;
-    }
-
-  private:
-    TTimerDispatcher* mpDispatcher;
-    TDispatchFrame mFrame;
-  };
-
-  TDispatchScope DispatchScope(this);
+  const TListLoopIndex::TLoop Loop(mCurrentTimerIndex);
 
   // The count is read afresh: functions may add and remove clients.
-  for (; mCurrentTimerIndex < mTimers.Size(); ++mCurrentTimerIndex)
+  for (; mCurrentTimerIndex.Index() < mTimers.Size(); mCurrentTimerIndex.Advance())
   {
-    mCurrentTimerRemoved = false;
+    mCurrentTimerIndex.ClearRemoved();
 
-    TTimerClient& rClient = mTimers[mCurrentTimerIndex];
+    TTimerClient& rClient = mTimers[mCurrentTimerIndex.Index()];
     if (rClient.mKind == TTimerClient::kTimeBased)
     {
       rClient.mAccumulated += ElapsedMs;
@@ -156,11 +105,11 @@ void TTimerDispatcher::Dispatch(float ElapsedMs, bool IsFrame)
         // A copy: the call may grow the list and move the clients.
         const TFunctionPtr<void> Function = rClient.mFunction;
         Function();
-        if (!mCurrentTimerRemoved)
+        if (!mCurrentTimerIndex.CurrentRemoved())
         {
           // One remainder is carried over, more is dropped: a client fires
           // at most once per event and never catches up.
-          TTimerClient& rFired = mTimers[mCurrentTimerIndex];
+          TTimerClient& rFired = mTimers[mCurrentTimerIndex.Index()];
           const float Interval = (float)rFired.mInterval;
           rFired.mAccumulated = (rFired.mAccumulated >= 2.0f * Interval)
             ? 0.0f : std::fmod(rFired.mAccumulated - Interval, Interval);
@@ -174,9 +123,9 @@ void TTimerDispatcher::Dispatch(float ElapsedMs, bool IsFrame)
       {
         const TFunctionPtr<void> Function = rClient.mFunction;
         Function();
-        if (!mCurrentTimerRemoved)
+        if (!mCurrentTimerIndex.CurrentRemoved())
         {
-          mTimers[mCurrentTimerIndex].mAccumulated = 0.0f;
+          mTimers[mCurrentTimerIndex.Index()].mAccumulated = 0.0f;
         }
       }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Framework/Application/Source/ApplicationEvent.h"
+#include "Framework/Application/Source/ListLoopIndex.h"
 #include "Framework/CoreTypes/Source/FunctionPtr.h"
 #include "Framework/CoreTypes/Source/List.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
@@ -66,25 +67,15 @@ protected:
   virtual float TakeElapsedMs();
 
 private:
-  // One running dispatch: the state of the dispatch it interrupted, which
-  // it puts back at its end.
-  struct TDispatchFrame
-  {
-    int mSavedIndex;
-    bool mSavedRemoved;
-    TDispatchFrame* mpOuter;
-  };
-
   void Dispatch(float ElapsedMs, bool IsFrame);
   int FindTimer(const TFunctionPtr<void>& Function) const;
 
   TTimeStamp mTimeStamp;
   TList<TTimerClient> mTimers;
-  bool mCurrentTimerRemoved;
-  // -1 outside a dispatch. A removal corrects it and the saved indices of
-  // the interrupted dispatches, so that no loop skips a client.
-  int mCurrentTimerIndex;
-  TDispatchFrame* mpInnermostDispatch;
+  // The client being looked at, -1 outside a dispatch, with the note that
+  // it removed itself. Removals correct it and the indices of the
+  // dispatches it interrupted.
+  TListLoopIndex mCurrentTimerIndex;
 };
 
 // Creation and destruction of the graphics start-up and shut-down; the
