@@ -895,7 +895,10 @@ VstInt32 TVstPluginShell::canDo(char* pText)
 VstIntPtr TVstPluginShell::vendorSpecific(VstInt32 Index, VstIntPtr Value, void* pPtr,
   float Float)
 {
-  if (Index == TString("SerP").FourCharCode() && Value == TString("sCeA").FourCharCode())
+  // Made once: hosts may ask from any thread, the audio thread included.
+  static const int32_t kSerializeParameters = TString("SerP").FourCharCode();
+  static const int32_t kSerializeParametersQuery = TString("sCeA").FourCharCode();
+  if (Index == kSerializeParameters && Value == kSerializeParametersQuery)
   {
     return 1;
   }
