@@ -125,6 +125,25 @@ TEST_F(TKeyboardTranslatorTest, ParsedTextForms)
   EXPECT_EQ(gUtf8(SParse("RMenu").ToString()), "RAlt");
 }
 
+TEST_F(TKeyboardTranslatorTest, EveryKeyReadsBackAsSaved)
+{
+  const int kModifierSets[] = {0, K::kShift, K::kControl | K::kAlt, 15};
+  for (int ScanCode = 1; ScanCode <= K::kLastScanCode; ++ScanCode)
+  {
+    for (int Modifiers : kModifierSets)
+    {
+      const K Key(ScanCode, Modifiers);
+      const TString Text = Key.ToString();
+      K Parsed;
+      Parsed.FromString(Text);
+      EXPECT_EQ(Parsed.ScanCode(), ScanCode) << gUtf8(Text);
+      // Left modifier keys are saved without the flags.
+      const bool LeftModifier = ScanCode >= K::kKeyLShift && ScanCode <= K::kKeyLMeta;
+      EXPECT_EQ(Parsed.Modifiers(), LeftModifier ? 0 : Modifiers) << gUtf8(Text);
+    }
+  }
+}
+
 TEST_F(TKeyboardTranslatorTest, DisplayNames)
 {
   struct TCase
