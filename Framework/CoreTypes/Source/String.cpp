@@ -4,6 +4,7 @@
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <new>
 #include <utility>
@@ -494,6 +495,19 @@ bool TString::IsPureAscii() const
     }
   }
   return true;
+}
+
+int32_t TString::FourCharCode() const
+{
+  unsigned char Bytes[4] = {' ', ' ', ' ', ' '};
+  const char16_t* pChar = Chars();
+  for (int i = 0; i < 4 && pChar[i]; ++i)
+  {
+    Bytes[i] = (unsigned char)(pChar[i] & 0xFF);
+  }
+  int32_t Code;
+  std::memcpy(&Code, Bytes, sizeof(Code));
+  return Code;
 }
 
 bool TString::StartsWithChar(char16_t Char) const

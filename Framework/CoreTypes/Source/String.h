@@ -95,6 +95,10 @@ public:
   char16_t operator[](int Index) const { return mpStringBuffer->mpChars[Index]; }
 
   bool IsPureAscii() const;
+  // The first four characters as bytes in memory order (character 0 in the
+  // lowest-addressed byte), each its low eight bits; blanks where the text
+  // is shorter.
+  int32_t FourCharCode() const;
 
   bool StartsWithChar(char16_t Char) const;
   bool EndsWithChar(char16_t Char) const;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -213,6 +214,34 @@ TEST(TStringTest, SizeAccessAndCharacterTests)
   EXPECT_TRUE(TString("~~~").IsPureAscii());
   EXPECT_FALSE(TString("a\x7F").IsPureAscii());
   EXPECT_FALSE(TString(u"\u00E9").IsPureAscii());
+}
+
+TEST(TStringTest, FourCharCodeTakesTheBytesInMemoryOrder)
+{
+  struct TCase
+  {
+    const char16_t* mpText;
+    unsigned char mBytes[4];
+  };
+  const TCase kCases[] =
+  {
+    {u"ab", {'a', 'b', ' ', ' '}},
+    {u"abcdef", {'a', 'b', 'c', 'd'}},
+    {u"", {' ', ' ', ' ', ' '}},
+    // The low eight bits of each character.
+    {u"\u0141\u00e9", {0x41, 0xE9, ' ', ' '}},
+  };
+  for (const TCase& Case : kCases)
+  {
+    const int32_t Code = TString(Case.mpText).FourCharCode();
+    unsigned char Bytes[4];
+    std::memcpy(Bytes, &Code, sizeof(Bytes));
+    EXPECT_EQ(std::memcmp(Bytes, Case.mBytes, sizeof(Bytes)), 0) << std::hex << Code;
+  }
+
+  // The identifiers of the host binding's vendor-specific calls.
+  EXPECT_EQ(TString("SerP").FourCharCode(), 0x50726553);
+  EXPECT_EQ(TString("sCeA").FourCharCode(), 0x41654373);
 }
 
 TEST(TStringTest, ConstructionFromRangesAndLiterals)

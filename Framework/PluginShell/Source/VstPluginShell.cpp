@@ -60,17 +60,6 @@ void gLogException(const char* pWhere)
   }
 }
 
-// Bytes from the lowest address up are the characters in order.
-int32_t gCharCode(const char* pCode)
-{
-  uint32_t Code = 0;
-  for (int i = 0; i < 4; ++i)
-  {
-    Code |= (uint32_t)(uint8_t)pCode[i] << (8 * i);
-  }
-  return (int32_t)Code;
-}
-
 // Raises a flag for a scope and puts the old value back, also on exceptions.
 class TFlagScope
 {
@@ -907,7 +896,10 @@ VstInt32 TVstPluginShell::canDo(char* pText)
 VstIntPtr TVstPluginShell::vendorSpecific(VstInt32 Index, VstIntPtr Value, void* pPtr,
   float Float)
 {
-  if (Index == gCharCode("SerP") && Value == gCharCode("sCeA"))
+  // Made once: hosts may ask from any thread, the audio thread included.
+  static const int32_t kSerializeParameters = TString("SerP").FourCharCode();
+  static const int32_t kSerializeParametersQuery = TString("sCeA").FourCharCode();
+  if (Index == kSerializeParameters && Value == kSerializeParametersQuery)
   {
     return 1;
   }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Framework/Application/Source/KeyboardKey.h"
+#include "Framework/CoreTypes/Source/Singleton.h"
+
+// The application object of a stand-alone program. A plug-in never creates
+// one: SInstance answers null, and every caller takes null as the absence
+// of an application and skips the application's part. The static keyboard
+// queries and the signal set-up work without an object.
+class TApplication : public TSingleton<TApplication>
+{
+public:
+  // Graphics start-up and shut-down. A plug-in leaves its host's session,
+  // signal handlers and signal mask alone, so both return at once.
+  static void SInitSignals();
+  static void SExitSignals();
+
+  // The live state of the keyboard.
+  static void KeyboardState(TKeyboardState& rState);
+  static int PressedModifiers();
+  static bool IsKeyPressed(int ScanCode);
+
+protected:
+  TApplication() = default;
+};

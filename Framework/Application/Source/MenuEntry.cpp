@@ -1,0 +1,73 @@
+#include "Framework/Application/Source/MenuEntry.h"
+
+TMenuEntry::TMenuEntry()
+  : mEnabled(true),
+    mChecked(false),
+    mHasSeparator(false)
+{
+}
+
+TMenuEntry::TMenuEntry(const TFunctionPtr<void>& Action)
+  : TMenuEntry()
+{
+  mAction = Action;
+}
+
+TMenuEntry::TMenuEntry(TPKeyBindingFunction pKeyBindingFunction)
+  : TMenuEntry()
+{
+  SetKeyBindingFunction(pKeyBindingFunction);
+}
+
+TMenuEntry::TMenuEntry(const TList<TPtr<TMenuEntry> >& SubEntries)
+  : TMenuEntry()
+{
+  mSubEntries = SubEntries;
+}
+
+TMenuEntry::~TMenuEntry()
+{
+}
+
+TString TMenuEntry::NameSuffix() const
+{
+  return mNameSuffixFunction.IsSet() ? mNameSuffixFunction() : TString();
+}
+
+bool TMenuEntry::IsEnabled() const
+{
+  return mEnabledFunction.IsSet() ? mEnabledFunction() : mEnabled;
+}
+
+bool TMenuEntry::IsChecked() const
+{
+  return mCheckedFunction.IsSet() ? mCheckedFunction() : mChecked;
+}
+
+void TMenuEntry::SetSeparator(bool HasSeparator, const TString& Caption)
+{
+  mHasSeparator = HasSeparator;
+  mSeparatorCaption = Caption;
+}
+
+void TMenuEntry::SetKeyBindingFunction(TPKeyBindingFunction pFunction)
+{
+  mKeyBindingFunction = TFunctionPtr<void, int, bool>(pFunction);
+}
+
+bool TMenuEntry::HasShortcutKey() const
+{
+  return mKeyBindingFunction.IsSet() || mShortcutKey.ScanCode() != TKeyboardKey::kNoKey;
+}
+
+void TMenuEntry::Execute()
+{
+  if (mAction.IsSet())
+  {
+    mAction();
+  }
+  else if (mKeyBindingFunction.IsSet())
+  {
+    mKeyBindingFunction(0, false);
+  }
+}

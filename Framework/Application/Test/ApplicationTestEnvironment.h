@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/String.h"
+
+#include <string>
+#include <vector>
+
+// What the application tests share: one core and document start-up for the
+// whole run in the test's thread (the GUI thread), inside a temporary HOME
+// and XDG tree, with the messages shown to the user captured.
+class TApplicationTestEnvironment
+{
+public:
+  // The temporary tree that HOME and XDG_CONFIG_HOME point into.
+  static std::string sRoot;
+  // Every text handed to TSystem::ShowMessage, in order.
+  static std::vector<std::string> sMessages;
+};
+
+std::string gUtf8(const TString& Text);
