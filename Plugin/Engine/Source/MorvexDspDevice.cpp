@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/Audio/Source/SampleBuffers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
@@ -31,11 +32,6 @@ namespace
     kFrequencyOffset = 4,
     kQOffset = 5
   };
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
 
   int SMin(int A, int B)
   {
@@ -194,7 +190,7 @@ void TMorvexDspDevice::SetSampleRate(int SampleRate)
 
   mSampleRate = SampleRate;
   mDeClickPosition = 0;
-  const int Length = SRoundToInt((double)SampleRate * 0.001);
+  const int Length = gRoundToInt((double)SampleRate * 0.001);
   mDeClickLength = (Length > 0) ? Length : 0;
   mpDeClickEnvelope->SetLength(mDeClickLength);
 

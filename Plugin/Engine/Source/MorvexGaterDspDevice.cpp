@@ -1,5 +1,7 @@
 #include "Plugin/Engine/Source/MorvexGaterDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
+
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexGaterDevice.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
@@ -17,21 +19,6 @@ namespace
   // Keeps a whole cycle of 16 steps within an int (about 25 minutes per
   // step at 44100 Hz); only absurdly slow tempos reach it.
   const int kMaximumStepLength = 1 << 26;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  int SNextPowerOfTwo(int Value)
-  {
-    int Result = 1;
-    while (Result < Value && Result < (1 << 30))
-    {
-      Result <<= 1;
-    }
-    return Result;
-  }
 }
 
 // =================================================================================================
@@ -80,10 +67,10 @@ TMorvexGaterDspDevice::~TMorvexGaterDspDevice() = default;
 void TMorvexGaterDspDevice::OnSampleRateChanged(int SampleRate)
 {
   // The crossfade curve keeps its resolution per millisecond.
-  const int Points = SRoundToInt((double)SampleRate / 44100.0 * 128.0);
-  mpFadeCurve->SetLength(SNextPowerOfTwo(Points));
+  const int Points = gRoundToInt((double)SampleRate / 44100.0 * 128.0);
+  mpFadeCurve->SetLength(gNextPowerOfTwo(Points));
 
-  mMinimumLength = SRoundToInt((double)SampleRate * 0.001);
+  mMinimumLength = gRoundToInt((double)SampleRate * 0.001);
 
   OnTempoChanged(Tempo());
 }
@@ -194,7 +181,7 @@ void TMorvexGaterDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
       {
         UpdateStepLength();
       }
-      const int Fade = SRoundToInt((double)mStepLength * (double)mSmoothing);
+      const int Fade = gRoundToInt((double)mStepLength * (double)mSmoothing);
       mFadeLength = (Fade > mMinimumLength) ? Fade : mMinimumLength;
       if (mFadeLength < 1)
       {

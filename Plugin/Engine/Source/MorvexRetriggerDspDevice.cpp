@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexRetriggerDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -15,25 +16,11 @@ namespace
   const float kInitialTransition = 4.0f;
   const int kInitialLength = 11025;
 
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
   // trunc(Bar / Division), at most Limit.
   int SLength(double Bar, float Division, int Limit)
   {
     const double Length = (Division > 0.0f) ? Bar / (double)Division : (double)Limit;
     return (Length < (double)Limit) ? (int)Length : Limit;
-  }
-
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Array, int Size)
-  {
-    Array.SetSize(Size);
-    if (Array.Size() > 0)
-    {
-      TMemory::Zero(Array.FirstWrite(), (size_t)Array.Size() * sizeof(float));
-    }
   }
 
   // The level decay of both voices.
@@ -102,11 +89,11 @@ TMorvexRetriggerDspDevice::~TMorvexRetriggerDspDevice() = default;
 
 void TMorvexRetriggerDspDevice::OnSampleRateChanged(int SampleRate)
 {
-  const int CrossfadeLength = SRoundToInt((double)SampleRate * 0.001);
+  const int CrossfadeLength = gRoundToInt((double)SampleRate * 0.001);
   mCrossfadeLength = (CrossfadeLength > 0) ? CrossfadeLength : 0;
   mCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
+  gResizeAndClear(mIncomingRight, mCrossfadeLength);
 
   mSliceCrossfadeLength = mCrossfadeLength;
   mSliceEnvelope->SetLength(mSliceCrossfadeLength);
@@ -117,8 +104,8 @@ void TMorvexRetriggerDspDevice::OnSampleRateChanged(int SampleRate)
   // Longer than the restart crossfade, whose samples are copied to its
   // start and after which the main voice reads on.
   mRecordLength = (RecordLength > mCrossfadeLength) ? RecordLength : mCrossfadeLength + 1;
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   OnTempoChanged(Tempo());
   OnStart();
@@ -259,7 +246,7 @@ void TMorvexRetriggerDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
       {
         UpdateSliceLengths();
       }
-      mSliceLength = SRoundToInt((double)mInitialLength * (1.0 - mTransitionPosition) +
+      mSliceLength = gRoundToInt((double)mInitialLength * (1.0 - mTransitionPosition) +
         (double)mFinalLength * mTransitionPosition);
       mSliceCounter = 0;
     }

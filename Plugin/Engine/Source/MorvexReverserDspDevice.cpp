@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexReverserDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -14,20 +15,6 @@ namespace
   const double kInitialSamplesPerBeat = 22050.0;
   const float kInitialTime = 32.0f;
   const int kInitialLoopLength = 11025;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Buffer, int Size)
-  {
-    Buffer.SetSize(Size);
-    if (Buffer.Size() > 0)
-    {
-      TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
-    }
-  }
 }
 
 // =================================================================================================
@@ -73,17 +60,17 @@ void TMorvexReverserDspDevice::OnSampleRateChanged(int SampleRate)
 {
   const int Rate = (SampleRate > 0) ? SampleRate : 0;
 
-  const int Crossfade = SRoundToInt((double)Rate * 0.001);
+  const int Crossfade = gRoundToInt((double)Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
   mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
+  gResizeAndClear(mIncomingRight, mCrossfadeLength);
 
   // One dotted bar at 32 beats per minute: 11.25 seconds.
   const int Record = (int)((double)Rate * 60.0 * 4.0 * 0.03125 * 1.5);
   mRecordLength = (Record > mCrossfadeLength) ? Record : mCrossfadeLength + 1;
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   OnTempoChanged(Tempo());
   OnStart();

@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexStretcherDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -27,20 +28,6 @@ namespace
   const double kShortestGrain = 1.0;
   const double kLongestGrain = 100.0;
   const double kModulationRange = 50.0;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Buffer, int Size)
-  {
-    Buffer.SetSize(Size);
-    if (Buffer.Size() > 0)
-    {
-      TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
-    }
-  }
 }
 
 // =================================================================================================
@@ -107,11 +94,11 @@ void TMorvexStretcherDspDevice::OnSampleRateChanged(int SampleRate)
   mFollower.SetAttack(kDefaultAttack, Rate);
   mFollower.SetRelease(kDefaultRelease, Rate);
 
-  const int Crossfade = SRoundToInt(Rate * 0.001);
+  const int Crossfade = gRoundToInt(Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
   mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
+  gResizeAndClear(mIncomingRight, mCrossfadeLength);
 
   // 15 seconds the playhead may cover, plus two of the longest grains: one
   // starting at the limit and the continuation of the one before.
@@ -120,8 +107,8 @@ void TMorvexStretcherDspDevice::OnSampleRateChanged(int SampleRate)
   {
     mRecordLength = 1;
   }
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   OnStart();
 }

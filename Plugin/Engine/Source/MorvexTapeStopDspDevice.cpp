@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexTapeStopDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -22,22 +23,6 @@ namespace
   // Below one per cent of the normal speed the level fades with the speed.
   const double kSilentSpeed = 0.01;
 
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  // The smallest power of two >= Value (1 for anything below 2).
-  int SNextPowerOfTwo(int Value)
-  {
-    int Result = 1;
-    while (Result < Value && Result < (1 << 30))
-    {
-      Result <<= 1;
-    }
-    return Result;
-  }
-
   // trunc(Bar / BeatTime), never shorter than Minimum. Out-of-range beat
   // times cannot come from the converter; they still give a usable length.
   int SPhaseLength(double Bar, float BeatTime, int Minimum)
@@ -53,15 +38,6 @@ namespace
       Samples = (int)Length;
     }
     return (Samples > Minimum) ? Samples : Minimum;
-  }
-
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Buffer, int Size)
-  {
-    Buffer.SetSize(Size);
-    if (Buffer.Size() > 0)
-    {
-      TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
-    }
   }
 }
 
@@ -117,22 +93,22 @@ void TMorvexTapeStopDspDevice::OnSampleRateChanged(int SampleRate)
 {
   const int Rate = (SampleRate > 0) ? SampleRate : 0;
 
-  const int Crossfade = SRoundToInt((double)Rate * 0.001);
+  const int Crossfade = gRoundToInt((double)Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
   mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
+  gResizeAndClear(mIncomingRight, mCrossfadeLength);
 
   // 15 seconds.
   const int Record = (int)((double)Rate * 60.0 * 8.0 * 0.03125);
   mRecordLength = (Record > 1) ? Record : 2;
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   mMinimumPhaseLength = mCrossfadeLength;
 
   // The curve gets finer with the rate: 256 points at 44100 Hz.
-  mpSpeedCurve->SetLength(SNextPowerOfTwo((int)((double)Rate / 44100.0 * 256.0)));
+  mpSpeedCurve->SetLength(gNextPowerOfTwo((int)((double)Rate / 44100.0 * 256.0)));
 
   OnTempoChanged(Tempo());
   OnStart();
