@@ -16,7 +16,7 @@ TMorvexDelayDevice::TMorvexDelayDevice(const TString& Name, TMorvexDeviceDocumen
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexDelayTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
   EnterParameter(k + 8, mpTimeMode, pModeConverter);
 
@@ -78,13 +78,4 @@ void TMorvexDelayDevice::RandomizeParameters()
 void TMorvexDelayDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexDelayTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexDelayDevice* pDevice = dynamic_cast<TMorvexDelayDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -23,7 +23,7 @@ public:
   TMorvexDeviceParameter* ReturnParameter() const { return mpReturn; }
 
   // Quantises the delay time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -37,13 +37,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpSend;
   TPtr<TMorvexDeviceParameter> mpSpread;
   TPtr<TMorvexDeviceParameter> mpReturn;
-};
-
-// The Delay's "Mode": every write updates the delay time's quantisation.
-class TMorvexDelayTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

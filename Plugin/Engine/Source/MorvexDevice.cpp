@@ -327,3 +327,18 @@ void TMorvexDevice::OnStoredToScene(TMorvexScene* pScene)
 void TMorvexDevice::OnSceneChanged()
 {
 }
+
+void TMorvexDevice::UpdateTimeMode()
+{
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexTimeModeParameter::WriteValue(float Value)
+{
+  TMorvexDeviceParameter::WriteValue(Value);
+  if (TMorvexDevice* pDevice = dynamic_cast<TMorvexDevice*>(Parent()))
+  {
+    pDevice->UpdateTimeMode();
+  }
+}

@@ -75,6 +75,9 @@ public:
   virtual void OnLoadedFromScene(TMorvexScene* pScene);
   virtual void OnStoredToScene(TMorvexScene* pScene);
   virtual void OnSceneChanged();
+  // Quantises the device's times unless its "Mode" is "Free"; nothing for
+  // devices without one.
+  virtual void UpdateTimeMode();
 
   // Announces every parameter's value anew, then OnSceneChanged.
   virtual void SceneChanged();
@@ -141,4 +144,14 @@ private:
   TPtr<TMorvexDeviceParameter> mpFilterQ;
   TPtr<TMorvexProgram> mpHeldProgram;
   TPtr<TMorvexScene> mpHeldScene;
+};
+
+// A device's time "Mode": every write updates the device's time
+// quantisation.
+class TMorvexTimeModeParameter : public TMorvexDeviceParameter
+{
+public:
+  using TMorvexDeviceParameter::TMorvexDeviceParameter;
+
+  void WriteValue(float Value) override;
 };

@@ -28,7 +28,7 @@ TMorvexGaterDevice::TMorvexGaterDevice(const TString& Name, TMorvexDeviceDocumen
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexGaterTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
   EnterParameter(k + 9, mpTimeMode, pModeConverter);
 
@@ -154,13 +154,4 @@ void TMorvexGaterDevice::OnSceneChanged()
     mVolumeSteps[i] = pScene->GaterVolumeStep(i);
   }
   mVolumeStepsBang.NotifyChanged();
-}
-
-void TMorvexGaterTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexGaterDevice* pDevice = dynamic_cast<TMorvexGaterDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -29,7 +29,7 @@ public:
   TObservableBang& VolumeStepsBang() { return mVolumeStepsBang; }
 
   // Quantises the step time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void OnInit() override;
   void RandomizeParameters() override;
@@ -46,13 +46,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpNumVolumeSteps;
   float mVolumeSteps[kNumberOfVolumeSteps];
   TObservableBang mVolumeStepsBang;
-};
-
-// The Gater's "Mode": every write updates the step time's quantisation.
-class TMorvexGaterTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

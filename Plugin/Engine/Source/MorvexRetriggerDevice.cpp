@@ -9,7 +9,7 @@ TMorvexRetriggerDevice::TMorvexRetriggerDevice(const TString& Name,
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexRetriggerTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
   EnterParameter(k + 7, mpTimeMode, pModeConverter);
 
@@ -68,13 +68,4 @@ void TMorvexRetriggerDevice::RandomizeParameters()
 void TMorvexRetriggerDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexRetriggerTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexRetriggerDevice* pDevice = dynamic_cast<TMorvexRetriggerDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -21,7 +21,7 @@ public:
   TMorvexDeviceParameter* DecayParameter() const { return mpDecay; }
 
   // Quantises the speeds and the transition unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -34,13 +34,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpTimeB;
   TPtr<TMorvexDeviceParameter> mpABTime;
   TPtr<TMorvexDeviceParameter> mpDecay;
-};
-
-// The Retrigger's "Mode": every write updates the device's time quantisation.
-class TMorvexRetriggerTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

@@ -17,7 +17,7 @@ TMorvexReverserDevice::TMorvexReverserDevice(const TString& Name,
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexReverserTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
   EnterParameter(k + 8, mpTimeMode, pModeConverter);
 
@@ -54,13 +54,4 @@ void TMorvexReverserDevice::RandomizeParameters()
 void TMorvexReverserDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexReverserTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexReverserDevice* pDevice = dynamic_cast<TMorvexReverserDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -20,7 +20,7 @@ public:
   TMorvexDeviceParameter* PointBParameter() const { return mpPointB; }
 
   // Quantises the loop time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -31,13 +31,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpTimeMode;
   TPtr<TMorvexDeviceParameter> mpPointA;
   TPtr<TMorvexDeviceParameter> mpPointB;
-};
-
-// The Reverser's "Mode": every write updates the device's time quantisation.
-class TMorvexReverserTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

@@ -11,7 +11,7 @@ TMorvexShufflerDevice::TMorvexShufflerDevice(const TString& Name,
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexShufflerTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
   EnterParameter(k + 7, mpTimeMode, pModeConverter);
 
@@ -83,13 +83,4 @@ void TMorvexShufflerDevice::RandomizeParameters()
 void TMorvexShufflerDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexShufflerTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexShufflerDevice* pDevice = dynamic_cast<TMorvexShufflerDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -23,7 +23,7 @@ public:
   TMorvexDeviceParameter* ReverseChanceParameter() const { return mpReverseChance; }
 
   // Quantises the slice times unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -37,13 +37,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpRange;
   TPtr<TMorvexDeviceParameter> mpRepeatChance;
   TPtr<TMorvexDeviceParameter> mpReverseChance;
-};
-
-// The Shuffler's "Mode": every write updates the slice times' quantisation.
-class TMorvexShufflerTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

@@ -35,7 +35,7 @@ TMorvexTapeStopDevice::TMorvexTapeStopDevice(const TString& Name,
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexTapeStopTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
   EnterParameter(k + 9, mpTimeMode, pModeConverter);
 
@@ -71,13 +71,4 @@ void TMorvexTapeStopDevice::RandomizeParameters()
 void TMorvexTapeStopDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexTapeStopTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexTapeStopDevice* pDevice = dynamic_cast<TMorvexTapeStopDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -28,7 +28,7 @@ public:
   TMorvexDeviceParameter* PlayModeParameter() const { return mpPlayMode; }
 
   // Quantises the beat time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -39,13 +39,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpSpeedUp;
   TPtr<TMorvexDeviceParameter> mpTimeMode;
   TPtr<TMorvexDeviceParameter> mpPlayMode;
-};
-
-// The Tape Stop's "Mode": every write updates the device's time quantisation.
-class TMorvexTapeStopTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };
