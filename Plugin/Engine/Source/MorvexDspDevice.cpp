@@ -338,6 +338,18 @@ void TMorvexDspDevice::SetMixerTargets(float Mix, float Panning, float Volume)
   mMixerVolume.SetTarget(Volume);
 }
 
+int TMorvexDspDevice::SSetUpRestartCrossfade(int SampleRate, TMorvexDeClickEnvelope* pEnvelope,
+  TArray<float, TAlignedAllocator<float, 16> >& IncomingLeft,
+  TArray<float, TAlignedAllocator<float, 16> >& IncomingRight)
+{
+  const int Crossfade = gRoundToInt((double)SampleRate * 0.001);
+  const int Length = (Crossfade > 0) ? Crossfade : 1;
+  pEnvelope->SetLength(Length);
+  gResizeAndClear(IncomingLeft, Length);
+  gResizeAndClear(IncomingRight, Length);
+  return Length;
+}
+
 // -------------------------------------------------------------------------------------------------
 // Processing stages
 

@@ -150,6 +150,13 @@ protected:
   // themselves.
   void SetMixerTargets(float Mix, float Panning, float Volume);
 
+  // The restart crossfade of the effects that play a recording: 1 ms at
+  // SampleRate, at least one sample. Gives the envelope that length and
+  // both buffers that many zeroed samples; returns the length.
+  static int SSetUpRestartCrossfade(int SampleRate, TMorvexDeClickEnvelope* pEnvelope,
+    TArray<float, TAlignedAllocator<float, 16> >& IncomingLeft,
+    TArray<float, TAlignedAllocator<float, 16> >& IncomingRight);
+
 private:
   // Fading in becomes on; fading out becomes off and stops the device.
   void FinishFade();

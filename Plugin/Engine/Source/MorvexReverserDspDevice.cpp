@@ -60,11 +60,8 @@ void TMorvexReverserDspDevice::OnSampleRateChanged(int SampleRate)
 {
   const int Rate = (SampleRate > 0) ? SampleRate : 0;
 
-  const int Crossfade = gRoundToInt((double)Rate * 0.001);
-  mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
-  mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  gResizeAndClear(mIncomingRight, mCrossfadeLength);
+  mCrossfadeLength = SSetUpRestartCrossfade(Rate, mpCrossfadeEnvelope, mIncomingLeft,
+    mIncomingRight);
 
   // One dotted bar at 32 beats per minute: 11.25 seconds.
   const int Record = (int)((double)Rate * 60.0 * 4.0 * 0.03125 * 1.5);

@@ -93,11 +93,8 @@ void TMorvexTapeStopDspDevice::OnSampleRateChanged(int SampleRate)
 {
   const int Rate = (SampleRate > 0) ? SampleRate : 0;
 
-  const int Crossfade = gRoundToInt((double)Rate * 0.001);
-  mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
-  mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  gResizeAndClear(mIncomingRight, mCrossfadeLength);
+  mCrossfadeLength = SSetUpRestartCrossfade(Rate, mpCrossfadeEnvelope, mIncomingLeft,
+    mIncomingRight);
 
   // 15 seconds.
   const int Record = (int)((double)Rate * 60.0 * 8.0 * 0.03125);
