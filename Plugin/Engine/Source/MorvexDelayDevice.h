@@ -12,6 +12,20 @@ public:
     kFirstHostIndex = 170
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeOffset = kNumberOfCommonParameters,
+    kTimeModeOffset,
+    kFeedbackOffset,
+    kSlewOffset,
+    kSendOffset,
+    kSpreadOffset,
+    kReturnOffset,
+    kFirstUnusedOffset
+  };
+
   TMorvexDelayDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
 
   TMorvexDeviceParameter* TimeParameter() const { return mpTime; }

@@ -15,16 +15,7 @@ class TMorvexDelayDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 9,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeIndex = 177,
-    kTimeModeIndex = 178,
-    kFeedbackIndex = 179,
-    kSlewIndex = 180,
-    kSendIndex = 181,
-    kSpreadIndex = 182,
-    kReturnIndex = 183
+    kDeviceIndex = 9
   };
 
   // pDeviceModel is the document's Delay model (a TMorvexDelayDevice).

@@ -28,8 +28,23 @@ public:
   enum
   {
     kNumberOfDevices = 11,
-    kNumberOfCommonParameters = 7,
-    kMasterDeviceIndex = 0
+    kMasterDeviceIndex = 0,
+    // Host slots of each effect: its parameters, then "Unused" ones.
+    kNumberOfEffectHostSlots = 20
+  };
+
+  // The common parameters' offsets from a device's first host index; each
+  // effect's own offsets follow them in its model.
+  enum TCommonParameterOffset
+  {
+    kRandomWeightOffset = 0,
+    kMixerMixOffset,
+    kMixerPanningOffset,
+    kMixerVolumeOffset,
+    kFilterTypeOffset,
+    kFilterFrequencyOffset,
+    kFilterQOffset,
+    kNumberOfCommonParameters
   };
 
   enum TFilterType

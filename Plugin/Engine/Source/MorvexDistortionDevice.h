@@ -12,6 +12,18 @@ public:
     kFirstHostIndex = 130
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTypeOffset = kNumberOfCommonParameters,
+    kDriveOffset,
+    kToneOffset,
+    kWetOffset,
+    kDryOffset,
+    kFirstUnusedOffset
+  };
+
   enum TType
   {
     kTypeRazor = 0,

@@ -16,14 +16,7 @@ class TMorvexDistortionDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 7,
-
-    // Indexes of the own parameters in the scene's list.
-    kTypeIndex = 137,
-    kDriveIndex = 138,
-    kToneIndex = 139,
-    kWetIndex = 140,
-    kDryIndex = 141
+    kDeviceIndex = 7
   };
 
   enum TType

@@ -6,6 +6,7 @@
 
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
+#include "Plugin/Engine/Source/MorvexHostParameters.h"
 
 #include <cmath>
 
@@ -21,17 +22,6 @@ namespace
 
   // sqrt(0.5) in single precision: the pan gains are exactly 1 at the centre.
   const float kCenterPanGain = 0.70710677f;
-
-  // Offsets of the common parameters in the scene's list, from "Mix" on.
-  enum
-  {
-    kMixOffset = 0,
-    kPanOffset = 1,
-    kVolumeOffset = 2,
-    kTypeOffset = 3,
-    kFrequencyOffset = 4,
-    kQOffset = 5
-  };
 
   int SMin(int A, int B)
   {
@@ -54,7 +44,8 @@ TMorvexDspDevice::TMorvexDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngi
     mBlockSize(-1),
     mTempo(kDefaultTempo),
     mpDeviceModel(pDeviceModel),
-    mpEngine(pEngine)
+    mpEngine(pEngine),
+    mFirstHostIndex(TMorvexHostParameters::SFirstHostIndex(DeviceIndex))
 {
   TMorvexDeviceDocument* pDocument = pDeviceModel ? pDeviceModel->Document() : nullptr;
   if (pDocument)
@@ -307,26 +298,27 @@ void TMorvexDspDevice::ApplySceneParameters()
 
   // The six common parameters from "Mix" on are consecutive in the list.
   const TMorvexDeviceParameter* pMix = mpDeviceModel->MixerMixParameter();
-  const int First = pMix ? pMix->HostIndex() : -1;
-  if (First < 0 || First + kQOffset >= TMorvexScene::kNumberOfParameters)
+  const int Mix = pMix ? pMix->HostIndex() : -1;
+  const int First = Mix - TMorvexDevice::kMixerMixOffset;
+  if (Mix < 0 || First + TMorvexDevice::kFilterQOffset >= TMorvexScene::kNumberOfParameters)
   {
     return;
   }
 
   const TMorvexScene* pScene = mpScene;
-  mMixerMix.SetTarget(pScene->ParameterValue(First + kMixOffset));
-  mMixerPanning.SetTarget(pScene->ParameterValue(First + kPanOffset));
-  mMixerVolume.SetTarget(pScene->ParameterValue(First + kVolumeOffset));
+  mMixerMix.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerMixOffset));
+  mMixerPanning.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerPanningOffset));
+  mMixerVolume.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerVolumeOffset));
 
-  const float Type = pScene->ParameterValue(First + kTypeOffset);
+  const float Type = pScene->ParameterValue(First + TMorvexDevice::kFilterTypeOffset);
   mFilterType = mpFilterTypeConverter ? (int)mpFilterTypeConverter->ValueToDisplay(Type) :
     kFilterOff;
 
-  const float Frequency = pScene->ParameterValue(First + kFrequencyOffset);
+  const float Frequency = pScene->ParameterValue(First + TMorvexDevice::kFilterFrequencyOffset);
   mFilterFrequency.SetTarget(mpFilterFrequencyConverter ?
     mpFilterFrequencyConverter->ValueToDisplay(Frequency) : Frequency);
 
-  mFilterQ.SetTarget(pScene->ParameterValue(First + kQOffset));
+  mFilterQ.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kFilterQOffset));
 
   OnSceneParametersApplied();
 }

@@ -150,6 +150,13 @@ protected:
   // themselves.
   void SetMixerTargets(float Mix, float Panning, float Volume);
 
+  // The scene's value of the device's parameter at Offset from its first
+  // host index; the offsets are those of the device's model.
+  float SceneValue(const TMorvexScene* pScene, int Offset) const
+  {
+    return pScene->ParameterValue(mFirstHostIndex + Offset);
+  }
+
   // The restart crossfade of the effects that play a recording: 1 ms at
   // SampleRate, at least one sample. Gives the envelope that length and
   // both buffers that many zeroed samples; returns the length.
@@ -184,5 +191,6 @@ private:
   float mTempo;
   TPtr<TMorvexDevice> mpDeviceModel;
   TMorvexAudioEngine* mpEngine;
+  int mFirstHostIndex;
   TLadderFilter mFilter;
 };

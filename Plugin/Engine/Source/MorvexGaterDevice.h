@@ -14,6 +14,17 @@ public:
     kNumberOfVolumeSteps = 16
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kSmoothingOffset = kNumberOfCommonParameters,
+    kStepTimeOffset,
+    kTimeModeOffset,
+    kNumVolumeStepsOffset,
+    kFirstUnusedOffset
+  };
+
   TMorvexGaterDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
 
   TMorvexDeviceParameter* SmoothingParameter() const { return mpSmoothing; }

@@ -8,6 +8,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexGaterDevice;
+
   const int kInitialNumberOfSteps = 8;
   const int kInitialStepLength = 11025;
   const int kInitialTimeMode = TMorvexDevice::kTimeModeEven;
@@ -136,12 +139,14 @@ void TMorvexGaterDspDevice::OnSceneParametersApplied()
     return;
   }
 
-  mSmoothing = pScene->ParameterValue(kSmoothingIndex);
+  mSmoothing = SceneValue(pScene, TModel::kSmoothingOffset);
 
   if (mpTimeModeConverter && mpStepTimeConverter)
   {
-    const int Mode = (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-    const float Division = mpStepTimeConverter->ValueToDisplay(pScene->ParameterValue(kStepTimeIndex));
+    const int Mode = (int)mpTimeModeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeModeOffset));
+    const float Division = mpStepTimeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kStepTimeOffset));
     if (Mode != mTimeMode || Division != mDivision)
     {
       mTimeMode = Mode;
@@ -153,7 +158,7 @@ void TMorvexGaterDspDevice::OnSceneParametersApplied()
   if (mpNumVolumeStepsConverter)
   {
     const int Steps = (int)mpNumVolumeStepsConverter->ValueToDisplay(
-      pScene->ParameterValue(kNumVolumeStepsIndex));
+      SceneValue(pScene, TModel::kNumVolumeStepsOffset));
     mNumberOfSteps = (Steps < 1) ? 1 : ((Steps > kNumberOfVolumeSteps) ? kNumberOfVolumeSteps : Steps);
   }
 

@@ -15,13 +15,7 @@ public:
   enum
   {
     kDeviceIndex = 8,
-    kNumberOfVolumeSteps = 16,
-
-    // Indexes of the own parameters in the scene's list.
-    kSmoothingIndex = 157,
-    kStepTimeIndex = 158,
-    kTimeModeIndex = 159,
-    kNumVolumeStepsIndex = 160
+    kNumberOfVolumeSteps = 16
   };
 
   // pDeviceModel is the document's Gater model (a TMorvexGaterDevice).

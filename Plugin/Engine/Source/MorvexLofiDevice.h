@@ -13,6 +13,19 @@ public:
     kFirstHostIndex = 110
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kFrequencyOffset = kNumberOfCommonParameters,
+    kBitDepthOffset,
+    kTypeOffset,
+    kFMDepthOffset,
+    kFMAttackOffset,
+    kFMReleaseOffset,
+    kFirstUnusedOffset
+  };
+
   enum TType
   {
     kTypeSigned = 0,

@@ -15,15 +15,7 @@ class TMorvexLofiDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 6,
-
-    // Indexes of the own parameters in the scene's list.
-    kFrequencyIndex = 117,
-    kBitDepthIndex = 118,
-    kTypeIndex = 119,
-    kFMDepthIndex = 120,
-    kFMAttackIndex = 121,
-    kFMReleaseIndex = 122
+    kDeviceIndex = 6
   };
 
   enum TType

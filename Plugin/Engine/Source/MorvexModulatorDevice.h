@@ -12,6 +12,20 @@ public:
     kFirstHostIndex = 10
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kFrequencyOffset = kNumberOfCommonParameters,
+    kDepthOffset,
+    kOscVolumeOffset,
+    kFMDepthOffset,
+    kFMAttackOffset,
+    kFMReleaseOffset,
+    kSpreadOffset,
+    kFirstUnusedOffset
+  };
+
   TMorvexModulatorDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
 
   TMorvexDeviceParameter* FrequencyParameter() const { return mpFrequency; }

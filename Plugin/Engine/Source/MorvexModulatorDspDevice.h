@@ -15,16 +15,7 @@ class TMorvexModulatorDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 1,
-
-    // Indexes of the own parameters in the scene's list.
-    kFrequencyIndex = 17,
-    kDepthIndex = 18,
-    kOscVolumeIndex = 19,
-    kFMDepthIndex = 20,
-    kFMAttackIndex = 21,
-    kFMReleaseIndex = 22,
-    kSpreadIndex = 23
+    kDeviceIndex = 1
   };
 
   // pDeviceModel is the document's Modulator model (a

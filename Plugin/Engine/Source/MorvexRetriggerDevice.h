@@ -12,6 +12,18 @@ public:
     kFirstHostIndex = 50
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeModeOffset = kNumberOfCommonParameters,
+    kInitialSpeedOffset,
+    kFinalSpeedOffset,
+    kTransitionOffset,
+    kDecayOffset,
+    kFirstUnusedOffset
+  };
+
   TMorvexRetriggerDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
 
   TMorvexDeviceParameter* TimeModeParameter() const { return mpTimeMode; }

@@ -9,6 +9,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexRetriggerDevice;
+
   const int kInitialCrossfadeLength = 64;
   const int kInitialTimeMode = TMorvexDevice::kTimeModeEven;
   const double kInitialSamplesPerBeat = 22050.0;
@@ -156,13 +159,14 @@ void TMorvexRetriggerDspDevice::OnSceneParametersApplied()
   if (mTimeModeConverter && mInitialSpeedConverter && mFinalSpeedConverter &&
       mTransitionConverter)
   {
-    const int Mode = (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+    const int Mode = (int)mTimeModeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeModeOffset));
     const float Initial = mInitialSpeedConverter->ValueToDisplay(
-      pScene->ParameterValue(kInitialSpeedIndex));
+      SceneValue(pScene, TModel::kInitialSpeedOffset));
     const float Final = mFinalSpeedConverter->ValueToDisplay(
-      pScene->ParameterValue(kFinalSpeedIndex));
+      SceneValue(pScene, TModel::kFinalSpeedOffset));
     const float Transition = mTransitionConverter->ValueToDisplay(
-      pScene->ParameterValue(kTransitionIndex));
+      SceneValue(pScene, TModel::kTransitionOffset));
 
     if (Mode != mTimeMode || Initial != mInitialSpeed || Final != mFinalSpeed ||
         Transition != mTransition)
@@ -177,7 +181,7 @@ void TMorvexRetriggerDspDevice::OnSceneParametersApplied()
     }
   }
 
-  const float Decay = pScene->ParameterValue(kDecayIndex);
+  const float Decay = SceneValue(pScene, TModel::kDecayOffset);
   if (Decay != mDecay)
   {
     mDecay = Decay;

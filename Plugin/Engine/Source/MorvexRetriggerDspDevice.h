@@ -17,14 +17,7 @@ class TMorvexRetriggerDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 3,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeModeIndex = 57,
-    kInitialSpeedIndex = 58,
-    kFinalSpeedIndex = 59,
-    kTransitionIndex = 60,
-    kDecayIndex = 61
+    kDeviceIndex = 3
   };
 
   // pDeviceModel is the document's Retrigger model (a

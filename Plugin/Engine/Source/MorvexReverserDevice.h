@@ -12,6 +12,17 @@ public:
     kFirstHostIndex = 70
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeOffset = kNumberOfCommonParameters,
+    kTimeModeOffset,
+    kPointAOffset,
+    kPointBOffset,
+    kFirstUnusedOffset
+  };
+
   TMorvexReverserDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
 
   TMorvexDeviceParameter* TimeParameter() const { return mpTime; }

@@ -11,6 +11,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexReverserDevice;
+
   const int kInitialCrossfadeLength = 64;
   const double kInitialSamplesPerBeat = 22050.0;
   const float kInitialTime = 32.0f;
@@ -113,8 +116,8 @@ void TMorvexReverserDspDevice::OnSceneParametersApplied()
   if (mpTimeConverter && mpTimeModeConverter)
   {
     const int Mode =
-      (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-    const float Time = mpTimeConverter->ValueToDisplay(pScene->ParameterValue(kTimeIndex));
+      (int)mpTimeModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeModeOffset));
+    const float Time = mpTimeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeOffset));
     if (Mode != mTimeMode || Time != mTime)
     {
       mTimeMode = Mode;
@@ -124,8 +127,8 @@ void TMorvexReverserDspDevice::OnSceneParametersApplied()
   }
 
   // The positions stay: one beyond a new end turns at the next step.
-  const float PointA = pScene->ParameterValue(kPointAIndex);
-  const float PointB = pScene->ParameterValue(kPointBIndex);
+  const float PointA = SceneValue(pScene, TModel::kPointAOffset);
+  const float PointB = SceneValue(pScene, TModel::kPointBOffset);
   if (PointA != mPointA || PointB != mPointB)
   {
     mPointA = PointA;

@@ -17,13 +17,7 @@ class TMorvexReverserDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 4,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeIndex = 77,
-    kTimeModeIndex = 78,
-    kPointAIndex = 79,
-    kPointBIndex = 80
+    kDeviceIndex = 4
   };
 
   enum TDirection

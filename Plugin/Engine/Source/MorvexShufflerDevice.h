@@ -12,6 +12,20 @@ public:
     kFirstHostIndex = 190
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeModeOffset = kNumberOfCommonParameters,
+    kMinTimeOffset,
+    kMaxTimeOffset,
+    kShuffleChanceOffset,
+    kRangeOffset,
+    kRepeatChanceOffset,
+    kReverseChanceOffset,
+    kFirstUnusedOffset
+  };
+
   TMorvexShufflerDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
 
   TMorvexDeviceParameter* TimeModeParameter() const { return mpTimeMode; }

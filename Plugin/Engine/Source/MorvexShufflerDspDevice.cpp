@@ -12,6 +12,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexShufflerDevice;
+
   const int kInitialBaseLength = 44100;
   const int kInitialMinCrossfade = 11;
   const int kInitialMaxCrossfade = 44;
@@ -285,17 +288,18 @@ void TMorvexShufflerDspDevice::OnSceneParametersApplied()
   // All of these wait for the next slice start.
   if (mpTimeModeConverter)
   {
-    mTimeMode = (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+    mTimeMode = (int)mpTimeModeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeModeOffset));
   }
-  mMinTime = pScene->ParameterValue(kMinTimeIndex);
-  mMaxTime = pScene->ParameterValue(kMaxTimeIndex);
+  mMinTime = SceneValue(pScene, TModel::kMinTimeOffset);
+  mMaxTime = SceneValue(pScene, TModel::kMaxTimeOffset);
   if (mpRangeConverter)
   {
-    mRange = (int)mpRangeConverter->ValueToDisplay(pScene->ParameterValue(kRangeIndex));
+    mRange = (int)mpRangeConverter->ValueToDisplay(SceneValue(pScene, TModel::kRangeOffset));
   }
-  mShuffleThreshold = 1.0f - pScene->ParameterValue(kShuffleChanceIndex);
-  mRepeatThreshold = 1.0f - pScene->ParameterValue(kRepeatChanceIndex);
-  mReverseThreshold = 1.0f - pScene->ParameterValue(kReverseChanceIndex);
+  mShuffleThreshold = 1.0f - SceneValue(pScene, TModel::kShuffleChanceOffset);
+  mRepeatThreshold = 1.0f - SceneValue(pScene, TModel::kRepeatChanceOffset);
+  mReverseThreshold = 1.0f - SceneValue(pScene, TModel::kReverseChanceOffset);
 }
 
 // -------------------------------------------------------------------------------------------------

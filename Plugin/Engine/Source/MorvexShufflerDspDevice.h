@@ -20,16 +20,7 @@ class TMorvexShufflerDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 10,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeModeIndex = 197,
-    kMinTimeIndex = 198,
-    kMaxTimeIndex = 199,
-    kShuffleChanceIndex = 200,
-    kRangeIndex = 201,
-    kRepeatChanceIndex = 202,
-    kReverseChanceIndex = 203
+    kDeviceIndex = 10
   };
 
   // One channel's ring with its read, jump and write positions.

@@ -12,6 +12,20 @@ public:
     kFirstHostIndex = 90
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kSpeedOffset = kNumberOfCommonParameters,
+    kGrainSizeOffset,
+    kSmoothingOffset,
+    kDepthOffset,
+    kAttackOffset,
+    kReleaseOffset,
+    kJitterOffset,
+    kFirstUnusedOffset
+  };
+
   TMorvexStretcherDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
 
   TMorvexDeviceParameter* SpeedParameter() const { return mpSpeed; }

@@ -13,6 +13,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexStretcherDevice;
+
   const int kGrainEnvelopePoints = 512;
   const int kInitialCrossfadeLength = 64;
   const float kInitialSpeed = 0.25f;
@@ -150,23 +153,23 @@ void TMorvexStretcherDspDevice::OnSceneParametersApplied()
     return;
   }
 
-  mSpeed = pScene->ParameterValue(kSpeedIndex);
-  mSmoothing = pScene->ParameterValue(kSmoothingIndex);
-  mDepth = pScene->ParameterValue(kDepthIndex);
-  mJitter = pScene->ParameterValue(kJitterIndex);
+  mSpeed = SceneValue(pScene, TModel::kSpeedOffset);
+  mSmoothing = SceneValue(pScene, TModel::kSmoothingOffset);
+  mDepth = SceneValue(pScene, TModel::kDepthOffset);
+  mJitter = SceneValue(pScene, TModel::kJitterOffset);
 
   if (mpGrainSizeConverter)
   {
-    mGrainSize = mpGrainSizeConverter->ValueToDisplay(pScene->ParameterValue(kGrainSizeIndex));
+    mGrainSize = mpGrainSizeConverter->ValueToDisplay(SceneValue(pScene, TModel::kGrainSizeOffset));
   }
   if (mpAttackConverter)
   {
-    mAttack = mpAttackConverter->ValueToDisplay(pScene->ParameterValue(kAttackIndex));
+    mAttack = mpAttackConverter->ValueToDisplay(SceneValue(pScene, TModel::kAttackOffset));
     mFollower.SetAttack(mAttack, mSampleRate);
   }
   if (mpReleaseConverter)
   {
-    mRelease = mpReleaseConverter->ValueToDisplay(pScene->ParameterValue(kReleaseIndex));
+    mRelease = mpReleaseConverter->ValueToDisplay(SceneValue(pScene, TModel::kReleaseOffset));
     mFollower.SetRelease(mRelease, mSampleRate);
   }
 }

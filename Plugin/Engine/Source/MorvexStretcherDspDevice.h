@@ -20,16 +20,7 @@ class TMorvexStretcherDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 5,
-
-    // Indexes of the own parameters in the scene's list.
-    kSpeedIndex = 97,
-    kGrainSizeIndex = 98,
-    kSmoothingIndex = 99,
-    kDepthIndex = 100,
-    kAttackIndex = 101,
-    kReleaseIndex = 102,
-    kJitterIndex = 103
+    kDeviceIndex = 5
   };
 
   enum TChannelIndex

@@ -12,6 +12,17 @@ public:
     kFirstHostIndex = 30
   };
 
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kSlowDownOffset = kNumberOfCommonParameters,
+    kSpeedUpOffset,
+    kTimeModeOffset,
+    kPlayModeOffset,
+    kFirstUnusedOffset
+  };
+
   enum TPlayMode
   {
     kPlayModeStopStart = 0,

@@ -12,6 +12,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexTapeStopDevice;
+
   const int kInitialCrossfadeLength = 64;
   const int kInitialSpeedCurvePoints = 128;
   const int kInitialPhaseLength = 11025;
@@ -154,10 +157,10 @@ void TMorvexTapeStopDspDevice::OnSceneParametersApplied()
   }
 
   // New times wait for the next phase start; the play mode counts at once.
-  mTimeMode = (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-  mSlowDown = mpSlowDownConverter->ValueToDisplay(pScene->ParameterValue(kSlowDownIndex));
-  mSpeedUp = mpSpeedUpConverter->ValueToDisplay(pScene->ParameterValue(kSpeedUpIndex));
-  mPlayMode = (int)mpPlayModeConverter->ValueToDisplay(pScene->ParameterValue(kPlayModeIndex));
+  mTimeMode = (int)mpTimeModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeModeOffset));
+  mSlowDown = mpSlowDownConverter->ValueToDisplay(SceneValue(pScene, TModel::kSlowDownOffset));
+  mSpeedUp = mpSpeedUpConverter->ValueToDisplay(SceneValue(pScene, TModel::kSpeedUpOffset));
+  mPlayMode = (int)mpPlayModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kPlayModeOffset));
 }
 
 // -------------------------------------------------------------------------------------------------

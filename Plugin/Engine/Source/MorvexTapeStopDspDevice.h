@@ -20,13 +20,7 @@ class TMorvexTapeStopDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 2,
-
-    // Indexes of the own parameters in the scene's list.
-    kSlowDownIndex = 37,
-    kSpeedUpIndex = 38,
-    kTimeModeIndex = 39,
-    kPlayModeIndex = 40
+    kDeviceIndex = 2
   };
 
   enum TPlayMode

@@ -41,6 +41,12 @@ protected:
   }
 
   TMorvexScene* Scene() const { return mpDocument->ActiveScene(); }
+  // Stores a value of the device's own parameter at Offset (the model's
+  // offsets) in the active scene.
+  void SetSceneValue(int Offset, float Value)
+  {
+    Scene()->SetParameterValue(TModel::kFirstHostIndex + Offset, Value);
+  }
 
   // The effect alone on Frames more frames, in blocks of up to BlockFrames,
   // appended to mLeft and mRight. The inputs are functions of the frame;

@@ -20,15 +20,15 @@ namespace
     {
       TMorvexValueConverter* pTime = mpModel->TimeParameter()->Converter();
       pTime->SetQuantized(TimeMode != TMorvexDevice::kTimeModeFree);
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kTimeIndex, pTime->DisplayToValue(Time));
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kTimeModeIndex,
+      SetSceneValue(TMorvexReverserDevice::kTimeOffset, pTime->DisplayToValue(Time));
+      SetSceneValue(TMorvexReverserDevice::kTimeModeOffset,
         mpModel->TimeModeParameter()->Converter()->DisplayToValue((float)TimeMode));
     }
 
     void SetPoints(float PointA, float PointB)
     {
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kPointAIndex, PointA);
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kPointBIndex, PointB);
+      SetSceneValue(TMorvexReverserDevice::kPointAOffset, PointA);
+      SetSceneValue(TMorvexReverserDevice::kPointBOffset, PointB);
     }
 
     // The input sample of a frame: a ramp that names the frame (left) and

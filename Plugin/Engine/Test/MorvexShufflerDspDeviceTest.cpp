@@ -26,26 +26,26 @@ namespace
     // Chances as normalised values; times as beat times.
     void SetChances(float Shuffle, float Repeat, float Reverse)
     {
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kShuffleChanceIndex, Shuffle);
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kRepeatChanceIndex, Repeat);
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kReverseChanceIndex, Reverse);
+      SetSceneValue(TMorvexShufflerDevice::kShuffleChanceOffset, Shuffle);
+      SetSceneValue(TMorvexShufflerDevice::kRepeatChanceOffset, Repeat);
+      SetSceneValue(TMorvexShufflerDevice::kReverseChanceOffset, Reverse);
     }
 
     void SetTimes(float MinTime, float MaxTime, int TimeMode = TMorvexDevice::kTimeModeEven)
     {
       TMorvexValueConverter* pTime = mpModel->MinTimeParameter()->Converter();
       pTime->SetQuantized(TimeMode != TMorvexDevice::kTimeModeFree);
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kMinTimeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kMinTimeOffset,
         pTime->DisplayToValue(MinTime));
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kMaxTimeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kMaxTimeOffset,
         pTime->DisplayToValue(MaxTime));
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kTimeModeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kTimeModeOffset,
         mpModel->TimeModeParameter()->Converter()->DisplayToValue((float)TimeMode));
     }
 
     void SetRange(float Beats)
     {
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kRangeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kRangeOffset,
         mpModel->RangeParameter()->Converter()->DisplayToValue(Beats));
     }
 

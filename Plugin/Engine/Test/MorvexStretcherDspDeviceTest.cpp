@@ -30,12 +30,12 @@ namespace
     // Normalised Speed, Smoothing, Depth and Jitter; the grain size in ms.
     void SetParameters(float Speed, float GrainSize, float Smoothing, float Depth, float Jitter)
     {
-      Scene()->SetParameterValue(TDsp::kSpeedIndex, Speed);
-      Scene()->SetParameterValue(TDsp::kGrainSizeIndex,
+      SetSceneValue(TMorvexStretcherDevice::kSpeedOffset, Speed);
+      SetSceneValue(TMorvexStretcherDevice::kGrainSizeOffset,
         mpModel->GrainSizeParameter()->Converter()->DisplayToValue(GrainSize));
-      Scene()->SetParameterValue(TDsp::kSmoothingIndex, Smoothing);
-      Scene()->SetParameterValue(TDsp::kDepthIndex, Depth);
-      Scene()->SetParameterValue(TDsp::kJitterIndex, Jitter);
+      SetSceneValue(TMorvexStretcherDevice::kSmoothingOffset, Smoothing);
+      SetSceneValue(TMorvexStretcherDevice::kDepthOffset, Depth);
+      SetSceneValue(TMorvexStretcherDevice::kJitterOffset, Jitter);
     }
 
     // The effect alone, in blocks of up to 256, on an input made by the
@@ -434,7 +434,7 @@ TEST_F(TMorvexStretcherDspDeviceTest, ReadsStayInsideTheRecordingsAtEveryRateAnd
         }
         if (Long)
         {
-          Scene()->SetParameterValue(TDsp::kSpeedIndex, 1.0f);
+          SetSceneValue(TMorvexStretcherDevice::kSpeedOffset, 1.0f);
         }
         const float Action = Unit(Random);
         if (Action < 0.2f && !Long)

@@ -24,17 +24,17 @@ namespace
     void SetTimes(float SlowDown, float SpeedUp)
     {
       TMorvexValueConverter* pTime = mpModel->SlowDownParameter()->Converter();
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kSlowDownIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kSlowDownOffset,
         pTime->DisplayToValue(SlowDown));
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kSpeedUpIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kSpeedUpOffset,
         pTime->DisplayToValue(SpeedUp));
     }
 
     void SetModes(int PlayMode, int TimeMode = TMorvexDevice::kTimeModeEven)
     {
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kPlayModeIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kPlayModeOffset,
         mpModel->PlayModeParameter()->Converter()->DisplayToValue((float)PlayMode));
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kTimeModeIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kTimeModeOffset,
         mpModel->TimeModeParameter()->Converter()->DisplayToValue((float)TimeMode));
       mpModel->SlowDownParameter()->Converter()->SetQuantized(
         TimeMode != TMorvexDevice::kTimeModeFree);
