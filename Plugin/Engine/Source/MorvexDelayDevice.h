@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 9: the tempo-synchronised echo's parameters (host slots 170 to 189).
+// The tempo-synchronised echo's model: its parameters from kFirstHostIndex
+// on, placed by TParameterOffset.
 class TMorvexDelayDevice : public TMorvexDevice
 {
 public:

@@ -7,8 +7,8 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Delay (device 9): a tempo-synchronised stereo echo
-// with feedback. The delay times glide towards their targets, so that
+// The audio half of the Delay (kDeviceIndex): a tempo-synchronised stereo
+// echo with feedback. The delay times glide towards their targets, so that
 // changing the time bends the pitch of the echoes instead of clicking.
 class TMorvexDelayDspDevice : public TMorvexDspDevice
 {

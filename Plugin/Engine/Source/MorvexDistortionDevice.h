@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 7: the distortion's parameters (host slots 130 to 149).
+// The distortion's model: its parameters from kFirstHostIndex on, placed by
+// TParameterOffset.
 class TMorvexDistortionDevice : public TMorvexDevice
 {
 public:

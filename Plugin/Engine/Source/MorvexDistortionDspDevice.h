@@ -7,10 +7,10 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Distortion (device 7): one of four shapers (Razor,
-// Shape, Fold, Shift), a high-shelf tone filter and its own wet and dry
-// levels. Ramps, shaper states and the tone filter run on across stop and
-// start.
+// The audio half of the Distortion (kDeviceIndex): one of four shapers
+// (Razor, Shape, Fold, Shift), a high-shelf tone filter and its own wet and
+// dry levels. Ramps, shaper states and the tone filter run on across stop
+// and start.
 class TMorvexDistortionDspDevice : public TMorvexDspDevice
 {
 public:

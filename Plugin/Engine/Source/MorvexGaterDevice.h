@@ -2,8 +2,9 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 8: the volume step sequencer's parameters (host slots 150 to 169)
-// and its 16 volume steps, which are stored per scene.
+// The volume step sequencer's model: its parameters from kFirstHostIndex
+// on, placed by TParameterOffset, and its kNumberOfVolumeSteps volume
+// steps, which are stored per scene.
 class TMorvexGaterDevice : public TMorvexDevice
 {
 public:
@@ -35,7 +36,8 @@ public:
   // Steps 0 to 15, gains 0 to 1.
   float VolumeStep(int Index) const { return mVolumeSteps[Index]; }
   // Stores the step here and in the held scene. Does not notify: callers
-  // that change steps bracket them with the bang's messages 2 and 3.
+  // that change steps bracket them with the bang's NotifyWillChange and
+  // NotifyChanged.
   void SetVolumeStep(int Index, float Value);
   TObservableBang& VolumeStepsBang() { return mVolumeStepsBang; }
 

@@ -6,7 +6,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Gater (device 8): a volume step sequencer inside
+// The audio half of the Gater (kDeviceIndex): a volume step sequencer inside
 // the effect. Steps through up to 16 gains in time with the tempo and
 // crossfades from one gain to the next over the smoothing time.
 class TMorvexGaterDspDevice : public TMorvexDspDevice

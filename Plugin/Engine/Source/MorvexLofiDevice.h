@@ -2,8 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 6: the sample-rate and bit-depth reducer's parameters (host slots
-// 110 to 129).
+// The sample-rate and bit-depth reducer's model: its parameters from
+// kFirstHostIndex on, placed by TParameterOffset.
 class TMorvexLofiDevice : public TMorvexDevice
 {
 public:

@@ -6,7 +6,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Lofi (device 6): holds input samples as if
+// The audio half of the Lofi (kDeviceIndex): holds input samples as if
 // resampled at a lower rate, quantises them to the bit depth, and lets the
 // input level push the resampling frequency up or down. Clock, held
 // samples and follower run on across stop and start.

@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 1: the ring modulator's parameters (host slots 10 to 29).
+// The ring modulator's model: its parameters from kFirstHostIndex on,
+// placed by TParameterOffset.
 class TMorvexModulatorDevice : public TMorvexDevice
 {
 public:

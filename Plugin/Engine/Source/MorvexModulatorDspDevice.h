@@ -7,7 +7,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Modulator (device 1): a ring modulator whose sine
+// The audio half of the Modulator (kDeviceIndex): a ring modulator whose sine
 // can follow the input level and whose channels can be shifted in phase,
 // with the sine itself mixable as an oscillator.
 class TMorvexModulatorDspDevice : public TMorvexDspDevice

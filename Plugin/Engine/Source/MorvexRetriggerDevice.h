@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 3: the stutter's parameters (host slots 50 to 69).
+// The stutter's model: its parameters from kFirstHostIndex on, placed by
+// TParameterOffset.
 class TMorvexRetriggerDevice : public TMorvexDevice
 {
 public:

@@ -7,7 +7,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Retrigger (device 3): records its input from the
+// The audio half of the Retrigger (kDeviceIndex): records its input from the
 // start and plays the beginning of the recording again and again in
 // slices whose length glides from the initial to the final speed over the
 // transition time. Slice boundaries are crossfaded, the level can decay,

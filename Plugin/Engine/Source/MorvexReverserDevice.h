@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 4: the back-and-forth player's parameters (host slots 70 to 89).
+// The back-and-forth player's model: its parameters from kFirstHostIndex
+// on, placed by TParameterOffset.
 class TMorvexReverserDevice : public TMorvexDevice
 {
 public:

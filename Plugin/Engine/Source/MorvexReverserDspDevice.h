@@ -7,7 +7,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Reverser (device 4): records its input from the
+// The audio half of the Reverser (kDeviceIndex): records its input from the
 // start and plays the recording forward to the loop end, backward to the
 // loop start, forward again and so on. The loop is a tempo-synchronised
 // note length; the two points pick the part of it between which the

@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 10: the slice shuffler's parameters (host slots 190 to 209).
+// The slice shuffler's model: its parameters from kFirstHostIndex on,
+// placed by TParameterOffset.
 class TMorvexShufflerDevice : public TMorvexDevice
 {
 public:

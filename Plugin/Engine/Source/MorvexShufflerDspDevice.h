@@ -8,13 +8,13 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Shuffler (device 10): records the input into a ring
-// and at every slice start decides by chance to repeat the previous slice,
-// to jump back a whole number of slice lengths, or to play the live input,
-// forward or backward. Every jump is crossfaded, longer for larger jumps in
-// level. The chances come from a generator that the engine reseeds at every
-// sequencer start, so a scene started at the same position repeats its
-// pattern.
+// The audio half of the Shuffler (kDeviceIndex): records the input into a
+// ring and at every slice start decides by chance to repeat the previous
+// slice, to jump back a whole number of slice lengths, or to play the live
+// input, forward or backward. Every jump is crossfaded, longer for larger
+// jumps in level. The chances come from a generator that the engine reseeds
+// at every sequencer start, so a scene started at the same position repeats
+// its pattern.
 class TMorvexShufflerDspDevice : public TMorvexDspDevice
 {
 public:

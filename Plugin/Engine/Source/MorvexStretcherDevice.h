@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 5: the granular slow-down's parameters (host slots 90 to 109).
+// The granular slow-down's model: its parameters from kFirstHostIndex on,
+// placed by TParameterOffset.
 class TMorvexStretcherDevice : public TMorvexDevice
 {
 public:

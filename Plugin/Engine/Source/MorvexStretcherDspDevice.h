@@ -8,13 +8,13 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Stretcher (device 5): slows its input down without
-// lowering its pitch. A playhead moves through the recording slower than
-// real time; grains played at normal speed from where it stands overlap with
-// crossfades. The grain length follows the grain size, widened by a random
-// jitter and lengthened or shortened by the input level. Left and right
-// schedule their grains separately. A retrigger crossfades to a new stretch
-// of the live input.
+// The audio half of the Stretcher (kDeviceIndex): slows its input down
+// without lowering its pitch. A playhead moves through the recording slower
+// than real time; grains played at normal speed from where it stands
+// overlap with crossfades. The grain length follows the grain size, widened
+// by a random jitter and lengthened or shortened by the input level. Left
+// and right schedule their grains separately. A retrigger crossfades to a
+// new stretch of the live input.
 class TMorvexStretcherDspDevice : public TMorvexDspDevice
 {
 public:

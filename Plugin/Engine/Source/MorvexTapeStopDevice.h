@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 2: the tape stop's parameters (host slots 30 to 49).
+// The tape stop's model: its parameters from kFirstHostIndex on, placed by
+// TParameterOffset.
 class TMorvexTapeStopDevice : public TMorvexDevice
 {
 public:

@@ -8,7 +8,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Tape Stop (device 2): records its input and plays
+// The audio half of the Tape Stop (kDeviceIndex): records its input and plays
 // the recording back at a speed that glides along an S curve from normal
 // speed to a standstill, from a standstill to normal speed, or both in turn.
 // A retrigger starts a second voice on the live input and crossfades to it.
