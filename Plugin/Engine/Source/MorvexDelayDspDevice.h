@@ -30,27 +30,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float Division() const { return mDivision; }
-  float Feedback() const { return mFeedback; }
-  float Spread() const { return mSpread; }
-  float Slew() const { return mSlew; }
-  const TRampable<float>& Send() const { return mSend; }
-  const TRampable<float>& Return() const { return mReturn; }
-  double LeftTarget() const { return mLeftTarget; }
-  double RightTarget() const { return mRightTarget; }
-  double LeftDelay() const { return mLeftDelay; }
-  double RightDelay() const { return mRightDelay; }
-  double Glide() const { return mGlide; }
-  int MinimumDelay() const { return mMinimumDelay; }
-  int LineLength() const { return mLineLength; }
-  const TPowerOfTwoDelayLine& LeftLine() const { return mLeftLine; }
-  const TPowerOfTwoDelayLine& RightLine() const { return mRightLine; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexDelayDspDevice>;
+
   void UpdateDelayTimes();
   void UpdateGlide();
 

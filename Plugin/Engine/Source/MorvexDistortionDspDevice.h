@@ -42,17 +42,9 @@ public:
   // High shelf at 1200 Hz, gain tone * 16 - 8 dB.
   void UpdateToneFilter();
 
-  // --- State, for tests
-
-  // -1 until the first parameter application.
-  int Type() const { return mType; }
-  const TRampable<float>& Drive() const { return mDrive; }
-  float Tone() const { return mTone; }
-  const TRampable<float>& Wet() const { return mWet; }
-  const TRampable<float>& Dry() const { return mDry; }
-  const TBiquadFilter& ToneFilter() const { return mToneFilter; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexDistortionDspDevice>;
+
   TPtr<TMorvexValueConverter> mpTypeConverter;
   int mType;
   TRampable<float> mDrive;

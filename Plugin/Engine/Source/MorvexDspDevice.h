@@ -14,6 +14,11 @@
 
 class TMorvexAudioEngine;
 
+// Tests read a device's private state through its probe, which the device
+// befriends.
+template <class TDevice>
+class TMorvexDspProbe;
+
 // The audio half of a device (the master stage and the ten effects). The
 // base owns what every effect shares: the copy of the device's dry input,
 // the common filter, the dry/wet mixer with panning and volume, the de-click

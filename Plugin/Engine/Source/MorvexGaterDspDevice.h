@@ -33,23 +33,9 @@ public:
 
   void UpdateStepLength();
 
-  // --- State, for tests
-
-  float VolumeStep(int Index) const { return mVolumeSteps[Index]; }
-  int NumberOfSteps() const { return mNumberOfSteps; }
-  int StepLength() const { return mStepLength; }
-  int MinimumLength() const { return mMinimumLength; }
-  int CurrentStep() const { return mCurrentStep; }
-  // Always below StepLength() * NumberOfSteps() once processing ran.
-  int SampleCounter() const { return mSampleCounter; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float Division() const { return mDivision; }
-  float Smoothing() const { return mSmoothing; }
-  int FadeLength() const { return mFadeLength; }
-  const TMorvexDeClickEnvelope* FadeCurve() const { return mpFadeCurve; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexGaterDspDevice>;
+
   float mVolumeSteps[kNumberOfVolumeSteps];
   int mNumberOfSteps;
   int mStepLength;

@@ -36,21 +36,9 @@ public:
   // output sample.
   static float SQuantize(float Held, float BitDepth, int Type);
 
-  // --- State, for tests
-
-  double Phase() const { return mPhase; }
-  float HeldLeft() const { return mHeldLeft; }
-  float HeldRight() const { return mHeldRight; }
-  float BitDepth() const { return mBitDepth; }
-  int Type() const { return mType; }
-  double Frequency() const { return mFrequency; }
-  float FMDepth() const { return mFMDepth; }
-  double FMAttack() const { return mFMAttack; }
-  double FMRelease() const { return mFMRelease; }
-  double Envelope() const { return mEnvelope; }
-  const TEnvelopeFollower& Follower() const { return mFollower; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexLofiDspDevice>;
+
   double mPhase;
   float mHeldLeft;
   float mHeldRight;

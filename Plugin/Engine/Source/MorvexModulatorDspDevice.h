@@ -30,21 +30,9 @@ public:
   void OnStart() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  double Phase() const { return mPhase; }
-  const TRampable<float>& Frequency() const { return mFrequency; }
-  const TRampable<float>& Depth() const { return mDepth; }
-  const TRampable<float>& OscVolume() const { return mOscVolume; }
-  const TRampable<float>& FMDepth() const { return mFMDepth; }
-  const TRampable<float>& Spread() const { return mSpread; }
-  double Attack() const { return mAttack; }
-  double Release() const { return mRelease; }
-  const TEnvelopeFollower& Follower() const { return mFollower; }
-  double FollowerEnvelope() const { return mFollowerLevel; }
-  double FollowerSmoothedEnvelope() const { return mFollowerSmoothed; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexModulatorDspDevice>;
+
   double mPhase;
   double mSampleRate;
   TPtr<TMorvexValueConverter> mFrequencyConverter;

@@ -33,30 +33,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  float Decay() const { return mDecay; }
-  double DecayStep() const { return mDecayStep; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float InitialSpeed() const { return mInitialSpeed; }
-  float FinalSpeed() const { return mFinalSpeed; }
-  float Transition() const { return mTransition; }
-  double TransitionPosition() const { return mTransitionPosition; }
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int SliceCrossfadeLength() const { return mSliceCrossfadeLength; }
-  int RecordLength() const { return mRecordLength; }
-  int Position() const { return mPosition; }
-  int WritePosition() const { return mWritePosition; }
-  double Gain() const { return mGain; }
-  int SliceLength() const { return mSliceLength; }
-  int InitialLength() const { return mInitialLength; }
-  int FinalLength() const { return mFinalLength; }
-  int TransitionLength() const { return mTransitionLength; }
-  const TMorvexDeClickEnvelope* SliceEnvelope() const { return mSliceEnvelope; }
-  const TMorvexDeClickEnvelope* CrossfadeEnvelope() const { return mCrossfadeEnvelope; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexRetriggerDspDevice>;
+
   void UpdateSliceLengths();
   void UpdateDecayStep();
 

@@ -37,25 +37,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int RecordLength() const { return mRecordLength; }
-  int Position() const { return mPosition; }
-  int WritePosition() const { return mWritePosition; }
-  int Direction() const { return mDirection; }
-  int IncomingPosition() const { return mIncomingPosition; }
-  int IncomingWritePosition() const { return mIncomingWritePosition; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float Time() const { return mTime; }
-  int LoopLength() const { return mLoopLength; }
-  float PointA() const { return mPointA; }
-  float PointB() const { return mPointB; }
-  int LoopStart() const { return mLoopStart; }
-  int LoopEnd() const { return mLoopEnd; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexReverserDspDevice>;
+
   void UpdateLoopLength();
   void UpdateLoopPoints();
   // One step of a voice; the sample at each turn is played twice.

@@ -95,23 +95,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  const TChannel& LeftChannel() const { return mLeft; }
-  const TChannel& RightChannel() const { return mRight; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float MinTime() const { return mMinTime; }
-  float MaxTime() const { return mMaxTime; }
-  int Range() const { return mRange; }
-  float RepeatThreshold() const { return mRepeatThreshold; }
-  float ShuffleThreshold() const { return mShuffleThreshold; }
-  float ReverseThreshold() const { return mReverseThreshold; }
-  int SliceLength() const { return mSliceLength; }
-  int SliceCounter() const { return mSliceCounter; }
-  int Target() const { return mTarget; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexShufflerDspDevice>;
+
   // A new slice length between the two times and a start whole slice
   // lengths back within the range.
   void ChooseSlice();

@@ -39,30 +39,12 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
+private:
+  friend class TMorvexDspProbe<TMorvexStretcherDspDevice>;
 
-  float Speed() const { return mSpeed; }
-  float GrainSize() const { return mGrainSize; }
-  float Smoothing() const { return mSmoothing; }
-  float Jitter() const { return mJitter; }
-  float Depth() const { return mDepth; }
-  double Attack() const { return mAttack; }
-  double Release() const { return mRelease; }
-  int RecordLength() const { return mRecordLength; }
-  int WritePosition() const { return mWritePosition; }
-  double Playhead() const { return mPlayhead; }
   // The last position the playhead moves on from.
   int PlayheadLimit() const;
-  int GrainStart(int Channel) const { return mGrainStart[Channel]; }
-  int GrainCounter(int Channel) const { return mGrainCounter[Channel]; }
-  int GrainLength(int Channel) const { return mGrainLength[Channel]; }
-  int GrainCrossfade(int Channel) const { return mGrainCrossfade[Channel]; }
-  int PreviousEnd(int Channel) const { return mPreviousEnd[Channel]; }
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int IncomingWritePosition() const { return mIncomingWritePosition; }
-  const TEnvelopeFollower& Follower() const { return mFollower; }
 
-private:
   // One voice's grains: the main voice's or the incoming voice's.
   struct TVoice
   {

@@ -48,31 +48,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int RecordLength() const { return mRecordLength; }
-  int WritePosition() const { return mWritePosition; }
-  double ReadPosition() const { return mReadPosition; }
-  int Direction() const { return mDirection; }
-  int Counter() const { return mCounter; }
-  int IncomingWritePosition() const { return mIncomingWritePosition; }
-  double IncomingReadPosition() const { return mIncomingReadPosition; }
-  int TimeMode() const { return mTimeMode; }
-  int PlayMode() const { return mPlayMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float SlowDown() const { return mSlowDown; }
-  float SpeedUp() const { return mSpeedUp; }
-  int MinimumPhaseLength() const { return mMinimumPhaseLength; }
-  int SlowDownLength() const { return mSlowDownLength; }
-  int SpeedUpLength() const { return mSpeedUpLength; }
-  double SlowDownStep() const { return mSlowDownStep; }
-  double SpeedUpStep() const { return mSpeedUpStep; }
-  const TMorvexDeClickEnvelope* SpeedCurve() const { return mpSpeedCurve; }
-  const TMorvexDeClickEnvelope* CrossfadeEnvelope() const { return mpCrossfadeEnvelope; }
-  const float* Tables() const { return mTables; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexTapeStopDspDevice>;
+
   void UpdatePhaseLengths();
   // Speed and level of a voice at phase counter Counter in Direction; the
   // main voice clamps its phase position, the incoming voice leaves that to
