@@ -221,6 +221,141 @@ void TMorvexRetriggerDspDevice::UpdateDecayStep()
 
 // -------------------------------------------------------------------------------------------------
 
+// The steps of ProcessEffect for one sample, in their order.
+
+inline void TMorvexRetriggerDspDevice::RecordInput(float* pRecordLeft, float* pRecordRight,
+  float Left, float Right)
+{
+  if (mWritePosition < mRecordLength)
+  {
+    pRecordLeft[mWritePosition] = Left;
+    pRecordRight[mWritePosition] = Right;
+    ++mWritePosition;
+  }
+}
+
+inline void TMorvexRetriggerDspDevice::StartSliceWhenDue()
+{
+  // A new slice: its length from the transition's progress.
+  if (mPosition == 0)
+  {
+    if (mLengthsChanged)
+    {
+      UpdateSliceLengths();
+    }
+    mSliceLength = gRoundToInt((double)mInitialLength * (1.0 - mTransitionPosition) +
+      (double)mFinalLength * mTransitionPosition);
+    mSliceCounter = 0;
+  }
+}
+
+inline void TMorvexRetriggerDspDevice::PlayMainVoice(const float* pRecordLeft,
+  const float* pRecordRight, const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left,
+  float& Right)
+{
+  // The old slice fades out under the new one.
+  if (mSliceCounter < mSliceCrossfadeLength)
+  {
+    const double Fade = pSliceEnvelope->Value(mSliceCounter);
+    Left = (float)(((double)pRecordLeft[mPosition] * Fade +
+      (double)pRecordLeft[mPreviousPosition] * (1.0 - Fade)) * mGain);
+    Right = (float)(((double)pRecordRight[mPosition] * Fade +
+      (double)pRecordRight[mPreviousPosition] * (1.0 - Fade)) * mGain);
+    if (mPreviousPosition < mRecordLength - 1)
+    {
+      ++mPreviousPosition;
+    }
+    ++mSliceCounter;
+  }
+  else
+  {
+    Left = (float)((double)pRecordLeft[mPosition] * mGain);
+    Right = (float)((double)pRecordRight[mPosition] * mGain);
+  }
+}
+
+inline void TMorvexRetriggerDspDevice::AdvanceMainVoice()
+{
+  // A slice plays mSliceLength + 1 samples.
+  if (mPosition < mSliceLength)
+  {
+    ++mPosition;
+  }
+  else
+  {
+    mPreviousPosition = mPosition;
+    mPosition = 0;
+  }
+}
+
+inline void TMorvexRetriggerDspDevice::AdvanceTransitionAndDecay()
+{
+  if (mTransitionPosition < 1.0)
+  {
+    mTransitionPosition += mTransitionStep;
+    mTransitionPosition = (mTransitionPosition < 0.0) ? 0.0 :
+      ((mTransitionPosition > 1.0) ? 1.0 : mTransitionPosition);
+  }
+  SDecay(mGain, mDecayStep);
+}
+
+inline void TMorvexRetriggerDspDevice::PlayIncomingVoice(const float* pIncomingLeft,
+  const float* pIncomingRight, const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left,
+  float& Right)
+{
+  // The new voice stutters the recorded start of the restart crossfade in
+  // slices of the initial length.
+  if (mIncomingPosition == 0)
+  {
+    mIncomingSliceLength = mInitialLength;
+    mIncomingSliceCounter = 0;
+  }
+
+  if (mIncomingSliceCounter < mSliceCrossfadeLength)
+  {
+    const double Fade = pSliceEnvelope->Value(mIncomingSliceCounter);
+    Left = (float)(((double)pIncomingLeft[mIncomingPosition] * Fade +
+      (double)pIncomingLeft[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
+    Right = (float)(((double)pIncomingRight[mIncomingPosition] * Fade +
+      (double)pIncomingRight[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
+    if (mIncomingPreviousPosition < mCrossfadeLength)
+    {
+      ++mIncomingPreviousPosition;
+    }
+    ++mIncomingSliceCounter;
+  }
+  else
+  {
+    Left = (float)((double)pIncomingLeft[mIncomingPosition] * mIncomingGain);
+    Right = (float)((double)pIncomingRight[mIncomingPosition] * mIncomingGain);
+  }
+
+  if (mIncomingPosition < mIncomingSliceLength)
+  {
+    ++mIncomingPosition;
+  }
+  else
+  {
+    mIncomingPreviousPosition = mIncomingPosition;
+    mIncomingPosition = 0;
+  }
+  SDecay(mIncomingGain, mDecayStep);
+}
+
+inline void TMorvexRetriggerDspDevice::HandOverToIncomingVoice(float* pRecordLeft,
+  float* pRecordRight, const float* pIncomingLeft, const float* pIncomingRight)
+{
+  // The crossfade is over: the new voice becomes the main voice.
+  mPosition = mIncomingPosition;
+  mPreviousPosition = mIncomingPreviousPosition;
+  mWritePosition = mIncomingWritePosition;
+  mSliceLength = mIncomingSliceLength;
+  mSliceCounter = mIncomingSliceCounter;
+  mGain = mIncomingGain;
+  TMemory::Copy(pRecordLeft, pIncomingLeft, (size_t)mCrossfadeLength * sizeof(float));
+  TMemory::Copy(pRecordRight, pIncomingRight, (size_t)mCrossfadeLength * sizeof(float));
+}
+
 void TMorvexRetriggerDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
 {
   float* const pRecordLeft = mRecordLeft.FirstWrite();
@@ -235,126 +370,31 @@ void TMorvexRetriggerDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
     const float InputLeft = pLeft[i];
     const float InputRight = pRight[i];
 
-    // 1. Record.
-    if (mWritePosition < mRecordLength)
-    {
-      pRecordLeft[mWritePosition] = InputLeft;
-      pRecordRight[mWritePosition] = InputRight;
-      ++mWritePosition;
-    }
-
-    // 2. A new slice: its length from the transition's progress.
-    if (mPosition == 0)
-    {
-      if (mLengthsChanged)
-      {
-        UpdateSliceLengths();
-      }
-      mSliceLength = gRoundToInt((double)mInitialLength * (1.0 - mTransitionPosition) +
-        (double)mFinalLength * mTransitionPosition);
-      mSliceCounter = 0;
-    }
-
-    // 3. The main voice, the old slice fading out under the new one.
+    RecordInput(pRecordLeft, pRecordRight, InputLeft, InputRight);
+    StartSliceWhenDue();
     float MainLeft, MainRight;
-    if (mSliceCounter < mSliceCrossfadeLength)
-    {
-      const double Fade = pSliceEnvelope->Value(mSliceCounter);
-      MainLeft = (float)(((double)pRecordLeft[mPosition] * Fade +
-        (double)pRecordLeft[mPreviousPosition] * (1.0 - Fade)) * mGain);
-      MainRight = (float)(((double)pRecordRight[mPosition] * Fade +
-        (double)pRecordRight[mPreviousPosition] * (1.0 - Fade)) * mGain);
-      if (mPreviousPosition < mRecordLength - 1)
-      {
-        ++mPreviousPosition;
-      }
-      ++mSliceCounter;
-    }
-    else
-    {
-      MainLeft = (float)((double)pRecordLeft[mPosition] * mGain);
-      MainRight = (float)((double)pRecordRight[mPosition] * mGain);
-    }
+    PlayMainVoice(pRecordLeft, pRecordRight, pSliceEnvelope, MainLeft, MainRight);
+    AdvanceMainVoice();
+    AdvanceTransitionAndDecay();
 
-    // 4. Advance; a slice plays mSliceLength + 1 samples.
-    if (mPosition < mSliceLength)
-    {
-      ++mPosition;
-    }
-    else
-    {
-      mPreviousPosition = mPosition;
-      mPosition = 0;
-    }
-
-    // 5. and 6. Transition and decay.
-    if (mTransitionPosition < 1.0)
-    {
-      mTransitionPosition += mTransitionStep;
-      mTransitionPosition = (mTransitionPosition < 0.0) ? 0.0 :
-        ((mTransitionPosition > 1.0) ? 1.0 : mTransitionPosition);
-    }
-    SDecay(mGain, mDecayStep);
-
-    // 7. A restart crossfade: a new voice stutters the current input.
     if (mIncomingWritePosition < mCrossfadeLength)
     {
+      // A restart crossfade from the main voice to a new one on the
+      // current input.
       pIncomingLeft[mIncomingWritePosition] = InputLeft;
       pIncomingRight[mIncomingWritePosition] = InputRight;
       const float Crossfade = (float)pCrossfadeEnvelope->Value(mIncomingWritePosition);
       ++mIncomingWritePosition;
 
-      if (mIncomingPosition == 0)
-      {
-        mIncomingSliceLength = mInitialLength;
-        mIncomingSliceCounter = 0;
-      }
-
       float IncomingLeft, IncomingRight;
-      if (mIncomingSliceCounter < mSliceCrossfadeLength)
-      {
-        const double Fade = pSliceEnvelope->Value(mIncomingSliceCounter);
-        IncomingLeft = (float)(((double)pIncomingLeft[mIncomingPosition] * Fade +
-          (double)pIncomingLeft[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
-        IncomingRight = (float)(((double)pIncomingRight[mIncomingPosition] * Fade +
-          (double)pIncomingRight[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
-        if (mIncomingPreviousPosition < mCrossfadeLength)
-        {
-          ++mIncomingPreviousPosition;
-        }
-        ++mIncomingSliceCounter;
-      }
-      else
-      {
-        IncomingLeft = (float)((double)pIncomingLeft[mIncomingPosition] * mIncomingGain);
-        IncomingRight = (float)((double)pIncomingRight[mIncomingPosition] * mIncomingGain);
-      }
-
+      PlayIncomingVoice(pIncomingLeft, pIncomingRight, pSliceEnvelope, IncomingLeft,
+        IncomingRight);
       pLeft[i] = MainLeft * (1.0f - Crossfade) + IncomingLeft * Crossfade;
       pRight[i] = MainRight * (1.0f - Crossfade) + IncomingRight * Crossfade;
 
-      if (mIncomingPosition < mIncomingSliceLength)
-      {
-        ++mIncomingPosition;
-      }
-      else
-      {
-        mIncomingPreviousPosition = mIncomingPosition;
-        mIncomingPosition = 0;
-      }
-      SDecay(mIncomingGain, mDecayStep);
-
-      // The crossfade is over: the new voice becomes the main voice.
       if (mIncomingWritePosition >= mCrossfadeLength)
       {
-        mPosition = mIncomingPosition;
-        mPreviousPosition = mIncomingPreviousPosition;
-        mWritePosition = mIncomingWritePosition;
-        mSliceLength = mIncomingSliceLength;
-        mSliceCounter = mIncomingSliceCounter;
-        mGain = mIncomingGain;
-        TMemory::Copy(pRecordLeft, pIncomingLeft, (size_t)mCrossfadeLength * sizeof(float));
-        TMemory::Copy(pRecordRight, pIncomingRight, (size_t)mCrossfadeLength * sizeof(float));
+        HandOverToIncomingVoice(pRecordLeft, pRecordRight, pIncomingLeft, pIncomingRight);
       }
     }
     else

@@ -39,6 +39,19 @@ private:
   void UpdateSliceLengths();
   void UpdateDecayStep();
 
+  // The steps of ProcessEffect for one sample.
+  void RecordInput(float* pRecordLeft, float* pRecordRight, float Left, float Right);
+  void StartSliceWhenDue();
+  void PlayMainVoice(const float* pRecordLeft, const float* pRecordRight,
+    const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left, float& Right);
+  void AdvanceMainVoice();
+  void AdvanceTransitionAndDecay();
+  // The new voice of a restart crossfade, played and advanced.
+  void PlayIncomingVoice(const float* pIncomingLeft, const float* pIncomingRight,
+    const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left, float& Right);
+  void HandOverToIncomingVoice(float* pRecordLeft, float* pRecordRight,
+    const float* pIncomingLeft, const float* pIncomingRight);
+
   TPtr<TMorvexValueConverter> mInitialSpeedConverter;
   TPtr<TMorvexValueConverter> mFinalSpeedConverter;
   TPtr<TMorvexValueConverter> mTransitionConverter;
