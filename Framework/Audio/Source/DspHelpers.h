@@ -5,8 +5,10 @@
 
 // Small helpers that the delay lines and the effect devices share.
 
-// Rounds half away from zero; the value must fit an int.
-inline int gRoundToInt(double Value)
+// Adds a half away from zero and truncates; the value must fit an int.
+// Unlike std::lround it rounds values just below a half up, as the devices
+// always did.
+inline int gRoundAwayFromZero(double Value)
 {
   return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
 }

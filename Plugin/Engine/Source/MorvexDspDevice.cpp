@@ -181,7 +181,7 @@ void TMorvexDspDevice::SetSampleRate(int SampleRate)
 
   mSampleRate = SampleRate;
   mDeClickPosition = 0;
-  const int Length = gRoundToInt((double)SampleRate * 0.001);
+  const int Length = gRoundAwayFromZero((double)SampleRate * 0.001);
   mDeClickLength = (Length > 0) ? Length : 0;
   mpDeClickEnvelope->SetLength(mDeClickLength);
 
@@ -334,7 +334,7 @@ int TMorvexDspDevice::SSetUpRestartCrossfade(int SampleRate, TMorvexDeClickEnvel
   TArray<float, TAlignedAllocator<float, 16> >& IncomingLeft,
   TArray<float, TAlignedAllocator<float, 16> >& IncomingRight)
 {
-  const int Crossfade = gRoundToInt((double)SampleRate * 0.001);
+  const int Crossfade = gRoundAwayFromZero((double)SampleRate * 0.001);
   const int Length = (Crossfade > 0) ? Crossfade : 1;
   pEnvelope->SetLength(Length);
   gResizeAndClear(IncomingLeft, Length);

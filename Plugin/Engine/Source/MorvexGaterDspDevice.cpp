@@ -70,10 +70,10 @@ TMorvexGaterDspDevice::~TMorvexGaterDspDevice() = default;
 void TMorvexGaterDspDevice::OnSampleRateChanged(int SampleRate)
 {
   // The crossfade curve keeps its resolution per millisecond.
-  const int Points = gRoundToInt((double)SampleRate / 44100.0 * 128.0);
+  const int Points = gRoundAwayFromZero((double)SampleRate / 44100.0 * 128.0);
   mpFadeCurve->SetLength(gNextPowerOfTwo(Points));
 
-  mMinimumLength = gRoundToInt((double)SampleRate * 0.001);
+  mMinimumLength = gRoundAwayFromZero((double)SampleRate * 0.001);
 
   OnTempoChanged(Tempo());
 }
@@ -186,7 +186,7 @@ void TMorvexGaterDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
       {
         UpdateStepLength();
       }
-      const int Fade = gRoundToInt((double)mStepLength * (double)mSmoothing);
+      const int Fade = gRoundAwayFromZero((double)mStepLength * (double)mSmoothing);
       mFadeLength = (Fade > mMinimumLength) ? Fade : mMinimumLength;
       if (mFadeLength < 1)
       {

@@ -92,7 +92,7 @@ TMorvexRetriggerDspDevice::~TMorvexRetriggerDspDevice() = default;
 
 void TMorvexRetriggerDspDevice::OnSampleRateChanged(int SampleRate)
 {
-  const int CrossfadeLength = gRoundToInt((double)SampleRate * 0.001);
+  const int CrossfadeLength = gRoundAwayFromZero((double)SampleRate * 0.001);
   mCrossfadeLength = (CrossfadeLength > 0) ? CrossfadeLength : 0;
   mCrossfadeEnvelope->SetLength(mCrossfadeLength);
   gResizeAndClear(mIncomingLeft, mCrossfadeLength);
@@ -243,7 +243,7 @@ inline void TMorvexRetriggerDspDevice::StartSliceWhenDue()
     {
       UpdateSliceLengths();
     }
-    mSliceLength = gRoundToInt((double)mInitialLength * (1.0 - mTransitionPosition) +
+    mSliceLength = gRoundAwayFromZero((double)mInitialLength * (1.0 - mTransitionPosition) +
       (double)mFinalLength * mTransitionPosition);
     mSliceCounter = 0;
   }

@@ -118,7 +118,7 @@ void TMorvexShufflerDspDevice::TChannel::StartJump(int Position, int Direction)
   int Length = mMaxCrossfade;
   if (Span < (double)(mMaxCrossfade - mMinCrossfade))
   {
-    Length = gRoundToInt(Span) + mMinCrossfade;
+    Length = gRoundAwayFromZero(Span) + mMinCrossfade;
   }
   Length = (Length < mMinCrossfade) ? mMinCrossfade : Length;
   // Without a crossfade the jump would never be taken.
@@ -231,8 +231,8 @@ void TMorvexShufflerDspDevice::OnSampleRateChanged(int SampleRate)
   const double Rate = (SampleRate > 0) ? (double)SampleRate : 0.0;
 
   // Crossfades from a quarter of a millisecond to 2 ms.
-  const int Minimum = gRoundToInt(Rate * 0.001 * 0.25);
-  const int Maximum = gRoundToInt(Rate * 0.001 * 2.0);
+  const int Minimum = gRoundAwayFromZero(Rate * 0.001 * 0.25);
+  const int Maximum = gRoundAwayFromZero(Rate * 0.001 * 2.0);
   mLeft.SetCrossfadeRange(Minimum, Maximum);
   mRight.SetCrossfadeRange(Minimum, Maximum);
 
@@ -325,7 +325,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
 
   // Never shorter than 2 ms; a beat time outside the converter's range
   // cannot make it endless either.
-  const double Shortest = (double)gRoundToInt((double)SampleRate() * 0.001 * 2.0);
+  const double Shortest = (double)gRoundAwayFromZero((double)SampleRate() * 0.001 * 2.0);
   double Length = (BeatTime > 0.0f) ? Bar / (double)BeatTime : Shortest;
   Length = (Length > Shortest) ? Length : Shortest;
   Length = (Length < 1.0e9) ? Length : 1.0e9;
@@ -333,7 +333,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
   {
     Length = 1.0;
   }
-  mSliceLength = gRoundToInt(Length);
+  mSliceLength = gRoundAwayFromZero(Length);
 
   // A start whole slice lengths back within the range, never before the
   // oldest sample of this run.
@@ -342,7 +342,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
   const double Reach = (RangeSamples < (double)Newest) ? RangeSamples : (double)Newest;
   const double Chance = mpRandom->NextValue();
   const int Slices = (Reach > 0.0) ? (int)(Reach / Length) : 0;
-  const int Back = gRoundToInt((double)Slices * Chance);
+  const int Back = gRoundAwayFromZero((double)Slices * Chance);
   const int Offset = (int)((double)Back * Length);
   mTarget = Newest - Offset;
 

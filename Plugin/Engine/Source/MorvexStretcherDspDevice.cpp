@@ -97,7 +97,7 @@ void TMorvexStretcherDspDevice::OnSampleRateChanged(int SampleRate)
   mFollower.SetAttack(kDefaultAttack, Rate);
   mFollower.SetRelease(kDefaultRelease, Rate);
 
-  const int Crossfade = gRoundToInt(Rate * 0.001);
+  const int Crossfade = gRoundAwayFromZero(Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
   mpCrossfadeEnvelope->SetLength(mCrossfadeLength);
   gResizeAndClear(mIncomingLeft, mCrossfadeLength);
