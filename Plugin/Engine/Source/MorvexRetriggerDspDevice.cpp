@@ -26,6 +26,33 @@ namespace
     return (Length < (double)Limit) ? (int)Length : Limit;
   }
 
+  // One voice's sample at Position, scaled by Gain. During the first
+  // SliceCrossfade samples of a slice the old slice, read on from
+  // PreviousPosition up to Limit, fades out under the new one.
+  inline void SPlayVoice(const float* pLeft, const float* pRight,
+    const TMorvexDeClickEnvelope* pSliceEnvelope, int SliceCrossfade, int Position, int Limit,
+    double Gain, int& PreviousPosition, int& SliceCounter, float& Left, float& Right)
+  {
+    if (SliceCounter < SliceCrossfade)
+    {
+      const double Fade = pSliceEnvelope->Value(SliceCounter);
+      Left = (float)(((double)pLeft[Position] * Fade +
+        (double)pLeft[PreviousPosition] * (1.0 - Fade)) * Gain);
+      Right = (float)(((double)pRight[Position] * Fade +
+        (double)pRight[PreviousPosition] * (1.0 - Fade)) * Gain);
+      if (PreviousPosition < Limit)
+      {
+        ++PreviousPosition;
+      }
+      ++SliceCounter;
+    }
+    else
+    {
+      Left = (float)((double)pLeft[Position] * Gain);
+      Right = (float)((double)pRight[Position] * Gain);
+    }
+  }
+
   // The level decay of both voices.
   void SDecay(double& Gain, double Step)
   {
@@ -253,25 +280,8 @@ inline void TMorvexRetriggerDspDevice::PlayMainVoice(const float* pRecordLeft,
   const float* pRecordRight, const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left,
   float& Right)
 {
-  // The old slice fades out under the new one.
-  if (mSliceCounter < mSliceCrossfadeLength)
-  {
-    const double Fade = pSliceEnvelope->Value(mSliceCounter);
-    Left = (float)(((double)pRecordLeft[mPosition] * Fade +
-      (double)pRecordLeft[mPreviousPosition] * (1.0 - Fade)) * mGain);
-    Right = (float)(((double)pRecordRight[mPosition] * Fade +
-      (double)pRecordRight[mPreviousPosition] * (1.0 - Fade)) * mGain);
-    if (mPreviousPosition < mRecordLength - 1)
-    {
-      ++mPreviousPosition;
-    }
-    ++mSliceCounter;
-  }
-  else
-  {
-    Left = (float)((double)pRecordLeft[mPosition] * mGain);
-    Right = (float)((double)pRecordRight[mPosition] * mGain);
-  }
+  SPlayVoice(pRecordLeft, pRecordRight, pSliceEnvelope, mSliceCrossfadeLength, mPosition,
+    mRecordLength - 1, mGain, mPreviousPosition, mSliceCounter, Left, Right);
 }
 
 inline void TMorvexRetriggerDspDevice::AdvanceMainVoice()
@@ -311,24 +321,9 @@ inline void TMorvexRetriggerDspDevice::PlayIncomingVoice(const float* pIncomingL
     mIncomingSliceCounter = 0;
   }
 
-  if (mIncomingSliceCounter < mSliceCrossfadeLength)
-  {
-    const double Fade = pSliceEnvelope->Value(mIncomingSliceCounter);
-    Left = (float)(((double)pIncomingLeft[mIncomingPosition] * Fade +
-      (double)pIncomingLeft[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
-    Right = (float)(((double)pIncomingRight[mIncomingPosition] * Fade +
-      (double)pIncomingRight[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
-    if (mIncomingPreviousPosition < mCrossfadeLength)
-    {
-      ++mIncomingPreviousPosition;
-    }
-    ++mIncomingSliceCounter;
-  }
-  else
-  {
-    Left = (float)((double)pIncomingLeft[mIncomingPosition] * mIncomingGain);
-    Right = (float)((double)pIncomingRight[mIncomingPosition] * mIncomingGain);
-  }
+  SPlayVoice(pIncomingLeft, pIncomingRight, pSliceEnvelope, mSliceCrossfadeLength,
+    mIncomingPosition, mCrossfadeLength, mIncomingGain, mIncomingPreviousPosition,
+    mIncomingSliceCounter, Left, Right);
 
   if (mIncomingPosition < mIncomingSliceLength)
   {
