@@ -12,7 +12,7 @@ function(morvex_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LINK})
   else()
-    # A library whose sources have not landed yet: headers only.
+    # A folder without sources is a header-only (interface) library.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_LINK})

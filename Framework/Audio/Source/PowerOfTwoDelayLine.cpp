@@ -1,25 +1,7 @@
 #include "Framework/Audio/Source/PowerOfTwoDelayLine.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
-
-namespace
-{
-  const int kMaxSize = 1 << 30;
-
-  int SNextPowerOfTwo(int Length)
-  {
-    if (Length >= kMaxSize)
-    {
-      return kMaxSize;
-    }
-    int Size = 1;
-    while (Size < Length)
-    {
-      Size <<= 1;
-    }
-    return Size;
-  }
-}
 
 void TPowerOfTwoDelayLine::SetLength(int Length)
 {
@@ -35,7 +17,7 @@ void TPowerOfTwoDelayLine::SetLength(int Length)
     return;
   }
 
-  const int Size = SNextPowerOfTwo(Length);
+  const int Size = gNextPowerOfTwo(Length);
   if (Size == mBuffer.Size())
   {
     mLength = Length;

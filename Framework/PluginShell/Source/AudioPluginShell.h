@@ -169,11 +169,9 @@ public:
 
   // ---------------------------------------------------------------------------------------------
 
-  // The editor's root view.
-  //
-  // The view toolkit's main frame view is not part of the build yet, so for
-  // now the GUI role rests on its base, the GUI-thread object; the main
-  // frame view's operations follow when the toolkit does.
+  // The editor's root view. It rests on the GUI-thread object and holds
+  // what the binding asks of an editor; the plug-in editor's main frame
+  // view fills these operations.
   class TGui : public TGuiObject
   {
   public:

@@ -152,7 +152,8 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
 
   programsAreChunks(true);
 
-  // The editor comes with the view toolkit; until then no GUI gets one.
+  // The effect record declares no editor: the binding opens no editor
+  // window. The editor's window sets the flag here.
 
   if (pEngine->AcceptsMidiInput())
   {
@@ -244,7 +245,8 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
 bool TVstPluginShell::ResizeWindow(const TPointT<int>& CurrentSize,
   const TPointT<int>& RequestedSize)
 {
-  // No editor window yet.
+  // The binding opens no editor window: there is nothing to resize. The
+  // editor's window answers this.
   return false;
 }
 

@@ -1010,46 +1010,15 @@ void TMorvexAudioEngine::UpdateDevicesForStep(int Step, int RandomizerState)
   {
     // An effect soloed: only it follows its own steps.
     const int Soloed = mDeviceOrder[Solo];
-    if (Soloed > kMasterDeviceIndex && Soloed < kNumberOfDevices)
-    {
-      switch (StateOf(Soloed))
-      {
-        case TMorvexSequence::kTrigger: StartDevice(Soloed); break;
-        case TMorvexSequence::kHold: KeepDevice(Soloed); break;
-        case TMorvexSequence::kOff: StopDevice(Soloed); break;
-        default: break;
-      }
-    }
-    for (int i = 1; i < kNumberOfDevices; ++i)
-    {
-      if (i != Soloed)
-      {
-        StopDevice(i);
-      }
-    }
+    const bool IsEffect = Soloed > kMasterDeviceIndex && Soloed < kNumberOfDevices;
+    PlayOnly(IsEffect ? Soloed : kNone, IsEffect ? StateOf(Soloed) : (int)TMorvexSequence::kOff);
     return;
   }
 
   if (Solo == kMasterDeviceIndex)
   {
     // The Randomizer soloed: only its pick plays, by the Randomizer's steps.
-    if (Pick != kNone)
-    {
-      switch (RandomizerState)
-      {
-        case TMorvexSequence::kTrigger: StartDevice(Pick); break;
-        case TMorvexSequence::kHold: KeepDevice(Pick); break;
-        case TMorvexSequence::kOff: StopDevice(Pick); break;
-        default: break;
-      }
-    }
-    for (int i = 1; i < kNumberOfDevices; ++i)
-    {
-      if (i != Pick)
-      {
-        StopDevice(i);
-      }
-    }
+    PlayOnly(Pick, RandomizerState);
     return;
   }
 
@@ -1067,6 +1036,27 @@ void TMorvexAudioEngine::UpdateDevicesForStep(int Step, int RandomizerState)
       KeepDevice(i);
     }
     else if (State == TMorvexSequence::kOff)
+    {
+      StopDevice(i);
+    }
+  }
+}
+
+void TMorvexAudioEngine::PlayOnly(int DeviceIndex, int State)
+{
+  if (DeviceIndex != kNone)
+  {
+    switch (State)
+    {
+      case TMorvexSequence::kTrigger: StartDevice(DeviceIndex); break;
+      case TMorvexSequence::kHold: KeepDevice(DeviceIndex); break;
+      case TMorvexSequence::kOff: StopDevice(DeviceIndex); break;
+      default: break;
+    }
+  }
+  for (int i = 1; i < kNumberOfDevices; ++i)
+  {
+    if (i != DeviceIndex)
     {
       StopDevice(i);
     }

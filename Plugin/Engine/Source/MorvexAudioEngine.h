@@ -207,6 +207,9 @@ private:
   int RandomIndexAtHostPosition() const;
   // Starts, keeps and stops the effects for step Step.
   void UpdateDevicesForStep(int Step, int RandomizerState);
+  // A solo: the effect DeviceIndex (none for kNone) follows the step State,
+  // every other effect stops.
+  void PlayOnly(int DeviceIndex, int State);
   void StartDevice(int DeviceIndex);
   void KeepDevice(int DeviceIndex);
   void StopDevice(int DeviceIndex);

@@ -12,33 +12,33 @@ TMorvexDelayDevice::TMorvexDelayDevice(const TString& Name, TMorvexDeviceDocumen
   mpTimeConverter->SetQuantized(true);
   mpTime = new TMorvexDeviceParameter(pDocument, "Time", Plain,
     mpTimeConverter->DisplayToValue(16.0f));
-  EnterParameter(k + 7, mpTime, mpTimeConverter);
+  EnterParameter(k + kTimeOffset, mpTime, mpTimeConverter);
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexDelayTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
-  EnterParameter(k + 8, mpTimeMode, pModeConverter);
+  EnterParameter(k + kTimeModeOffset, mpTimeMode, pModeConverter);
 
   mpFeedback = new TMorvexDeviceParameter(pDocument, "Feedback", Plain, 0.5f);
-  EnterParameter(k + 9, mpFeedback, nullptr);
+  EnterParameter(k + kFeedbackOffset, mpFeedback, nullptr);
 
   mpSlew = new TMorvexDeviceParameter(pDocument, "Slew", Plain, 0.5f);
-  EnterParameter(k + 10, mpSlew, nullptr);
+  EnterParameter(k + kSlewOffset, mpSlew, nullptr);
 
   mpSend = new TMorvexDeviceParameter(pDocument, "Send", Plain, 0.5f);
-  EnterParameter(k + 11, mpSend, nullptr);
+  EnterParameter(k + kSendOffset, mpSend, nullptr);
 
   const TPtr<TMorvexValueConverter> pSpreadConverter(
     new TMorvexValueConverter(-100.0f, 100.0f, "%", TString(), "%.01f", "%f"));
   mpSpread = new TMorvexDeviceParameter(pDocument, "Spread", Centered,
     pSpreadConverter->DisplayToValue(0.0f));
-  EnterParameter(k + 12, mpSpread, pSpreadConverter);
+  EnterParameter(k + kSpreadOffset, mpSpread, pSpreadConverter);
 
   mpReturn = new TMorvexDeviceParameter(pDocument, "Return", Plain, 1.0f);
-  EnterParameter(k + 13, mpReturn, nullptr);
+  EnterParameter(k + kReturnOffset, mpReturn, nullptr);
 
-  AddUnusedParameters(k + 14, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpTime, "mpTime");
   AddParameter(mpTimeMode, "mpTimeMode");
@@ -78,13 +78,4 @@ void TMorvexDelayDevice::RandomizeParameters()
 void TMorvexDelayDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexDelayTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexDelayDevice* pDevice = dynamic_cast<TMorvexDelayDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

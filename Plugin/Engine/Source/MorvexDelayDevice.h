@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 9: the tempo-synchronised echo's parameters (host slots 170 to 189).
+// The tempo-synchronised echo's model: its parameters from kFirstHostIndex
+// on, placed by TParameterOffset.
 class TMorvexDelayDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,20 @@ public:
   {
     kDeviceIndex = 9,
     kFirstHostIndex = 170
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeOffset = kNumberOfCommonParameters,
+    kTimeModeOffset,
+    kFeedbackOffset,
+    kSlewOffset,
+    kSendOffset,
+    kSpreadOffset,
+    kReturnOffset,
+    kFirstUnusedOffset
   };
 
   TMorvexDelayDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
@@ -23,7 +38,7 @@ public:
   TMorvexDeviceParameter* ReturnParameter() const { return mpReturn; }
 
   // Quantises the delay time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -37,13 +52,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpSend;
   TPtr<TMorvexDeviceParameter> mpSpread;
   TPtr<TMorvexDeviceParameter> mpReturn;
-};
-
-// The Delay's "Mode": every write updates the delay time's quantisation.
-class TMorvexDelayTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

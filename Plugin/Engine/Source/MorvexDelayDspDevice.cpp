@@ -6,6 +6,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexDelayDevice;
+
   const float kRampCoefficient = 1.0f / 64.0f;
 
   const int kInitialTimeMode = TMorvexDevice::kTimeModeEven;
@@ -114,9 +117,10 @@ void TMorvexDelayDspDevice::OnSceneParametersApplied()
 
   if (mpTimeConverter && mpTimeModeConverter)
   {
-    const int Mode = (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-    const float Division = mpTimeConverter->ValueToDisplay(pScene->ParameterValue(kTimeIndex));
-    const float Spread = pScene->ParameterValue(kSpreadIndex);
+    const int Mode = (int)mpTimeModeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeModeOffset));
+    const float Division = mpTimeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeOffset));
+    const float Spread = SceneValue(pScene, TModel::kSpreadOffset);
     if (Mode != mTimeMode || Division != mDivision || Spread != mSpread)
     {
       mTimeMode = Mode;
@@ -126,17 +130,17 @@ void TMorvexDelayDspDevice::OnSceneParametersApplied()
     }
   }
 
-  mFeedback = pScene->ParameterValue(kFeedbackIndex);
+  mFeedback = SceneValue(pScene, TModel::kFeedbackOffset);
 
-  const float Slew = pScene->ParameterValue(kSlewIndex);
+  const float Slew = SceneValue(pScene, TModel::kSlewOffset);
   if (Slew != mSlew)
   {
     mSlew = Slew;
     UpdateGlide();
   }
 
-  mSend.SetTarget(pScene->ParameterValue(kSendIndex));
-  mReturn.SetTarget(pScene->ParameterValue(kReturnIndex));
+  mSend.SetTarget(SceneValue(pScene, TModel::kSendOffset));
+  mReturn.SetTarget(SceneValue(pScene, TModel::kReturnOffset));
 }
 
 // -------------------------------------------------------------------------------------------------

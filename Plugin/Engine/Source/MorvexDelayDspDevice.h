@@ -7,24 +7,15 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Delay (device 9): a tempo-synchronised stereo echo
-// with feedback. The delay times glide towards their targets, so that
+// The audio half of the Delay (kDeviceIndex): a tempo-synchronised stereo
+// echo with feedback. The delay times glide towards their targets, so that
 // changing the time bends the pitch of the echoes instead of clicking.
 class TMorvexDelayDspDevice : public TMorvexDspDevice
 {
 public:
   enum
   {
-    kDeviceIndex = 9,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeIndex = 177,
-    kTimeModeIndex = 178,
-    kFeedbackIndex = 179,
-    kSlewIndex = 180,
-    kSendIndex = 181,
-    kSpreadIndex = 182,
-    kReturnIndex = 183
+    kDeviceIndex = 9
   };
 
   // pDeviceModel is the document's Delay model (a TMorvexDelayDevice).
@@ -39,27 +30,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float Division() const { return mDivision; }
-  float Feedback() const { return mFeedback; }
-  float Spread() const { return mSpread; }
-  float Slew() const { return mSlew; }
-  const TRampable<float>& Send() const { return mSend; }
-  const TRampable<float>& Return() const { return mReturn; }
-  double LeftTarget() const { return mLeftTarget; }
-  double RightTarget() const { return mRightTarget; }
-  double LeftDelay() const { return mLeftDelay; }
-  double RightDelay() const { return mRightDelay; }
-  double Glide() const { return mGlide; }
-  int MinimumDelay() const { return mMinimumDelay; }
-  int LineLength() const { return mLineLength; }
-  const TPowerOfTwoDelayLine& LeftLine() const { return mLeftLine; }
-  const TPowerOfTwoDelayLine& RightLine() const { return mRightLine; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexDelayDspDevice>;
+
   void UpdateDelayTimes();
   void UpdateGlide();
 

@@ -111,7 +111,7 @@ void TMorvexDevice::CreateWeightAndMixerParameters(bool MasterValues)
   const TMorvexDeviceParameter::TKnobStyle Centered = TMorvexDeviceParameter::kKnobStyleCentered;
 
   mpRandomWeight = new TMorvexDeviceParameter(mpDocument, "Weight", Plain, 0.5f);
-  EnterParameter(k, mpRandomWeight,
+  EnterParameter(k + kRandomWeightOffset, mpRandomWeight,
     new TMorvexValueConverter(0.0f, 100.0f, "%", TString(), "%.0f", "%f"));
   AddParameter(mpRandomWeight, "mpRandomWeight");
 
@@ -120,21 +120,21 @@ void TMorvexDevice::CreateWeightAndMixerParameters(bool MasterValues)
     ? static_cast<TMorvexDeviceParameter*>(
         new TMorvexMasterMixParameter(mpDocument, "Mix", Plain, 1.0f))
     : new TMorvexDeviceParameter(mpDocument, "Mix", Plain, 1.0f);
-  EnterParameter(k + 1, mpMixerMix, nullptr);
+  EnterParameter(k + kMixerMixOffset, mpMixerMix, nullptr);
   AddParameter(mpMixerMix, "mpMixerMix");
 
   mpMixerPanning = MasterValues
     ? static_cast<TMorvexDeviceParameter*>(
         new TMorvexMasterPanningParameter(mpDocument, "Pan", Centered, 0.5f))
     : new TMorvexDeviceParameter(mpDocument, "Pan", Centered, 0.5f);
-  EnterParameter(k + 2, mpMixerPanning, new TMorvexPanningValueConverter());
+  EnterParameter(k + kMixerPanningOffset, mpMixerPanning, new TMorvexPanningValueConverter());
   AddParameter(mpMixerPanning, "mpMixerPanning");
 
   mpMixerVolume = MasterValues
     ? static_cast<TMorvexDeviceParameter*>(
         new TMorvexMasterVolumeParameter(mpDocument, "Volume", Plain, 0.5f))
     : new TMorvexDeviceParameter(mpDocument, "Volume", Plain, 0.5f);
-  EnterParameter(k + 3, mpMixerVolume,
+  EnterParameter(k + kMixerVolumeOffset, mpMixerVolume,
     new TMorvexValueConverter(0.0f, 200.0f, "%", TString(), "%.01f", "%f"));
   AddParameter(mpMixerVolume, "mpMixerVolume");
 }
@@ -146,18 +146,19 @@ void TMorvexDevice::CreateCommonParameters()
 
   mpFilterType = new TMorvexDeviceParameter(mpDocument, "Type",
     TMorvexDeviceParameter::kKnobStylePlain, 0.0f);
-  EnterParameter(k + 4, mpFilterType, new TMorvexEnumValueConverter(SFilterTypeNames()));
+  EnterParameter(k + kFilterTypeOffset, mpFilterType,
+    new TMorvexEnumValueConverter(SFilterTypeNames()));
   AddParameter(mpFilterType, "mpFilterType");
 
   mpFilterFrequency = new TMorvexDeviceParameter(mpDocument, "Freq",
     TMorvexDeviceParameter::kKnobStylePlain, 0.5f);
-  EnterParameter(k + 5, mpFilterFrequency,
+  EnterParameter(k + kFilterFrequencyOffset, mpFilterFrequency,
     new TMorvexFrequencyValueConverter(20.0f, 20000.0f, "Hz", TString(), "%.00f", "%f"));
   AddParameter(mpFilterFrequency, "mpFilterFrequency");
 
   mpFilterQ = new TMorvexDeviceParameter(mpDocument, "Q",
     TMorvexDeviceParameter::kKnobStylePlain, 0.2f);
-  EnterParameter(k + 6, mpFilterQ, nullptr);
+  EnterParameter(k + kFilterQOffset, mpFilterQ, nullptr);
   AddParameter(mpFilterQ, "mpFilterQ");
 }
 
@@ -175,7 +176,7 @@ void TMorvexDevice::CreateMasterParameters()
   {
     *pFilterSlots[i] = new TMorvexDeviceParameter(mpDocument, kUnusedName,
       TMorvexDeviceParameter::kKnobStylePlain, 0.0f);
-    EnterParameter(k + 4 + i, *pFilterSlots[i], nullptr);
+    EnterParameter(k + kFilterTypeOffset + i, *pFilterSlots[i], nullptr);
     AddParameter(*pFilterSlots[i], kFilterKeys[i]);
   }
 }
@@ -326,4 +327,19 @@ void TMorvexDevice::OnStoredToScene(TMorvexScene* pScene)
 
 void TMorvexDevice::OnSceneChanged()
 {
+}
+
+void TMorvexDevice::UpdateTimeMode()
+{
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TMorvexTimeModeParameter::WriteValue(float Value)
+{
+  TMorvexDeviceParameter::WriteValue(Value);
+  if (TMorvexDevice* pDevice = dynamic_cast<TMorvexDevice*>(Parent()))
+  {
+    pDevice->UpdateTimeMode();
+  }
 }

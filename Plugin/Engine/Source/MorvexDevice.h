@@ -28,8 +28,23 @@ public:
   enum
   {
     kNumberOfDevices = 11,
-    kNumberOfCommonParameters = 7,
-    kMasterDeviceIndex = 0
+    kMasterDeviceIndex = 0,
+    // Host slots of each effect: its parameters, then "Unused" ones.
+    kNumberOfEffectHostSlots = 20
+  };
+
+  // The common parameters' offsets from a device's first host index; each
+  // effect's own offsets follow them in its model.
+  enum TCommonParameterOffset
+  {
+    kRandomWeightOffset = 0,
+    kMixerMixOffset,
+    kMixerPanningOffset,
+    kMixerVolumeOffset,
+    kFilterTypeOffset,
+    kFilterFrequencyOffset,
+    kFilterQOffset,
+    kNumberOfCommonParameters
   };
 
   enum TFilterType
@@ -75,6 +90,9 @@ public:
   virtual void OnLoadedFromScene(TMorvexScene* pScene);
   virtual void OnStoredToScene(TMorvexScene* pScene);
   virtual void OnSceneChanged();
+  // Quantises the device's times unless its "Mode" is "Free"; nothing for
+  // devices without one.
+  virtual void UpdateTimeMode();
 
   // Announces every parameter's value anew, then OnSceneChanged.
   virtual void SceneChanged();
@@ -141,4 +159,14 @@ private:
   TPtr<TMorvexDeviceParameter> mpFilterQ;
   TPtr<TMorvexProgram> mpHeldProgram;
   TPtr<TMorvexScene> mpHeldScene;
+};
+
+// A device's time "Mode": every write updates the device's time
+// quantisation.
+class TMorvexTimeModeParameter : public TMorvexDeviceParameter
+{
+public:
+  using TMorvexDeviceParameter::TMorvexDeviceParameter;
+
+  void WriteValue(float Value) override;
 };

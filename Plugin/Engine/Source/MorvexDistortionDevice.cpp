@@ -22,22 +22,22 @@ TMorvexDistortionDevice::TMorvexDistortionDevice(const TString& Name,
   const int Centered = TMorvexDeviceParameter::kKnobStyleCentered;
 
   mpType = new TMorvexDeviceParameter(pDocument, "Type", Plain, 0.0f);
-  EnterParameter(k + 7, mpType, new TMorvexEnumValueConverter(STypeNames()));
+  EnterParameter(k + kTypeOffset, mpType, new TMorvexEnumValueConverter(STypeNames()));
 
   mpDrive = new TMorvexDeviceParameter(pDocument, "Drive", Plain, 0.2f);
-  EnterParameter(k + 8, mpDrive, nullptr);
+  EnterParameter(k + kDriveOffset, mpDrive, nullptr);
 
   mpTone = new TMorvexDeviceParameter(pDocument, "Tone", Centered, 0.5f);
-  EnterParameter(k + 9, mpTone,
+  EnterParameter(k + kToneOffset, mpTone,
     new TMorvexValueConverter(-100.0f, 100.0f, "%", TString(), "%.01f", "%f"));
 
   mpWetOut = new TMorvexDeviceParameter(pDocument, "Wet", Plain, 0.75f);
-  EnterParameter(k + 10, mpWetOut, nullptr);
+  EnterParameter(k + kWetOffset, mpWetOut, nullptr);
 
   mpDryOut = new TMorvexDeviceParameter(pDocument, "Dry", Plain, 0.0f);
-  EnterParameter(k + 11, mpDryOut, nullptr);
+  EnterParameter(k + kDryOffset, mpDryOut, nullptr);
 
-  AddUnusedParameters(k + 12, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpType, "mpType");
   AddParameter(mpDrive, "mpDrive");

@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 7: the distortion's parameters (host slots 130 to 149).
+// The distortion's model: its parameters from kFirstHostIndex on, placed by
+// TParameterOffset.
 class TMorvexDistortionDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,18 @@ public:
   {
     kDeviceIndex = 7,
     kFirstHostIndex = 130
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTypeOffset = kNumberOfCommonParameters,
+    kDriveOffset,
+    kToneOffset,
+    kWetOffset,
+    kDryOffset,
+    kFirstUnusedOffset
   };
 
   enum TType

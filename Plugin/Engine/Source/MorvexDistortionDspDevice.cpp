@@ -9,6 +9,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexDistortionDevice;
+
   const float kDriveRampCoefficient = 1.0f / 32.0f;
   const float kLevelRampCoefficient = 1.0f / 256.0f;
 
@@ -192,7 +195,7 @@ void TMorvexDistortionDspDevice::OnSceneParametersApplied()
 
   if (mpTypeConverter)
   {
-    const int Type = (int)mpTypeConverter->ValueToDisplay(pScene->ParameterValue(kTypeIndex));
+    const int Type = (int)mpTypeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTypeOffset));
     if (Type != mType)
     {
       mType = Type;
@@ -200,10 +203,10 @@ void TMorvexDistortionDspDevice::OnSceneParametersApplied()
     }
   }
 
-  mDrive.SetTarget(pScene->ParameterValue(kDriveIndex));
-  mTone = pScene->ParameterValue(kToneIndex);
-  mWet.SetTarget(pScene->ParameterValue(kWetIndex));
-  mDry.SetTarget(pScene->ParameterValue(kDryIndex));
+  mDrive.SetTarget(SceneValue(pScene, TModel::kDriveOffset));
+  mTone = SceneValue(pScene, TModel::kToneOffset);
+  mWet.SetTarget(SceneValue(pScene, TModel::kWetOffset));
+  mDry.SetTarget(SceneValue(pScene, TModel::kDryOffset));
 
   UpdateToneFilter();
 }

@@ -7,23 +7,16 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Distortion (device 7): one of four shapers (Razor,
-// Shape, Fold, Shift), a high-shelf tone filter and its own wet and dry
-// levels. Ramps, shaper states and the tone filter run on across stop and
-// start.
+// The audio half of the Distortion (kDeviceIndex): one of four shapers
+// (Razor, Shape, Fold, Shift), a high-shelf tone filter and its own wet and
+// dry levels. Ramps, shaper states and the tone filter run on across stop
+// and start.
 class TMorvexDistortionDspDevice : public TMorvexDspDevice
 {
 public:
   enum
   {
-    kDeviceIndex = 7,
-
-    // Indexes of the own parameters in the scene's list.
-    kTypeIndex = 137,
-    kDriveIndex = 138,
-    kToneIndex = 139,
-    kWetIndex = 140,
-    kDryIndex = 141
+    kDeviceIndex = 7
   };
 
   enum TType
@@ -49,17 +42,9 @@ public:
   // High shelf at 1200 Hz, gain tone * 16 - 8 dB.
   void UpdateToneFilter();
 
-  // --- State, for tests
-
-  // -1 until the first parameter application.
-  int Type() const { return mType; }
-  const TRampable<float>& Drive() const { return mDrive; }
-  float Tone() const { return mTone; }
-  const TRampable<float>& Wet() const { return mWet; }
-  const TRampable<float>& Dry() const { return mDry; }
-  const TBiquadFilter& ToneFilter() const { return mToneFilter; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexDistortionDspDevice>;
+
   TPtr<TMorvexValueConverter> mpTypeConverter;
   int mType;
   TRampable<float> mDrive;

@@ -1,10 +1,12 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/Audio/Source/SampleBuffers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
+#include "Plugin/Engine/Source/MorvexHostParameters.h"
 
 #include <cmath>
 
@@ -20,22 +22,6 @@ namespace
 
   // sqrt(0.5) in single precision: the pan gains are exactly 1 at the centre.
   const float kCenterPanGain = 0.70710677f;
-
-  // Offsets of the common parameters in the scene's list, from "Mix" on.
-  enum
-  {
-    kMixOffset = 0,
-    kPanOffset = 1,
-    kVolumeOffset = 2,
-    kTypeOffset = 3,
-    kFrequencyOffset = 4,
-    kQOffset = 5
-  };
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
 
   int SMin(int A, int B)
   {
@@ -58,7 +44,8 @@ TMorvexDspDevice::TMorvexDspDevice(TMorvexDevice* pDeviceModel, TMorvexAudioEngi
     mBlockSize(-1),
     mTempo(kDefaultTempo),
     mpDeviceModel(pDeviceModel),
-    mpEngine(pEngine)
+    mpEngine(pEngine),
+    mFirstHostIndex(TMorvexHostParameters::SFirstHostIndex(DeviceIndex))
 {
   TMorvexDeviceDocument* pDocument = pDeviceModel ? pDeviceModel->Document() : nullptr;
   if (pDocument)
@@ -194,7 +181,7 @@ void TMorvexDspDevice::SetSampleRate(int SampleRate)
 
   mSampleRate = SampleRate;
   mDeClickPosition = 0;
-  const int Length = SRoundToInt((double)SampleRate * 0.001);
+  const int Length = gRoundAwayFromZero((double)SampleRate * 0.001);
   mDeClickLength = (Length > 0) ? Length : 0;
   mpDeClickEnvelope->SetLength(mDeClickLength);
 
@@ -311,26 +298,27 @@ void TMorvexDspDevice::ApplySceneParameters()
 
   // The six common parameters from "Mix" on are consecutive in the list.
   const TMorvexDeviceParameter* pMix = mpDeviceModel->MixerMixParameter();
-  const int First = pMix ? pMix->HostIndex() : -1;
-  if (First < 0 || First + kQOffset >= TMorvexScene::kNumberOfParameters)
+  const int Mix = pMix ? pMix->HostIndex() : -1;
+  const int First = Mix - TMorvexDevice::kMixerMixOffset;
+  if (Mix < 0 || First + TMorvexDevice::kFilterQOffset >= TMorvexScene::kNumberOfParameters)
   {
     return;
   }
 
   const TMorvexScene* pScene = mpScene;
-  mMixerMix.SetTarget(pScene->ParameterValue(First + kMixOffset));
-  mMixerPanning.SetTarget(pScene->ParameterValue(First + kPanOffset));
-  mMixerVolume.SetTarget(pScene->ParameterValue(First + kVolumeOffset));
+  mMixerMix.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerMixOffset));
+  mMixerPanning.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerPanningOffset));
+  mMixerVolume.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerVolumeOffset));
 
-  const float Type = pScene->ParameterValue(First + kTypeOffset);
+  const float Type = pScene->ParameterValue(First + TMorvexDevice::kFilterTypeOffset);
   mFilterType = mpFilterTypeConverter ? (int)mpFilterTypeConverter->ValueToDisplay(Type) :
     kFilterOff;
 
-  const float Frequency = pScene->ParameterValue(First + kFrequencyOffset);
+  const float Frequency = pScene->ParameterValue(First + TMorvexDevice::kFilterFrequencyOffset);
   mFilterFrequency.SetTarget(mpFilterFrequencyConverter ?
     mpFilterFrequencyConverter->ValueToDisplay(Frequency) : Frequency);
 
-  mFilterQ.SetTarget(pScene->ParameterValue(First + kQOffset));
+  mFilterQ.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kFilterQOffset));
 
   OnSceneParametersApplied();
 }
@@ -340,6 +328,18 @@ void TMorvexDspDevice::SetMixerTargets(float Mix, float Panning, float Volume)
   mMixerMix.SetTarget(Mix);
   mMixerPanning.SetTarget(Panning);
   mMixerVolume.SetTarget(Volume);
+}
+
+int TMorvexDspDevice::SSetUpRestartCrossfade(int SampleRate, TMorvexDeClickEnvelope* pEnvelope,
+  TArray<float, TAlignedAllocator<float, 16> >& IncomingLeft,
+  TArray<float, TAlignedAllocator<float, 16> >& IncomingRight)
+{
+  const int Crossfade = gRoundAwayFromZero((double)SampleRate * 0.001);
+  const int Length = (Crossfade > 0) ? Crossfade : 1;
+  pEnvelope->SetLength(Length);
+  gResizeAndClear(IncomingLeft, Length);
+  gResizeAndClear(IncomingRight, Length);
+  return Length;
 }
 
 // -------------------------------------------------------------------------------------------------

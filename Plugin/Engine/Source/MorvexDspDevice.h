@@ -14,6 +14,11 @@
 
 class TMorvexAudioEngine;
 
+// Tests read a device's private state through its probe, which the device
+// befriends.
+template <class TDevice>
+class TMorvexDspProbe;
+
 // The audio half of a device (the master stage and the ten effects). The
 // base owns what every effect shares: the copy of the device's dry input,
 // the common filter, the dry/wet mixer with panning and volume, the de-click
@@ -150,6 +155,20 @@ protected:
   // themselves.
   void SetMixerTargets(float Mix, float Panning, float Volume);
 
+  // The scene's value of the device's parameter at Offset from its first
+  // host index; the offsets are those of the device's model.
+  float SceneValue(const TMorvexScene* pScene, int Offset) const
+  {
+    return pScene->ParameterValue(mFirstHostIndex + Offset);
+  }
+
+  // The restart crossfade of the effects that play a recording: 1 ms at
+  // SampleRate, at least one sample. Gives the envelope that length and
+  // both buffers that many zeroed samples; returns the length.
+  static int SSetUpRestartCrossfade(int SampleRate, TMorvexDeClickEnvelope* pEnvelope,
+    TArray<float, TAlignedAllocator<float, 16> >& IncomingLeft,
+    TArray<float, TAlignedAllocator<float, 16> >& IncomingRight);
+
 private:
   // Fading in becomes on; fading out becomes off and stops the device.
   void FinishFade();
@@ -177,5 +196,6 @@ private:
   float mTempo;
   TPtr<TMorvexDevice> mpDeviceModel;
   TMorvexAudioEngine* mpEngine;
+  int mFirstHostIndex;
   TLadderFilter mFilter;
 };

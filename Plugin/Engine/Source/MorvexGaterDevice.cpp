@@ -17,34 +17,34 @@ TMorvexGaterDevice::TMorvexGaterDevice(const TString& Name, TMorvexDeviceDocumen
   const int Plain = TMorvexDeviceParameter::kKnobStylePlain;
 
   mpSmoothing = new TMorvexDeviceParameter(pDocument, "Smoothing", Plain, 0.05f);
-  EnterParameter(k + 7, mpSmoothing, nullptr);
+  EnterParameter(k + kSmoothingOffset, mpSmoothing, nullptr);
 
   mpTimeConverter =
     new TMorvexBeatTimeValueConverter(4.0f, 256.0f, TString(), TString(), "%.01f", "%f");
   mpTimeConverter->SetQuantized(true);
   mpTime = new TMorvexDeviceParameter(pDocument, "Step Time", Plain,
     mpTimeConverter->DisplayToValue(32.0f));
-  EnterParameter(k + 8, mpTime, mpTimeConverter);
+  EnterParameter(k + kStepTimeOffset, mpTime, mpTimeConverter);
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexGaterTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
-  EnterParameter(k + 9, mpTimeMode, pModeConverter);
+  EnterParameter(k + kTimeModeOffset, mpTimeMode, pModeConverter);
 
   const TPtr<TMorvexValueConverter> pNumStepsConverter(
     new TMorvexValueConverter(2.0f, 16.0f, TString(), TString(), "%.01f", "%f"));
   pNumStepsConverter->SetQuantized(true);
   mpNumVolumeSteps = new TMorvexDeviceParameter(pDocument, "Vol Steps", Plain,
     pNumStepsConverter->DisplayToValue(8.0f));
-  EnterParameter(k + 10, mpNumVolumeSteps, pNumStepsConverter);
+  EnterParameter(k + kNumVolumeStepsOffset, mpNumVolumeSteps, pNumStepsConverter);
 
   for (int i = 0; i < kNumberOfVolumeSteps; ++i)
   {
     mVolumeSteps[i] = SDefaultVolumeStep(i);
   }
 
-  AddUnusedParameters(k + 11, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpSmoothing, "mpSmoothing");
   AddParameter(mpTime, "mpTime");
@@ -154,13 +154,4 @@ void TMorvexGaterDevice::OnSceneChanged()
     mVolumeSteps[i] = pScene->GaterVolumeStep(i);
   }
   mVolumeStepsBang.NotifyChanged();
-}
-
-void TMorvexGaterTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexGaterDevice* pDevice = dynamic_cast<TMorvexGaterDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -2,8 +2,9 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 8: the volume step sequencer's parameters (host slots 150 to 169)
-// and its 16 volume steps, which are stored per scene.
+// The volume step sequencer's model: its parameters from kFirstHostIndex
+// on, placed by TParameterOffset, and its kNumberOfVolumeSteps volume
+// steps, which are stored per scene.
 class TMorvexGaterDevice : public TMorvexDevice
 {
 public:
@@ -12,6 +13,17 @@ public:
     kDeviceIndex = 8,
     kFirstHostIndex = 150,
     kNumberOfVolumeSteps = 16
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kSmoothingOffset = kNumberOfCommonParameters,
+    kStepTimeOffset,
+    kTimeModeOffset,
+    kNumVolumeStepsOffset,
+    kFirstUnusedOffset
   };
 
   TMorvexGaterDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
@@ -24,12 +36,13 @@ public:
   // Steps 0 to 15, gains 0 to 1.
   float VolumeStep(int Index) const { return mVolumeSteps[Index]; }
   // Stores the step here and in the held scene. Does not notify: callers
-  // that change steps bracket them with the bang's messages 2 and 3.
+  // that change steps bracket them with the bang's NotifyWillChange and
+  // NotifyChanged.
   void SetVolumeStep(int Index, float Value);
   TObservableBang& VolumeStepsBang() { return mVolumeStepsBang; }
 
   // Quantises the step time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void OnInit() override;
   void RandomizeParameters() override;
@@ -46,13 +59,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpNumVolumeSteps;
   float mVolumeSteps[kNumberOfVolumeSteps];
   TObservableBang mVolumeStepsBang;
-};
-
-// The Gater's "Mode": every write updates the step time's quantisation.
-class TMorvexGaterTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

@@ -1,11 +1,16 @@
 #include "Plugin/Engine/Source/MorvexGaterDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
+
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexGaterDevice.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexGaterDevice;
+
   const int kInitialNumberOfSteps = 8;
   const int kInitialStepLength = 11025;
   const int kInitialTimeMode = TMorvexDevice::kTimeModeEven;
@@ -17,21 +22,6 @@ namespace
   // Keeps the step length within an int (about 25 minutes per step at
   // 44100 Hz); only absurdly slow tempos reach it.
   const int kMaximumStepLength = 1 << 26;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  int SNextPowerOfTwo(int Value)
-  {
-    int Result = 1;
-    while (Result < Value && Result < (1 << 30))
-    {
-      Result <<= 1;
-    }
-    return Result;
-  }
 }
 
 // =================================================================================================
@@ -80,10 +70,10 @@ TMorvexGaterDspDevice::~TMorvexGaterDspDevice() = default;
 void TMorvexGaterDspDevice::OnSampleRateChanged(int SampleRate)
 {
   // The crossfade curve keeps its resolution per millisecond.
-  const int Points = SRoundToInt((double)SampleRate / 44100.0 * 128.0);
-  mpFadeCurve->SetLength(SNextPowerOfTwo(Points));
+  const int Points = gRoundAwayFromZero((double)SampleRate / 44100.0 * 128.0);
+  mpFadeCurve->SetLength(gNextPowerOfTwo(Points));
 
-  mMinimumLength = SRoundToInt((double)SampleRate * 0.001);
+  mMinimumLength = gRoundAwayFromZero((double)SampleRate * 0.001);
 
   OnTempoChanged(Tempo());
 }
@@ -149,12 +139,14 @@ void TMorvexGaterDspDevice::OnSceneParametersApplied()
     return;
   }
 
-  mSmoothing = pScene->ParameterValue(kSmoothingIndex);
+  mSmoothing = SceneValue(pScene, TModel::kSmoothingOffset);
 
   if (mpTimeModeConverter && mpStepTimeConverter)
   {
-    const int Mode = (int)mpTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-    const float Division = mpStepTimeConverter->ValueToDisplay(pScene->ParameterValue(kStepTimeIndex));
+    const int Mode = (int)mpTimeModeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeModeOffset));
+    const float Division = mpStepTimeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kStepTimeOffset));
     if (Mode != mTimeMode || Division != mDivision)
     {
       mTimeMode = Mode;
@@ -166,7 +158,7 @@ void TMorvexGaterDspDevice::OnSceneParametersApplied()
   if (mpNumVolumeStepsConverter)
   {
     const int Steps = (int)mpNumVolumeStepsConverter->ValueToDisplay(
-      pScene->ParameterValue(kNumVolumeStepsIndex));
+      SceneValue(pScene, TModel::kNumVolumeStepsOffset));
     mNumberOfSteps = (Steps < 1) ? 1 : ((Steps > kNumberOfVolumeSteps) ? kNumberOfVolumeSteps : Steps);
   }
 
@@ -194,7 +186,7 @@ void TMorvexGaterDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
       {
         UpdateStepLength();
       }
-      const int Fade = SRoundToInt((double)mStepLength * (double)mSmoothing);
+      const int Fade = gRoundAwayFromZero((double)mStepLength * (double)mSmoothing);
       mFadeLength = (Fade > mMinimumLength) ? Fade : mMinimumLength;
       if (mFadeLength < 1)
       {

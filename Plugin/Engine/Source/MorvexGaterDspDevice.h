@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-// The audio half of the Gater (device 8): a volume step sequencer inside
+// The audio half of the Gater (kDeviceIndex): a volume step sequencer inside
 // the effect. Steps through up to 16 gains in time with the tempo and
 // crossfades from one gain to the next over the smoothing time.
 class TMorvexGaterDspDevice : public TMorvexDspDevice
@@ -17,13 +17,7 @@ public:
   enum
   {
     kDeviceIndex = 8,
-    kNumberOfVolumeSteps = 16,
-
-    // Indexes of the own parameters in the scene's list.
-    kSmoothingIndex = 157,
-    kStepTimeIndex = 158,
-    kTimeModeIndex = 159,
-    kNumVolumeStepsIndex = 160
+    kNumberOfVolumeSteps = 16
   };
 
   // pDeviceModel is the document's Gater model (a TMorvexGaterDevice).
@@ -41,23 +35,9 @@ public:
 
   void UpdateStepLength();
 
-  // --- State, for tests
-
-  float VolumeStep(int Index) const { return mVolumeSteps[Index]; }
-  int NumberOfSteps() const { return mNumberOfSteps; }
-  int StepLength() const { return mStepLength; }
-  int MinimumLength() const { return mMinimumLength; }
-  int CurrentStep() const { return mCurrentStep; }
-  // Samples since the start or the last retrigger.
-  int64_t SampleCounter() const { return mSampleCounter; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float Division() const { return mDivision; }
-  float Smoothing() const { return mSmoothing; }
-  int FadeLength() const { return mFadeLength; }
-  const TMorvexDeClickEnvelope* FadeCurve() const { return mpFadeCurve; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexGaterDspDevice>;
+
   float mVolumeSteps[kNumberOfVolumeSteps];
   int mNumberOfSteps;
   int mStepLength;

@@ -24,38 +24,38 @@ TMorvexLofiDevice::TMorvexLofiDevice(const TString& Name, TMorvexDeviceDocument*
     new TMorvexFrequencyValueConverter(1.0f, 22050.0f, "Hz", TString(), "%.00f", "%f"));
   mpFrequency = new TMorvexDeviceParameter(pDocument, "Frequency", Plain,
     pFrequencyConverter->DisplayToValue(11025.0f));
-  EnterParameter(k + 7, mpFrequency, pFrequencyConverter);
+  EnterParameter(k + kFrequencyOffset, mpFrequency, pFrequencyConverter);
 
   // Not quantised yet: the default is taken as a fraction of the range.
   mpBitDepthConverter =
     new TMorvexLofiBitDepthConverter(1.0f, 13.0f, "Bit", TString(), "%.02f", "%f");
   mpBitDepth = new TMorvexDeviceParameter(pDocument, "Bit Depth", Plain,
     mpBitDepthConverter->DisplayToValue(8.0f));
-  EnterParameter(k + 8, mpBitDepth, mpBitDepthConverter);
+  EnterParameter(k + kBitDepthOffset, mpBitDepth, mpBitDepthConverter);
 
   const TPtr<TMorvexValueConverter> pTypeConverter(new TMorvexEnumValueConverter(STypeNames()));
   mpType = new TMorvexLofiModeParameter(pDocument, "Type", Plain,
     pTypeConverter->DisplayToValue((float)kTypeSigned));
-  EnterParameter(k + 9, mpType, pTypeConverter);
+  EnterParameter(k + kTypeOffset, mpType, pTypeConverter);
 
   const TPtr<TMorvexValueConverter> pFMDepthConverter(
     new TMorvexValueConverter(-10000.0f, 10000.0f, "Hz", TString(), "%.0f", "%f"));
   mpFMAmount = new TMorvexDeviceParameter(pDocument, "FM Depth", Centered,
     pFMDepthConverter->DisplayToValue(0.0f));
-  EnterParameter(k + 10, mpFMAmount, pFMDepthConverter);
+  EnterParameter(k + kFMDepthOffset, mpFMAmount, pFMDepthConverter);
 
   // Attack and release share one converter.
   const TPtr<TMorvexValueConverter> pFMTimeConverter(
     new TMorvexValueConverter(0.5f, 250.0f, "ms", TString(), "%.02f", "%f"));
   mpFMAttack = new TMorvexDeviceParameter(pDocument, "FM Attack", Plain,
     pFMTimeConverter->DisplayToValue(2.5f));
-  EnterParameter(k + 11, mpFMAttack, pFMTimeConverter);
+  EnterParameter(k + kFMAttackOffset, mpFMAttack, pFMTimeConverter);
 
   mpFMRelease = new TMorvexDeviceParameter(pDocument, "FM Release", Plain,
     pFMTimeConverter->DisplayToValue(25.0f));
-  EnterParameter(k + 12, mpFMRelease, pFMTimeConverter);
+  EnterParameter(k + kFMReleaseOffset, mpFMRelease, pFMTimeConverter);
 
-  AddUnusedParameters(k + 13, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpFrequency, "mpFrequency");
   AddParameter(mpBitDepth, "mpBitDepth");

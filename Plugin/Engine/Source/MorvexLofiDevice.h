@@ -2,8 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 6: the sample-rate and bit-depth reducer's parameters (host slots
-// 110 to 129).
+// The sample-rate and bit-depth reducer's model: its parameters from
+// kFirstHostIndex on, placed by TParameterOffset.
 class TMorvexLofiDevice : public TMorvexDevice
 {
 public:
@@ -11,6 +11,19 @@ public:
   {
     kDeviceIndex = 6,
     kFirstHostIndex = 110
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kFrequencyOffset = kNumberOfCommonParameters,
+    kBitDepthOffset,
+    kTypeOffset,
+    kFMDepthOffset,
+    kFMAttackOffset,
+    kFMReleaseOffset,
+    kFirstUnusedOffset
   };
 
   enum TType

@@ -10,6 +10,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexLofiDevice;
+
   const float kInitialBitDepth = 8.0f;
   const double kInitialFrequency = 11025.0;
   const double kInitialAttack = 2.5;
@@ -137,27 +140,30 @@ void TMorvexLofiDspDevice::OnSceneParametersApplied()
 
   if (mpFrequencyConverter)
   {
-    mFrequency = (double)mpFrequencyConverter->ValueToDisplay(pScene->ParameterValue(kFrequencyIndex));
+    mFrequency = (double)mpFrequencyConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kFrequencyOffset));
   }
   if (mpBitDepthConverter)
   {
-    mBitDepth = mpBitDepthConverter->ValueToDisplay(pScene->ParameterValue(kBitDepthIndex));
+    mBitDepth = mpBitDepthConverter->ValueToDisplay(SceneValue(pScene, TModel::kBitDepthOffset));
   }
   if (mpTypeConverter)
   {
-    mType = (int)mpTypeConverter->ValueToDisplay(pScene->ParameterValue(kTypeIndex));
+    mType = (int)mpTypeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTypeOffset));
   }
 
-  mFMDepth = pScene->ParameterValue(kFMDepthIndex);
+  mFMDepth = SceneValue(pScene, TModel::kFMDepthOffset);
 
   if (mpFMAttackConverter)
   {
-    mFMAttack = (double)mpFMAttackConverter->ValueToDisplay(pScene->ParameterValue(kFMAttackIndex));
+    mFMAttack = (double)mpFMAttackConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kFMAttackOffset));
     mFollower.SetAttack(mFMAttack, mSampleRate);
   }
   if (mpFMReleaseConverter)
   {
-    mFMRelease = (double)mpFMReleaseConverter->ValueToDisplay(pScene->ParameterValue(kFMReleaseIndex));
+    mFMRelease = (double)mpFMReleaseConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kFMReleaseOffset));
     mFollower.SetRelease(mFMRelease, mSampleRate);
   }
 }

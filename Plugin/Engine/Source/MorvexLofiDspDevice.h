@@ -6,7 +6,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Lofi (device 6): holds input samples as if
+// The audio half of the Lofi (kDeviceIndex): holds input samples as if
 // resampled at a lower rate, quantises them to the bit depth, and lets the
 // input level push the resampling frequency up or down. Clock, held
 // samples and follower run on across stop and start.
@@ -15,15 +15,7 @@ class TMorvexLofiDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 6,
-
-    // Indexes of the own parameters in the scene's list.
-    kFrequencyIndex = 117,
-    kBitDepthIndex = 118,
-    kTypeIndex = 119,
-    kFMDepthIndex = 120,
-    kFMAttackIndex = 121,
-    kFMReleaseIndex = 122
+    kDeviceIndex = 6
   };
 
   enum TType
@@ -44,21 +36,9 @@ public:
   // output sample.
   static float SQuantize(float Held, float BitDepth, int Type);
 
-  // --- State, for tests
-
-  double Phase() const { return mPhase; }
-  float HeldLeft() const { return mHeldLeft; }
-  float HeldRight() const { return mHeldRight; }
-  float BitDepth() const { return mBitDepth; }
-  int Type() const { return mType; }
-  double Frequency() const { return mFrequency; }
-  float FMDepth() const { return mFMDepth; }
-  double FMAttack() const { return mFMAttack; }
-  double FMRelease() const { return mFMRelease; }
-  double Envelope() const { return mEnvelope; }
-  const TEnvelopeFollower& Follower() const { return mFollower; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexLofiDspDevice>;
+
   double mPhase;
   float mHeldLeft;
   float mHeldRight;

@@ -2,10 +2,11 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 0, "Randomizer": the Randomizer's own weight and the program's
-// master mix, panning and volume. It also handles the random weights of all
-// eleven devices as one group: initialising, randomising, mutating, copying
-// and pasting the master touches every device's weight.
+// The master device (kMasterDeviceIndex), "Randomizer": the Randomizer's
+// own weight and the program's master mix, panning and volume. It also
+// handles the random weights of all eleven devices as one group:
+// initialising, randomising, mutating, copying and pasting the master
+// touches every device's weight.
 class TMorvexMasterDevice : public TMorvexDevice
 {
 public:

@@ -12,38 +12,38 @@ TMorvexModulatorDevice::TMorvexModulatorDevice(const TString& Name,
     new TMorvexFrequencyValueConverter(1.0f, 5000.0f, "Hz", TString(), "%.00f", "%f"));
   mpFrequency = new TMorvexDeviceParameter(pDocument, "Frequency", Plain,
     pFrequencyConverter->DisplayToValue(440.0f));
-  EnterParameter(k + 7, mpFrequency, pFrequencyConverter);
+  EnterParameter(k + kFrequencyOffset, mpFrequency, pFrequencyConverter);
 
   mpAmount = new TMorvexDeviceParameter(pDocument, "Depth", Plain, 1.0f);
-  EnterParameter(k + 8, mpAmount, nullptr);
+  EnterParameter(k + kDepthOffset, mpAmount, nullptr);
 
   mpOscVolume = new TMorvexDeviceParameter(pDocument, "Osc Vol", Plain, 0.0f);
-  EnterParameter(k + 9, mpOscVolume, nullptr);
+  EnterParameter(k + kOscVolumeOffset, mpOscVolume, nullptr);
 
   const TPtr<TMorvexValueConverter> pFMDepthConverter(
     new TMorvexValueConverter(-5000.0f, 5000.0f, "Hz", TString(), "%.0f", "%f"));
   mpFMAmount = new TMorvexDeviceParameter(pDocument, "FM Depth", Centered,
     pFMDepthConverter->DisplayToValue(0.0f));
-  EnterParameter(k + 10, mpFMAmount, pFMDepthConverter);
+  EnterParameter(k + kFMDepthOffset, mpFMAmount, pFMDepthConverter);
 
   // Attack and release share one converter.
   const TPtr<TMorvexValueConverter> pFMTimeConverter(
     new TMorvexValueConverter(0.5f, 250.0f, "ms", TString(), "%.02f", "%f"));
   mpFMAttack = new TMorvexDeviceParameter(pDocument, "FM Attack", Plain,
     pFMTimeConverter->DisplayToValue(2.5f));
-  EnterParameter(k + 11, mpFMAttack, pFMTimeConverter);
+  EnterParameter(k + kFMAttackOffset, mpFMAttack, pFMTimeConverter);
 
   mpFMRelease = new TMorvexDeviceParameter(pDocument, "FM Release", Plain,
     pFMTimeConverter->DisplayToValue(25.0f));
-  EnterParameter(k + 12, mpFMRelease, pFMTimeConverter);
+  EnterParameter(k + kFMReleaseOffset, mpFMRelease, pFMTimeConverter);
 
   const TPtr<TMorvexValueConverter> pSpreadConverter(
     new TMorvexValueConverter(-180.0f, 180.0f, u"\u00B0", TString(), "%.01f", "%f"));
   mpSpread = new TMorvexDeviceParameter(pDocument, "Spread", Centered,
     pSpreadConverter->DisplayToValue(0.0f));
-  EnterParameter(k + 13, mpSpread, pSpreadConverter);
+  EnterParameter(k + kSpreadOffset, mpSpread, pSpreadConverter);
 
-  AddUnusedParameters(k + 14, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpFrequency, "mpFrequency");
   AddParameter(mpAmount, "mpAmount");

@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 1: the ring modulator's parameters (host slots 10 to 29).
+// The ring modulator's model: its parameters from kFirstHostIndex on,
+// placed by TParameterOffset.
 class TMorvexModulatorDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,20 @@ public:
   {
     kDeviceIndex = 1,
     kFirstHostIndex = 10
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kFrequencyOffset = kNumberOfCommonParameters,
+    kDepthOffset,
+    kOscVolumeOffset,
+    kFMDepthOffset,
+    kFMAttackOffset,
+    kFMReleaseOffset,
+    kSpreadOffset,
+    kFirstUnusedOffset
   };
 
   TMorvexModulatorDevice(const TString& Name, TMorvexDeviceDocument* pDocument);

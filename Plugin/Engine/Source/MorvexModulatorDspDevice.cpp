@@ -10,6 +10,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexModulatorDevice;
+
   const float kRampCoefficient = 0.015625f;
 
   const float kInitialFrequency = 440.0f;
@@ -95,24 +98,26 @@ void TMorvexModulatorDspDevice::OnSceneParametersApplied()
 
   if (mFrequencyConverter)
   {
-    mFrequency.SetTarget(mFrequencyConverter->ValueToDisplay(pScene->ParameterValue(kFrequencyIndex)));
+    mFrequency.SetTarget(mFrequencyConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kFrequencyOffset)));
   }
-  mDepth.SetTarget(pScene->ParameterValue(kDepthIndex));
-  mOscVolume.SetTarget(pScene->ParameterValue(kOscVolumeIndex));
-  mFMDepth.SetTarget(pScene->ParameterValue(kFMDepthIndex));
+  mDepth.SetTarget(SceneValue(pScene, TModel::kDepthOffset));
+  mOscVolume.SetTarget(SceneValue(pScene, TModel::kOscVolumeOffset));
+  mFMDepth.SetTarget(SceneValue(pScene, TModel::kFMDepthOffset));
 
   if (mAttackConverter)
   {
-    mAttack = (double)mAttackConverter->ValueToDisplay(pScene->ParameterValue(kFMAttackIndex));
+    mAttack = (double)mAttackConverter->ValueToDisplay(SceneValue(pScene, TModel::kFMAttackOffset));
     mFollower.SetAttack(mAttack, mSampleRate);
   }
   if (mReleaseConverter)
   {
-    mRelease = (double)mReleaseConverter->ValueToDisplay(pScene->ParameterValue(kFMReleaseIndex));
+    mRelease = (double)mReleaseConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kFMReleaseOffset));
     mFollower.SetRelease(mRelease, mSampleRate);
   }
 
-  mSpread.SetTarget(pScene->ParameterValue(kSpreadIndex));
+  mSpread.SetTarget(SceneValue(pScene, TModel::kSpreadOffset));
 }
 
 // -------------------------------------------------------------------------------------------------

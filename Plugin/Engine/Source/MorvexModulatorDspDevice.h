@@ -7,7 +7,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Modulator (device 1): a ring modulator whose sine
+// The audio half of the Modulator (kDeviceIndex): a ring modulator whose sine
 // can follow the input level and whose channels can be shifted in phase,
 // with the sine itself mixable as an oscillator.
 class TMorvexModulatorDspDevice : public TMorvexDspDevice
@@ -15,16 +15,7 @@ class TMorvexModulatorDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 1,
-
-    // Indexes of the own parameters in the scene's list.
-    kFrequencyIndex = 17,
-    kDepthIndex = 18,
-    kOscVolumeIndex = 19,
-    kFMDepthIndex = 20,
-    kFMAttackIndex = 21,
-    kFMReleaseIndex = 22,
-    kSpreadIndex = 23
+    kDeviceIndex = 1
   };
 
   // pDeviceModel is the document's Modulator model (a
@@ -39,21 +30,9 @@ public:
   void OnStart() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  double Phase() const { return mPhase; }
-  const TRampable<float>& Frequency() const { return mFrequency; }
-  const TRampable<float>& Depth() const { return mDepth; }
-  const TRampable<float>& OscVolume() const { return mOscVolume; }
-  const TRampable<float>& FMDepth() const { return mFMDepth; }
-  const TRampable<float>& Spread() const { return mSpread; }
-  double Attack() const { return mAttack; }
-  double Release() const { return mRelease; }
-  const TEnvelopeFollower& Follower() const { return mFollower; }
-  double FollowerEnvelope() const { return mFollowerLevel; }
-  double FollowerSmoothedEnvelope() const { return mFollowerSmoothed; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexModulatorDspDevice>;
+
   double mPhase;
   double mSampleRate;
   TPtr<TMorvexValueConverter> mFrequencyConverter;

@@ -9,9 +9,9 @@ TMorvexRetriggerDevice::TMorvexRetriggerDevice(const TString& Name,
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexRetriggerTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
-  EnterParameter(k + 7, mpTimeMode, pModeConverter);
+  EnterParameter(k + kTimeModeOffset, mpTimeMode, pModeConverter);
 
   // Initial and final speed share one converter.
   mpSpeedConverter =
@@ -20,11 +20,11 @@ TMorvexRetriggerDevice::TMorvexRetriggerDevice(const TString& Name,
 
   mpTimeA = new TMorvexDeviceParameter(pDocument, "Initial Speed", Plain,
     mpSpeedConverter->DisplayToValue(64.0f));
-  EnterParameter(k + 8, mpTimeA, mpSpeedConverter);
+  EnterParameter(k + kInitialSpeedOffset, mpTimeA, mpSpeedConverter);
 
   mpTimeB = new TMorvexDeviceParameter(pDocument, "Final Speed", Plain,
     mpSpeedConverter->DisplayToValue(16.0f));
-  EnterParameter(k + 9, mpTimeB, mpSpeedConverter);
+  EnterParameter(k + kFinalSpeedOffset, mpTimeB, mpSpeedConverter);
 
   mpTransitionConverter =
     new TMorvexBeatTimeValueConverter(1.0f, 16.0f, TString(), TString(), "%.01f", "%f");
@@ -32,12 +32,12 @@ TMorvexRetriggerDevice::TMorvexRetriggerDevice(const TString& Name,
 
   mpABTime = new TMorvexDeviceParameter(pDocument, "Transition", Plain,
     mpTransitionConverter->DisplayToValue(4.0f));
-  EnterParameter(k + 10, mpABTime, mpTransitionConverter);
+  EnterParameter(k + kTransitionOffset, mpABTime, mpTransitionConverter);
 
   mpDecay = new TMorvexDeviceParameter(pDocument, "Decay", Plain, 0.0f);
-  EnterParameter(k + 11, mpDecay, nullptr);
+  EnterParameter(k + kDecayOffset, mpDecay, nullptr);
 
-  AddUnusedParameters(k + 12, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpTimeMode, "mpTimeMode");
   AddParameter(mpTimeA, "mpTimeA");
@@ -68,13 +68,4 @@ void TMorvexRetriggerDevice::RandomizeParameters()
 void TMorvexRetriggerDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexRetriggerTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexRetriggerDevice* pDevice = dynamic_cast<TMorvexRetriggerDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 3: the stutter's parameters (host slots 50 to 69).
+// The stutter's model: its parameters from kFirstHostIndex on, placed by
+// TParameterOffset.
 class TMorvexRetriggerDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,18 @@ public:
   {
     kDeviceIndex = 3,
     kFirstHostIndex = 50
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeModeOffset = kNumberOfCommonParameters,
+    kInitialSpeedOffset,
+    kFinalSpeedOffset,
+    kTransitionOffset,
+    kDecayOffset,
+    kFirstUnusedOffset
   };
 
   TMorvexRetriggerDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
@@ -21,7 +34,7 @@ public:
   TMorvexDeviceParameter* DecayParameter() const { return mpDecay; }
 
   // Quantises the speeds and the transition unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -34,13 +47,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpTimeB;
   TPtr<TMorvexDeviceParameter> mpABTime;
   TPtr<TMorvexDeviceParameter> mpDecay;
-};
-
-// The Retrigger's "Mode": every write updates the device's time quantisation.
-class TMorvexRetriggerTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexRetriggerDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -8,17 +9,15 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexRetriggerDevice;
+
   const int kInitialCrossfadeLength = 64;
   const int kInitialTimeMode = TMorvexDevice::kTimeModeEven;
   const double kInitialSamplesPerBeat = 22050.0;
   const float kInitialSpeed = 64.0f;
   const float kInitialTransition = 4.0f;
   const int kInitialLength = 11025;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
 
   // trunc(Bar / Division), at most Limit.
   int SLength(double Bar, float Division, int Limit)
@@ -27,12 +26,30 @@ namespace
     return (Length < (double)Limit) ? (int)Length : Limit;
   }
 
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Array, int Size)
+  // One voice's sample at Position, scaled by Gain. During the first
+  // SliceCrossfade samples of a slice the old slice, read on from
+  // PreviousPosition up to Limit, fades out under the new one.
+  inline void SPlayVoice(const float* pLeft, const float* pRight,
+    const TMorvexDeClickEnvelope* pSliceEnvelope, int SliceCrossfade, int Position, int Limit,
+    double Gain, int& PreviousPosition, int& SliceCounter, float& Left, float& Right)
   {
-    Array.SetSize(Size);
-    if (Array.Size() > 0)
+    if (SliceCounter < SliceCrossfade)
     {
-      TMemory::Zero(Array.FirstWrite(), (size_t)Array.Size() * sizeof(float));
+      const double Fade = pSliceEnvelope->Value(SliceCounter);
+      Left = (float)(((double)pLeft[Position] * Fade +
+        (double)pLeft[PreviousPosition] * (1.0 - Fade)) * Gain);
+      Right = (float)(((double)pRight[Position] * Fade +
+        (double)pRight[PreviousPosition] * (1.0 - Fade)) * Gain);
+      if (PreviousPosition < Limit)
+      {
+        ++PreviousPosition;
+      }
+      ++SliceCounter;
+    }
+    else
+    {
+      Left = (float)((double)pLeft[Position] * Gain);
+      Right = (float)((double)pRight[Position] * Gain);
     }
   }
 
@@ -102,11 +119,11 @@ TMorvexRetriggerDspDevice::~TMorvexRetriggerDspDevice() = default;
 
 void TMorvexRetriggerDspDevice::OnSampleRateChanged(int SampleRate)
 {
-  const int CrossfadeLength = SRoundToInt((double)SampleRate * 0.001);
+  const int CrossfadeLength = gRoundAwayFromZero((double)SampleRate * 0.001);
   mCrossfadeLength = (CrossfadeLength > 0) ? CrossfadeLength : 0;
   mCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
+  gResizeAndClear(mIncomingRight, mCrossfadeLength);
 
   mSliceCrossfadeLength = mCrossfadeLength;
   mSliceEnvelope->SetLength(mSliceCrossfadeLength);
@@ -117,8 +134,8 @@ void TMorvexRetriggerDspDevice::OnSampleRateChanged(int SampleRate)
   // Longer than the restart crossfade, whose samples are copied to its
   // start and after which the main voice reads on.
   mRecordLength = (RecordLength > mCrossfadeLength) ? RecordLength : mCrossfadeLength + 1;
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   OnTempoChanged(Tempo());
   OnStart();
@@ -169,13 +186,14 @@ void TMorvexRetriggerDspDevice::OnSceneParametersApplied()
   if (mTimeModeConverter && mInitialSpeedConverter && mFinalSpeedConverter &&
       mTransitionConverter)
   {
-    const int Mode = (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+    const int Mode = (int)mTimeModeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeModeOffset));
     const float Initial = mInitialSpeedConverter->ValueToDisplay(
-      pScene->ParameterValue(kInitialSpeedIndex));
+      SceneValue(pScene, TModel::kInitialSpeedOffset));
     const float Final = mFinalSpeedConverter->ValueToDisplay(
-      pScene->ParameterValue(kFinalSpeedIndex));
+      SceneValue(pScene, TModel::kFinalSpeedOffset));
     const float Transition = mTransitionConverter->ValueToDisplay(
-      pScene->ParameterValue(kTransitionIndex));
+      SceneValue(pScene, TModel::kTransitionOffset));
 
     if (Mode != mTimeMode || Initial != mInitialSpeed || Final != mFinalSpeed ||
         Transition != mTransition)
@@ -190,7 +208,7 @@ void TMorvexRetriggerDspDevice::OnSceneParametersApplied()
     }
   }
 
-  const float Decay = pScene->ParameterValue(kDecayIndex);
+  const float Decay = SceneValue(pScene, TModel::kDecayOffset);
   if (Decay != mDecay)
   {
     mDecay = Decay;
@@ -230,6 +248,109 @@ void TMorvexRetriggerDspDevice::UpdateDecayStep()
 
 // -------------------------------------------------------------------------------------------------
 
+// The steps of ProcessEffect for one sample, in their order.
+
+inline void TMorvexRetriggerDspDevice::RecordInput(float* pRecordLeft, float* pRecordRight,
+  float Left, float Right)
+{
+  if (mWritePosition < mRecordLength)
+  {
+    pRecordLeft[mWritePosition] = Left;
+    pRecordRight[mWritePosition] = Right;
+    ++mWritePosition;
+  }
+}
+
+inline void TMorvexRetriggerDspDevice::StartSliceWhenDue()
+{
+  // A new slice: its length from the transition's progress.
+  if (mPosition == 0)
+  {
+    if (mLengthsChanged)
+    {
+      UpdateSliceLengths();
+    }
+    mSliceLength = gRoundAwayFromZero((double)mInitialLength * (1.0 - mTransitionPosition) +
+      (double)mFinalLength * mTransitionPosition);
+    mSliceCounter = 0;
+  }
+}
+
+inline void TMorvexRetriggerDspDevice::PlayMainVoice(const float* pRecordLeft,
+  const float* pRecordRight, const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left,
+  float& Right)
+{
+  SPlayVoice(pRecordLeft, pRecordRight, pSliceEnvelope, mSliceCrossfadeLength, mPosition,
+    mRecordLength - 1, mGain, mPreviousPosition, mSliceCounter, Left, Right);
+}
+
+inline void TMorvexRetriggerDspDevice::AdvanceMainVoice()
+{
+  // A slice plays mSliceLength + 1 samples.
+  if (mPosition < mSliceLength)
+  {
+    ++mPosition;
+  }
+  else
+  {
+    mPreviousPosition = mPosition;
+    mPosition = 0;
+  }
+}
+
+inline void TMorvexRetriggerDspDevice::AdvanceTransitionAndDecay()
+{
+  if (mTransitionPosition < 1.0)
+  {
+    mTransitionPosition += mTransitionStep;
+    mTransitionPosition = (mTransitionPosition < 0.0) ? 0.0 :
+      ((mTransitionPosition > 1.0) ? 1.0 : mTransitionPosition);
+  }
+  SDecay(mGain, mDecayStep);
+}
+
+inline void TMorvexRetriggerDspDevice::PlayIncomingVoice(const float* pIncomingLeft,
+  const float* pIncomingRight, const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left,
+  float& Right)
+{
+  // The new voice stutters the recorded start of the restart crossfade in
+  // slices of the initial length.
+  if (mIncomingPosition == 0)
+  {
+    mIncomingSliceLength = mInitialLength;
+    mIncomingSliceCounter = 0;
+  }
+
+  SPlayVoice(pIncomingLeft, pIncomingRight, pSliceEnvelope, mSliceCrossfadeLength,
+    mIncomingPosition, mCrossfadeLength, mIncomingGain, mIncomingPreviousPosition,
+    mIncomingSliceCounter, Left, Right);
+
+  if (mIncomingPosition < mIncomingSliceLength)
+  {
+    ++mIncomingPosition;
+  }
+  else
+  {
+    mIncomingPreviousPosition = mIncomingPosition;
+    mIncomingPosition = 0;
+  }
+  SDecay(mIncomingGain, mDecayStep);
+}
+
+inline void TMorvexRetriggerDspDevice::HandOverToIncomingVoice(float* pRecordLeft,
+  float* pRecordRight, const float* pIncomingLeft, const float* pIncomingRight)
+{
+  // The crossfade is over: the new voice becomes the main voice.
+  mPosition = mIncomingPosition;
+  mPreviousPosition = mIncomingPreviousPosition;
+  mWritePosition = mIncomingWritePosition;
+  mSliceLength = mIncomingSliceLength;
+  mSliceCounter = mIncomingSliceCounter;
+  mGain = mIncomingGain;
+  TMemory::Copy(pRecordLeft, pIncomingLeft, (size_t)mCrossfadeLength * sizeof(float));
+  TMemory::Copy(pRecordRight, pIncomingRight, (size_t)mCrossfadeLength * sizeof(float));
+}
+
 void TMorvexRetriggerDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
 {
   float* const pRecordLeft = mRecordLeft.FirstWrite();
@@ -244,126 +365,31 @@ void TMorvexRetriggerDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
     const float InputLeft = pLeft[i];
     const float InputRight = pRight[i];
 
-    // 1. Record.
-    if (mWritePosition < mRecordLength)
-    {
-      pRecordLeft[mWritePosition] = InputLeft;
-      pRecordRight[mWritePosition] = InputRight;
-      ++mWritePosition;
-    }
-
-    // 2. A new slice: its length from the transition's progress.
-    if (mPosition == 0)
-    {
-      if (mLengthsChanged)
-      {
-        UpdateSliceLengths();
-      }
-      mSliceLength = SRoundToInt((double)mInitialLength * (1.0 - mTransitionPosition) +
-        (double)mFinalLength * mTransitionPosition);
-      mSliceCounter = 0;
-    }
-
-    // 3. The main voice, the old slice fading out under the new one.
+    RecordInput(pRecordLeft, pRecordRight, InputLeft, InputRight);
+    StartSliceWhenDue();
     float MainLeft, MainRight;
-    if (mSliceCounter < mSliceCrossfadeLength)
-    {
-      const double Fade = pSliceEnvelope->Value(mSliceCounter);
-      MainLeft = (float)(((double)pRecordLeft[mPosition] * Fade +
-        (double)pRecordLeft[mPreviousPosition] * (1.0 - Fade)) * mGain);
-      MainRight = (float)(((double)pRecordRight[mPosition] * Fade +
-        (double)pRecordRight[mPreviousPosition] * (1.0 - Fade)) * mGain);
-      if (mPreviousPosition < mRecordLength - 1)
-      {
-        ++mPreviousPosition;
-      }
-      ++mSliceCounter;
-    }
-    else
-    {
-      MainLeft = (float)((double)pRecordLeft[mPosition] * mGain);
-      MainRight = (float)((double)pRecordRight[mPosition] * mGain);
-    }
+    PlayMainVoice(pRecordLeft, pRecordRight, pSliceEnvelope, MainLeft, MainRight);
+    AdvanceMainVoice();
+    AdvanceTransitionAndDecay();
 
-    // 4. Advance; a slice plays mSliceLength + 1 samples.
-    if (mPosition < mSliceLength)
-    {
-      ++mPosition;
-    }
-    else
-    {
-      mPreviousPosition = mPosition;
-      mPosition = 0;
-    }
-
-    // 5. and 6. Transition and decay.
-    if (mTransitionPosition < 1.0)
-    {
-      mTransitionPosition += mTransitionStep;
-      mTransitionPosition = (mTransitionPosition < 0.0) ? 0.0 :
-        ((mTransitionPosition > 1.0) ? 1.0 : mTransitionPosition);
-    }
-    SDecay(mGain, mDecayStep);
-
-    // 7. A restart crossfade: a new voice stutters the current input.
     if (mIncomingWritePosition < mCrossfadeLength)
     {
+      // A restart crossfade from the main voice to a new one on the
+      // current input.
       pIncomingLeft[mIncomingWritePosition] = InputLeft;
       pIncomingRight[mIncomingWritePosition] = InputRight;
       const float Crossfade = (float)pCrossfadeEnvelope->Value(mIncomingWritePosition);
       ++mIncomingWritePosition;
 
-      if (mIncomingPosition == 0)
-      {
-        mIncomingSliceLength = mInitialLength;
-        mIncomingSliceCounter = 0;
-      }
-
       float IncomingLeft, IncomingRight;
-      if (mIncomingSliceCounter < mSliceCrossfadeLength)
-      {
-        const double Fade = pSliceEnvelope->Value(mIncomingSliceCounter);
-        IncomingLeft = (float)(((double)pIncomingLeft[mIncomingPosition] * Fade +
-          (double)pIncomingLeft[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
-        IncomingRight = (float)(((double)pIncomingRight[mIncomingPosition] * Fade +
-          (double)pIncomingRight[mIncomingPreviousPosition] * (1.0 - Fade)) * mIncomingGain);
-        if (mIncomingPreviousPosition < mCrossfadeLength)
-        {
-          ++mIncomingPreviousPosition;
-        }
-        ++mIncomingSliceCounter;
-      }
-      else
-      {
-        IncomingLeft = (float)((double)pIncomingLeft[mIncomingPosition] * mIncomingGain);
-        IncomingRight = (float)((double)pIncomingRight[mIncomingPosition] * mIncomingGain);
-      }
-
+      PlayIncomingVoice(pIncomingLeft, pIncomingRight, pSliceEnvelope, IncomingLeft,
+        IncomingRight);
       pLeft[i] = MainLeft * (1.0f - Crossfade) + IncomingLeft * Crossfade;
       pRight[i] = MainRight * (1.0f - Crossfade) + IncomingRight * Crossfade;
 
-      if (mIncomingPosition < mIncomingSliceLength)
-      {
-        ++mIncomingPosition;
-      }
-      else
-      {
-        mIncomingPreviousPosition = mIncomingPosition;
-        mIncomingPosition = 0;
-      }
-      SDecay(mIncomingGain, mDecayStep);
-
-      // The crossfade is over: the new voice becomes the main voice.
       if (mIncomingWritePosition >= mCrossfadeLength)
       {
-        mPosition = mIncomingPosition;
-        mPreviousPosition = mIncomingPreviousPosition;
-        mWritePosition = mIncomingWritePosition;
-        mSliceLength = mIncomingSliceLength;
-        mSliceCounter = mIncomingSliceCounter;
-        mGain = mIncomingGain;
-        TMemory::Copy(pRecordLeft, pIncomingLeft, (size_t)mCrossfadeLength * sizeof(float));
-        TMemory::Copy(pRecordRight, pIncomingRight, (size_t)mCrossfadeLength * sizeof(float));
+        HandOverToIncomingVoice(pRecordLeft, pRecordRight, pIncomingLeft, pIncomingRight);
       }
     }
     else

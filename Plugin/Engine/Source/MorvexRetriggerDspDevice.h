@@ -7,7 +7,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Retrigger (device 3): records its input from the
+// The audio half of the Retrigger (kDeviceIndex): records its input from the
 // start and plays the beginning of the recording again and again in
 // slices whose length glides from the initial to the final speed over the
 // transition time. Slice boundaries are crossfaded, the level can decay,
@@ -17,14 +17,7 @@ class TMorvexRetriggerDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 3,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeModeIndex = 57,
-    kInitialSpeedIndex = 58,
-    kFinalSpeedIndex = 59,
-    kTransitionIndex = 60,
-    kDecayIndex = 61
+    kDeviceIndex = 3
   };
 
   // pDeviceModel is the document's Retrigger model (a
@@ -40,32 +33,24 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  float Decay() const { return mDecay; }
-  double DecayStep() const { return mDecayStep; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float InitialSpeed() const { return mInitialSpeed; }
-  float FinalSpeed() const { return mFinalSpeed; }
-  float Transition() const { return mTransition; }
-  double TransitionPosition() const { return mTransitionPosition; }
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int SliceCrossfadeLength() const { return mSliceCrossfadeLength; }
-  int RecordLength() const { return mRecordLength; }
-  int Position() const { return mPosition; }
-  int WritePosition() const { return mWritePosition; }
-  double Gain() const { return mGain; }
-  int SliceLength() const { return mSliceLength; }
-  int InitialLength() const { return mInitialLength; }
-  int FinalLength() const { return mFinalLength; }
-  int TransitionLength() const { return mTransitionLength; }
-  const TMorvexDeClickEnvelope* SliceEnvelope() const { return mSliceEnvelope; }
-  const TMorvexDeClickEnvelope* CrossfadeEnvelope() const { return mCrossfadeEnvelope; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexRetriggerDspDevice>;
+
   void UpdateSliceLengths();
   void UpdateDecayStep();
+
+  // The steps of ProcessEffect for one sample.
+  void RecordInput(float* pRecordLeft, float* pRecordRight, float Left, float Right);
+  void StartSliceWhenDue();
+  void PlayMainVoice(const float* pRecordLeft, const float* pRecordRight,
+    const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left, float& Right);
+  void AdvanceMainVoice();
+  void AdvanceTransitionAndDecay();
+  // The new voice of a restart crossfade, played and advanced.
+  void PlayIncomingVoice(const float* pIncomingLeft, const float* pIncomingRight,
+    const TMorvexDeClickEnvelope* pSliceEnvelope, float& Left, float& Right);
+  void HandOverToIncomingVoice(float* pRecordLeft, float* pRecordRight,
+    const float* pIncomingLeft, const float* pIncomingRight);
 
   TPtr<TMorvexValueConverter> mInitialSpeedConverter;
   TPtr<TMorvexValueConverter> mFinalSpeedConverter;

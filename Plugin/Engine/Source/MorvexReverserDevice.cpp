@@ -13,21 +13,21 @@ TMorvexReverserDevice::TMorvexReverserDevice(const TString& Name,
 
   mpTime = new TMorvexDeviceParameter(pDocument, "Time", Plain,
     mpTimeConverter->DisplayToValue(32.0f));
-  EnterParameter(k + 7, mpTime, mpTimeConverter);
+  EnterParameter(k + kTimeOffset, mpTime, mpTimeConverter);
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexReverserTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
-  EnterParameter(k + 8, mpTimeMode, pModeConverter);
+  EnterParameter(k + kTimeModeOffset, mpTimeMode, pModeConverter);
 
   mpPointA = new TMorvexDeviceParameter(pDocument, "Point A", Plain, 0.0f);
-  EnterParameter(k + 9, mpPointA, nullptr);
+  EnterParameter(k + kPointAOffset, mpPointA, nullptr);
 
   mpPointB = new TMorvexDeviceParameter(pDocument, "Point B", Plain, 1.0f);
-  EnterParameter(k + 10, mpPointB, nullptr);
+  EnterParameter(k + kPointBOffset, mpPointB, nullptr);
 
-  AddUnusedParameters(k + 11, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpTime, "mpTime");
   AddParameter(mpTimeMode, "mpTimeMode");
@@ -54,13 +54,4 @@ void TMorvexReverserDevice::RandomizeParameters()
 void TMorvexReverserDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexReverserTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexReverserDevice* pDevice = dynamic_cast<TMorvexReverserDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

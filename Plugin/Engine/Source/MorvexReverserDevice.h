@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 4: the back-and-forth player's parameters (host slots 70 to 89).
+// The back-and-forth player's model: its parameters from kFirstHostIndex
+// on, placed by TParameterOffset.
 class TMorvexReverserDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,17 @@ public:
   {
     kDeviceIndex = 4,
     kFirstHostIndex = 70
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeOffset = kNumberOfCommonParameters,
+    kTimeModeOffset,
+    kPointAOffset,
+    kPointBOffset,
+    kFirstUnusedOffset
   };
 
   TMorvexReverserDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
@@ -20,7 +32,7 @@ public:
   TMorvexDeviceParameter* PointBParameter() const { return mpPointB; }
 
   // Quantises the loop time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -31,13 +43,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpTimeMode;
   TPtr<TMorvexDeviceParameter> mpPointA;
   TPtr<TMorvexDeviceParameter> mpPointB;
-};
-
-// The Reverser's "Mode": every write updates the device's time quantisation.
-class TMorvexReverserTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

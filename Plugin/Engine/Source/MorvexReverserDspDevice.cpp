@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexReverserDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -10,24 +11,13 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexReverserDevice;
+
   const int kInitialCrossfadeLength = 64;
   const double kInitialSamplesPerBeat = 22050.0;
   const float kInitialTime = 32.0f;
   const int kInitialLoopLength = 11025;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Buffer, int Size)
-  {
-    Buffer.SetSize(Size);
-    if (Buffer.Size() > 0)
-    {
-      TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
-    }
-  }
 }
 
 // =================================================================================================
@@ -73,17 +63,14 @@ void TMorvexReverserDspDevice::OnSampleRateChanged(int SampleRate)
 {
   const int Rate = (SampleRate > 0) ? SampleRate : 0;
 
-  const int Crossfade = SRoundToInt((double)Rate * 0.001);
-  mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
-  mCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  mCrossfadeLength = SSetUpRestartCrossfade(Rate, mCrossfadeEnvelope, mIncomingLeft,
+    mIncomingRight);
 
   // One dotted bar at 32 beats per minute: 11.25 seconds.
   const int Record = (int)((double)Rate * 60.0 * 4.0 * 0.03125 * 1.5);
   mRecordLength = (Record > mCrossfadeLength) ? Record : mCrossfadeLength + 1;
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   OnTempoChanged(Tempo());
   OnStart();
@@ -129,8 +116,8 @@ void TMorvexReverserDspDevice::OnSceneParametersApplied()
   if (mTimeConverter && mTimeModeConverter)
   {
     const int Mode =
-      (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-    const float Time = mTimeConverter->ValueToDisplay(pScene->ParameterValue(kTimeIndex));
+      (int)mTimeModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeModeOffset));
+    const float Time = mTimeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeOffset));
     if (Mode != mTimeMode || Time != mTime)
     {
       mTimeMode = Mode;
@@ -140,8 +127,8 @@ void TMorvexReverserDspDevice::OnSceneParametersApplied()
   }
 
   // The positions stay: one beyond a new end turns at the next step.
-  const float PointA = pScene->ParameterValue(kPointAIndex);
-  const float PointB = pScene->ParameterValue(kPointBIndex);
+  const float PointA = SceneValue(pScene, TModel::kPointAOffset);
+  const float PointB = SceneValue(pScene, TModel::kPointBOffset);
   if (PointA != mPointA || PointB != mPointB)
   {
     mPointA = PointA;

@@ -7,7 +7,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Reverser (device 4): records its input from the
+// The audio half of the Reverser (kDeviceIndex): records its input from the
 // start and plays the recording forward to the loop end, backward to the
 // loop start, forward again and so on. The loop is a tempo-synchronised
 // note length; the two points pick the part of it between which the
@@ -17,13 +17,7 @@ class TMorvexReverserDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 4,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeIndex = 77,
-    kTimeModeIndex = 78,
-    kPointAIndex = 79,
-    kPointBIndex = 80
+    kDeviceIndex = 4
   };
 
   enum TDirection
@@ -43,25 +37,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int RecordLength() const { return mRecordLength; }
-  int Position() const { return mPosition; }
-  int WritePosition() const { return mWritePosition; }
-  int Direction() const { return mDirection; }
-  int IncomingPosition() const { return mIncomingPosition; }
-  int IncomingWritePosition() const { return mIncomingWritePosition; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float Time() const { return mTime; }
-  int LoopLength() const { return mLoopLength; }
-  float PointA() const { return mPointA; }
-  float PointB() const { return mPointB; }
-  int LoopStart() const { return mLoopStart; }
-  int LoopEnd() const { return mLoopEnd; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexReverserDspDevice>;
+
   void UpdateLoopLength();
   void UpdateLoopPoints();
   // One step of a voice; the sample at each turn is played twice.

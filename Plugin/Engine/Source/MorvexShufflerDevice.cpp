@@ -11,9 +11,9 @@ TMorvexShufflerDevice::TMorvexShufflerDevice(const TString& Name,
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexShufflerTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
-  EnterParameter(k + 7, mpTimeMode, pModeConverter);
+  EnterParameter(k + kTimeModeOffset, mpTimeMode, pModeConverter);
 
   // Min and max time share one converter.
   mpTimeConverter =
@@ -22,29 +22,29 @@ TMorvexShufflerDevice::TMorvexShufflerDevice(const TString& Name,
 
   mpMinTime = new TMorvexDeviceParameter(pDocument, "Min Time", Plain,
     mpTimeConverter->DisplayToValue(16.0f));
-  EnterParameter(k + 8, mpMinTime, mpTimeConverter);
+  EnterParameter(k + kMinTimeOffset, mpMinTime, mpTimeConverter);
 
   mpMaxTime = new TMorvexDeviceParameter(pDocument, "Max Time", Plain,
     mpTimeConverter->DisplayToValue(4.0f));
-  EnterParameter(k + 9, mpMaxTime, mpTimeConverter);
+  EnterParameter(k + kMaxTimeOffset, mpMaxTime, mpTimeConverter);
 
   mpShuffleChance = new TMorvexDeviceParameter(pDocument, "Shuffle", Plain, 1.0f);
-  EnterParameter(k + 10, mpShuffleChance, nullptr);
+  EnterParameter(k + kShuffleChanceOffset, mpShuffleChance, nullptr);
 
   const TPtr<TMorvexValueConverter> pRangeConverter(
     new TMorvexValueConverter(1.0f, 8.0f, "beats", TString(), "%.01f", "%f"));
   pRangeConverter->SetQuantized(true);
   mpRange = new TMorvexDeviceParameter(pDocument, "Range", Plain,
     pRangeConverter->DisplayToValue(2.0f));
-  EnterParameter(k + 11, mpRange, pRangeConverter);
+  EnterParameter(k + kRangeOffset, mpRange, pRangeConverter);
 
   mpRepeatChance = new TMorvexDeviceParameter(pDocument, "Repeat", Plain, 0.0f);
-  EnterParameter(k + 12, mpRepeatChance, nullptr);
+  EnterParameter(k + kRepeatChanceOffset, mpRepeatChance, nullptr);
 
   mpReverseChance = new TMorvexDeviceParameter(pDocument, "Reverse", Plain, 0.0f);
-  EnterParameter(k + 13, mpReverseChance, nullptr);
+  EnterParameter(k + kReverseChanceOffset, mpReverseChance, nullptr);
 
-  AddUnusedParameters(k + 14, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpTimeMode, "mpTimeMode");
   AddParameter(mpMinTime, "mpMinTime");
@@ -83,13 +83,4 @@ void TMorvexShufflerDevice::RandomizeParameters()
 void TMorvexShufflerDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexShufflerTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexShufflerDevice* pDevice = dynamic_cast<TMorvexShufflerDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

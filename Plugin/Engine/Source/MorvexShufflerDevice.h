@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 10: the slice shuffler's parameters (host slots 190 to 209).
+// The slice shuffler's model: its parameters from kFirstHostIndex on,
+// placed by TParameterOffset.
 class TMorvexShufflerDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,20 @@ public:
   {
     kDeviceIndex = 10,
     kFirstHostIndex = 190
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kTimeModeOffset = kNumberOfCommonParameters,
+    kMinTimeOffset,
+    kMaxTimeOffset,
+    kShuffleChanceOffset,
+    kRangeOffset,
+    kRepeatChanceOffset,
+    kReverseChanceOffset,
+    kFirstUnusedOffset
   };
 
   TMorvexShufflerDevice(const TString& Name, TMorvexDeviceDocument* pDocument);
@@ -23,7 +38,7 @@ public:
   TMorvexDeviceParameter* ReverseChanceParameter() const { return mpReverseChance; }
 
   // Quantises the slice times unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -37,13 +52,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpRange;
   TPtr<TMorvexDeviceParameter> mpRepeatChance;
   TPtr<TMorvexDeviceParameter> mpReverseChance;
-};
-
-// The Shuffler's "Mode": every write updates the slice times' quantisation.
-class TMorvexShufflerTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexShufflerDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -11,16 +12,14 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexShufflerDevice;
+
   const int kInitialBaseLength = 44100;
   const int kInitialMinCrossfade = 11;
   const int kInitialMaxCrossfade = 44;
   const double kInitialSamplesPerBeat = 22050.0;
   const int kInitialSliceLength = 11025;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
 }
 
 // =================================================================================================
@@ -119,7 +118,7 @@ void TMorvexShufflerDspDevice::TChannel::StartJump(int Position, int Direction)
   int Length = mMaxCrossfade;
   if (Span < (double)(mMaxCrossfade - mMinCrossfade))
   {
-    Length = SRoundToInt(Span) + mMinCrossfade;
+    Length = gRoundAwayFromZero(Span) + mMinCrossfade;
   }
   Length = (Length < mMinCrossfade) ? mMinCrossfade : Length;
   // Without a crossfade the jump would never be taken.
@@ -232,8 +231,8 @@ void TMorvexShufflerDspDevice::OnSampleRateChanged(int SampleRate)
   const double Rate = (SampleRate > 0) ? (double)SampleRate : 0.0;
 
   // Crossfades from a quarter of a millisecond to 2 ms.
-  const int Minimum = SRoundToInt(Rate * 0.001 * 0.25);
-  const int Maximum = SRoundToInt(Rate * 0.001 * 2.0);
+  const int Minimum = gRoundAwayFromZero(Rate * 0.001 * 0.25);
+  const int Maximum = gRoundAwayFromZero(Rate * 0.001 * 2.0);
   mLeft.SetCrossfadeRange(Minimum, Maximum);
   mRight.SetCrossfadeRange(Minimum, Maximum);
 
@@ -289,17 +288,18 @@ void TMorvexShufflerDspDevice::OnSceneParametersApplied()
   // All of these wait for the next slice start.
   if (mTimeModeConverter)
   {
-    mTimeMode = (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
+    mTimeMode = (int)mTimeModeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeModeOffset));
   }
-  mMinTime = pScene->ParameterValue(kMinTimeIndex);
-  mMaxTime = pScene->ParameterValue(kMaxTimeIndex);
+  mMinTime = SceneValue(pScene, TModel::kMinTimeOffset);
+  mMaxTime = SceneValue(pScene, TModel::kMaxTimeOffset);
   if (mRangeConverter)
   {
-    mRange = (int)mRangeConverter->ValueToDisplay(pScene->ParameterValue(kRangeIndex));
+    mRange = (int)mRangeConverter->ValueToDisplay(SceneValue(pScene, TModel::kRangeOffset));
   }
-  mShuffleThreshold = 1.0f - pScene->ParameterValue(kShuffleChanceIndex);
-  mRepeatThreshold = 1.0f - pScene->ParameterValue(kRepeatChanceIndex);
-  mReverseThreshold = 1.0f - pScene->ParameterValue(kReverseChanceIndex);
+  mShuffleThreshold = 1.0f - SceneValue(pScene, TModel::kShuffleChanceOffset);
+  mRepeatThreshold = 1.0f - SceneValue(pScene, TModel::kRepeatChanceOffset);
+  mReverseThreshold = 1.0f - SceneValue(pScene, TModel::kReverseChanceOffset);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -325,7 +325,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
 
   // Never shorter than 2 ms; a beat time outside the converter's range
   // cannot make it endless either.
-  const double Shortest = (double)SRoundToInt((double)SampleRate() * 0.001 * 2.0);
+  const double Shortest = (double)gRoundAwayFromZero((double)SampleRate() * 0.001 * 2.0);
   double Length = (BeatTime > 0.0f) ? Bar / (double)BeatTime : Shortest;
   Length = (Length > Shortest) ? Length : Shortest;
   Length = (Length < 1.0e9) ? Length : 1.0e9;
@@ -333,7 +333,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
   {
     Length = 1.0;
   }
-  mSliceLength = SRoundToInt(Length);
+  mSliceLength = gRoundAwayFromZero(Length);
 
   // A start whole slice lengths back within the range, never before the
   // oldest sample of this run.
@@ -342,7 +342,7 @@ void TMorvexShufflerDspDevice::ChooseSlice()
   const double Reach = (RangeSamples < (double)Newest) ? RangeSamples : (double)Newest;
   const double Chance = mRandom->NextValue();
   const int Slices = (Reach > 0.0) ? (int)(Reach / Length) : 0;
-  const int Back = SRoundToInt((double)Slices * Chance);
+  const int Back = gRoundAwayFromZero((double)Slices * Chance);
   const int Offset = (int)((double)Back * Length);
   mTarget = Newest - Offset;
 

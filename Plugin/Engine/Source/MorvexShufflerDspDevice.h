@@ -8,28 +8,19 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Shuffler (device 10): records the input into a ring
-// and at every slice start decides by chance to repeat the previous slice,
-// to jump back a whole number of slice lengths, or to play the live input,
-// forward or backward. Every jump is crossfaded, longer for larger jumps in
-// level. The chances come from a generator that the engine reseeds at every
-// sequencer start, so a scene started at the same position repeats its
-// pattern.
+// The audio half of the Shuffler (kDeviceIndex): records the input into a
+// ring and at every slice start decides by chance to repeat the previous
+// slice, to jump back a whole number of slice lengths, or to play the live
+// input, forward or backward. Every jump is crossfaded, longer for larger
+// jumps in level. The chances come from a generator that the engine reseeds
+// at every sequencer start, so a scene started at the same position repeats
+// its pattern.
 class TMorvexShufflerDspDevice : public TMorvexDspDevice
 {
 public:
   enum
   {
-    kDeviceIndex = 10,
-
-    // Indexes of the own parameters in the scene's list.
-    kTimeModeIndex = 197,
-    kMinTimeIndex = 198,
-    kMaxTimeIndex = 199,
-    kShuffleChanceIndex = 200,
-    kRangeIndex = 201,
-    kRepeatChanceIndex = 202,
-    kReverseChanceIndex = 203
+    kDeviceIndex = 10
   };
 
   // One channel's ring with its read, jump and write positions.
@@ -104,23 +95,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  const TChannel& LeftChannel() const { return mLeft; }
-  const TChannel& RightChannel() const { return mRight; }
-  int TimeMode() const { return mTimeMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float MinTime() const { return mMinTime; }
-  float MaxTime() const { return mMaxTime; }
-  int Range() const { return mRange; }
-  float RepeatThreshold() const { return mRepeatThreshold; }
-  float ShuffleThreshold() const { return mShuffleThreshold; }
-  float ReverseThreshold() const { return mReverseThreshold; }
-  int SliceLength() const { return mSliceLength; }
-  int SliceCounter() const { return mSliceCounter; }
-  int Target() const { return mTarget; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexShufflerDspDevice>;
+
   // A new slice length between the two times and a start whole slice
   // lengths back within the range.
   void ChooseSlice();

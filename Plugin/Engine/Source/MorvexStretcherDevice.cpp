@@ -9,40 +9,40 @@ TMorvexStretcherDevice::TMorvexStretcherDevice(const TString& Name,
   const int Centered = TMorvexDeviceParameter::kKnobStyleCentered;
 
   mpSpeed = new TMorvexDeviceParameter(pDocument, "Speed", Plain, 0.25f);
-  EnterParameter(k + 7, mpSpeed, nullptr);
+  EnterParameter(k + kSpeedOffset, mpSpeed, nullptr);
 
   const TPtr<TMorvexValueConverter> pGrainSizeConverter(
     new TMorvexValueConverter(1.0f, 100.0f, "ms", TString(), "%.01f", "%f"));
   mpGrainSize = new TMorvexDeviceParameter(pDocument, "Grain Size", Plain,
     pGrainSizeConverter->DisplayToValue(25.0f));
-  EnterParameter(k + 8, mpGrainSize, pGrainSizeConverter);
+  EnterParameter(k + kGrainSizeOffset, mpGrainSize, pGrainSizeConverter);
 
   mpSmoothing = new TMorvexDeviceParameter(pDocument, "Smoothing", Plain, 0.5f);
-  EnterParameter(k + 9, mpSmoothing, nullptr);
+  EnterParameter(k + kSmoothingOffset, mpSmoothing, nullptr);
 
   const TPtr<TMorvexValueConverter> pGMDepthConverter(
     new TMorvexValueConverter(-50.0f, 50.0f, "ms", TString(), "%.01f", "%f"));
   mpFMAmount = new TMorvexDeviceParameter(pDocument, "GM Depth", Centered,
     pGMDepthConverter->DisplayToValue(0.0f));
-  EnterParameter(k + 10, mpFMAmount, pGMDepthConverter);
+  EnterParameter(k + kDepthOffset, mpFMAmount, pGMDepthConverter);
 
   // Attack and release share one converter.
   const TPtr<TMorvexValueConverter> pGMTimeConverter(
     new TMorvexValueConverter(0.5f, 250.0f, "ms", TString(), "%.02f", "%f"));
   mpFMAttack = new TMorvexDeviceParameter(pDocument, "GM Attack", Plain,
     pGMTimeConverter->DisplayToValue(2.5f));
-  EnterParameter(k + 11, mpFMAttack, pGMTimeConverter);
+  EnterParameter(k + kAttackOffset, mpFMAttack, pGMTimeConverter);
 
   mpFMRelease = new TMorvexDeviceParameter(pDocument, "GM Release", Plain,
     pGMTimeConverter->DisplayToValue(25.0f));
-  EnterParameter(k + 12, mpFMRelease, pGMTimeConverter);
+  EnterParameter(k + kReleaseOffset, mpFMRelease, pGMTimeConverter);
 
   const TPtr<TMorvexValueConverter> pJitterConverter(
     new TMorvexValueConverter(0.0f, 100.0f, "%", "+/- ", "%.01f", "%f"));
   mpJitter = new TMorvexDeviceParameter(pDocument, "Jitter", Plain, 0.0f);
-  EnterParameter(k + 13, mpJitter, pJitterConverter);
+  EnterParameter(k + kJitterOffset, mpJitter, pJitterConverter);
 
-  AddUnusedParameters(k + 14, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpSpeed, "mpSpeed");
   AddParameter(mpGrainSize, "mpGrainSize");

@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 5: the granular slow-down's parameters (host slots 90 to 109).
+// The granular slow-down's model: its parameters from kFirstHostIndex on,
+// placed by TParameterOffset.
 class TMorvexStretcherDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,20 @@ public:
   {
     kDeviceIndex = 5,
     kFirstHostIndex = 90
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kSpeedOffset = kNumberOfCommonParameters,
+    kGrainSizeOffset,
+    kSmoothingOffset,
+    kDepthOffset,
+    kAttackOffset,
+    kReleaseOffset,
+    kJitterOffset,
+    kFirstUnusedOffset
   };
 
   TMorvexStretcherDevice(const TString& Name, TMorvexDeviceDocument* pDocument);

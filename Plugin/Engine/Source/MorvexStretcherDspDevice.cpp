@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexStretcherDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -12,6 +13,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexStretcherDevice;
+
   const int kGrainEnvelopePoints = 512;
   const int kInitialCrossfadeLength = 64;
   const float kInitialSpeed = 0.25f;
@@ -27,20 +31,6 @@ namespace
   const double kShortestGrain = 1.0;
   const double kLongestGrain = 100.0;
   const double kModulationRange = 50.0;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Buffer, int Size)
-  {
-    Buffer.SetSize(Size);
-    if (Buffer.Size() > 0)
-    {
-      TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
-    }
-  }
 }
 
 // =================================================================================================
@@ -107,11 +97,11 @@ void TMorvexStretcherDspDevice::OnSampleRateChanged(int SampleRate)
   mFollower.SetAttack(kDefaultAttack, Rate);
   mFollower.SetRelease(kDefaultRelease, Rate);
 
-  const int Crossfade = SRoundToInt(Rate * 0.001);
+  const int Crossfade = gRoundAwayFromZero(Rate * 0.001);
   mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
   mCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  gResizeAndClear(mIncomingLeft, mCrossfadeLength);
+  gResizeAndClear(mIncomingRight, mCrossfadeLength);
 
   // 15 seconds the playhead may cover, plus two of the longest grains: one
   // starting at the limit and the continuation of the one before.
@@ -120,8 +110,8 @@ void TMorvexStretcherDspDevice::OnSampleRateChanged(int SampleRate)
   {
     mRecordLength = 1;
   }
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   OnStart();
 }
@@ -163,23 +153,23 @@ void TMorvexStretcherDspDevice::OnSceneParametersApplied()
     return;
   }
 
-  mSpeed = pScene->ParameterValue(kSpeedIndex);
-  mSmoothing = pScene->ParameterValue(kSmoothingIndex);
-  mDepth = pScene->ParameterValue(kDepthIndex);
-  mJitter = pScene->ParameterValue(kJitterIndex);
+  mSpeed = SceneValue(pScene, TModel::kSpeedOffset);
+  mSmoothing = SceneValue(pScene, TModel::kSmoothingOffset);
+  mDepth = SceneValue(pScene, TModel::kDepthOffset);
+  mJitter = SceneValue(pScene, TModel::kJitterOffset);
 
   if (mGrainSizeConverter)
   {
-    mGrainSize = mGrainSizeConverter->ValueToDisplay(pScene->ParameterValue(kGrainSizeIndex));
+    mGrainSize = mGrainSizeConverter->ValueToDisplay(SceneValue(pScene, TModel::kGrainSizeOffset));
   }
   if (mAttackConverter)
   {
-    mAttack = mAttackConverter->ValueToDisplay(pScene->ParameterValue(kAttackIndex));
+    mAttack = mAttackConverter->ValueToDisplay(SceneValue(pScene, TModel::kAttackOffset));
     mFollower.SetAttack(mAttack, mSampleRate);
   }
   if (mReleaseConverter)
   {
-    mRelease = mReleaseConverter->ValueToDisplay(pScene->ParameterValue(kReleaseIndex));
+    mRelease = mReleaseConverter->ValueToDisplay(SceneValue(pScene, TModel::kReleaseOffset));
     mFollower.SetRelease(mRelease, mSampleRate);
   }
 }

@@ -8,28 +8,19 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Stretcher (device 5): slows its input down without
-// lowering its pitch. A playhead moves through the recording slower than
-// real time; grains played at normal speed from where it stands overlap with
-// crossfades. The grain length follows the grain size, widened by a random
-// jitter and lengthened or shortened by the input level. Left and right
-// schedule their grains separately. A retrigger crossfades to a new stretch
-// of the live input.
+// The audio half of the Stretcher (kDeviceIndex): slows its input down
+// without lowering its pitch. A playhead moves through the recording slower
+// than real time; grains played at normal speed from where it stands
+// overlap with crossfades. The grain length follows the grain size, widened
+// by a random jitter and lengthened or shortened by the input level. Left
+// and right schedule their grains separately. A retrigger crossfades to a
+// new stretch of the live input.
 class TMorvexStretcherDspDevice : public TMorvexDspDevice
 {
 public:
   enum
   {
-    kDeviceIndex = 5,
-
-    // Indexes of the own parameters in the scene's list.
-    kSpeedIndex = 97,
-    kGrainSizeIndex = 98,
-    kSmoothingIndex = 99,
-    kDepthIndex = 100,
-    kAttackIndex = 101,
-    kReleaseIndex = 102,
-    kJitterIndex = 103
+    kDeviceIndex = 5
   };
 
   enum TChannelIndex
@@ -48,30 +39,12 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
+private:
+  friend class TMorvexDspProbe<TMorvexStretcherDspDevice>;
 
-  float Speed() const { return mSpeed; }
-  float GrainSize() const { return mGrainSize; }
-  float Smoothing() const { return mSmoothing; }
-  float Jitter() const { return mJitter; }
-  float Depth() const { return mDepth; }
-  double Attack() const { return mAttack; }
-  double Release() const { return mRelease; }
-  int RecordLength() const { return mRecordLength; }
-  int WritePosition() const { return mWritePosition; }
-  double Playhead() const { return mPlayhead; }
   // The last position the playhead moves on from.
   int PlayheadLimit() const;
-  int GrainStart(int Channel) const { return mGrainStart[Channel]; }
-  int GrainCounter(int Channel) const { return mGrainCounter[Channel]; }
-  int GrainLength(int Channel) const { return mGrainLength[Channel]; }
-  int GrainCrossfade(int Channel) const { return mGrainCrossfade[Channel]; }
-  int PreviousEnd(int Channel) const { return mPreviousEnd[Channel]; }
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int IncomingWritePosition() const { return mIncomingWritePosition; }
-  const TEnvelopeFollower& Follower() const { return mFollower; }
 
-private:
   // One voice's grains: the main voice's or the incoming voice's.
   struct TVoice
   {

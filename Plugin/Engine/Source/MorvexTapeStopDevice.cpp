@@ -27,25 +27,25 @@ TMorvexTapeStopDevice::TMorvexTapeStopDevice(const TString& Name,
 
   mpSlowDown = new TMorvexDeviceParameter(pDocument, "Slow Down", Plain,
     mpTimeConverter->DisplayToValue(4.0f));
-  EnterParameter(k + 7, mpSlowDown, mpTimeConverter);
+  EnterParameter(k + kSlowDownOffset, mpSlowDown, mpTimeConverter);
 
   mpSpeedUp = new TMorvexDeviceParameter(pDocument, "Speed Up", Plain,
     mpTimeConverter->DisplayToValue(1.0f));
-  EnterParameter(k + 8, mpSpeedUp, mpTimeConverter);
+  EnterParameter(k + kSpeedUpOffset, mpSpeedUp, mpTimeConverter);
 
   const TPtr<TMorvexValueConverter> pModeConverter(
     new TMorvexEnumValueConverter(STimeModeNames()));
-  mpTimeMode = new TMorvexTapeStopTimeModeParameter(pDocument, "Mode", Plain,
+  mpTimeMode = new TMorvexTimeModeParameter(pDocument, "Mode", Plain,
     pModeConverter->DisplayToValue((float)kTimeModeEven));
-  EnterParameter(k + 9, mpTimeMode, pModeConverter);
+  EnterParameter(k + kTimeModeOffset, mpTimeMode, pModeConverter);
 
   const TPtr<TMorvexValueConverter> pPlayModeConverter(
     new TMorvexEnumValueConverter(SPlayModeNames()));
   mpPlayMode = new TMorvexDeviceParameter(pDocument, "Play Mode", Plain,
     pPlayModeConverter->DisplayToValue((float)kPlayModeStop));
-  EnterParameter(k + 10, mpPlayMode, pPlayModeConverter);
+  EnterParameter(k + kPlayModeOffset, mpPlayMode, pPlayModeConverter);
 
-  AddUnusedParameters(k + 11, k + 19);
+  AddUnusedParameters(k + kFirstUnusedOffset, k + kNumberOfEffectHostSlots - 1);
 
   AddParameter(mpSlowDown, "mpSlowDown");
   AddParameter(mpSpeedUp, "mpSpeedUp");
@@ -71,13 +71,4 @@ void TMorvexTapeStopDevice::RandomizeParameters()
 void TMorvexTapeStopDevice::OnSceneChanged()
 {
   UpdateTimeMode();
-}
-
-void TMorvexTapeStopTimeModeParameter::WriteValue(float Value)
-{
-  TMorvexDeviceParameter::WriteValue(Value);
-  if (TMorvexTapeStopDevice* pDevice = dynamic_cast<TMorvexTapeStopDevice*>(Parent()))
-  {
-    pDevice->UpdateTimeMode();
-  }
 }

@@ -2,7 +2,8 @@
 
 #include "Plugin/Engine/Source/MorvexDevice.h"
 
-// Device 2: the tape stop's parameters (host slots 30 to 49).
+// The tape stop's model: its parameters from kFirstHostIndex on, placed by
+// TParameterOffset.
 class TMorvexTapeStopDevice : public TMorvexDevice
 {
 public:
@@ -10,6 +11,17 @@ public:
   {
     kDeviceIndex = 2,
     kFirstHostIndex = 30
+  };
+
+  // The own parameters' offsets from kFirstHostIndex, after the common
+  // ones; the audio half reads the scene's values by the same offsets.
+  enum TParameterOffset
+  {
+    kSlowDownOffset = kNumberOfCommonParameters,
+    kSpeedUpOffset,
+    kTimeModeOffset,
+    kPlayModeOffset,
+    kFirstUnusedOffset
   };
 
   enum TPlayMode
@@ -28,7 +40,7 @@ public:
   TMorvexDeviceParameter* PlayModeParameter() const { return mpPlayMode; }
 
   // Quantises the beat time unless the mode is "Free".
-  void UpdateTimeMode();
+  void UpdateTimeMode() override;
 
   void RandomizeParameters() override;
   void OnSceneChanged() override;
@@ -39,13 +51,4 @@ private:
   TPtr<TMorvexDeviceParameter> mpSpeedUp;
   TPtr<TMorvexDeviceParameter> mpTimeMode;
   TPtr<TMorvexDeviceParameter> mpPlayMode;
-};
-
-// The Tape Stop's "Mode": every write updates the device's time quantisation.
-class TMorvexTapeStopTimeModeParameter : public TMorvexDeviceParameter
-{
-public:
-  using TMorvexDeviceParameter::TMorvexDeviceParameter;
-
-  void WriteValue(float Value) override;
 };

@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexTapeStopDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -11,6 +12,9 @@
 
 namespace
 {
+  // The model whose offsets place the parameters in the scene's list.
+  using TModel = TMorvexTapeStopDevice;
+
   const int kInitialCrossfadeLength = 64;
   const int kInitialSpeedCurvePoints = 128;
   const int kInitialPhaseLength = 11025;
@@ -21,22 +25,6 @@ namespace
 
   // Below one per cent of the normal speed the level fades with the speed.
   const double kSilentSpeed = 0.01;
-
-  int SRoundToInt(double Value)
-  {
-    return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
-  }
-
-  // The smallest power of two >= Value (1 for anything below 2).
-  int SNextPowerOfTwo(int Value)
-  {
-    int Result = 1;
-    while (Result < Value && Result < (1 << 30))
-    {
-      Result <<= 1;
-    }
-    return Result;
-  }
 
   // trunc(Bar / BeatTime), never shorter than Minimum. Out-of-range beat
   // times cannot come from the converter; they still give a usable length.
@@ -53,15 +41,6 @@ namespace
       Samples = (int)Length;
     }
     return (Samples > Minimum) ? Samples : Minimum;
-  }
-
-  void SResizeAndClear(TArray<float, TAlignedAllocator<float, 16> >& Buffer, int Size)
-  {
-    Buffer.SetSize(Size);
-    if (Buffer.Size() > 0)
-    {
-      TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
-    }
   }
 }
 
@@ -117,22 +96,19 @@ void TMorvexTapeStopDspDevice::OnSampleRateChanged(int SampleRate)
 {
   const int Rate = (SampleRate > 0) ? SampleRate : 0;
 
-  const int Crossfade = SRoundToInt((double)Rate * 0.001);
-  mCrossfadeLength = (Crossfade > 0) ? Crossfade : 1;
-  mCrossfadeEnvelope->SetLength(mCrossfadeLength);
-  SResizeAndClear(mIncomingLeft, mCrossfadeLength);
-  SResizeAndClear(mIncomingRight, mCrossfadeLength);
+  mCrossfadeLength = SSetUpRestartCrossfade(Rate, mCrossfadeEnvelope, mIncomingLeft,
+    mIncomingRight);
 
   // 15 seconds.
   const int Record = (int)((double)Rate * 60.0 * 8.0 * 0.03125);
   mRecordLength = (Record > 1) ? Record : 2;
-  SResizeAndClear(mRecordLeft, mRecordLength);
-  SResizeAndClear(mRecordRight, mRecordLength);
+  gResizeAndClear(mRecordLeft, mRecordLength);
+  gResizeAndClear(mRecordRight, mRecordLength);
 
   mMinimumPhaseLength = mCrossfadeLength;
 
   // The curve gets finer with the rate: 256 points at 44100 Hz.
-  mSpeedCurve->SetLength(SNextPowerOfTwo((int)((double)Rate / 44100.0 * 256.0)));
+  mSpeedCurve->SetLength(gNextPowerOfTwo((int)((double)Rate / 44100.0 * 256.0)));
 
   OnTempoChanged(Tempo());
   OnStart();
@@ -181,10 +157,10 @@ void TMorvexTapeStopDspDevice::OnSceneParametersApplied()
   }
 
   // New times wait for the next phase start; the play mode counts at once.
-  mTimeMode = (int)mTimeModeConverter->ValueToDisplay(pScene->ParameterValue(kTimeModeIndex));
-  mSlowDown = mSlowDownConverter->ValueToDisplay(pScene->ParameterValue(kSlowDownIndex));
-  mSpeedUp = mSpeedUpConverter->ValueToDisplay(pScene->ParameterValue(kSpeedUpIndex));
-  mPlayMode = (int)mPlayModeConverter->ValueToDisplay(pScene->ParameterValue(kPlayModeIndex));
+  mTimeMode = (int)mTimeModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeModeOffset));
+  mSlowDown = mSlowDownConverter->ValueToDisplay(SceneValue(pScene, TModel::kSlowDownOffset));
+  mSpeedUp = mSpeedUpConverter->ValueToDisplay(SceneValue(pScene, TModel::kSpeedUpOffset));
+  mPlayMode = (int)mPlayModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kPlayModeOffset));
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
-// The audio half of the Tape Stop (device 2): records its input and plays
+// The audio half of the Tape Stop (kDeviceIndex): records its input and plays
 // the recording back at a speed that glides along an S curve from normal
 // speed to a standstill, from a standstill to normal speed, or both in turn.
 // A retrigger starts a second voice on the live input and crossfades to it.
@@ -20,13 +20,7 @@ class TMorvexTapeStopDspDevice : public TMorvexDspDevice
 public:
   enum
   {
-    kDeviceIndex = 2,
-
-    // Indexes of the own parameters in the scene's list.
-    kSlowDownIndex = 37,
-    kSpeedUpIndex = 38,
-    kTimeModeIndex = 39,
-    kPlayModeIndex = 40
+    kDeviceIndex = 2
   };
 
   enum TPlayMode
@@ -54,31 +48,9 @@ public:
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
 
-  // --- State, for tests
-
-  int CrossfadeLength() const { return mCrossfadeLength; }
-  int RecordLength() const { return mRecordLength; }
-  int WritePosition() const { return mWritePosition; }
-  double ReadPosition() const { return mReadPosition; }
-  int Direction() const { return mDirection; }
-  int Counter() const { return mCounter; }
-  int IncomingWritePosition() const { return mIncomingWritePosition; }
-  double IncomingReadPosition() const { return mIncomingReadPosition; }
-  int TimeMode() const { return mTimeMode; }
-  int PlayMode() const { return mPlayMode; }
-  double SamplesPerBeat() const { return mSamplesPerBeat; }
-  float SlowDown() const { return mSlowDown; }
-  float SpeedUp() const { return mSpeedUp; }
-  int MinimumPhaseLength() const { return mMinimumPhaseLength; }
-  int SlowDownLength() const { return mSlowDownLength; }
-  int SpeedUpLength() const { return mSpeedUpLength; }
-  double SlowDownStep() const { return mSlowDownStep; }
-  double SpeedUpStep() const { return mSpeedUpStep; }
-  const TMorvexDeClickEnvelope* SpeedCurve() const { return mSpeedCurve; }
-  const TMorvexDeClickEnvelope* CrossfadeEnvelope() const { return mCrossfadeEnvelope; }
-  const float* Tables() const { return mTables; }
-
 private:
+  friend class TMorvexDspProbe<TMorvexTapeStopDspDevice>;
+
   void UpdatePhaseLengths();
   // Speed and level of a voice at phase counter Counter in Direction; the
   // main voice clamps its phase position, the incoming voice leaves that to

@@ -305,13 +305,13 @@ TEST_F(TMorvexDeviceTest, CommonParametersAndSharedConverters)
   EXPECT_NE(Host(58)->Converter(), Host(60)->Converter());
 
   // The mode parameters are the classes that update their devices.
-  EXPECT_NE(dynamic_cast<TMorvexTapeStopTimeModeParameter*>(Host(39)), nullptr);
-  EXPECT_NE(dynamic_cast<TMorvexRetriggerTimeModeParameter*>(Host(57)), nullptr);
-  EXPECT_NE(dynamic_cast<TMorvexReverserTimeModeParameter*>(Host(78)), nullptr);
+  EXPECT_NE(dynamic_cast<TMorvexTimeModeParameter*>(Host(39)), nullptr);
+  EXPECT_NE(dynamic_cast<TMorvexTimeModeParameter*>(Host(57)), nullptr);
+  EXPECT_NE(dynamic_cast<TMorvexTimeModeParameter*>(Host(78)), nullptr);
   EXPECT_NE(dynamic_cast<TMorvexLofiModeParameter*>(Host(119)), nullptr);
-  EXPECT_NE(dynamic_cast<TMorvexGaterTimeModeParameter*>(Host(159)), nullptr);
-  EXPECT_NE(dynamic_cast<TMorvexDelayTimeModeParameter*>(Host(178)), nullptr);
-  EXPECT_NE(dynamic_cast<TMorvexShufflerTimeModeParameter*>(Host(197)), nullptr);
+  EXPECT_NE(dynamic_cast<TMorvexTimeModeParameter*>(Host(159)), nullptr);
+  EXPECT_NE(dynamic_cast<TMorvexTimeModeParameter*>(Host(178)), nullptr);
+  EXPECT_NE(dynamic_cast<TMorvexTimeModeParameter*>(Host(197)), nullptr);
 }
 
 TEST_F(TMorvexDeviceTest, SceneChangesAreAnnouncedOncePerChange)

@@ -30,10 +30,11 @@
 #include <utility>
 #include <vector>
 
-// Stands in for the plug-in document: two programs, the active program
-// index, the scene bang, the device and host parameter tables, and the
-// eleven devices made in device-index order, as the document makes them.
-// The active program is looked up on every call instead of being cached.
+// Stands in for the plug-in document for device models and DSP devices:
+// two programs, the active program index, the scene bang, the device and
+// host parameter tables, and the eleven devices made in device-index order,
+// as the document makes them. The active program is looked up on every
+// call instead of being cached.
 class TDeviceTestDocument : public TDocumentRoot,
                             public TMorvexDeviceDocument,
                             public TMorvexParameterDefaults
@@ -76,6 +77,7 @@ public:
 
   ~TDeviceTestDocument() override
   {
+    // The devices observe the document's values: they go first.
     for (int i = 0; i < TMorvexDevice::kNumberOfDevices; ++i)
     {
       mpDevices[i] = nullptr;

@@ -5,6 +5,7 @@
 
 #include "Plugin/Engine/Source/MorvexScene.h"
 #include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspDeviceProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,14 @@ protected:
   }
 
   TMorvexScene* Scene() const { return mpDocument->ActiveScene(); }
+  // The device's private state.
+  TMorvexDspProbe<TDsp> Probe() const { return TMorvexDspProbe<TDsp>(mpDevice); }
+  // Stores a value of the device's own parameter at Offset (the model's
+  // offsets) in the active scene.
+  void SetSceneValue(int Offset, float Value)
+  {
+    Scene()->SetParameterValue(TModel::kFirstHostIndex + Offset, Value);
+  }
 
   // The effect alone on Frames more frames, in blocks of up to BlockFrames,
   // appended to mLeft and mRight. The inputs are functions of the frame;

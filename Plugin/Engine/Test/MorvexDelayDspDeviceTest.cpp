@@ -42,10 +42,10 @@ TEST_F(TMorvexDelayDspDeviceTest, LinesAreSizedForTheSampleRate)
   for (const TCase& Case : Cases)
   {
     mpDevice->SetSampleRate(Case.mRate);
-    EXPECT_EQ(mpDevice->LineLength(), Case.mLineLength) << Case.mRate;
-    EXPECT_EQ(mpDevice->LeftLine().Size(), Case.mSize) << Case.mRate;
-    EXPECT_EQ(mpDevice->RightLine().Size(), Case.mSize) << Case.mRate;
-    EXPECT_EQ(mpDevice->MinimumDelay(), Case.mMinimumDelay) << Case.mRate;
+    EXPECT_EQ(Probe().LineLength(), Case.mLineLength) << Case.mRate;
+    EXPECT_EQ(Probe().LeftLine().Size(), Case.mSize) << Case.mRate;
+    EXPECT_EQ(Probe().RightLine().Size(), Case.mSize) << Case.mRate;
+    EXPECT_EQ(Probe().MinimumDelay(), Case.mMinimumDelay) << Case.mRate;
   }
 }
 
@@ -90,12 +90,12 @@ TEST_F(TMorvexDelayDspDeviceTest, DelayTimesFollowTempoModeDivisionAndSpread)
     // Quantised divisions are exact; a free one is as exact as its
     // normalised value.
     const double Tolerance = (Case.mMode == TMorvexDevice::kTimeModeFree) ? 1e-5 * Case.mLeft : 0.0;
-    EXPECT_EQ(mpDevice->TimeMode(), Case.mMode);
-    EXPECT_NEAR(mpDevice->LeftTarget(), Case.mLeft, Tolerance) << Case.mTempo << " " << Case.mDivision;
-    EXPECT_NEAR(mpDevice->RightTarget(), Case.mRight, Tolerance) << Case.mTempo << " " << Case.mDivision;
+    EXPECT_EQ(Probe().TimeMode(), Case.mMode);
+    EXPECT_NEAR(Probe().LeftTarget(), Case.mLeft, Tolerance) << Case.mTempo << " " << Case.mDivision;
+    EXPECT_NEAR(Probe().RightTarget(), Case.mRight, Tolerance) << Case.mTempo << " " << Case.mDivision;
     // A start takes the times without gliding.
-    EXPECT_EQ(mpDevice->LeftDelay(), mpDevice->LeftTarget());
-    EXPECT_EQ(mpDevice->RightDelay(), mpDevice->RightTarget());
+    EXPECT_EQ(Probe().LeftDelay(), Probe().LeftTarget());
+    EXPECT_EQ(Probe().RightDelay(), Probe().RightTarget());
   }
 }
 
@@ -109,8 +109,8 @@ TEST_F(TMorvexDelayDspDeviceTest, EchoesLandOnTheSyncedSample)
   MakeDevice();
   mpDevice->SetTempo(125.0f);
   mpDevice->Start();
-  ASSERT_DOUBLE_EQ(mpDevice->LeftTarget(), 5292.0);
-  ASSERT_DOUBLE_EQ(mpDevice->RightTarget(), 7938.0);
+  ASSERT_DOUBLE_EQ(Probe().LeftTarget(), 5292.0);
+  ASSERT_DOUBLE_EQ(Probe().RightTarget(), 7938.0);
 
   // Defaults: send 0.5, feedback 0.5, return 1.
   const int Frames = 3 * 7938 + 100;
@@ -148,7 +148,7 @@ TEST_F(TMorvexDelayDspDeviceTest, FractionalTimesInterpolateBetweenSamples)
   // the cubic, a single impulse splits over the two neighbours.
   MakeDevice();
   mpDevice->Start();
-  ASSERT_DOUBLE_EQ(mpDevice->LeftTarget(), 5512.5);
+  ASSERT_DOUBLE_EQ(Probe().LeftTarget(), 5512.5);
 
   const int Frames = 6000;
   std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);
@@ -179,20 +179,20 @@ TEST_F(TMorvexDelayDspDeviceTest, TimeChangesGlideAtTheSlewRate)
     mpModel->SlewParameter()->SetValue(Case.mSlew);
     MakeDevice();
     mpDevice->Start();
-    ASSERT_NEAR(mpDevice->Glide(), Case.mGlide, 1e-12);
+    ASSERT_NEAR(Probe().Glide(), Case.mGlide, 1e-12);
 
     // An eighth: the target doubles, the delay follows exponentially.
     mpModel->TimeParameter()->SetDisplayValue(8.0f);
     mpDevice->ApplySceneParameters();
-    ASSERT_DOUBLE_EQ(mpDevice->LeftTarget(), 11025.0);
-    ASSERT_DOUBLE_EQ(mpDevice->LeftDelay(), 5512.5);
+    ASSERT_DOUBLE_EQ(Probe().LeftTarget(), 11025.0);
+    ASSERT_DOUBLE_EQ(Probe().LeftDelay(), 5512.5);
 
     const int Frames = 1000;
     std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);
     Render(Left, Right);
     const double Expected = 11025.0 + (5512.5 - 11025.0) * std::pow(1.0 - Case.mGlide, Frames);
-    EXPECT_NEAR(mpDevice->LeftDelay(), Expected, 1e-6) << Case.mSlew;
-    EXPECT_NEAR(mpDevice->RightDelay(), Expected, 1e-6) << Case.mSlew;
+    EXPECT_NEAR(Probe().LeftDelay(), Expected, 1e-6) << Case.mSlew;
+    EXPECT_NEAR(Probe().RightDelay(), Expected, 1e-6) << Case.mSlew;
   }
 }
 
@@ -222,14 +222,14 @@ TEST_F(TMorvexDelayDspDeviceTest, RetriggerKeepsTheTailAndRestartClearsTheLines)
   ASSERT_FALSE(mpDevice->IsRunning());
 
   mpDevice->Start();
-  const float* pLine = mpDevice->LeftLine().Buffer();
+  const float* pLine = Probe().LeftLine().Buffer();
   double Energy = 0.0;
-  for (int i = 0; i < mpDevice->LeftLine().Size(); ++i)
+  for (int i = 0; i < Probe().LeftLine().Size(); ++i)
   {
     Energy += std::fabs(pLine[i]);
   }
   EXPECT_EQ(Energy, 0.0);
-  EXPECT_EQ(mpDevice->LeftLine().WritePosition(), 0);
+  EXPECT_EQ(Probe().LeftLine().WritePosition(), 0);
 }
 
 TEST_F(TMorvexDelayDspDeviceTest, FullFeedbackAndSendCirculateWithoutDecay)
@@ -244,8 +244,8 @@ TEST_F(TMorvexDelayDspDeviceTest, FullFeedbackAndSendCirculateWithoutDecay)
   // Let the send ramp settle before the impulse.
   std::vector<float> Silence(4096, 0.0f), SilenceRight(4096, 0.0f);
   Render(Silence, SilenceRight);
-  ASSERT_TRUE(mpDevice->Send().IsSettled());
-  ASSERT_NEAR(mpDevice->Send().Current(), 1.0f, 1e-5);
+  ASSERT_TRUE(Probe().Send().IsSettled());
+  ASSERT_NEAR(Probe().Send().Current(), 1.0f, 1e-5);
 
   const int Frames = 10 * 5292 + 1;
   std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);

@@ -30,9 +30,9 @@ namespace
       mpDevice->Start();
       std::vector<float> Left(30000, 0.0f), Right(30000, 0.0f);
       Render(Left, Right);
-      ASSERT_TRUE(mpDevice->Wet().IsSettled());
-      ASSERT_TRUE(mpDevice->Dry().IsSettled());
-      ASSERT_TRUE(mpDevice->Drive().IsSettled());
+      ASSERT_TRUE(Probe().Wet().IsSettled());
+      ASSERT_TRUE(Probe().Dry().IsSettled());
+      ASSERT_TRUE(Probe().Drive().IsSettled());
       // The tone filter has only seen silence; start the measurement clean.
       mpDevice->OnTypeChanged();
     }
@@ -213,7 +213,7 @@ TEST_F(TMorvexDistortionDspDeviceTest, ChangingTheTypeClearsTheShiftState)
   // through again, as a new device would.
   mpModel->TypeParameter()->SetDisplayValue((float)TMorvexDistortionDspDevice::kTypeFold);
   mpDevice->ApplySceneParameters();
-  EXPECT_EQ(mpDevice->Type(), TMorvexDistortionDspDevice::kTypeFold);
+  EXPECT_EQ(Probe().Type(), TMorvexDistortionDspDevice::kTypeFold);
   mpModel->TypeParameter()->SetDisplayValue((float)TMorvexDistortionDspDevice::kTypeShift);
   mpDevice->ApplySceneParameters();
 

@@ -1,7 +1,8 @@
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
-#include "Plugin/Engine/Test/MorvexDspTestDocument.h"
+#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspTestSignals.h"
 
 #include "Framework/Audio/Source/LadderFilter.h"
 #include "Framework/Audio/Source/SampleRateScale.h"
@@ -168,7 +169,7 @@ protected:
   void SetUp() override
   {
     gSampleRateScale = 1.0f;
-    mpDocument = new TDspTestDocument();
+    mpDocument = new TDeviceTestDocument(false);
     mpModel = new TMorvexDevice("Delay", mpDocument, kDeviceIndex, kFirstHostIndex);
     SetCommon(1.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0.2f);
     mpDevice = new TDspTestEffect(mpModel);
@@ -222,7 +223,7 @@ protected:
   // sample.
   void CheckFadesAt(int Rate);
 
-  TPtr<TDspTestDocument> mpDocument;
+  TPtr<TDeviceTestDocument> mpDocument;
   TPtr<TMorvexDevice> mpModel;
   TPtr<TDspTestEffect> mpDevice;
   std::vector<float> mLeft;

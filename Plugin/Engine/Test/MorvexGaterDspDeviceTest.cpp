@@ -87,8 +87,8 @@ TEST_F(TMorvexGaterDspDeviceTest, StepAndFadeLengths)
     SetParameters(Case.mMode, Case.mDivision, Case.mSmoothing, 8);
     MakeDevice(Case.mRate, Case.mTempo);
     RenderGains(1);
-    EXPECT_EQ(mpDevice->StepLength(), Case.mStepLength) << Case.mRate << " " << Case.mDivision;
-    EXPECT_EQ(mpDevice->FadeLength(), Case.mFadeLength) << Case.mRate << " " << Case.mDivision;
+    EXPECT_EQ(Probe().StepLength(), Case.mStepLength) << Case.mRate << " " << Case.mDivision;
+    EXPECT_EQ(Probe().FadeLength(), Case.mFadeLength) << Case.mRate << " " << Case.mDivision;
   }
 }
 
@@ -105,8 +105,8 @@ TEST_F(TMorvexGaterDspDeviceTest, FadeCurveAndMinimumFollowTheRate)
   for (const TCase& Case : Cases)
   {
     mpDevice->SetSampleRate(Case.mRate);
-    EXPECT_EQ(mpDevice->FadeCurve()->NumberOfPoints(), Case.mPoints) << Case.mRate;
-    EXPECT_EQ(mpDevice->MinimumLength(), Case.mMinimum) << Case.mRate;
+    EXPECT_EQ(Probe().FadeCurve()->NumberOfPoints(), Case.mPoints) << Case.mRate;
+    EXPECT_EQ(Probe().MinimumLength(), Case.mMinimum) << Case.mRate;
   }
 }
 
@@ -180,13 +180,13 @@ TEST_F(TMorvexGaterDspDeviceTest, HeldGaterRepeatsItsPatternEveryCycle)
   const int Cycle = StepLength * 16;
 
   const std::vector<float> First = RenderGains(Cycle);
-  ASSERT_EQ(mpDevice->StepLength(), StepLength);
+  ASSERT_EQ(Probe().StepLength(), StepLength);
   for (int Round = 0; Round < 200; ++Round)
   {
     const std::vector<float> Again = RenderGains(Cycle);
-    ASSERT_EQ(mpDevice->SampleCounter(), (int64_t)Cycle * (Round + 2));
-    ASSERT_GE(mpDevice->CurrentStep(), 0);
-    ASSERT_LT(mpDevice->CurrentStep(), 16);
+    ASSERT_EQ(Probe().SampleCounter(), (int64_t)Cycle * (Round + 2));
+    ASSERT_GE(Probe().CurrentStep(), 0);
+    ASSERT_LT(Probe().CurrentStep(), 16);
     // The first cycle fades in from the start's gain; the others repeat.
     for (int i = StepLength; i < Cycle; ++i)
     {
@@ -204,12 +204,12 @@ TEST_F(TMorvexGaterDspDeviceTest, TempoChangeTakesTheStepOfTheWholeCount)
   SetRisingSteps();
   MakeDevice();
   RenderGains(3 * 16 * 5512 + 11124);
-  ASSERT_EQ(mpDevice->CurrentStep(), 2);
+  ASSERT_EQ(Probe().CurrentStep(), 2);
 
   mpDevice->SetTempo(150.0f);
   const std::vector<float> Gains = RenderGains(200);
-  EXPECT_EQ(mpDevice->StepLength(), 4410);
-  EXPECT_EQ(mpDevice->CurrentStep(), 14);
+  EXPECT_EQ(Probe().StepLength(), 4410);
+  EXPECT_EQ(Probe().CurrentStep(), 14);
   EXPECT_FLOAT_EQ(Gains.back(), 15.0f / 16.0f);
 }
 
@@ -221,16 +221,16 @@ TEST_F(TMorvexGaterDspDeviceTest, RetriggerRestartsAtStepZeroWithACrossfade)
 
   // Into step 3.
   RenderGains(3 * 5512 + 1000);
-  ASSERT_EQ(mpDevice->CurrentStep(), 3);
+  ASSERT_EQ(Probe().CurrentStep(), 3);
   mpDevice->Start();
-  ASSERT_EQ(mpDevice->SampleCounter(), 0);
+  ASSERT_EQ(Probe().SampleCounter(), 0);
 
   const std::vector<float> Gains = RenderGains(5512);
   EXPECT_FLOAT_EQ(Gains[0], 4.0f / 16.0f);
   EXPECT_LT(Gains[1], 4.0f / 16.0f);
   EXPECT_FLOAT_EQ(Gains[44], 1.0f / 16.0f);
   EXPECT_FLOAT_EQ(Gains.back(), 1.0f / 16.0f);
-  EXPECT_EQ(mpDevice->CurrentStep(), 0);
+  EXPECT_EQ(Probe().CurrentStep(), 0);
 }
 
 TEST_F(TMorvexGaterDspDeviceTest, TempoActsAtOnceDivisionAtTheNextSwitch)
@@ -255,12 +255,12 @@ TEST_F(TMorvexGaterDspDeviceTest, TempoActsAtOnceDivisionAtTheNextSwitch)
   mpModel->StepTimeParameter()->SetDisplayValue(32.0f);
   mpDevice->ApplySceneParameters();
   Gains = RenderGains(4512);
-  EXPECT_EQ(mpDevice->StepLength(), 5512);
+  EXPECT_EQ(Probe().StepLength(), 5512);
   EXPECT_FLOAT_EQ(Gains[2756 - 1000 + 1], 1.0f / 16.0f);
   EXPECT_FLOAT_EQ(Gains[5511 - 1000], 1.0f / 16.0f);
   Gains = RenderGains(2);
-  EXPECT_EQ(mpDevice->StepLength(), 2756);
-  EXPECT_EQ(mpDevice->CurrentStep(), 1);
+  EXPECT_EQ(Probe().StepLength(), 2756);
+  EXPECT_EQ(Probe().CurrentStep(), 1);
   EXPECT_GT(Gains[1], 1.0f / 16.0f);
 }
 
@@ -283,9 +283,9 @@ TEST_F(TMorvexGaterDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)
         ASSERT_GE(Gains[i], 0.0f);
         ASSERT_LE(Gains[i], 1.0f);
       }
-      EXPECT_EQ(mpDevice->SampleCounter(), Rate);
-      EXPECT_GE(mpDevice->CurrentStep(), 0);
-      EXPECT_LT(mpDevice->CurrentStep(), mpDevice->NumberOfSteps());
+      EXPECT_EQ(Probe().SampleCounter(), Rate);
+      EXPECT_GE(Probe().CurrentStep(), 0);
+      EXPECT_LT(Probe().CurrentStep(), Probe().NumberOfSteps());
     }
   }
 }

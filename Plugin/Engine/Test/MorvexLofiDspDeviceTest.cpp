@@ -66,7 +66,7 @@ TEST_F(TMorvexLofiDspDeviceTest, HoldsEachSampleForRateOverFrequency)
   {
     SetParameters(22050.0f, 13.0f, TMorvexLofiDspDevice::kTypeSigned, 0.5f);
     MakeDevice(Case.mRate);
-    ASSERT_EQ(mpDevice->Frequency(), 22050.0);
+    ASSERT_EQ(Probe().Frequency(), 22050.0);
 
     const int Frames = 1000;
     std::vector<float> Left(Frames), Right(Frames);
@@ -102,7 +102,7 @@ TEST_F(TMorvexLofiDspDeviceTest, CaptureRateFollowsTheFrequency)
       Left[i] = Right[i] = (float)i;
     }
     Render(Left, Right);
-    const double Expected = mpDevice->Frequency();
+    const double Expected = Probe().Frequency();
     EXPECT_NEAR(SCaptures(Left, 1, Frames), Expected, 1.0) << Case.mFrequency;
   }
 }
@@ -152,7 +152,7 @@ TEST_F(TMorvexLofiDspDeviceTest, InputLevelModulatesTheFrequencyWithinItsClamps)
     }
     EXPECT_NEAR((double)Captures, Case.mCapturesPerSecond, Case.mTolerance)
       << Case.mFrequency << " " << Case.mFMDepth;
-    EXPECT_NEAR(mpDevice->Envelope(), 1.0, 0.002);
+    EXPECT_NEAR(Probe().Envelope(), 1.0, 0.002);
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(TMorvexLofiDspDeviceTest, RampComesOutInEvenlySpacedSteps)
   // Three unsigned bits: 8 levels, 2 * (32767 / 7) = 9362 apart.
   SetParameters(22050.0f, 3.0f, TMorvexLofiDspDevice::kTypeUnsigned, 0.5f);
   MakeDevice(22050);
-  ASSERT_EQ(mpDevice->BitDepth(), 3.0f);
+  ASSERT_EQ(Probe().BitDepth(), 3.0f);
 
   const int Frames = 65535;
   std::vector<float> Left(Frames), Right(Frames);
@@ -216,13 +216,13 @@ TEST_F(TMorvexLofiDspDeviceTest, UnsignedTypeMakesTheBitDepthWhole)
 {
   SetParameters(22050.0f, 4.4f, TMorvexLofiDspDevice::kTypeUnsigned, 0.5f);
   MakeDevice();
-  EXPECT_EQ(mpDevice->Type(), TMorvexLofiDspDevice::kTypeUnsigned);
-  EXPECT_EQ(mpDevice->BitDepth(), 4.0f);
+  EXPECT_EQ(Probe().Type(), TMorvexLofiDspDevice::kTypeUnsigned);
+  EXPECT_EQ(Probe().BitDepth(), 4.0f);
 
   SetParameters(22050.0f, 4.4f, TMorvexLofiDspDevice::kTypeSigned, 0.5f);
   mpDevice->ApplySceneParameters();
-  EXPECT_EQ(mpDevice->Type(), TMorvexLofiDspDevice::kTypeSigned);
-  EXPECT_NEAR(mpDevice->BitDepth(), 4.4f, 1e-4f);
+  EXPECT_EQ(Probe().Type(), TMorvexLofiDspDevice::kTypeSigned);
+  EXPECT_NEAR(Probe().BitDepth(), 4.4f, 1e-4f);
 }
 
 TEST_F(TMorvexLofiDspDeviceTest, ClockAndHeldSamplesRunOnAcrossStartAndStop)
@@ -231,14 +231,14 @@ TEST_F(TMorvexLofiDspDeviceTest, ClockAndHeldSamplesRunOnAcrossStartAndStop)
   MakeDevice();
   std::vector<float> Left(1001, 5000.0f), Right(1001, 5000.0f);
   Render(Left, Right);
-  const double Phase = mpDevice->Phase();
-  const float Held = mpDevice->HeldLeft();
+  const double Phase = Probe().Phase();
+  const float Held = Probe().HeldLeft();
   ASSERT_GT(Phase, 0.0);
 
   mpDevice->Stop();
   mpDevice->Start();
-  EXPECT_EQ(mpDevice->Phase(), Phase);
-  EXPECT_EQ(mpDevice->HeldLeft(), Held);
+  EXPECT_EQ(Probe().Phase(), Phase);
+  EXPECT_EQ(Probe().HeldLeft(), Held);
 }
 
 TEST_F(TMorvexLofiDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)

@@ -55,9 +55,9 @@ TEST_F(TMorvexModulatorDspDeviceTest, FullDepthMultipliesByASineStartingAtItsPea
   {
     SetParameters(441.0f, 1.0f, 0.0f, 0.5f, 0.5f);
     MakeDevice(Rate);
-    const double Frequency = mpDevice->Frequency().Current();
+    const double Frequency = Probe().Frequency().Current();
     ASSERT_NEAR(Frequency, 441.0, 0.01);
-    ASSERT_DOUBLE_EQ(mpDevice->Phase(), M_PI / 2.0);
+    ASSERT_DOUBLE_EQ(Probe().Phase(), M_PI / 2.0);
 
     const int Frames = Rate;
     std::vector<float> Left(Frames, 1000.0f), Right(Frames, -500.0f);
@@ -92,7 +92,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, DepthAndOscillatorVolumeMix)
   {
     SetParameters(1000.0f, Case.mDepth, Case.mOsc, 0.5f, 0.5f);
     MakeDevice();
-    const double Frequency = mpDevice->Frequency().Current();
+    const double Frequency = Probe().Frequency().Current();
 
     const int Frames = 4410;
     std::vector<float> Left(Frames, Case.mInput), Right(Frames, Case.mInput);
@@ -130,7 +130,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, SpreadShiftsTheChannelsApart)
     // The oscillator alone shows each channel's sine.
     SetParameters(500.0f, 0.0f, 1.0f, 0.5f, Case.mSpread);
     MakeDevice();
-    const double Frequency = mpDevice->Frequency().Current();
+    const double Frequency = Probe().Frequency().Current();
 
     const int Frames = 2000;
     std::vector<float> Left(Frames, 0.0f), Right(Frames, 0.0f);
@@ -161,7 +161,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, InputLevelModulatesTheFrequencyWithinItsCl
   {
     SetParameters(Case.mFrequency, 1.0f, 0.0f, Case.mFMDepth, 0.5f);
     MakeDevice();
-    const double Frequency = mpDevice->Frequency().Current();
+    const double Frequency = Probe().Frequency().Current();
 
     // A full-scale input: the follower's level is 1. The smoothing stage
     // settles with a time constant of ten attack times.
@@ -169,7 +169,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, InputLevelModulatesTheFrequencyWithinItsCl
     const int Frames = Settle + 44100;
     std::vector<float> Left(Frames, 32767.0f), Right(Frames, -32767.0f);
     Render(Left, Right);
-    EXPECT_NEAR(mpDevice->FollowerSmoothedEnvelope(), 1.0, 1e-6);
+    EXPECT_NEAR(Probe().FollowerSmoothedEnvelope(), 1.0, 1e-6);
 
     const double Expected = (Case.mModulated == 440.0) ? Frequency :
       std::min(5000.0, std::max(1.0, Case.mModulated - 440.0 + Frequency));
@@ -184,23 +184,23 @@ TEST_F(TMorvexModulatorDspDeviceTest, RetriggerRestartsThePhaseAndSnapsTheRamps)
   MakeDevice();
   std::vector<float> Left(1000, 1000.0f), Right(1000, 1000.0f);
   Render(Left, Right);
-  ASSERT_NE(mpDevice->Phase(), M_PI / 2.0);
+  ASSERT_NE(Probe().Phase(), M_PI / 2.0);
 
   // New values glide while running...
   SetParameters(2000.0f, 0.5f, 0.5f, 0.7f, 0.9f);
   mpDevice->ApplySceneParameters();
   std::vector<float> ShortLeft(100, 1000.0f), ShortRight(100, 1000.0f);
   Render(ShortLeft, ShortRight);
-  EXPECT_NE(mpDevice->Frequency().Current(), mpDevice->Frequency().Target());
+  EXPECT_NE(Probe().Frequency().Current(), Probe().Frequency().Target());
 
   // ...and a retrigger takes them at once.
   mpDevice->Start();
-  EXPECT_DOUBLE_EQ(mpDevice->Phase(), M_PI / 2.0);
-  EXPECT_EQ(mpDevice->Frequency().Current(), mpDevice->Frequency().Target());
-  EXPECT_EQ(mpDevice->Depth().Current(), 0.5f);
-  EXPECT_EQ(mpDevice->OscVolume().Current(), 0.5f);
-  EXPECT_EQ(mpDevice->FMDepth().Current(), mpDevice->FMDepth().Target());
-  EXPECT_EQ(mpDevice->Spread().Current(), mpDevice->Spread().Target());
+  EXPECT_DOUBLE_EQ(Probe().Phase(), M_PI / 2.0);
+  EXPECT_EQ(Probe().Frequency().Current(), Probe().Frequency().Target());
+  EXPECT_EQ(Probe().Depth().Current(), 0.5f);
+  EXPECT_EQ(Probe().OscVolume().Current(), 0.5f);
+  EXPECT_EQ(Probe().FMDepth().Current(), Probe().FMDepth().Target());
+  EXPECT_EQ(Probe().Spread().Current(), Probe().Spread().Target());
 }
 
 TEST_F(TMorvexModulatorDspDeviceTest, FollowerTimesFollowTheParametersAndRate)
@@ -208,14 +208,14 @@ TEST_F(TMorvexModulatorDspDeviceTest, FollowerTimesFollowTheParametersAndRate)
   mpModel->FMAttackParameter()->SetDisplayValue(10.0f);
   mpModel->FMReleaseParameter()->SetDisplayValue(100.0f);
   MakeDevice();
-  EXPECT_NEAR(mpDevice->Attack(), 10.0, 1e-4);
-  EXPECT_NEAR(mpDevice->Release(), 100.0, 1e-4);
-  EXPECT_NEAR(mpDevice->Follower().AttackCoefficient(), std::exp(-1.0 / 441.0), 1e-6);
-  EXPECT_NEAR(mpDevice->Follower().ReleaseCoefficient(), std::exp(-1.0 / 4410.0), 1e-7);
+  EXPECT_NEAR(Probe().Attack(), 10.0, 1e-4);
+  EXPECT_NEAR(Probe().Release(), 100.0, 1e-4);
+  EXPECT_NEAR(Probe().Follower().AttackCoefficient(), std::exp(-1.0 / 441.0), 1e-6);
+  EXPECT_NEAR(Probe().Follower().ReleaseCoefficient(), std::exp(-1.0 / 4410.0), 1e-7);
 
   mpDevice->SetSampleRate(88200);
-  EXPECT_NEAR(mpDevice->Follower().AttackCoefficient(), std::exp(-1.0 / 882.0), 1e-6);
-  EXPECT_NEAR(mpDevice->Follower().ReleaseCoefficient(), std::exp(-1.0 / 8820.0), 1e-7);
+  EXPECT_NEAR(Probe().Follower().AttackCoefficient(), std::exp(-1.0 / 882.0), 1e-6);
+  EXPECT_NEAR(Probe().Follower().ReleaseCoefficient(), std::exp(-1.0 / 8820.0), 1e-7);
 }
 
 TEST_F(TMorvexModulatorDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)

@@ -60,12 +60,12 @@ namespace
     {
       for (int i = 0; i < Frames; ++i)
       {
-        const bool SliceStart = (mpDevice->Position() == 0);
+        const bool SliceStart = (Probe().Position() == 0);
         Render(1);
         if (SliceStart)
         {
           Starts.push_back(mFrame - 1);
-          Lengths.push_back(mpDevice->SliceLength());
+          Lengths.push_back(Probe().SliceLength());
         }
       }
     }
@@ -90,11 +90,11 @@ TEST_F(TMorvexRetriggerDspDeviceTest, BuffersFollowTheSampleRate)
   for (const TCase& Case : Cases)
   {
     mpDevice->SetSampleRate(Case.mRate);
-    EXPECT_EQ(mpDevice->CrossfadeLength(), Case.mCrossfade) << Case.mRate;
-    EXPECT_EQ(mpDevice->SliceCrossfadeLength(), Case.mCrossfade) << Case.mRate;
-    EXPECT_EQ(mpDevice->CrossfadeEnvelope()->NumberOfPoints(), Case.mCrossfade) << Case.mRate;
-    EXPECT_EQ(mpDevice->SliceEnvelope()->NumberOfPoints(), Case.mCrossfade) << Case.mRate;
-    EXPECT_EQ(mpDevice->RecordLength(), Case.mRecord) << Case.mRate;
+    EXPECT_EQ(Probe().CrossfadeLength(), Case.mCrossfade) << Case.mRate;
+    EXPECT_EQ(Probe().SliceCrossfadeLength(), Case.mCrossfade) << Case.mRate;
+    EXPECT_EQ(Probe().CrossfadeEnvelope()->NumberOfPoints(), Case.mCrossfade) << Case.mRate;
+    EXPECT_EQ(Probe().SliceEnvelope()->NumberOfPoints(), Case.mCrossfade) << Case.mRate;
+    EXPECT_EQ(Probe().RecordLength(), Case.mRecord) << Case.mRate;
   }
 }
 
@@ -103,8 +103,8 @@ TEST_F(TMorvexRetriggerDspDeviceTest, EqualSpeedsRepeatTheFirstSliceFromItsStart
   // 1/16 at 120 bpm: slices of trunc(88200 / 16) + 1 = 5513 samples.
   SetParameters(TMorvexDevice::kTimeModeEven, 16.0f, 16.0f, 4.0f, 0.0f);
   MakeDevice();
-  ASSERT_EQ(mpDevice->InitialLength(), 5512);
-  ASSERT_EQ(mpDevice->FinalLength(), 5512);
+  ASSERT_EQ(Probe().InitialLength(), 5512);
+  ASSERT_EQ(Probe().FinalLength(), 5512);
 
   const int Slice = 5513;
   const int Fade = 44;
@@ -142,9 +142,9 @@ TEST_F(TMorvexRetriggerDspDeviceTest, TransitionGrowsTheSlicesLinearlyForOneBeat
   // from one beat (22050 samples) after the trigger on.
   SetParameters(TMorvexDevice::kTimeModeEven, 64.0f, 16.0f, 4.0f, 0.0f);
   MakeDevice();
-  ASSERT_EQ(mpDevice->InitialLength(), 1378);
-  ASSERT_EQ(mpDevice->FinalLength(), 5512);
-  ASSERT_EQ(mpDevice->TransitionLength(), 22050);
+  ASSERT_EQ(Probe().InitialLength(), 1378);
+  ASSERT_EQ(Probe().FinalLength(), 5512);
+  ASSERT_EQ(Probe().TransitionLength(), 22050);
 
   std::vector<int> Starts, Lengths;
   RenderSlices(50000, Starts, Lengths);
@@ -194,7 +194,7 @@ TEST_F(TMorvexRetriggerDspDeviceTest, DecaySilencesAfterAQuarterBeatDividedByThe
     SetParameters(TMorvexDevice::kTimeModeEven, 16.0f, 16.0f, 4.0f, Case.mDecay);
     MakeDevice();
     const double Step = (double)Case.mDecay / 5512.5;
-    ASSERT_NEAR(mpDevice->DecayStep(), Step, 1e-12);
+    ASSERT_NEAR(Probe().DecayStep(), Step, 1e-12);
 
     Render((int)Case.mSilentAfter + 6000);
     for (int i = 0; i < (int)mOutput.size(); ++i)
@@ -223,7 +223,7 @@ TEST_F(TMorvexRetriggerDspDeviceTest, DecaySilencesAfterAQuarterBeatDividedByThe
   SetParameters(TMorvexDevice::kTimeModeEven, 16.0f, 16.0f, 4.0f, 0.0f);
   MakeDevice();
   Render(30000);
-  EXPECT_EQ(mpDevice->Gain(), 1.0);
+  EXPECT_EQ(Probe().Gain(), 1.0);
 }
 
 TEST_F(TMorvexRetriggerDspDeviceTest, RetriggerCrossfadesToANewStutterOfTheCurrentInput)
@@ -233,15 +233,15 @@ TEST_F(TMorvexRetriggerDspDeviceTest, RetriggerCrossfadesToANewStutterOfTheCurre
   {
     SetParameters(TMorvexDevice::kTimeModeEven, 16.0f, 16.0f, 4.0f, 0.0f);
     MakeDevice(Rate);
-    const int Slice = mpDevice->InitialLength() + 1;
+    const int Slice = Probe().InitialLength() + 1;
     const int Fade = (int)std::lround(Rate / 1000.0);
-    ASSERT_EQ(mpDevice->CrossfadeLength(), Fade);
+    ASSERT_EQ(Probe().CrossfadeLength(), Fade);
 
     // Into the second slice, where old material repeats.
     Render(Slice + 1000);
     const int Trigger = mFrame;
     mpDevice->Start();
-    EXPECT_EQ(mpDevice->TransitionPosition(), 0.0);
+    EXPECT_EQ(Probe().TransitionPosition(), 0.0);
     Render(2 * Slice + 100);
 
     // The first sample still plays the old voice; after the crossfade the
@@ -264,11 +264,11 @@ TEST_F(TMorvexRetriggerDspDeviceTest, TempoChangeKeepsTheSliceInProgress)
   SetParameters(TMorvexDevice::kTimeModeEven, 16.0f, 16.0f, 4.0f, 0.0f);
   MakeDevice();
   Render(1000);
-  ASSERT_EQ(mpDevice->SliceLength(), 5512);
+  ASSERT_EQ(Probe().SliceLength(), 5512);
 
   mpDevice->SetTempo(240.0f);
-  EXPECT_EQ(mpDevice->InitialLength(), 2756);
-  EXPECT_EQ(mpDevice->SliceLength(), 5512);
+  EXPECT_EQ(Probe().InitialLength(), 2756);
+  EXPECT_EQ(Probe().SliceLength(), 5512);
 
   std::vector<int> Starts, Lengths;
   RenderSlices(10000, Starts, Lengths);
@@ -293,8 +293,8 @@ TEST_F(TMorvexRetriggerDspDeviceTest, LengthsAreLimitedByTheRecording)
   {
     SetParameters(Case.mMode, Case.mSpeed, Case.mSpeed, 1.0f, 0.0f);
     MakeDevice(44100, Case.mTempo);
-    EXPECT_EQ(mpDevice->InitialLength(), Case.mLength) << Case.mMode << " " << Case.mTempo;
-    EXPECT_EQ(mpDevice->FinalLength(), Case.mLength) << Case.mMode << " " << Case.mTempo;
+    EXPECT_EQ(Probe().InitialLength(), Case.mLength) << Case.mMode << " " << Case.mTempo;
+    EXPECT_EQ(Probe().FinalLength(), Case.mLength) << Case.mMode << " " << Case.mTempo;
   }
 
   // Playing such a slice stays inside the recording.

@@ -20,15 +20,15 @@ namespace
     {
       TMorvexValueConverter* pTime = mpModel->TimeParameter()->Converter();
       pTime->SetQuantized(TimeMode != TMorvexDevice::kTimeModeFree);
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kTimeIndex, pTime->DisplayToValue(Time));
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kTimeModeIndex,
+      SetSceneValue(TMorvexReverserDevice::kTimeOffset, pTime->DisplayToValue(Time));
+      SetSceneValue(TMorvexReverserDevice::kTimeModeOffset,
         mpModel->TimeModeParameter()->Converter()->DisplayToValue((float)TimeMode));
     }
 
     void SetPoints(float PointA, float PointB)
     {
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kPointAIndex, PointA);
-      Scene()->SetParameterValue(TMorvexReverserDspDevice::kPointBIndex, PointB);
+      SetSceneValue(TMorvexReverserDevice::kPointAOffset, PointA);
+      SetSceneValue(TMorvexReverserDevice::kPointBOffset, PointB);
     }
 
     // The input sample of a frame: a ramp that names the frame (left) and
@@ -70,11 +70,11 @@ TEST_F(TMorvexReverserDspDeviceTest, RecordingAndLoopFollowRateTempoAndTime)
   {
     SCOPED_TRACE(Case.mRate);
     mpDevice->SetSampleRate(Case.mRate);
-    EXPECT_EQ(mpDevice->CrossfadeLength(), Case.mCrossfade);
-    EXPECT_EQ(mpDevice->RecordLength(), Case.mRecord);
-    EXPECT_EQ(mpDevice->LoopLength(), Case.mLoop);
-    EXPECT_EQ(mpDevice->LoopStart(), 0);
-    EXPECT_EQ(mpDevice->LoopEnd(), Case.mLoop);
+    EXPECT_EQ(Probe().CrossfadeLength(), Case.mCrossfade);
+    EXPECT_EQ(Probe().RecordLength(), Case.mRecord);
+    EXPECT_EQ(Probe().LoopLength(), Case.mLoop);
+    EXPECT_EQ(Probe().LoopStart(), 0);
+    EXPECT_EQ(Probe().LoopEnd(), Case.mLoop);
   }
 
   mpDevice->SetSampleRate(44100);
@@ -95,8 +95,8 @@ TEST_F(TMorvexReverserDspDeviceTest, RecordingAndLoopFollowRateTempoAndTime)
     mpDevice->SetTempo(Case.mTempo);
     SetTime(Case.mTime, Case.mTimeMode);
     mpDevice->ApplySceneParameters();
-    EXPECT_EQ(mpDevice->LoopLength(), Case.mLoop);
-    EXPECT_EQ(mpDevice->LoopEnd(), Case.mLoop);
+    EXPECT_EQ(Probe().LoopLength(), Case.mLoop);
+    EXPECT_EQ(Probe().LoopEnd(), Case.mLoop);
   }
 }
 
@@ -121,8 +121,8 @@ TEST_F(TMorvexReverserDspDeviceTest, PlaysForwardThenBackAndForthBetweenTheLoopP
     SetTime(32.0f);
     SetPoints(Case.mPointA, Case.mPointB);
     mpDevice->Start();
-    ASSERT_EQ(mpDevice->LoopStart(), Case.mStart);
-    ASSERT_EQ(mpDevice->LoopEnd(), Case.mEnd);
+    ASSERT_EQ(Probe().LoopStart(), Case.mStart);
+    ASSERT_EQ(Probe().LoopEnd(), Case.mEnd);
 
     Render(4 * 2756 + 1000);
     for (int n = 0; n < mFrame; ++n)
@@ -153,27 +153,27 @@ TEST_F(TMorvexReverserDspDeviceTest, AShorterLoopTurnsAPositionBeyondItsEndAtThe
   SetTime(32.0f);
   mpDevice->Start();
   Render(2000);
-  ASSERT_EQ(mpDevice->Position(), 2000);
+  ASSERT_EQ(Probe().Position(), 2000);
 
   // A sixty-fourth: the loop ends at 1378.
   SetTime(64.0f);
   mpDevice->ApplySceneParameters();
-  ASSERT_EQ(mpDevice->LoopEnd(), 1378);
-  EXPECT_EQ(mpDevice->Position(), 2000);
+  ASSERT_EQ(Probe().LoopEnd(), 1378);
+  EXPECT_EQ(Probe().Position(), 2000);
 
   Render(10);
   EXPECT_EQ(mLeft[2000], SInput(2000));
   EXPECT_EQ(mLeft[2001], SInput(2000));
   EXPECT_EQ(mLeft[2002], SInput(1999));
   EXPECT_EQ(mLeft[2009], SInput(1992));
-  EXPECT_EQ(mpDevice->Direction(), TMorvexReverserDspDevice::kBackward);
+  EXPECT_EQ(Probe().Direction(), TMorvexReverserDspDevice::kBackward);
 
   // Loop points that move while a run plays leave the position alone.
   SetPoints(0.5f, 0.25f);
   mpDevice->ApplySceneParameters();
-  EXPECT_EQ(mpDevice->LoopStart(), 344);
-  EXPECT_EQ(mpDevice->LoopEnd(), 689);
-  EXPECT_EQ(mpDevice->Position(), 1991);
+  EXPECT_EQ(Probe().LoopStart(), 344);
+  EXPECT_EQ(Probe().LoopEnd(), 689);
+  EXPECT_EQ(Probe().Position(), 1991);
 }
 
 TEST_F(TMorvexReverserDspDeviceTest, RetriggerCrossfadesToANewForwardRunOfTheLiveInput)
@@ -184,10 +184,10 @@ TEST_F(TMorvexReverserDspDeviceTest, RetriggerCrossfadesToANewForwardRunOfTheLiv
   const int Retrigger = mFrame;
 
   mpDevice->Start();
-  EXPECT_EQ(mpDevice->IncomingWritePosition(), 0);
+  EXPECT_EQ(Probe().IncomingWritePosition(), 0);
   Render(4 * 2756);
 
-  const int Crossfade = mpDevice->CrossfadeLength();
+  const int Crossfade = Probe().CrossfadeLength();
   ASSERT_EQ(Crossfade, 44);
   TMorvexDeClickEnvelope Fade(Crossfade);
   for (int j = 0; j < 4 * 2756; ++j)

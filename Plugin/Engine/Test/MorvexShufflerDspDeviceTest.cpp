@@ -26,26 +26,26 @@ namespace
     // Chances as normalised values; times as beat times.
     void SetChances(float Shuffle, float Repeat, float Reverse)
     {
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kShuffleChanceIndex, Shuffle);
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kRepeatChanceIndex, Repeat);
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kReverseChanceIndex, Reverse);
+      SetSceneValue(TMorvexShufflerDevice::kShuffleChanceOffset, Shuffle);
+      SetSceneValue(TMorvexShufflerDevice::kRepeatChanceOffset, Repeat);
+      SetSceneValue(TMorvexShufflerDevice::kReverseChanceOffset, Reverse);
     }
 
     void SetTimes(float MinTime, float MaxTime, int TimeMode = TMorvexDevice::kTimeModeEven)
     {
       TMorvexValueConverter* pTime = mpModel->MinTimeParameter()->Converter();
       pTime->SetQuantized(TimeMode != TMorvexDevice::kTimeModeFree);
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kMinTimeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kMinTimeOffset,
         pTime->DisplayToValue(MinTime));
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kMaxTimeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kMaxTimeOffset,
         pTime->DisplayToValue(MaxTime));
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kTimeModeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kTimeModeOffset,
         mpModel->TimeModeParameter()->Converter()->DisplayToValue((float)TimeMode));
     }
 
     void SetRange(float Beats)
     {
-      Scene()->SetParameterValue(TMorvexShufflerDspDevice::kRangeIndex,
+      SetSceneValue(TMorvexShufflerDevice::kRangeOffset,
         mpModel->RangeParameter()->Converter()->DisplayToValue(Beats));
     }
 
@@ -107,7 +107,7 @@ TEST_F(TMorvexShufflerDspDeviceTest, RingsAndCrossfadeLimitsFollowTheSampleRate)
   {
     SCOPED_TRACE(Case.mRate);
     mpDevice->SetSampleRate(Case.mRate);
-    for (const TChannel* pChannel : { &mpDevice->LeftChannel(), &mpDevice->RightChannel() })
+    for (const TChannel* pChannel : { &Probe().LeftChannel(), &Probe().RightChannel() })
     {
       EXPECT_EQ(pChannel->MinCrossfade(), Case.mMin);
       EXPECT_EQ(pChannel->MaxCrossfade(), Case.mMax);
@@ -116,7 +116,7 @@ TEST_F(TMorvexShufflerDspDeviceTest, RingsAndCrossfadeLimitsFollowTheSampleRate)
       EXPECT_EQ(pChannel->TotalLength(), Case.mBase + Case.mMax);
       EXPECT_EQ(pChannel->WritePosition(), 0);
     }
-    EXPECT_DOUBLE_EQ(mpDevice->SamplesPerBeat(), Case.mRate * 0.5);
+    EXPECT_DOUBLE_EQ(Probe().SamplesPerBeat(), Case.mRate * 0.5);
   }
 }
 
@@ -202,9 +202,9 @@ TEST_F(TMorvexShufflerDspDeviceTest, NoChancesPassTheInputUntilTheRingWrapsAndTh
   SetChances(0.0f, 0.0f, 0.0f);
   SetTimes(16.0f, 16.0f);
   mpDevice->Start();
-  ASSERT_EQ(mpDevice->SliceLength(), kSixteenth);
+  ASSERT_EQ(Probe().SliceLength(), kSixteenth);
 
-  const int Total = mpDevice->LeftChannel().TotalLength();
+  const int Total = Probe().LeftChannel().TotalLength();
   ASSERT_EQ(Total, 330838);
   const int NextSlice = (Total / kSixteenth + 1) * kSixteenth;
   Render(NextSlice + 1000);
@@ -266,7 +266,7 @@ TEST_F(TMorvexShufflerDspDeviceTest, RepeatAlwaysLoopsTheFirstSliceOfTheRun)
       ASSERT_EQ(mLeft[(size_t)(Start + k)], SInput(k)) << Slice << " " << k;
     }
   }
-  EXPECT_EQ(mpDevice->Target(), 0);
+  EXPECT_EQ(Probe().Target(), 0);
 }
 
 TEST_F(TMorvexShufflerDspDeviceTest, ShuffledSlicesStartWholeSliceLengthsBackWithinTheRange)
@@ -277,7 +277,7 @@ TEST_F(TMorvexShufflerDspDeviceTest, ShuffledSlicesStartWholeSliceLengthsBackWit
   SetRange(2.0f);
   mpDevice->SeedRandom(777);
   mpDevice->Start();
-  ASSERT_EQ(mpDevice->Range(), 2);
+  ASSERT_EQ(Probe().Range(), 2);
 
   const int Slices = 60;
   Render(Slices * kSixteenth);

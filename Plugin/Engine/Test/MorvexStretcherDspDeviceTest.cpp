@@ -30,12 +30,12 @@ namespace
     // Normalised Speed, Smoothing, Depth and Jitter; the grain size in ms.
     void SetParameters(float Speed, float GrainSize, float Smoothing, float Depth, float Jitter)
     {
-      Scene()->SetParameterValue(TDsp::kSpeedIndex, Speed);
-      Scene()->SetParameterValue(TDsp::kGrainSizeIndex,
+      SetSceneValue(TMorvexStretcherDevice::kSpeedOffset, Speed);
+      SetSceneValue(TMorvexStretcherDevice::kGrainSizeOffset,
         mpModel->GrainSizeParameter()->Converter()->DisplayToValue(GrainSize));
-      Scene()->SetParameterValue(TDsp::kSmoothingIndex, Smoothing);
-      Scene()->SetParameterValue(TDsp::kDepthIndex, Depth);
-      Scene()->SetParameterValue(TDsp::kJitterIndex, Jitter);
+      SetSceneValue(TMorvexStretcherDevice::kSmoothingOffset, Smoothing);
+      SetSceneValue(TMorvexStretcherDevice::kDepthOffset, Depth);
+      SetSceneValue(TMorvexStretcherDevice::kJitterOffset, Jitter);
     }
 
     // The effect alone, in blocks of up to 256, on an input made by the
@@ -55,13 +55,13 @@ namespace
     {
       mBlock = 1;
       mOnBlock = [this, &Left, &Right]() {
-        if (mpDevice->GrainCounter(TDsp::kLeft) == 1)
+        if (Probe().GrainCounter(TDsp::kLeft) == 1)
         {
-          Left.push_back(mpDevice->GrainLength(TDsp::kLeft));
+          Left.push_back(Probe().GrainLength(TDsp::kLeft));
         }
-        if (mpDevice->GrainCounter(TDsp::kRight) == 1)
+        if (Probe().GrainCounter(TDsp::kRight) == 1)
         {
-          Right.push_back(mpDevice->GrainLength(TDsp::kRight));
+          Right.push_back(Probe().GrainLength(TDsp::kRight));
         }
       };
     }
@@ -107,14 +107,14 @@ TEST_F(TMorvexStretcherDspDeviceTest, RecordingsFollowTheSampleRate)
   {
     SCOPED_TRACE(Case.mRate);
     mpDevice->SetSampleRate(Case.mRate);
-    EXPECT_EQ(mpDevice->CrossfadeLength(), Case.mCrossfade);
-    EXPECT_EQ(mpDevice->RecordLength(), Case.mRecord);
-    EXPECT_EQ(mpDevice->PlayheadLimit(), Case.mLimit);
-    EXPECT_EQ(mpDevice->WritePosition(), 0);
-    EXPECT_EQ(mpDevice->Playhead(), 0.0);
+    EXPECT_EQ(Probe().CrossfadeLength(), Case.mCrossfade);
+    EXPECT_EQ(Probe().RecordLength(), Case.mRecord);
+    EXPECT_EQ(Probe().PlayheadLimit(), Case.mLimit);
+    EXPECT_EQ(Probe().WritePosition(), 0);
+    EXPECT_EQ(Probe().Playhead(), 0.0);
     // The follower runs at the default times until the parameters return.
     const double n = 2.5 * Case.mRate * 0.001;
-    EXPECT_DOUBLE_EQ(mpDevice->Follower().AttackCoefficient(), std::exp(-1.0 / n));
+    EXPECT_DOUBLE_EQ(Probe().Follower().AttackCoefficient(), std::exp(-1.0 / n));
   }
 }
 
@@ -123,14 +123,14 @@ TEST_F(TMorvexStretcherDspDeviceTest, FixedGrainsPlayTheInputFourTimesSlowerInSt
   // Speed 0.25, grains of 25 ms, no jitter, no modulation.
   SetParameters(0.25f, 25.0f, 0.5f, 0.5f, 0.0f);
   mpDevice->Start();
-  ASSERT_EQ(mpDevice->GrainSize(), 25.0f);
+  ASSERT_EQ(Probe().GrainSize(), 25.0f);
   Render(44100, SRamp);
 
   const int Length = 1102;
   const int Crossfade = 551;
-  EXPECT_EQ(mpDevice->GrainLength(TDsp::kLeft), Length);
-  EXPECT_EQ(mpDevice->GrainLength(TDsp::kRight), Length);
-  EXPECT_EQ(mpDevice->GrainCrossfade(TDsp::kLeft), Crossfade);
+  EXPECT_EQ(Probe().GrainLength(TDsp::kLeft), Length);
+  EXPECT_EQ(Probe().GrainLength(TDsp::kRight), Length);
+  EXPECT_EQ(Probe().GrainCrossfade(TDsp::kLeft), Crossfade);
 
   const TMorvexDeClickEnvelope Envelope(512);
   for (int n = 0; n < 44100; ++n)
@@ -140,7 +140,7 @@ TEST_F(TMorvexStretcherDspDeviceTest, FixedGrainsPlayTheInputFourTimesSlowerInSt
     ASSERT_EQ(mRight[(size_t)n], -mLeft[(size_t)n]) << n;
   }
   // A second of input took the playhead a quarter of a second in.
-  EXPECT_EQ(mpDevice->Playhead(), 11025.0);
+  EXPECT_EQ(Probe().Playhead(), 11025.0);
 }
 
 TEST_F(TMorvexStretcherDspDeviceTest, SpeedZeroReplaysTheBeginningAndSmoothingSetsTheCrossfades)
@@ -160,8 +160,8 @@ TEST_F(TMorvexStretcherDspDeviceTest, SpeedZeroReplaysTheBeginningAndSmoothingSe
     SetParameters(Case.mSpeed, 25.0f, Case.mSmoothing, 0.5f, 0.0f);
     mpDevice->Start();
     Render(20000, SRamp);
-    EXPECT_EQ(mpDevice->GrainCrossfade(TDsp::kLeft), Case.mCrossfade);
-    EXPECT_EQ(mpDevice->GrainCrossfade(TDsp::kRight), Case.mCrossfade);
+    EXPECT_EQ(Probe().GrainCrossfade(TDsp::kLeft), Case.mCrossfade);
+    EXPECT_EQ(Probe().GrainCrossfade(TDsp::kRight), Case.mCrossfade);
     for (int n = 0; n < 20000; ++n)
     {
       ASSERT_NEAR(mLeft[(size_t)n],
@@ -232,7 +232,7 @@ TEST_F(TMorvexStretcherDspDeviceTest, TheInputLevelLengthensOrShortensTheGrains)
     mpDevice->Start();
     const float Sample = 32767.0f * Case.mLevel;
     Render(44100, [Sample](int) { return Sample; });
-    EXPECT_NEAR(mpDevice->Follower().SmoothedEnvelope(), Case.mLevel, 1e-6);
+    EXPECT_NEAR(Probe().Follower().SmoothedEnvelope(), Case.mLevel, 1e-6);
 
     std::vector<int> Left, Right;
     CollectGrainLengths(Left, Right);
@@ -255,8 +255,8 @@ TEST_F(TMorvexStretcherDspDeviceTest, GrainsFollowALoudBurstAndReturnAfterTheRel
   // a second of silence.
   SetParameters(0.25f, 25.0f, 0.5f, 1.0f, 0.0f);
   mpDevice->Start();
-  ASSERT_EQ(mpDevice->Attack(), 2.5);
-  ASSERT_EQ(mpDevice->Release(), 25.0);
+  ASSERT_EQ(Probe().Attack(), 2.5);
+  ASSERT_EQ(Probe().Release(), 25.0);
 
   std::vector<int> Loud, LoudRight, Quiet, QuietRight;
   auto Burst = [](int n) {
@@ -327,17 +327,17 @@ TEST_F(TMorvexStretcherDspDeviceTest, AfterFifteenSecondsThePlayheadStaysAtItsLi
   mpDevice->SetSampleRate(22050);
   SetParameters(1.0f, 100.0f, 0.5f, 0.5f, 0.0f);
   mpDevice->Start();
-  const int Limit = mpDevice->PlayheadLimit();
+  const int Limit = Probe().PlayheadLimit();
   ASSERT_EQ(Limit, 330750);
 
   Render(Limit + 10000, SRamp);
-  EXPECT_EQ(mpDevice->Playhead(), (double)Limit);
-  EXPECT_EQ(mpDevice->WritePosition(), mpDevice->RecordLength());
+  EXPECT_EQ(Probe().Playhead(), (double)Limit);
+  EXPECT_EQ(Probe().WritePosition(), Probe().RecordLength());
   // Grains keep starting at the limit and play the recording from there.
-  EXPECT_EQ(mpDevice->GrainStart(TDsp::kLeft), Limit);
-  EXPECT_EQ(mpDevice->GrainStart(TDsp::kRight), Limit);
-  const int Counter = mpDevice->GrainCounter(TDsp::kLeft);
-  if (Counter > mpDevice->GrainCrossfade(TDsp::kLeft))
+  EXPECT_EQ(Probe().GrainStart(TDsp::kLeft), Limit);
+  EXPECT_EQ(Probe().GrainStart(TDsp::kRight), Limit);
+  const int Counter = Probe().GrainCounter(TDsp::kLeft);
+  if (Counter > Probe().GrainCrossfade(TDsp::kLeft))
   {
     EXPECT_EQ(mLeft.back(), (float)(Limit + Counter - 1));
   }
@@ -351,10 +351,10 @@ TEST_F(TMorvexStretcherDspDeviceTest, RetriggerCrossfadesToANewStretchOfTheLiveI
   const int Retrigger = mFrame;
 
   mpDevice->Start();
-  EXPECT_EQ(mpDevice->IncomingWritePosition(), 0);
+  EXPECT_EQ(Probe().IncomingWritePosition(), 0);
   Render(10000, SRamp);
 
-  const int Crossfade = mpDevice->CrossfadeLength();
+  const int Crossfade = Probe().CrossfadeLength();
   ASSERT_EQ(Crossfade, 44);
   const TMorvexDeClickEnvelope Envelope(512);
   const TMorvexDeClickEnvelope Fade(Crossfade);
@@ -388,10 +388,10 @@ TEST_F(TMorvexStretcherDspDeviceTest, GrainsShorterThanTheRestartCrossfadeReadOn
     mpDevice->SetSampleRate(Rate);
     SetParameters(1.0f, 1.0f, 1.0f, 0.5f, 0.0f);
     mpDevice->Start();
-    ASSERT_EQ(mpDevice->CrossfadeLength(), (int)std::lround(Rate * 0.001));
+    ASSERT_EQ(Probe().CrossfadeLength(), (int)std::lround(Rate * 0.001));
     Render(1000, SRamp);
-    ASSERT_EQ(mpDevice->GrainLength(TDsp::kLeft), (int)(Rate * 0.001));
-    ASSERT_LT(mpDevice->GrainLength(TDsp::kLeft), mpDevice->CrossfadeLength());
+    ASSERT_EQ(Probe().GrainLength(TDsp::kLeft), (int)(Rate * 0.001));
+    ASSERT_LT(Probe().GrainLength(TDsp::kLeft), Probe().CrossfadeLength());
 
     mpDevice->Start();
     Render(1000, SRamp);
@@ -434,7 +434,7 @@ TEST_F(TMorvexStretcherDspDeviceTest, ReadsStayInsideTheRecordingsAtEveryRateAnd
         }
         if (Long)
         {
-          Scene()->SetParameterValue(TDsp::kSpeedIndex, 1.0f);
+          SetSceneValue(TMorvexStretcherDevice::kSpeedOffset, 1.0f);
         }
         const float Action = Unit(Random);
         if (Action < 0.2f && !Long)
@@ -467,8 +467,8 @@ TEST_F(TMorvexStretcherDspDeviceTest, ReadsStayInsideTheRecordingsAtEveryRateAnd
       if (Long)
       {
         // Stopped at the first step at or past the limit.
-        EXPECT_GE(mpDevice->Playhead(), (double)mpDevice->PlayheadLimit());
-        EXPECT_LT(mpDevice->Playhead(), (double)mpDevice->PlayheadLimit() + 1.0);
+        EXPECT_GE(Probe().Playhead(), (double)Probe().PlayheadLimit());
+        EXPECT_LT(Probe().Playhead(), (double)Probe().PlayheadLimit() + 1.0);
       }
     }
   }

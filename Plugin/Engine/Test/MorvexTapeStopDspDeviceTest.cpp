@@ -24,17 +24,17 @@ namespace
     void SetTimes(float SlowDown, float SpeedUp)
     {
       TMorvexValueConverter* pTime = mpModel->SlowDownParameter()->Converter();
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kSlowDownIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kSlowDownOffset,
         pTime->DisplayToValue(SlowDown));
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kSpeedUpIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kSpeedUpOffset,
         pTime->DisplayToValue(SpeedUp));
     }
 
     void SetModes(int PlayMode, int TimeMode = TMorvexDevice::kTimeModeEven)
     {
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kPlayModeIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kPlayModeOffset,
         mpModel->PlayModeParameter()->Converter()->DisplayToValue((float)PlayMode));
-      Scene()->SetParameterValue(TMorvexTapeStopDspDevice::kTimeModeIndex,
+      SetSceneValue(TMorvexTapeStopDevice::kTimeModeOffset,
         mpModel->TimeModeParameter()->Converter()->DisplayToValue((float)TimeMode));
       mpModel->SlowDownParameter()->Converter()->SetQuantized(
         TimeMode != TMorvexDevice::kTimeModeFree);
@@ -84,18 +84,18 @@ TEST_F(TMorvexTapeStopDspDeviceTest, BuffersAndCurvesFollowTheSampleRate)
   {
     SCOPED_TRACE(Case.mRate);
     mpDevice->SetSampleRate(Case.mRate);
-    EXPECT_EQ(mpDevice->CrossfadeLength(), Case.mCrossfade);
-    EXPECT_EQ(mpDevice->CrossfadeEnvelope()->NumberOfPoints(), Case.mCrossfade);
-    EXPECT_EQ(mpDevice->MinimumPhaseLength(), Case.mCrossfade);
-    EXPECT_EQ(mpDevice->RecordLength(), Case.mRecord);
-    EXPECT_EQ(mpDevice->SpeedCurve()->NumberOfPoints(), Case.mCurvePoints);
-    EXPECT_DOUBLE_EQ(mpDevice->SamplesPerBeat(), Case.mRate * 0.5);
-    EXPECT_EQ(mpDevice->WritePosition(), 0);
-    EXPECT_EQ(mpDevice->ReadPosition(), 0.0);
+    EXPECT_EQ(Probe().CrossfadeLength(), Case.mCrossfade);
+    EXPECT_EQ(Probe().CrossfadeEnvelope()->NumberOfPoints(), Case.mCrossfade);
+    EXPECT_EQ(Probe().MinimumPhaseLength(), Case.mCrossfade);
+    EXPECT_EQ(Probe().RecordLength(), Case.mRecord);
+    EXPECT_EQ(Probe().SpeedCurve()->NumberOfPoints(), Case.mCurvePoints);
+    EXPECT_DOUBLE_EQ(Probe().SamplesPerBeat(), Case.mRate * 0.5);
+    EXPECT_EQ(Probe().WritePosition(), 0);
+    EXPECT_EQ(Probe().ReadPosition(), 0.0);
   }
 
   // The cubic tables the reads use are filled in the device itself.
-  const float* pTables = mpDevice->Tables();
+  const float* pTables = Probe().Tables();
   EXPECT_EQ(pTables[kCubicCurrentTableOffset], 1.0f);
   EXPECT_EQ(pTables[kCubicBeforeTableOffset], 0.0f);
   EXPECT_EQ(pTables[kSincTableOffset + kSincCenterTap], 1.0f);
@@ -124,9 +124,9 @@ TEST_F(TMorvexTapeStopDspDeviceTest, PhaseLengthsFollowTimeModeTempoAndTheOneMil
     SetTimes(Case.mSlowDown, Case.mSpeedUp);
     mpDevice->Stop();
     mpDevice->Start();
-    EXPECT_EQ(mpDevice->SlowDownLength(), Case.mSlowDownLength);
-    EXPECT_EQ(mpDevice->SpeedUpLength(), Case.mSpeedUpLength);
-    EXPECT_DOUBLE_EQ(mpDevice->SlowDownStep(), 1.0 / Case.mSlowDownLength);
+    EXPECT_EQ(Probe().SlowDownLength(), Case.mSlowDownLength);
+    EXPECT_EQ(Probe().SpeedUpLength(), Case.mSpeedUpLength);
+    EXPECT_DOUBLE_EQ(Probe().SlowDownStep(), 1.0 / Case.mSlowDownLength);
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(TMorvexTapeStopDspDeviceTest, StopSlowsAlongTheCurveToASilentStandstill)
   SetModes(TMorvexTapeStopDevice::kPlayModeStop);
   SetTimes(4.0f, 1.0f);
   mpDevice->Start();
-  ASSERT_EQ(mpDevice->SlowDownLength(), 22050);
+  ASSERT_EQ(Probe().SlowDownLength(), 22050);
 
   const int Length = 22050;
   Render(Length + 4000);
@@ -181,8 +181,8 @@ TEST_F(TMorvexTapeStopDspDeviceTest, StopSlowsAlongTheCurveToASilentStandstill)
     ASSERT_LT(std::fabs(mRight[(size_t)n]), 1e-3f) << n;
     ASSERT_LT(std::fabs(mLeft[(size_t)n]), 1e-3f * (float)Length) << n;
   }
-  EXPECT_EQ(mpDevice->Direction(), TMorvexTapeStopDspDevice::kSlowingDown);
-  EXPECT_EQ(mpDevice->Counter(), Length);
+  EXPECT_EQ(Probe().Direction(), TMorvexTapeStopDspDevice::kSlowingDown);
+  EXPECT_EQ(Probe().Counter(), Length);
 }
 
 TEST_F(TMorvexTapeStopDspDeviceTest, StartRisesFromSilenceAndPlaysOnBehindTheInput)
@@ -191,8 +191,8 @@ TEST_F(TMorvexTapeStopDspDeviceTest, StartRisesFromSilenceAndPlaysOnBehindTheInp
   SetTimes(4.0f, 1.0f);
   mpDevice->Start();
   const int Length = 88200;
-  ASSERT_EQ(mpDevice->SpeedUpLength(), Length);
-  ASSERT_EQ(mpDevice->Direction(), TMorvexTapeStopDspDevice::kSpeedingUp);
+  ASSERT_EQ(Probe().SpeedUpLength(), Length);
+  ASSERT_EQ(Probe().Direction(), TMorvexTapeStopDspDevice::kSpeedingUp);
 
   Render(Length + 10000);
 
@@ -230,7 +230,7 @@ TEST_F(TMorvexTapeStopDspDeviceTest, StartRisesFromSilenceAndPlaysOnBehindTheInp
     ASSERT_NEAR(mLeft[(size_t)n], (double)n - Lag - 2.0, 0.1) << n;
     ASSERT_NEAR(Gain(n), 1.0, 1e-5) << n;
   }
-  EXPECT_EQ(mpDevice->Counter(), Length);
+  EXPECT_EQ(Probe().Counter(), Length);
 }
 
 TEST_F(TMorvexTapeStopDspDeviceTest, AlternatingModesTurnAfterEachPhaseAndOneSampleMore)
@@ -257,14 +257,14 @@ TEST_F(TMorvexTapeStopDspDeviceTest, AlternatingModesTurnAfterEachPhaseAndOneSam
     {
       const bool SlowingDown = (Direction == TMorvexTapeStopDspDevice::kSlowingDown);
       const int Length = SlowingDown ? 22050 : 88200;
-      ASSERT_EQ(mpDevice->Direction(), Direction);
+      ASSERT_EQ(Probe().Direction(), Direction);
       Render(Length);
-      EXPECT_EQ(mpDevice->Direction(), Direction);
-      EXPECT_EQ(mpDevice->Counter(), Length);
+      EXPECT_EQ(Probe().Direction(), Direction);
+      EXPECT_EQ(Probe().Counter(), Length);
       Render(1);
       Direction = 1 - Direction;
-      EXPECT_EQ(mpDevice->Direction(), Direction);
-      EXPECT_EQ(mpDevice->Counter(), 0);
+      EXPECT_EQ(Probe().Direction(), Direction);
+      EXPECT_EQ(Probe().Counter(), 0);
       PhaseEnds.push_back(std::make_pair(mFrame - 1, SlowingDown));
     }
     Render(30000);
@@ -300,17 +300,17 @@ TEST_F(TMorvexTapeStopDspDeviceTest, TempoChangeWaitsForTheNextPhase)
   Render(1000);
 
   mpDevice->SetTempo(60.0f);
-  EXPECT_DOUBLE_EQ(mpDevice->SamplesPerBeat(), 44100.0);
-  EXPECT_EQ(mpDevice->SlowDownLength(), 22050);
+  EXPECT_DOUBLE_EQ(Probe().SamplesPerBeat(), 44100.0);
+  EXPECT_EQ(Probe().SlowDownLength(), 22050);
   Render(22050 - 1000);
-  EXPECT_EQ(mpDevice->Direction(), TMorvexTapeStopDspDevice::kSlowingDown);
+  EXPECT_EQ(Probe().Direction(), TMorvexTapeStopDspDevice::kSlowingDown);
   Render(1);
-  EXPECT_EQ(mpDevice->Direction(), TMorvexTapeStopDspDevice::kSpeedingUp);
+  EXPECT_EQ(Probe().Direction(), TMorvexTapeStopDspDevice::kSpeedingUp);
 
   // The new phase starts with the new tempo's lengths.
   Render(1);
-  EXPECT_EQ(mpDevice->SpeedUpLength(), 176400);
-  EXPECT_EQ(mpDevice->SlowDownLength(), 44100);
+  EXPECT_EQ(Probe().SpeedUpLength(), 176400);
+  EXPECT_EQ(Probe().SlowDownLength(), 44100);
 }
 
 TEST_F(TMorvexTapeStopDspDeviceTest, NewTimesAndPlayModeTakeEffectAsStated)
@@ -324,15 +324,15 @@ TEST_F(TMorvexTapeStopDspDeviceTest, NewTimesAndPlayModeTakeEffectAsStated)
   SetTimes(8.0f, 2.0f);
   SetModes(TMorvexTapeStopDevice::kPlayModeStopStart);
   mpDevice->ApplySceneParameters();
-  EXPECT_EQ(mpDevice->SlowDown(), 8.0f);
-  EXPECT_EQ(mpDevice->PlayMode(), TMorvexTapeStopDevice::kPlayModeStopStart);
-  EXPECT_EQ(mpDevice->SlowDownLength(), 22050);
+  EXPECT_EQ(Probe().SlowDown(), 8.0f);
+  EXPECT_EQ(Probe().PlayMode(), TMorvexTapeStopDevice::kPlayModeStopStart);
+  EXPECT_EQ(Probe().SlowDownLength(), 22050);
 
   Render(22050 + 1 - 100);
-  EXPECT_EQ(mpDevice->Direction(), TMorvexTapeStopDspDevice::kSpeedingUp);
+  EXPECT_EQ(Probe().Direction(), TMorvexTapeStopDspDevice::kSpeedingUp);
   Render(1);
-  EXPECT_EQ(mpDevice->SpeedUpLength(), 44100);
-  EXPECT_EQ(mpDevice->SlowDownLength(), 11025);
+  EXPECT_EQ(Probe().SpeedUpLength(), 44100);
+  EXPECT_EQ(Probe().SlowDownLength(), 11025);
 }
 
 TEST_F(TMorvexTapeStopDspDeviceTest, RetriggerCrossfadesToANewStopOfTheLiveInput)
@@ -355,10 +355,10 @@ TEST_F(TMorvexTapeStopDspDeviceTest, RetriggerCrossfadesToANewStopOfTheLiveInput
   const int Retrigger = mFrame;
   mpDevice->Start();
   EXPECT_TRUE(mpDevice->IsRunning());
-  EXPECT_EQ(mpDevice->IncomingWritePosition(), 0);
+  EXPECT_EQ(Probe().IncomingWritePosition(), 0);
   Render(2000);
 
-  const int Crossfade = mpDevice->CrossfadeLength();
+  const int Crossfade = Probe().CrossfadeLength();
   ASSERT_EQ(Crossfade, 44);
   TMorvexDeClickEnvelope Fade(Crossfade);
   for (int j = 0; j < Crossfade; ++j)
@@ -369,7 +369,7 @@ TEST_F(TMorvexTapeStopDspDeviceTest, RetriggerCrossfadesToANewStopOfTheLiveInput
   // Then the new voice alone: a new slow-down of the input from the
   // retrigger on. In the frame it takes over, the position still moves by
   // the old voice's speed (a standstill), so it stays one sample behind.
-  const int Length = mpDevice->SlowDownLength();
+  const int Length = Probe().SlowDownLength();
   ASSERT_EQ(Length, 5512);
   TMorvexDeClickEnvelope Curve(256);
   double Position = 0.0;
@@ -384,7 +384,7 @@ TEST_F(TMorvexTapeStopDspDeviceTest, RetriggerCrossfadesToANewStopOfTheLiveInput
     }
     Position += (j == Crossfade - 1) ? 0.0 : Speed;
   }
-  EXPECT_EQ(mpDevice->WritePosition(), 2000);
+  EXPECT_EQ(Probe().WritePosition(), 2000);
 }
 
 TEST_F(TMorvexTapeStopDspDeviceTest, AfterFifteenSecondsTheRecordingStopsAndPlaybackWraps)
@@ -394,21 +394,21 @@ TEST_F(TMorvexTapeStopDspDeviceTest, AfterFifteenSecondsTheRecordingStopsAndPlay
   SetTimes(4.0f, 64.0f);
   mpDevice->Start();
 
-  const int Record = mpDevice->RecordLength();
+  const int Record = Probe().RecordLength();
   ASSERT_EQ(Record, 330750);
   Render(Record);
-  EXPECT_EQ(mpDevice->WritePosition(), Record);
-  const double Position = mpDevice->ReadPosition();
+  EXPECT_EQ(Probe().WritePosition(), Record);
+  const double Position = Probe().ReadPosition();
   const double Lag = (double)Record - Position;
   ASSERT_GT(Lag, 100.0);
 
   Render(2000);
-  EXPECT_EQ(mpDevice->WritePosition(), Record);
+  EXPECT_EQ(Probe().WritePosition(), Record);
   // The position went past the end of the recording and starts over, at
   // the oldest samples of the recording.
-  EXPECT_NEAR(mpDevice->ReadPosition(), Position + 2000.0 - (double)(Record - 1), 1e-3);
-  EXPECT_LT(mpDevice->ReadPosition(), 2000.0);
-  EXPECT_NEAR(mLeft.back(), mpDevice->ReadPosition() - 3.0, 0.5);
+  EXPECT_NEAR(Probe().ReadPosition(), Position + 2000.0 - (double)(Record - 1), 1e-3);
+  EXPECT_LT(Probe().ReadPosition(), 2000.0);
+  EXPECT_NEAR(mLeft.back(), Probe().ReadPosition() - 3.0, 0.5);
 }
 
 // -------------------------------------------------------------------------------------------------

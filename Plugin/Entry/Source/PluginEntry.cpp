@@ -85,18 +85,23 @@ void gProcessAllPendingCommands()
   }
 }
 
-// Steps of the API start-up and shut-down whose subsystems (sockets,
-// graphics with windowing, the view toolkit, its skins and file dialogs)
-// are not part of the build yet. None of them may need an X display: hosts
-// scan and render without one.
+// The API start-up and shut-down steps of the subsystems above the engine;
+// today they do nothing. None of them may need an X display: hosts scan
+// and render without one.
+// Filled by the skin: installs its drawing factories for the controls.
 void gInstallSkinFactories() { }
+// Filled by the views: the toolkit's own message dialogs and text fields.
 void gSetUpDialogsAndTextFields() { }
+// Filled by the Windows platform layer (socket start-up); Linux needs none.
 void gInitSocketsStep() { }
 void gExitSocketsStep() { }
+// Filled by the graphics: the graph port, bitmap cache and font engine.
 void gGraphicsInitStep() { }
 void gGraphicsExitStep() { }
+// Filled by the application and views: event queue, timers, key bindings.
 void gToolkitInitStep() { }
 void gToolkitExitStep() { }
+// Filled by the file browser: the toolkit's open and save dialogs.
 void gFileDialogsInitStep() { }
 void gFileDialogsExitStep() { }
 
@@ -363,7 +368,8 @@ TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
 
     TPtr<TMorvexDocument> pDocument = new TMorvexDocument();
     TPtr<TMorvexAudioEngine> pEngine = new TMorvexAudioEngine(pDocument.Object());
-    // No editor root view yet: the binding gets none and has no editor.
+    // Without a root view the binding reports no editor; the plug-in
+    // editor's main frame is passed here.
     TVstPluginShell* pShell =
       new TVstPluginShell(HostCallback, pDocument.Object(), pEngine.Object(), nullptr);
     pShell->IncRef();

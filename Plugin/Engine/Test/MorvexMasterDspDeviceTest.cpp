@@ -1,6 +1,7 @@
 #include "Plugin/Engine/Source/MorvexMasterDspDevice.h"
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
-#include "Plugin/Engine/Test/MorvexDspTestDocument.h"
+#include "Plugin/Engine/Test/DeviceTestDocument.h"
+#include "Plugin/Engine/Test/DspTestSignals.h"
 
 #include "Framework/Audio/Source/SampleRateScale.h"
 
@@ -20,7 +21,7 @@ protected:
   void SetUp() override
   {
     gSampleRateScale = 1.0f;
-    mpDocument = new TDspTestDocument();
+    mpDocument = new TDeviceTestDocument(false);
     mpModel = new TMorvexDevice("Randomizer", mpDocument, TMorvexDevice::kMasterDeviceIndex, 0);
   }
 
@@ -63,7 +64,7 @@ protected:
     mpMaster->Process(mLeft.data(), mRight.data(), (int)mLeft.size());
   }
 
-  TPtr<TDspTestDocument> mpDocument;
+  TPtr<TDeviceTestDocument> mpDocument;
   TPtr<TMorvexDevice> mpModel;
   TPtr<TMorvexMasterDspDevice> mpMaster;
   std::vector<float> mLeft;

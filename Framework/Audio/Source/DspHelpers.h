@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/Array.h"
+#include "Framework/CoreTypes/Source/Memory.h"
+
+// Small helpers that the delay lines and the effect devices share.
+
+// Adds a half away from zero and truncates; the value must fit an int.
+// Unlike std::lround it rounds values just below a half up, as the devices
+// always did.
+inline int gRoundAwayFromZero(double Value)
+{
+  return (int)(Value + ((Value >= 0.0) ? 0.5 : -0.5));
+}
+
+// The smallest power of two >= Value (1 for anything below 2), at most
+// 2^30.
+inline int gNextPowerOfTwo(int Value)
+{
+  const int kLimit = 1 << 30;
+  if (Value >= kLimit)
+  {
+    return kLimit;
+  }
+  int Result = 1;
+  while (Result < Value)
+  {
+    Result <<= 1;
+  }
+  return Result;
+}
+
+// Gives the buffer Size samples, all zero. Allocates: never on the audio
+// thread's block path.
+template <class TAllocator>
+void gResizeAndClear(TArray<float, TAllocator>& Buffer, int Size)
+{
+  Buffer.SetSize(Size);
+  if (Buffer.Size() > 0)
+  {
+    TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
+  }
+}
