@@ -20,6 +20,12 @@ namespace
     return std::clamp(Channel, 0, 255);
   }
 
+  // A clip that nothing passes is (0, 0, 0, 0), wherever the rectangles were.
+  TRectT<int> gClip(TRectT<int> Rect, const TRectT<int>& Bounds)
+  {
+    return Rect.Intersect(Bounds).IsEmpty() ? TRectT<int>() : Rect;
+  }
+
   bool gContains(const TRectT<int>& Rect, const TPointT<int>& Point)
   {
     return Point.X() >= Rect.Left() && Point.X() < Rect.Right() &&
@@ -72,20 +78,14 @@ void TPixelCopySurface::SetClipRect(const TRectT<int>& Rect)
   const int N = mScaleFactor.Numerator();
   const int D = mScaleFactor.Denominator();
 
-  mClipRect = Rect;
-  mClipRect.Intersect(TRectT<int>(0, 0, mSize.X() * D / N, mSize.Y() * D / N));
-
-  mPixelClipRect = ToPixels(Rect);
-  mPixelClipRect.Intersect(TRectT<int>(0, 0, mSize.X(), mSize.Y()));
+  mClipRect = gClip(Rect, TRectT<int>(0, 0, mSize.X() * D / N, mSize.Y() * D / N));
+  mPixelClipRect = gClip(ToPixels(Rect), TRectT<int>(0, 0, mSize.X(), mSize.Y()));
 }
 
 void TPixelCopySurface::IntersectClipRect(const TRectT<int>& Rect)
 {
-  TRectT<int> Logical = Rect;
-  mClipRect = Logical.Intersect(mClipRect);
-
-  TRectT<int> Pixels = ToPixels(Rect);
-  mPixelClipRect = Pixels.Intersect(mPixelClipRect);
+  mClipRect = gClip(Rect, mClipRect);
+  mPixelClipRect = gClip(ToPixels(Rect), mPixelClipRect);
 }
 
 bool TPixelCopySurface::HasColorKey() const
