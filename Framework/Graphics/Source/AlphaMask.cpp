@@ -58,12 +58,23 @@ void TPixelCopyAlphaMask::Fill(float Opacity)
 void TPixelCopyAlphaMask::CopyFrom(const TPointT<int>& Destination, const TAlphaMask* pSource,
   const TRectT<int>& SourceRect)
 {
+  if (SourceRect.IsEmpty())
+  {
+    return;
+  }
+  const TPixelCopyAlphaMask* pMemoryMask = dynamic_cast<const TPixelCopyAlphaMask*>(pSource);
   for (int y = 0; y < SourceRect.Height(); ++y)
   {
+    unsigned char* pRow = &mBytes[(Destination.Y() + y) * mSize.X() + Destination.X()];
+    if (pMemoryMask)
+    {
+      TMemory::Copy(pRow, &pMemoryMask->mBytes[(SourceRect.Top() + y) * pMemoryMask->mSize.X() +
+        SourceRect.Left()], (size_t)SourceRect.Width());
+      continue;
+    }
     for (int x = 0; x < SourceRect.Width(); ++x)
     {
-      mBytes[(Destination.Y() + y) * mSize.X() + Destination.X() + x] =
-        SourceValueAt(pSource, SourceRect.Left() + x, SourceRect.Top() + y);
+      pRow[x] = SourceValueAt(pSource, SourceRect.Left() + x, SourceRect.Top() + y);
     }
   }
 }
