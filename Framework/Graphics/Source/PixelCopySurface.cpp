@@ -140,21 +140,14 @@ void TPixelCopySurface::LoadAlphaMask(const TString& Path)
 void TPixelCopySurface::Blit(const TPointT<int>& Destination, TSurface* pSource,
   const TRectT<int>& SourceRect, bool UseColorKey, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = gPixelCopySurface(pSource);
-  if (Opacity <= 0.0f || !pPixelSource)
+  TPixelCopySurface* pPixelSource = SourceToDraw(pSource, Opacity, false);
+  const TRectT<int> PixelDestination = DestinationAt(Destination, SourceRect);
+  if (!pPixelSource || !IsVisible(PixelDestination))
   {
     return;
   }
 
-  const TRectT<int> PixelDestination = ToPixels(TRectT<int>(Destination.X(), Destination.Y(),
-    SourceRect.Width(), SourceRect.Height()));
   const TRectT<int> PixelSource = pPixelSource->ToPixels(SourceRect);
-  TRectT<int> Clipped = PixelDestination;
-  if (Clipped.Intersect(mPixelClipRect).IsEmpty())
-  {
-    return;
-  }
-
   if (PixelDestination.Width() == PixelSource.Width() &&
       PixelDestination.Height() == PixelSource.Height())
   {
@@ -169,58 +162,38 @@ void TPixelCopySurface::Blit(const TPointT<int>& Destination, TSurface* pSource,
 void TPixelCopySurface::BlitAlphaMasked(const TPointT<int>& Destination, TSurface* pSource,
   const TRectT<int>& SourceRect, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = gPixelCopySurface(pSource);
-  if (Opacity <= 0.0f || !pPixelSource || !pPixelSource->AlphaMask())
+  TPixelCopySurface* pPixelSource = SourceToDraw(pSource, Opacity, true);
+  const TRectT<int> PixelDestination = DestinationAt(Destination, SourceRect);
+  if (pPixelSource && IsVisible(PixelDestination) && mpRenderer)
   {
-    return;
+    mpRenderer->BlitWithAlphaMask(PixelDestination, pSource,
+      pPixelSource->ToPixels(SourceRect), pPixelSource->AlphaMask(), Opacity);
   }
-
-  const TRectT<int> PixelDestination = ToPixels(TRectT<int>(Destination.X(), Destination.Y(),
-    SourceRect.Width(), SourceRect.Height()));
-  TRectT<int> Clipped = PixelDestination;
-  if (Clipped.Intersect(mPixelClipRect).IsEmpty() || !mpRenderer)
-  {
-    return;
-  }
-  mpRenderer->BlitWithAlphaMask(PixelDestination, pSource, pPixelSource->ToPixels(SourceRect),
-    pPixelSource->AlphaMask(), Opacity);
 }
 
 void TPixelCopySurface::StretchBlit(const TRectT<int>& Destination, TSurface* pSource,
   const TRectT<int>& SourceRect, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = gPixelCopySurface(pSource);
-  if (Opacity <= 0.0f || !pPixelSource)
-  {
-    return;
-  }
-
+  TPixelCopySurface* pPixelSource = SourceToDraw(pSource, Opacity, false);
   const TRectT<int> PixelDestination = ToPixels(Destination);
-  TRectT<int> Clipped = PixelDestination;
-  if (Clipped.Intersect(mPixelClipRect).IsEmpty())
+  if (pPixelSource && IsVisible(PixelDestination))
   {
-    return;
+    BlitScaled(PixelDestination, pPixelSource, pPixelSource->ToPixels(SourceRect), false,
+      Opacity);
   }
-  BlitScaled(PixelDestination, pPixelSource, pPixelSource->ToPixels(SourceRect), false,
-    Opacity);
 }
 
 void TPixelCopySurface::StretchBlitAlphaMasked(const TRectT<int>& Destination,
   TSurface* pSource, const TRectT<int>& SourceRect, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = gPixelCopySurface(pSource);
-  if (Opacity <= 0.0f || !pPixelSource || !pPixelSource->AlphaMask())
+  TPixelCopySurface* pPixelSource = SourceToDraw(pSource, Opacity, true);
+  const TRectT<int> PixelDestination = ToPixels(Destination);
+  if (!pPixelSource || !IsVisible(PixelDestination))
   {
     return;
   }
 
-  const TRectT<int> PixelDestination = ToPixels(Destination);
   const TRectT<int> PixelSource = pPixelSource->ToPixels(SourceRect);
-  TRectT<int> Clipped = PixelDestination;
-  if (Clipped.Intersect(mPixelClipRect).IsEmpty())
-  {
-    return;
-  }
   if (mpRenderer)
   {
     mpRenderer->BlitWithAlphaMask(PixelDestination, pSource, PixelSource,
@@ -232,41 +205,48 @@ void TPixelCopySurface::StretchBlitAlphaMasked(const TRectT<int>& Destination,
 void TPixelCopySurface::BlitTinted(const TPointT<int>& Destination, const TColor& Color,
   TSurface* pSource, const TRectT<int>& SourceRect, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = gPixelCopySurface(pSource);
-  if (Opacity <= 0.0f || !pPixelSource)
+  TPixelCopySurface* pPixelSource = SourceToDraw(pSource, Opacity, false);
+  const TRectT<int> PixelDestination = DestinationAt(Destination, SourceRect);
+  if (pPixelSource && IsVisible(PixelDestination) && mpRenderer)
   {
-    return;
+    mpRenderer->BlitRecolored(PixelDestination, pSource, pPixelSource->ToPixels(SourceRect),
+      Color, Opacity);
   }
-
-  const TRectT<int> PixelDestination = ToPixels(TRectT<int>(Destination.X(), Destination.Y(),
-    SourceRect.Width(), SourceRect.Height()));
-  TRectT<int> Clipped = PixelDestination;
-  if (Clipped.Intersect(mPixelClipRect).IsEmpty() || !mpRenderer)
-  {
-    return;
-  }
-  mpRenderer->BlitRecolored(PixelDestination, pSource, pPixelSource->ToPixels(SourceRect),
-    Color, Opacity);
 }
 
 void TPixelCopySurface::BlitTintedAlphaMasked(const TPointT<int>& Destination,
   const TColor& Color, TSurface* pSource, const TRectT<int>& SourceRect, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = gPixelCopySurface(pSource);
-  if (Opacity <= 0.0f || !pPixelSource || !pPixelSource->AlphaMask())
+  TPixelCopySurface* pPixelSource = SourceToDraw(pSource, Opacity, true);
+  const TRectT<int> PixelDestination = DestinationAt(Destination, SourceRect);
+  if (pPixelSource && IsVisible(PixelDestination) && mpRenderer)
   {
-    return;
+    mpRenderer->BlitRecoloredWithAlphaMask(PixelDestination, pSource,
+      pPixelSource->ToPixels(SourceRect), pPixelSource->AlphaMask(), Color, Opacity);
   }
+}
 
-  const TRectT<int> PixelDestination = ToPixels(TRectT<int>(Destination.X(), Destination.Y(),
-    SourceRect.Width(), SourceRect.Height()));
-  TRectT<int> Clipped = PixelDestination;
-  if (Clipped.Intersect(mPixelClipRect).IsEmpty() || !mpRenderer)
+TPixelCopySurface* TPixelCopySurface::SourceToDraw(TSurface* pSource, float Opacity,
+  bool NeedsAlphaMask) const
+{
+  TPixelCopySurface* pPixelSource = gPixelCopySurface(pSource);
+  if (Opacity <= 0.0f || !pPixelSource || (NeedsAlphaMask && !pPixelSource->AlphaMask()))
   {
-    return;
+    return nullptr;
   }
-  mpRenderer->BlitRecoloredWithAlphaMask(PixelDestination, pSource,
-    pPixelSource->ToPixels(SourceRect), pPixelSource->AlphaMask(), Color, Opacity);
+  return pPixelSource;
+}
+
+TRectT<int> TPixelCopySurface::DestinationAt(const TPointT<int>& Point,
+  const TRectT<int>& SourceRect) const
+{
+  return ToPixels(TRectT<int>(Point.X(), Point.Y(), SourceRect.Width(), SourceRect.Height()));
+}
+
+bool TPixelCopySurface::IsVisible(const TRectT<int>& PixelRect) const
+{
+  TRectT<int> Clipped = PixelRect;
+  return !Clipped.Intersect(mPixelClipRect).IsEmpty();
 }
 
 void TPixelCopySurface::BlitSameSize(const TRectT<int>& Destination,
@@ -418,31 +398,16 @@ void TPixelCopySurface::DrawLine(const TPointT<int>& From, const TPointT<int>& T
 void TPixelCopySurface::DrawVerticalLine(const TPointT<int>& Start, int Length,
   const TColor& Color, float Opacity)
 {
-  if (Opacity <= 0.0f)
-  {
-    return;
-  }
-
-  const TPointT<int> Top = ToPixels(Start);
-  const int Bottom = ToPixels(TPointT<int>(Start.X(), Start.Y() + Length)).Y();
-  TRectT<int> Line(Top.X(), Top.Y(), 1, Bottom - Top.Y());
-  if (Line.Intersect(mPixelClipRect).IsEmpty())
-  {
-    return;
-  }
-
-  if (Opacity < 1.0f)
-  {
-    mpPixelCopy->BlendRect(Line, ColorToPixel(Color), Opacity);
-  }
-  else
-  {
-    mpPixelCopy->DrawVerticalLine(TPointT<int>(Line.Left(), Line.Top()), Line.Height(),
-      ColorToPixel(Color));
-  }
+  DrawStraightLine(Start, TPointT<int>(Start.X(), Start.Y() + Length), Color, Opacity);
 }
 
 void TPixelCopySurface::DrawHorizontalLine(const TPointT<int>& Start, int Length,
+  const TColor& Color, float Opacity)
+{
+  DrawStraightLine(Start, TPointT<int>(Start.X() + Length, Start.Y()), Color, Opacity);
+}
+
+void TPixelCopySurface::DrawStraightLine(const TPointT<int>& Start, const TPointT<int>& End,
   const TColor& Color, float Opacity)
 {
   if (Opacity <= 0.0f)
@@ -450,22 +415,30 @@ void TPixelCopySurface::DrawHorizontalLine(const TPointT<int>& Start, int Length
     return;
   }
 
-  const TPointT<int> Left = ToPixels(Start);
-  const int Right = ToPixels(TPointT<int>(Start.X() + Length, Start.Y())).X();
-  TRectT<int> Line(Left.X(), Left.Y(), Right - Left.X(), 1);
+  // One pixel wide at every scale; the end is excluded.
+  const bool Vertical = (Start.X() == End.X());
+  const TPointT<int> First = ToPixels(Start);
+  const TPointT<int> Last = ToPixels(End);
+  TRectT<int> Line(First.X(), First.Y(), Vertical ? 1 : Last.X() - First.X(),
+    Vertical ? Last.Y() - First.Y() : 1);
   if (Line.Intersect(mPixelClipRect).IsEmpty())
   {
     return;
   }
 
+  const unsigned int Value = ColorToPixel(Color);
+  const TPointT<int> At(Line.Left(), Line.Top());
   if (Opacity < 1.0f)
   {
-    mpPixelCopy->BlendRect(Line, ColorToPixel(Color), Opacity);
+    mpPixelCopy->BlendRect(Line, Value, Opacity);
+  }
+  else if (Vertical)
+  {
+    mpPixelCopy->DrawVerticalLine(At, Line.Height(), Value);
   }
   else
   {
-    mpPixelCopy->DrawHorizontalLine(TPointT<int>(Line.Left(), Line.Top()), Line.Width(),
-      ColorToPixel(Color));
+    mpPixelCopy->DrawHorizontalLine(At, Line.Width(), Value);
   }
 }
 
@@ -524,17 +497,14 @@ void TPixelCopySurface::FillRect(const TRectT<int>& Rect, const TColor& Color, f
 void TPixelCopySurface::TileRect(const TRectT<int>& Rect, const TPointT<int>& PatternOrigin,
   TSurface* pPattern, float Opacity)
 {
-  TPixelCopySurface* pPixelPattern = gPixelCopySurface(pPattern);
-  if (Opacity <= 0.0f || !pPixelPattern)
+  TPixelCopySurface* pPixelPattern = SourceToDraw(pPattern, Opacity, false);
+  const TRectT<int> Area = ToPixels(Rect);
+  if (!pPixelPattern || !IsVisible(Area))
   {
     return;
   }
-
-  const TRectT<int> Area = ToPixels(Rect);
-  TRectT<int> Clipped = Area;
   const TPointT<int> PatternWidthHeight = pPixelPattern->Size();
-  if (Clipped.Intersect(mPixelClipRect).IsEmpty() ||
-      PatternWidthHeight.X() <= 0 || PatternWidthHeight.Y() <= 0)
+  if (PatternWidthHeight.X() <= 0 || PatternWidthHeight.Y() <= 0)
   {
     return;
   }
@@ -554,8 +524,7 @@ void TPixelCopySurface::TileRect(const TRectT<int>& Rect, const TPointT<int>& Pa
       const int SourceY = SourceOffset(Area.Top() - Origin.Y() + Row, PatternWidthHeight.Y());
       const int PieceHeight = std::min(PatternWidthHeight.Y() - SourceY, Area.Height() - Row);
       const TRectT<int> Piece(Area.Left() + Column, Area.Top() + Row, PieceWidth, PieceHeight);
-      TRectT<int> VisiblePiece = Piece;
-      if (!VisiblePiece.Intersect(mPixelClipRect).IsEmpty())
+      if (IsVisible(Piece))
       {
         BlitSameSize(Piece, pPixelPattern, TRectT<int>(SourceX, SourceY, PieceWidth, PieceHeight),
           false, Opacity);

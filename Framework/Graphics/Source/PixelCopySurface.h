@@ -159,6 +159,16 @@ protected:
 
 private:
   bool IsUnscaled() const;
+  // The source as a pixel-copy surface when a blit of it at that opacity
+  // draws anything (with a mask when the blit needs one), else null.
+  TPixelCopySurface* SourceToDraw(TSurface* pSource, float Opacity, bool NeedsAlphaMask) const;
+  // In pixels: a draw at Point with the source rectangle's logical size.
+  TRectT<int> DestinationAt(const TPointT<int>& Point, const TRectT<int>& SourceRect) const;
+  // Whether any pixel of the rectangle passes the pixel clip.
+  bool IsVisible(const TRectT<int>& PixelRect) const;
+  // A vertical line when Start and End share x, else a horizontal one.
+  void DrawStraightLine(const TPointT<int>& Start, const TPointT<int>& End,
+    const TColor& Color, float Opacity);
   // The pixel rectangle filled with a raw value, blended below opacity 1.
   void FillPixelRect(const TRectT<int>& Rect, unsigned int Value, float Opacity);
   void BlendPixel(const TPointT<int>& Point, const TColor& Color, float Opacity);

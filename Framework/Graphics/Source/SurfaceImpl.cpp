@@ -28,13 +28,8 @@ TSurfaceImpl::TSurfaceImpl(XImage* pImage, const TPointT<int>& Size)
 
 TSurfaceImpl::TSurfaceImpl(XImage* pImage, const TPtr<TXShmSegment>& pSegment,
   const TPointT<int>& Size)
-  : TPixelCopySurface(Size),
-    mIsLocked(false),
-    mArePixelsLocked(false),
-    mpImage(pImage),
-    mpSharedMemorySegment(nullptr)
+  : TSurfaceImpl(pImage, Size)
 {
-  Init();
   mpSharedMemorySegment = &pSegment->mInfo;
   mpSegmentOwner = pSegment;
 }

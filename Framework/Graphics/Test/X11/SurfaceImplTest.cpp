@@ -35,6 +35,18 @@ TFields SFields(const TPixelFormat& Format, unsigned int Pixel)
     (Pixel & (unsigned int)Format.mBlueMask) >> Format.mBlueShift };
 }
 
+// A copier of its own over the surface's pixels.
+TPtr<TPixelCopy> SCopier(TSurfaceImpl* pSurface)
+{
+  if (pSurface->PixelFormatInfo() == 16)
+  {
+    return new TPixelCopyT<unsigned short>(pSurface->PixelFormat(), pSurface->Pixels(),
+      pSurface->BytesPerLine() / 2);
+  }
+  return new TPixelCopyT<unsigned int>(pSurface->PixelFormat(), pSurface->Pixels(),
+    pSurface->BytesPerLine() / 4);
+}
+
 } // namespace
 
 TEST(TSurfaceImplTest, ServerDepthGivesThePixelFormat)
@@ -148,11 +160,7 @@ TEST(TSurfaceImplTest, BlendRectWeighsWithEightBits)
     TPtr<TSurfaceImpl> pSurface = SCreateSurface(Format, TPointT<int>(6, 3));
     ASSERT_NE(pSurface.Object(), nullptr);
     const TPixelFormat& PixelFormat = pSurface->PixelFormat();
-    TPtr<TPixelCopy> pCopy = (Format.mBitsPerPixel == 16) ?
-      (TPixelCopy*)new TPixelCopyT<unsigned short>(PixelFormat, pSurface->Pixels(),
-        pSurface->BytesPerLine() / 2) :
-      (TPixelCopy*)new TPixelCopyT<unsigned int>(PixelFormat, pSurface->Pixels(),
-        pSurface->BytesPerLine() / 4);
+    TPtr<TPixelCopy> pCopy = SCopier(pSurface);
 
     const unsigned int Old = pSurface->ColorToPixel(TColor(200, 100, 40));
     const unsigned int New = pSurface->ColorToPixel(TColor(16, 160, 255));
@@ -212,12 +220,7 @@ TEST(TSurfaceImplTest, CopierFillsCopiesAndStretches)
     TPtr<TSurfaceImpl> pTarget = SCreateSurface(Format, TPointT<int>(8, 6));
     ASSERT_NE(pSource.Object(), nullptr);
     ASSERT_NE(pTarget.Object(), nullptr);
-    const TPixelFormat& PixelFormat = pTarget->PixelFormat();
-    TPtr<TPixelCopy> pCopy = (Format.mBitsPerPixel == 16) ?
-      (TPixelCopy*)new TPixelCopyT<unsigned short>(PixelFormat, pTarget->Pixels(),
-        pTarget->BytesPerLine() / 2) :
-      (TPixelCopy*)new TPixelCopyT<unsigned int>(PixelFormat, pTarget->Pixels(),
-        pTarget->BytesPerLine() / 4);
+    TPtr<TPixelCopy> pCopy = SCopier(pTarget);
 
     // distinct pixels: column x, row y
     const auto SourcePixel = [&](int X, int Y) {
@@ -294,11 +297,7 @@ TEST(TSurfaceImplTest, KeyedCopySkipsKeyPixels)
     TPtr<TSurfaceImpl> pTarget = SCreateSurface(Format, TPointT<int>(3, 1));
     ASSERT_NE(pSource.Object(), nullptr);
     ASSERT_NE(pTarget.Object(), nullptr);
-    TPtr<TPixelCopy> pCopy = (Format.mBitsPerPixel == 16) ?
-      (TPixelCopy*)new TPixelCopyT<unsigned short>(pTarget->PixelFormat(), pTarget->Pixels(),
-        pTarget->BytesPerLine() / 2) :
-      (TPixelCopy*)new TPixelCopyT<unsigned int>(pTarget->PixelFormat(), pTarget->Pixels(),
-        pTarget->BytesPerLine() / 4);
+    TPtr<TPixelCopy> pCopy = SCopier(pTarget);
 
     const TColor Key(255, 0, 255);
     pSource->SetColorKey(Key);
