@@ -1,5 +1,6 @@
 #include "Framework/CoreTypes/Source/IppLayer.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -106,6 +107,40 @@ namespace
   }
 }
 
+namespace
+{
+  inline IppStatus gCheckImage(const void* p, int step, IppiSize roiSize)
+  {
+    if (p == nullptr)
+    {
+      return ippStsNullPtrErr;
+    }
+    if (roiSize.width < 1 || roiSize.height < 1)
+    {
+      return ippStsSizeErr;
+    }
+    const int RowBytes = roiSize.width * 4;
+    if (roiSize.height > 1 && step < RowBytes && step > -RowBytes)
+    {
+      return ippStsStepErr;
+    }
+    return ippStsNoErr;
+  }
+
+  // Runs RowWork(pRow) for every row of a four-channel image region.
+  template <class TRowWork>
+  IppStatus gForEachRow(IppStatus Status, Ipp8u* pFirst, int step, IppiSize roiSize,
+    TRowWork RowWork)
+  {
+    return gIfValid(Status, [&]() {
+      for (int y = 0; y < roiSize.height; ++y)
+      {
+        RowWork(pFirst + (ptrdiff_t)y * step);
+      }
+    });
+  }
+}
+
 IppStatus ippInit() { return ippStsNoErr; }
 
 IppStatus ippsCopy_8u(const Ipp8u* pSrc, Ipp8u* pDst, int len) { return gCopy(pSrc, pDst, len); }
@@ -144,3 +179,65 @@ IppStatus ippsAdd_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, in
 IppStatus ippsAdd_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len) { return gAddInPlace(pSrc, pSrcDst, len); }
 IppStatus ippsMulC_64f(const Ipp64f* pSrc, Ipp64f val, Ipp64f* pDst, int len) { return gMulC(pSrc, val, pDst, len); }
 IppStatus ippsMulC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len) { return gMulCInPlace(val, pSrcDst, len); }
+
+IppStatus ippiCopy_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,
+  IppiSize roiSize)
+{
+  IppStatus Status = gCheckImage(pSrc, srcStep, roiSize);
+  if (Status == ippStsNoErr)
+  {
+    Status = gCheckImage(pDst, dstStep, roiSize);
+  }
+  return gIfValid(Status, [&]() {
+    for (int y = 0; y < roiSize.height; ++y)
+    {
+      std::memmove(pDst + (ptrdiff_t)y * dstStep, pSrc + (ptrdiff_t)y * srcStep,
+        (size_t)roiSize.width * 4);
+    }
+  });
+}
+
+IppStatus ippiSet_8u_C4R(const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSize roiSize)
+{
+  const IppStatus Status = (value == nullptr) ? ippStsNullPtrErr :
+    gCheckImage(pDst, dstStep, roiSize);
+  return gForEachRow(Status, pDst, dstStep, roiSize, [&](Ipp8u* pRow) {
+    for (int x = 0; x < roiSize.width; ++x)
+    {
+      std::memcpy(pRow + x * 4, value, 4);
+    }
+  });
+}
+
+IppStatus ippiAlphaPremulC_8u_C4IR(Ipp8u alpha, Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize)
+{
+  return gForEachRow(gCheckImage(pSrcDst, srcDstStep, roiSize), pSrcDst, srcDstStep,
+    roiSize, [&](Ipp8u* pRow) {
+      for (int i = 0; i < roiSize.width * 4; ++i)
+      {
+        pRow[i] = (Ipp8u)((pRow[i] * alpha + 127) / 255);
+      }
+    });
+}
+
+IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize, int scaleFactor)
+{
+  IppStatus Status = (value == nullptr) ? ippStsNullPtrErr :
+    gCheckImage(pSrcDst, srcDstStep, roiSize);
+  if (Status == ippStsNoErr && (scaleFactor < 0 || scaleFactor > 8))
+  {
+    Status = ippStsSizeErr;
+  }
+  return gForEachRow(Status, pSrcDst, srcDstStep, roiSize, [&](Ipp8u* pRow) {
+    for (int x = 0; x < roiSize.width; ++x)
+    {
+      for (int c = 0; c < 4; ++c)
+      {
+        const int Sum = (pRow[x * 4 + c] + value[c]) >> scaleFactor;
+        pRow[x * 4 + c] = (Ipp8u)((Sum > 255) ? 255 : Sum);
+      }
+    }
+  });
+}

@@ -20,7 +20,15 @@ enum IppStatus
 {
   ippStsSizeErr = -6,
   ippStsNullPtrErr = -8,
+  ippStsStepErr = -14,
   ippStsNoErr = 0
+};
+
+// The width and height of an image region in pixels.
+struct IppiSize
+{
+  int width;
+  int height;
 };
 
 // Would pick the code path for the processor; there is only one here.
@@ -69,3 +77,20 @@ IppStatus ippsAdd_64f(const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f* pDst, in
 IppStatus ippsAdd_64f_I(const Ipp64f* pSrc, Ipp64f* pSrcDst, int len);
 IppStatus ippsMulC_64f(const Ipp64f* pSrc, Ipp64f val, Ipp64f* pDst, int len);
 IppStatus ippsMulC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len);
+
+// Images of four 8-bit channels per pixel; steps are the signed distances
+// between rows in bytes. A null pointer answers ippStsNullPtrErr, a width
+// or height below 1 ippStsSizeErr, a step shorter than a row ippStsStepErr.
+
+// Copies the region row by row.
+IppStatus ippiCopy_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,
+  IppiSize roiSize);
+// Writes value[0..3] into the four channels of every pixel.
+IppStatus ippiSet_8u_C4R(const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSize roiSize);
+// Multiplies every channel by alpha / 255, rounded to the nearest integer.
+IppStatus ippiAlphaPremulC_8u_C4IR(Ipp8u alpha, Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize);
+// Adds value[0..3] to the four channels, saturating at 255; the sum is
+// shifted right by scaleFactor (0 to 8) before it saturates.
+IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize, int scaleFactor);

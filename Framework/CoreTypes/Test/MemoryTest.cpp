@@ -249,6 +249,62 @@ TEST(TIppLayerTest, VectorPrimitives)
   EXPECT_EQ(ippStsNoErr, ippInit());
 }
 
+TEST(TIppLayerTest, FourChannelImagePrimitives)
+{
+  // 3 x 2 pixels of 4 bytes in rows of 16 bytes; the row padding is never
+  // touched
+  Ipp8u Image[2 * 16];
+  for (int i = 0; i < 32; ++i)
+  {
+    Image[i] = (Ipp8u)i;
+  }
+  const IppiSize Size = { 3, 2 };
+
+  const Ipp8u Value[4] = { 1, 2, 3, 255 };
+  EXPECT_EQ(ippStsNoErr, ippiSet_8u_C4R(Value, Image, 16, Size));
+  EXPECT_EQ(1, Image[0]);
+  EXPECT_EQ(255, Image[11]);
+  EXPECT_EQ(12, Image[12]);
+  EXPECT_EQ(3, Image[16 + 2]);
+  EXPECT_EQ(28, Image[28]);
+
+  // c * a / 255, rounded: 255 keeps, 0 clears
+  Ipp8u Pixels[8] = { 0, 1, 128, 255, 100, 200, 50, 2 };
+  const IppiSize One = { 2, 1 };
+  EXPECT_EQ(ippStsNoErr, ippiAlphaPremulC_8u_C4IR(255, Pixels, 8, One));
+  EXPECT_EQ(128, Pixels[2]);
+  EXPECT_EQ(ippStsNoErr, ippiAlphaPremulC_8u_C4IR(128, Pixels, 8, One));
+  const Ipp8u Halved[8] = { 0, 1, 64, 128, 50, 100, 25, 1 };
+  EXPECT_EQ(0, std::memcmp(Pixels, Halved, 8));
+  EXPECT_EQ(ippStsNoErr, ippiAlphaPremulC_8u_C4IR(0, Pixels, 8, One));
+  EXPECT_EQ(0, Pixels[3]);
+
+  // with saturation, then shifted
+  Ipp8u Sums[4] = { 10, 200, 255, 0 };
+  const Ipp8u Add[4] = { 5, 100, 1, 255 };
+  const IppiSize Pixel = { 1, 1 };
+  EXPECT_EQ(ippStsNoErr, ippiAddC_8u_C4IRSfs(Add, Sums, 4, Pixel, 0));
+  const Ipp8u Saturated[4] = { 15, 255, 255, 255 };
+  EXPECT_EQ(0, std::memcmp(Sums, Saturated, 4));
+  EXPECT_EQ(ippStsNoErr, ippiAddC_8u_C4IRSfs(Add, Sums, 4, Pixel, 1));
+  EXPECT_EQ(10, Sums[0]);
+  EXPECT_EQ(255, Sums[3]);
+
+  // copies between strides
+  Ipp8u Copy[2 * 12] = {};
+  EXPECT_EQ(ippStsNoErr, ippiCopy_8u_C4R(Image, 16, Copy, 12, Size));
+  EXPECT_EQ(0, std::memcmp(Copy, Image, 12));
+  EXPECT_EQ(0, std::memcmp(Copy + 12, Image + 16, 12));
+
+  // bad arguments change nothing
+  EXPECT_EQ(ippStsNullPtrErr, ippiSet_8u_C4R(nullptr, Image, 16, Size));
+  EXPECT_EQ(ippStsNullPtrErr, ippiCopy_8u_C4R(Image, 16, nullptr, 16, Size));
+  EXPECT_EQ(ippStsSizeErr, ippiSet_8u_C4R(Value, Image, 16, IppiSize { 0, 2 }));
+  EXPECT_EQ(ippStsStepErr, ippiSet_8u_C4R(Value, Image, 8, Size));
+  EXPECT_EQ(ippStsSizeErr, ippiAddC_8u_C4IRSfs(Add, Sums, 4, Pixel, 9));
+  EXPECT_EQ(10, Sums[0]);
+}
+
 // -----------------------------------------------------------------------------
 
 TEST_F(TEmergencyReserveTest, ServesUpToTheLimitAndRaisesAbove)

@@ -1,0 +1,31 @@
+# morvex_x_test(<name> TARGET <test program> DEPTH <15|16|24>
+#   [SIZE <width>x<height>] [DPI <dots per inch>] [NO_SHM] [ARGS <args...>])
+#
+# Registers a CTest test that runs the GoogleTest program under its own Xvfb
+# (tools/xvfb-run-test): the server picks a free display itself, so tests run
+# side by side under `ctest -j`. A server that does not start fails the test.
+# The program sees the server it asked for in MORVEX_TEST_X_DEPTH and
+# MORVEX_TEST_X_SHM (1 or 0) and checks that it got it.
+function(morvex_x_test name)
+  cmake_parse_arguments(ARG "NO_SHM" "TARGET;DEPTH;SIZE;DPI" "ARGS" ${ARGN})
+  if(NOT ARG_SIZE)
+    set(ARG_SIZE 1024x768)
+  endif()
+  if(NOT ARG_DPI)
+    set(ARG_DPI 96)
+  endif()
+  set(launcher_args --depth ${ARG_DEPTH} --size ${ARG_SIZE} --dpi ${ARG_DPI})
+  set(shm 1)
+  if(ARG_NO_SHM)
+    list(APPEND launcher_args --no-shm)
+    set(shm 0)
+  endif()
+
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/xvfb-run-test ${launcher_args}
+      -- $<TARGET_FILE:${ARG_TARGET}> ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 300
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test
+    ENVIRONMENT "MORVEX_TEST_X_DEPTH=${ARG_DEPTH};MORVEX_TEST_X_SHM=${shm}")
+endfunction()
