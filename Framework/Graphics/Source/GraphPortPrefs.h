@@ -19,8 +19,9 @@ class TGraphPortPrefs : public TSingleton<TGraphPortPrefs>, public TDocumentNode
 {
 public:
   // Create and delete functions for TSingleton::SCreate: the singleton holds
-  // one reference to the counted node, the application preferences another.
-  // The delete function does nothing: the node ends with its last reference.
+  // one reference to the counted node, the application preferences another;
+  // the delete function drops the singleton's, so the node ends with the
+  // last one.
   static TGraphPortPrefs* SCreateCounted();
   static void SReleaseCounted(TGraphPortPrefs* pPrefs);
 
