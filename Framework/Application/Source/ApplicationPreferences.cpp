@@ -5,6 +5,7 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
 
 #include <exception>
 
@@ -19,6 +20,7 @@ void TApplicationPreferences::SReleaseCounted(TApplicationPreferences* pPreferen
 }
 
 TApplicationPreferences::TApplicationPreferences()
+  : mpGraphPortPrefs(TSingleton<TGraphPortPrefs>::SInstance())
 {
   if (mpGraphPortPrefs)
   {

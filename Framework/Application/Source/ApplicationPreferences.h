@@ -43,7 +43,7 @@ protected:
   // Writes the file; a failure is shown as a warning.
   void Save();
 
-  // The graphics preferences, saved as the child "GraphPortPrefs" once the
-  // graphics layer provides them; null until then.
+  // The context's graphics preferences, saved as the child
+  // "GraphPortPrefs"; null when graphics have not been started.
   TPtr<TDocumentNode> mpGraphPortPrefs;
 };

@@ -2,6 +2,7 @@
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 
 #include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Views/Source/BaseViewsPrefs.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,25 @@ TEST_F(TMorvexPrefsTest, FirstStartUsesTheDefaultsAndWritesTheFileAtTheEnd)
     ++Elements;
   }
   EXPECT_EQ(Elements, 6u) << "five keys and the root\n" << Xml;
+}
+
+TEST_F(TMorvexPrefsTest, GraphicsPreferencesAreNeitherLoadedNorSaved)
+{
+  TGraphPortPrefs* pGraphPortPrefs = TSingleton<TGraphPortPrefs>::SCreate(
+    TGraphPortPrefs::SCreateCounted, TGraphPortPrefs::SReleaseCounted);
+  WriteFile("<?xml version=\"1.0\"?>\n<MorvexPrefs><RandomizeOnLoad>false</RandomizeOnLoad>"
+    "<GraphPortPrefs><MaxFrameRate>25</MaxFrameRate></GraphPortPrefs></MorvexPrefs>\n");
+
+  TMorvexPrefs::SCreate();
+  EXPECT_FALSE(TMorvexPrefs::SMorvexPrefs()->RandomizeOnLoad().Value());
+  EXPECT_EQ(pGraphPortPrefs->mMaxFrameRate.Value(), 60);
+  TMorvexPrefs::SDestroy();
+
+  const std::string Xml = ReadFile();
+  EXPECT_NE(Xml.find("<RandomizeOnLoad>false</RandomizeOnLoad>"), std::string::npos) << Xml;
+  EXPECT_EQ(Xml.find("GraphPortPrefs"), std::string::npos) << Xml;
+  EXPECT_EQ(Xml.find("MaxFrameRate"), std::string::npos) << Xml;
+  TSingleton<TGraphPortPrefs>::SDestroy();
 }
 
 TEST_F(TMorvexPrefsTest, ValuesSurviveTheNextInstance)
