@@ -39,12 +39,19 @@ public:
 
     CoreTypesInit();
     DocumentTypesInit();
-    gInitFontLibrary();
+    // The font engine's start-up brings the font library itself.
+    if (!SFontEngineChild())
+    {
+      gInitFontLibrary();
+    }
   }
 
   void TearDown() override
   {
-    gExitFontLibrary();
+    if (!SFontEngineChild())
+    {
+      gExitFontLibrary();
+    }
     DocumentTypesExit();
     CoreTypesExit();
     if (!sRoot.empty())
@@ -55,6 +62,9 @@ public:
   }
 
   static const std::string& SRoot() { return sRoot; }
+
+  // A font engine case runs in a program of its own (see FontEngineTest).
+  static bool SFontEngineChild() { return std::getenv("MORVEX_FONT_ENGINE_CHILD") != nullptr; }
 
 private:
   static inline std::string sRoot;
