@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Framework/CoreTypes/Source/Color.h"
 #include "Framework/CoreTypes/Source/Fraction.h"
 #include "Framework/CoreTypes/Source/List.h"
+#include "Framework/CoreTypes/Source/Point.h"
 #include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/CoreTypes/Source/ReferenceCountable.h"
 #include "Framework/CoreTypes/Source/String.h"
@@ -97,6 +99,24 @@ public:
   int TextWidth(const TFraction& Scale, const TString& Text);
   int TextHeight(const TFraction& Scale, const TString& Text);
   int LineHeight(const TFraction& Scale);
+
+  // Drawing into a pixel surface of any type with the pixel-copy surface's
+  // pixel operations (FreetypeFontDrawing.h); the position is logical, the
+  // result the pen's end offset in logical units. Orientations: 0 normal,
+  // 1 turned 90° clockwise, 2 mirrored left to right, 3 turned 90°
+  // counter-clockwise. Alpha-mask mode 0 leaves the surface's mask alone.
+  template <class TSurfaceT>
+  TPointT<int> DrawTextOn(TSurfaceT& Surface, const TPointT<int>& Position, const TString& Text,
+    const TColor& Color, int OutlineWidth, float Opacity, float MaxMaskOpacity,
+    int AlphaMaskMode);
+  template <class TSurfaceT>
+  TPointT<int> DrawTwoToneTextOn(TSurfaceT& Surface, const TPointT<int>& Position,
+    const TString& Text, const TColor& Color, const TColor& SecondColor, float Opacity,
+    const float* pThresholds);
+  template <class TSurfaceT>
+  TPointT<int> DrawOrientedTextOn(TSurfaceT& Surface, const TPointT<int>& Position,
+    const TString& Text, const TColor& Color, int OutlineWidth, float Opacity,
+    float MaxMaskOpacity, int Orientation, int AlphaMaskMode);
 
   // Owned by the cache.
   TCachedGlyph* GetGlyph(char16_t Char, int OutlineWidth);
