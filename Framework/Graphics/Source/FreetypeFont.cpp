@@ -160,17 +160,7 @@ TFreetypeFont::TFallbackFont::~TFallbackFont()
 // -------------------------------------------------------------------------------------------------
 
 TFreetypeFont::TFreetypeFont(const TFontSettings& Settings, bool UsesUiScaleFactor)
-  : mpFace(nullptr),
-    mWidth(0.0f),
-    mHeight(0.0f),
-    mExtraHorizontalSpacing(0.0f),
-    mExtraVerticalSpacing(0.0f),
-    mExtraBaselineOffset(0.0f),
-    mBold(false),
-    mItalic(false),
-    mAntiAlias(false),
-    mAutoHint(false),
-    mUsesUiScaleFactor(UsesUiScaleFactor)
+  : mUsesUiScaleFactor(UsesUiScaleFactor)
 {
   LoadFaceByName(Settings.mFamilyName.Value(), Settings.mPostScriptName.Value(),
     Settings.mAntiAlias.Value(), Settings.mAutoHint.Value(), Settings.mWidth.Value(),
@@ -180,17 +170,7 @@ TFreetypeFont::TFreetypeFont(const TFontSettings& Settings, bool UsesUiScaleFact
 }
 
 TFreetypeFont::TFreetypeFont(const TFontFileSettings& Settings, bool UsesUiScaleFactor)
-  : mpFace(nullptr),
-    mWidth(0.0f),
-    mHeight(0.0f),
-    mExtraHorizontalSpacing(0.0f),
-    mExtraVerticalSpacing(0.0f),
-    mExtraBaselineOffset(0.0f),
-    mBold(false),
-    mItalic(false),
-    mAntiAlias(false),
-    mAutoHint(false),
-    mUsesUiScaleFactor(UsesUiScaleFactor)
+  : mUsesUiScaleFactor(UsesUiScaleFactor)
 {
   LoadFace(Settings.mFileName.Value(), 0, Settings.mAntiAlias.Value(),
     Settings.mAutoHint.Value(), (float)Settings.mSize.Value().X(),
@@ -505,6 +485,25 @@ void TFreetypeFont::SetFaceSize(FT_Face& rpFace, const TString& Path)
 
 // -------------------------------------------------------------------------------------------------
 
+TFreetypeFont::TStyle TFreetypeFont::Style() const
+{
+  return TStyle { mWidth, mHeight, mExtraHorizontalSpacing, mExtraVerticalSpacing,
+    mExtraBaselineOffset, mBold, mItalic, mAntiAlias, mAutoHint };
+}
+
+void TFreetypeFont::SetStyle(const TStyle& Style)
+{
+  mWidth = Style.mWidth;
+  mHeight = Style.mHeight;
+  mExtraHorizontalSpacing = Style.mExtraHorizontalSpacing;
+  mExtraVerticalSpacing = Style.mExtraVerticalSpacing;
+  mExtraBaselineOffset = Style.mExtraBaselineOffset;
+  mBold = Style.mBold;
+  mItalic = Style.mItalic;
+  mAntiAlias = Style.mAntiAlias;
+  mAutoHint = Style.mAutoHint;
+}
+
 FT_Face TFreetypeFont::FaceForChar(char16_t Char)
 {
   if (FT_Get_Char_Index(mpFace, Char) != 0)
@@ -546,43 +545,33 @@ FT_Face TFreetypeFont::FaceForChar(char16_t Char)
 
     // The candidate gets a face of its own; the font's fields come back as
     // they were, whatever the attempt did to them.
-    const float Width = mWidth, Height = mHeight;
-    const float ExtraHorizontalSpacing = mExtraHorizontalSpacing;
-    const float ExtraVerticalSpacing = mExtraVerticalSpacing;
-    const float ExtraBaselineOffset = mExtraBaselineOffset;
-    const bool Bold = mBold, Italic = mItalic, AntiAlias = mAntiAlias, AutoHint = mAutoHint;
+    const TStyle Saved = Style();
+    const auto Load = [&](FT_Face& rpFace, bool Bold, bool Italic)
+    {
+      LoadFaceByNameInto(rpFace, Candidate.mFamilyName, Candidate.mPostScriptName,
+        Saved.mAntiAlias, Saved.mAutoHint, Saved.mWidth, Saved.mHeight,
+        Saved.mExtraHorizontalSpacing, Saved.mExtraVerticalSpacing, Saved.mExtraBaselineOffset,
+        Bold, Italic);
+    };
 
     FT_Face pFace = nullptr;
     try
     {
       try
       {
-        LoadFaceByNameInto(pFace, Candidate.mFamilyName, Candidate.mPostScriptName,
-          AntiAlias, AutoHint, Width, Height, ExtraHorizontalSpacing, ExtraVerticalSpacing,
-          ExtraBaselineOffset, Bold, Italic);
+        Load(pFace, Saved.mBold, Saved.mItalic);
       }
       catch (const TReadableException&)
       {
         SReleaseFace(pFace);
-        LoadFaceByNameInto(pFace, Candidate.mFamilyName, Candidate.mPostScriptName,
-          AntiAlias, AutoHint, Width, Height, ExtraHorizontalSpacing, ExtraVerticalSpacing,
-          ExtraBaselineOffset, Candidate.mBold, Candidate.mItalic);
+        Load(pFace, Candidate.mBold, Candidate.mItalic);
       }
     }
     catch (const TReadableException&)
     {
       SReleaseFace(pFace);
     }
-
-    mWidth = Width;
-    mHeight = Height;
-    mExtraHorizontalSpacing = ExtraHorizontalSpacing;
-    mExtraVerticalSpacing = ExtraVerticalSpacing;
-    mExtraBaselineOffset = ExtraBaselineOffset;
-    mBold = Bold;
-    mItalic = Italic;
-    mAntiAlias = AntiAlias;
-    mAutoHint = AutoHint;
+    SetStyle(Saved);
 
     if (!pFace)
     {
@@ -650,9 +639,8 @@ void TFreetypeFont::SetGlyphMetrics(TCachedGlyph* pGlyph, FT_Face pFace,
   }
 }
 
-TPtr<TFreetypeFont::TCachedGlyph> TFreetypeFont::RenderGlyph(char16_t Char)
+bool TFreetypeFont::LoadGlyphSlot(TCachedGlyph* pGlyph, char16_t Char)
 {
-  TPtr<TCachedGlyph> pGlyph(new TCachedGlyph());
   FT_Face pFace = FaceForChar(Char);
   pGlyph->mpFace = pFace;
   pGlyph->mAdvanceX = mWidth;
@@ -663,33 +651,48 @@ TPtr<TFreetypeFont::TCachedGlyph> TFreetypeFont::RenderGlyph(char16_t Char)
   {
     Flags |= FT_LOAD_FORCE_AUTOHINT;
   }
-  if (FT_Load_Char(pFace, Char, Flags) != 0)
+  return FT_Load_Char(pFace, Char, Flags) == 0;
+}
+
+namespace
+{
+  // Releases FreeType's glyph and stroker on every way out.
+  struct TFreeTypeGlyphGuard
+  {
+    FT_Glyph mpGlyph = nullptr;
+    FT_Stroker mpStroker = nullptr;
+
+    ~TFreeTypeGlyphGuard()
+    {
+      if (mpGlyph)
+      {
+        FT_Done_Glyph(mpGlyph);
+      }
+      if (mpStroker)
+      {
+        FT_Stroker_Done(mpStroker);
+      }
+    }
+  };
+}
+
+TPtr<TFreetypeFont::TCachedGlyph> TFreetypeFont::RenderGlyph(char16_t Char)
+{
+  TPtr<TCachedGlyph> pGlyph(new TCachedGlyph());
+  if (!LoadGlyphSlot(pGlyph.Object(), Char))
   {
     return pGlyph;
   }
 
-  FT_Glyph pFtGlyph = nullptr;
-  if (FT_Get_Glyph(pFace->glyph, &pFtGlyph) != 0)
+  FT_Face pFace = pGlyph->mpFace;
+  TFreeTypeGlyphGuard Guard;
+  if (FT_Get_Glyph(pFace->glyph, &Guard.mpGlyph) != 0 ||
+      FT_Glyph_To_Bitmap(&Guard.mpGlyph,
+        mAntiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO, nullptr, 1) != 0)
   {
     return pGlyph;
   }
-  if (FT_Glyph_To_Bitmap(&pFtGlyph, mAntiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO,
-        nullptr, 1) != 0)
-  {
-    FT_Done_Glyph(pFtGlyph);
-    return pGlyph;
-  }
-
-  try
-  {
-    SetGlyphMetrics(pGlyph.Object(), pFace, reinterpret_cast<FT_BitmapGlyph>(pFtGlyph), 0);
-  }
-  catch (...)
-  {
-    FT_Done_Glyph(pFtGlyph);
-    throw;
-  }
-  FT_Done_Glyph(pFtGlyph);
+  SetGlyphMetrics(pGlyph.Object(), pFace, reinterpret_cast<FT_BitmapGlyph>(Guard.mpGlyph), 0);
   return pGlyph;
 }
 
@@ -697,69 +700,34 @@ TPtr<TFreetypeFont::TCachedGlyph> TFreetypeFont::RenderOutlinedGlyph(char16_t Ch
   int OutlineWidth)
 {
   TPtr<TCachedGlyph> pGlyph(new TCachedGlyph());
-  FT_Face pFace = FaceForChar(Char);
-  pGlyph->mpFace = pFace;
-  pGlyph->mAdvanceX = mWidth;
-  pGlyph->mAdvanceY = mHeight;
-
-  FT_Int32 Flags = mAntiAlias ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO;
-  if (mAutoHint)
-  {
-    Flags |= FT_LOAD_FORCE_AUTOHINT;
-  }
-  if (FT_Load_Char(pFace, Char, Flags) != 0)
+  if (!LoadGlyphSlot(pGlyph.Object(), Char))
   {
     return pGlyph;
   }
 
-  FT_Stroker pStroker = nullptr;
-  if (FT_Stroker_New(gFreeTypeLibrary, &pStroker) != 0)
+  FT_Face pFace = pGlyph->mpFace;
+  TFreeTypeGlyphGuard Guard;
+  if (FT_Stroker_New(gFreeTypeLibrary, &Guard.mpStroker) != 0)
   {
     return pGlyph;
   }
-  FT_Stroker_Set(pStroker, (FT_Fixed)OutlineWidth * 64, FT_STROKER_LINECAP_ROUND,
+  // The radius in 26.6 fixed point.
+  FT_Stroker_Set(Guard.mpStroker, (FT_Fixed)OutlineWidth * 64, FT_STROKER_LINECAP_ROUND,
     FT_STROKER_LINEJOIN_ROUND, 0);
 
-  FT_Glyph pFtGlyph = nullptr;
-  bool Rendered = false;
-  if (FT_Get_Glyph(pFace->glyph, &pFtGlyph) == 0)
+  if (FT_Get_Glyph(pFace->glyph, &Guard.mpGlyph) != 0 ||
+      FT_Glyph_Stroke(&Guard.mpGlyph, Guard.mpStroker, 1) != 0)
   {
-    if (FT_Glyph_Stroke(&pFtGlyph, pStroker, 1) == 0)
-    {
-      if (mAntiAlias)
-      {
-        Rendered = FT_Glyph_To_Bitmap(&pFtGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0;
-      }
-      else
-      {
-        Rendered = FT_Glyph_To_Bitmap(&pFtGlyph, FT_RENDER_MODE_MONO, nullptr, 1) == 0 ||
-          FT_Glyph_To_Bitmap(&pFtGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0;
-      }
-    }
+    return pGlyph;
   }
-
-  try
+  const bool Rendered = mAntiAlias ?
+    FT_Glyph_To_Bitmap(&Guard.mpGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0 :
+    (FT_Glyph_To_Bitmap(&Guard.mpGlyph, FT_RENDER_MODE_MONO, nullptr, 1) == 0 ||
+     FT_Glyph_To_Bitmap(&Guard.mpGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0);
+  if (Rendered)
   {
-    if (Rendered)
-    {
-      SetGlyphMetrics(pGlyph.Object(), pFace, reinterpret_cast<FT_BitmapGlyph>(pFtGlyph),
-        OutlineWidth);
-    }
+    SetGlyphMetrics(pGlyph.Object(), pFace, reinterpret_cast<FT_BitmapGlyph>(Guard.mpGlyph),
+      OutlineWidth);
   }
-  catch (...)
-  {
-    if (pFtGlyph)
-    {
-      FT_Done_Glyph(pFtGlyph);
-    }
-    FT_Stroker_Done(pStroker);
-    throw;
-  }
-
-  if (pFtGlyph)
-  {
-    FT_Done_Glyph(pFtGlyph);
-  }
-  FT_Stroker_Done(pStroker);
   return pGlyph;
 }

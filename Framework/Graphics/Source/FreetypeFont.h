@@ -152,6 +152,25 @@ private:
 
   TFraction UiScale() const;
 
+  // The size and style fields, mWidth to mAutoHint.
+  struct TStyle
+  {
+    float mWidth;
+    float mHeight;
+    float mExtraHorizontalSpacing;
+    float mExtraVerticalSpacing;
+    float mExtraBaselineOffset;
+    bool mBold;
+    bool mItalic;
+    bool mAntiAlias;
+    bool mAutoHint;
+  };
+  TStyle Style() const;
+  void SetStyle(const TStyle& Style);
+
+  // Sets the glyph's face and fallback advance and loads the character into
+  // the face's glyph slot; false when loading failed.
+  bool LoadGlyphSlot(TCachedGlyph* pGlyph, char16_t Char);
   TPtr<TCachedGlyph> RenderGlyph(char16_t Char);
   TPtr<TCachedGlyph> RenderOutlinedGlyph(char16_t Char, int OutlineWidth);
   void SetGlyphMetrics(TCachedGlyph* pGlyph, FT_Face pFace, FT_BitmapGlyph pBitmapGlyph,
@@ -159,16 +178,21 @@ private:
 
   void ReleaseFaces();
 
-  FT_Face mpFace;
-  float mWidth;
-  float mHeight;
-  float mExtraHorizontalSpacing;
-  float mExtraVerticalSpacing;
-  float mExtraBaselineOffset;
-  bool mBold;
-  bool mItalic;
-  bool mAntiAlias;
-  bool mAutoHint;
+  // Lays a text out line by line and hands each glyph with its pen to Blit.
+  template <class TSurfaceT, class TBlitFunc>
+  TPointT<int> LayOutText(TSurfaceT& Surface, const TPointT<int>& Position, const TString& Text,
+    int OutlineWidth, const TBlitFunc& Blit);
+
+  FT_Face mpFace = nullptr;
+  float mWidth = 0.0f;
+  float mHeight = 0.0f;
+  float mExtraHorizontalSpacing = 0.0f;
+  float mExtraVerticalSpacing = 0.0f;
+  float mExtraBaselineOffset = 0.0f;
+  bool mBold = false;
+  bool mItalic = false;
+  bool mAntiAlias = false;
+  bool mAutoHint = false;
   bool mUsesUiScaleFactor;
 
   std::map<int, std::map<char16_t, TPtr<TCachedGlyph> > > mGlyphCache;

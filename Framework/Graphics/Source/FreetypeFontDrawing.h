@@ -168,20 +168,29 @@ namespace TGlyphBlitter
       AlphaMaskMode, Opacity, MaxMaskOpacity);
   }
 
+  // The part of a glyph's bitmap at (Left, Top) inside the pixel clip; empty
+  // for a glyph without a bitmap.
+  template <class TSurfaceT>
+  TRectT<int> SVisibleRect(TSurfaceT& Surface, const TGlyph* pGlyph, int Left, int Top)
+  {
+    if (!pGlyph->mpBuffer)
+    {
+      return TRectT<int>();
+    }
+    TRectT<int> Visible(Left, Top, pGlyph->mWidth, pGlyph->mRows);
+    Visible.Intersect(Surface.PixelClipRect());
+    return Visible;
+  }
+
   // The glyph's bitmap starts at (pen x + mLeft, pen y + mTop); nothing
   // outside the surface's pixel clip is written.
   template <class TSurfaceT>
   void SBlitGlyph(TSurfaceT& Surface, const TPointT<int>& Pen, const TColor& Color,
     const TGlyph* pGlyph, int AlphaMaskMode, float Opacity, float MaxMaskOpacity)
   {
-    if (!pGlyph->mpBuffer)
-    {
-      return;
-    }
     const int Left = Pen.X() + pGlyph->mLeft;
     const int Top = Pen.Y() + pGlyph->mTop;
-    TRectT<int> Visible(Left, Top, pGlyph->mWidth, pGlyph->mRows);
-    Visible.Intersect(Surface.PixelClipRect());
+    const TRectT<int> Visible = SVisibleRect(Surface, pGlyph, Left, Top);
     if (Visible.IsEmpty())
     {
       return;
@@ -287,14 +296,9 @@ namespace TGlyphBlitter
       SBlitGlyph(Surface, Pen, Color, pGlyph, 0, Opacity, Opacity);
       return;
     }
-    if (!pGlyph->mpBuffer)
-    {
-      return;
-    }
     const int Left = Pen.X() + pGlyph->mLeft;
     const int Top = Pen.Y() + pGlyph->mTop;
-    TRectT<int> Visible(Left, Top, pGlyph->mWidth, pGlyph->mRows);
-    Visible.Intersect(Surface.PixelClipRect());
+    const TRectT<int> Visible = SVisibleRect(Surface, pGlyph, Left, Top);
     if (Visible.IsEmpty())
     {
       return;
@@ -338,10 +342,9 @@ namespace TGlyphBlitter
 
 // -------------------------------------------------------------------------------------------------
 
-template <class TSurfaceT>
-TPointT<int> TFreetypeFont::DrawTextOn(TSurfaceT& Surface, const TPointT<int>& Position,
-  const TString& Text, const TColor& Color, int OutlineWidth, float Opacity,
-  float MaxMaskOpacity, int AlphaMaskMode)
+template <class TSurfaceT, class TBlitFunc>
+TPointT<int> TFreetypeFont::LayOutText(TSurfaceT& Surface, const TPointT<int>& Position,
+  const TString& Text, int OutlineWidth, const TBlitFunc& Blit)
 {
   using namespace TGlyphBlitter;
 
@@ -363,8 +366,7 @@ TPointT<int> TFreetypeFont::DrawTextOn(TSurfaceT& Surface, const TPointT<int>& P
     {
       x += (float)Kerning(pGlyph->mpFace, Text[i - 1], Char) / 64.0f;
     }
-    const TPointT<int> Pen((int)std::trunc(x) + Start.X(), (int)std::trunc(y) + Start.Y());
-    SBlitGlyph(Surface, Pen, Color, pGlyph, AlphaMaskMode, Opacity, MaxMaskOpacity);
+    Blit(TPointT<int>((int)std::trunc(x) + Start.X(), (int)std::trunc(y) + Start.Y()), pGlyph);
     x += GlyphAdvance(pGlyph);
   }
 
@@ -373,36 +375,29 @@ TPointT<int> TFreetypeFont::DrawTextOn(TSurfaceT& Surface, const TPointT<int>& P
 }
 
 template <class TSurfaceT>
+TPointT<int> TFreetypeFont::DrawTextOn(TSurfaceT& Surface, const TPointT<int>& Position,
+  const TString& Text, const TColor& Color, int OutlineWidth, float Opacity,
+  float MaxMaskOpacity, int AlphaMaskMode)
+{
+  return LayOutText(Surface, Position, Text, OutlineWidth,
+    [&](const TPointT<int>& Pen, const TCachedGlyph* pGlyph)
+    {
+      TGlyphBlitter::SBlitGlyph(Surface, Pen, Color, pGlyph, AlphaMaskMode, Opacity,
+        MaxMaskOpacity);
+    });
+}
+
+template <class TSurfaceT>
 TPointT<int> TFreetypeFont::DrawTwoToneTextOn(TSurfaceT& Surface, const TPointT<int>& Position,
   const TString& Text, const TColor& Color, const TColor& SecondColor, float Opacity,
   const float* pThresholds)
 {
-  using namespace TGlyphBlitter;
-
-  const TFraction Scale = Surface.ScaleFactor();
-  const TPointT<int> Start = SStartPixel(Scale, Position);
-  float x = 0.0f, y = 0.0f;
-
-  for (int i = 0; i < Text.Size(); ++i)
-  {
-    const char16_t Char = Text[i];
-    if (Char == u'\n')
+  return LayOutText(Surface, Position, Text, 0,
+    [&](const TPointT<int>& Pen, const TCachedGlyph* pGlyph)
     {
-      y += PixelLineHeight() + mExtraVerticalSpacing;
-      x = 0.0f;
-      continue;
-    }
-    const TCachedGlyph* pGlyph = GetGlyph(Char, 0);
-    if (i > 0)
-    {
-      x += (float)Kerning(pGlyph->mpFace, Text[i - 1], Char) / 64.0f;
-    }
-    const TPointT<int> Pen((int)std::trunc(x) + Start.X(), (int)std::trunc(y) + Start.Y());
-    SBlitTwoToneGlyph(Surface, Pen, Color, SecondColor, pGlyph, Opacity, pThresholds);
-    x += GlyphAdvance(pGlyph);
-  }
-
-  return TPointT<int>(STruncScaled(x, Scale), STruncScaled(y, Scale));
+      TGlyphBlitter::SBlitTwoToneGlyph(Surface, Pen, Color, SecondColor, pGlyph, Opacity,
+        pThresholds);
+    });
 }
 
 template <class TSurfaceT>

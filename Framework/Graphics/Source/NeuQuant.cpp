@@ -182,13 +182,22 @@ int TNeuQuant::FindBestNeuron(int Alpha, int Blue, int Green, int Red)
   return BestBiasPosition;
 }
 
+namespace
+{
+  // Moves each channel of the neuron toward the sample by Weight / Divisor.
+  void SMoveToward(int* pNeuron, int Weight, int Divisor, int Alpha, int Blue, int Green,
+    int Red)
+  {
+    pNeuron[0] -= ((pNeuron[0] - Alpha) * Weight) / Divisor;
+    pNeuron[1] -= ((pNeuron[1] - Blue) * Weight) / Divisor;
+    pNeuron[2] -= ((pNeuron[2] - Green) * Weight) / Divisor;
+    pNeuron[3] -= ((pNeuron[3] - Red) * Weight) / Divisor;
+  }
+}
+
 void TNeuQuant::MoveNeuron(int Learning, int Index, int Alpha, int Blue, int Green, int Red)
 {
-  int* pNeuron = mNetwork[Index];
-  pNeuron[0] -= ((pNeuron[0] - Alpha) * Learning) / kInitialAlpha;
-  pNeuron[1] -= ((pNeuron[1] - Blue) * Learning) / kInitialAlpha;
-  pNeuron[2] -= ((pNeuron[2] - Green) * Learning) / kInitialAlpha;
-  pNeuron[3] -= ((pNeuron[3] - Red) * Learning) / kInitialAlpha;
+  SMoveToward(mNetwork[Index], Learning, kInitialAlpha, Alpha, Blue, Green, Red);
 }
 
 void TNeuQuant::MoveNeighbours(int Radius, int Index, int Alpha, int Blue, int Green, int Red)
@@ -204,19 +213,11 @@ void TNeuQuant::MoveNeighbours(int Radius, int Index, int Alpha, int Blue, int G
     const int Weight = mRadiusWeights[m++];
     if (j < High)
     {
-      int* pNeuron = mNetwork[j++];
-      pNeuron[0] -= ((pNeuron[0] - Alpha) * Weight) / kAlphaRadBias;
-      pNeuron[1] -= ((pNeuron[1] - Blue) * Weight) / kAlphaRadBias;
-      pNeuron[2] -= ((pNeuron[2] - Green) * Weight) / kAlphaRadBias;
-      pNeuron[3] -= ((pNeuron[3] - Red) * Weight) / kAlphaRadBias;
+      SMoveToward(mNetwork[j++], Weight, kAlphaRadBias, Alpha, Blue, Green, Red);
     }
     if (k > Low)
     {
-      int* pNeuron = mNetwork[k--];
-      pNeuron[0] -= ((pNeuron[0] - Alpha) * Weight) / kAlphaRadBias;
-      pNeuron[1] -= ((pNeuron[1] - Blue) * Weight) / kAlphaRadBias;
-      pNeuron[2] -= ((pNeuron[2] - Green) * Weight) / kAlphaRadBias;
-      pNeuron[3] -= ((pNeuron[3] - Red) * Weight) / kAlphaRadBias;
+      SMoveToward(mNetwork[k--], Weight, kAlphaRadBias, Alpha, Blue, Green, Red);
     }
   }
 }
@@ -301,6 +302,32 @@ int TNeuQuant::FindClosest(int Alpha, int Blue, int Green, int Red) const
   int BestDistance = kNoMatchDistance;
   int Best = -1;
 
+  // Whether the search goes on past the neuron: it ends in a direction at
+  // the first neuron whose green alone is as far as the best so far.
+  const auto Examine = [&](const int* pNeuron)
+  {
+    int Distance = std::abs(pNeuron[2] - Green);
+    if (Distance >= BestDistance)
+    {
+      return false;
+    }
+    Distance += std::abs(pNeuron[1] - Blue);
+    if (Distance < BestDistance)
+    {
+      Distance += std::abs(pNeuron[3] - Red);
+      if (Distance < BestDistance)
+      {
+        Distance += std::abs(pNeuron[0] - Alpha);
+        if (Distance < BestDistance)
+        {
+          BestDistance = Distance;
+          Best = pNeuron[4];
+        }
+      }
+    }
+    return true;
+  };
+
   // The index's last entries name position 255, past a smaller network.
   int i = mGreenIndex[Green & 255];
   if (i > mNumNeurons)
@@ -313,58 +340,11 @@ int TNeuQuant::FindClosest(int Alpha, int Blue, int Green, int Red) const
   {
     if (i < mNumNeurons)
     {
-      const int* pNeuron = mNetwork[i];
-      int Distance = std::abs(pNeuron[2] - Green);
-      if (Distance >= BestDistance)
-      {
-        i = mNumNeurons;
-      }
-      else
-      {
-        ++i;
-        Distance += std::abs(pNeuron[1] - Blue);
-        if (Distance < BestDistance)
-        {
-          Distance += std::abs(pNeuron[3] - Red);
-          if (Distance < BestDistance)
-          {
-            Distance += std::abs(pNeuron[0] - Alpha);
-            if (Distance < BestDistance)
-            {
-              BestDistance = Distance;
-              Best = pNeuron[4];
-            }
-          }
-        }
-      }
+      i = Examine(mNetwork[i]) ? i + 1 : mNumNeurons;
     }
-
     if (j >= 0)
     {
-      const int* pNeuron = mNetwork[j];
-      int Distance = std::abs(Green - pNeuron[2]);
-      if (Distance >= BestDistance)
-      {
-        j = -1;
-      }
-      else
-      {
-        --j;
-        Distance += std::abs(pNeuron[1] - Blue);
-        if (Distance < BestDistance)
-        {
-          Distance += std::abs(pNeuron[3] - Red);
-          if (Distance < BestDistance)
-          {
-            Distance += std::abs(pNeuron[0] - Alpha);
-            if (Distance < BestDistance)
-            {
-              BestDistance = Distance;
-              Best = pNeuron[4];
-            }
-          }
-        }
-      }
+      j = Examine(mNetwork[j]) ? j - 1 : -1;
     }
   }
 

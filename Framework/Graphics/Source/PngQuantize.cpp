@@ -67,6 +67,30 @@ namespace
     rInfo.mpImageData = nullptr;
   }
 
+  // One step of an open write: libpng's error jumps back here, destroys the
+  // structures and gives the failure code. A step that ends the file
+  // destroys them on success as well.
+  template <class TStep>
+  int SRunWriteStep(TPngImageInfo& rInfo, int FailureCode, bool EndsWrite, const TStep& Step)
+  {
+    png_structp pPng = static_cast<png_structp>(rInfo.mpPngStruct);
+    if (!pPng)
+    {
+      return rInfo.mResult = FailureCode;
+    }
+    if (setjmp(png_jmpbuf(pPng)))
+    {
+      SDestroyWrite(rInfo);
+      return rInfo.mResult = FailureCode;
+    }
+    Step(pPng);
+    if (EndsWrite)
+    {
+      SDestroyWrite(rInfo);
+    }
+    return rInfo.mResult = kPngOk;
+  }
+
   void* STryAlloc(size_t Bytes)
   {
     try
@@ -369,53 +393,27 @@ int gBeginPngWrite(FILE* pFile, TPngImageInfo& rInfo)
 
 int gWritePngImage(TPngImageInfo& rInfo, unsigned char** ppRows)
 {
-  png_structp pPng = static_cast<png_structp>(rInfo.mpPngStruct);
-  if (!pPng)
+  return SRunWriteStep(rInfo, kPngWriteImageFailed, true, [&](png_structp pPng)
   {
-    return rInfo.mResult = kPngWriteImageFailed;
-  }
-  if (setjmp(png_jmpbuf(pPng)))
-  {
-    SDestroyWrite(rInfo);
-    return rInfo.mResult = kPngWriteImageFailed;
-  }
-  png_write_image(pPng, ppRows);
-  png_write_end(pPng, nullptr);
-  SDestroyWrite(rInfo);
-  return rInfo.mResult = kPngOk;
+    png_write_image(pPng, ppRows);
+    png_write_end(pPng, nullptr);
+  });
 }
 
 int gWritePngRow(TPngImageInfo& rInfo, unsigned char* pRow)
 {
-  png_structp pPng = static_cast<png_structp>(rInfo.mpPngStruct);
-  if (!pPng)
+  return SRunWriteStep(rInfo, kPngWriteRowFailed, false, [&](png_structp pPng)
   {
-    return rInfo.mResult = kPngWriteRowFailed;
-  }
-  if (setjmp(png_jmpbuf(pPng)))
-  {
-    SDestroyWrite(rInfo);
-    return rInfo.mResult = kPngWriteRowFailed;
-  }
-  png_write_row(pPng, pRow);
-  return rInfo.mResult = kPngOk;
+    png_write_row(pPng, pRow);
+  });
 }
 
 int gFinishPngWrite(TPngImageInfo& rInfo)
 {
-  png_structp pPng = static_cast<png_structp>(rInfo.mpPngStruct);
-  if (!pPng)
+  return SRunWriteStep(rInfo, kPngWriteRowFailed, true, [&](png_structp pPng)
   {
-    return rInfo.mResult = kPngWriteRowFailed;
-  }
-  if (setjmp(png_jmpbuf(pPng)))
-  {
-    SDestroyWrite(rInfo);
-    return rInfo.mResult = kPngWriteRowFailed;
-  }
-  png_write_end(pPng, nullptr);
-  SDestroyWrite(rInfo);
-  return rInfo.mResult = kPngOk;
+    png_write_end(pPng, nullptr);
+  });
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/String.h"
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
 
@@ -79,30 +80,6 @@ namespace GraphicsTest
   inline const char* const kVeraPath = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
   inline const char* const kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   inline const char* const kVLGothicPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
-
-  inline std::string SUtf8(const TString& String)
-  {
-    return String.StdCString(TString::kUtf8);
-  }
-
-  inline TString SText(const std::string& Utf8)
-  {
-    return TString(Utf8.c_str(), TString::kUtf8);
-  }
-
-  inline std::string SReadFile(const std::string& Path)
-  {
-    std::ifstream Stream(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << Stream.rdbuf();
-    return Content.str();
-  }
-
-  inline void SWriteFile(const std::string& Path, const std::string& Content)
-  {
-    std::ofstream Stream(Path, std::ios::binary | std::ios::trunc);
-    Stream << Content;
-  }
 
   // The log so far.
   inline std::string SLogText()
