@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/String.h"
+
+class TFont;
+
+// Texts cut to a width in the font's logical units; a text fits when its
+// width is strictly less than the width. A null font measures every text as
+// 0 wide. Empty texts come back empty.
+
+// The longest part of the text from StartIndex on that fits (the visible
+// part of a scrolled one-line field).
+TString gFitTextFromIndex(const TString& Text, int StartIndex, int Width, TFont* pFont);
+
+// The first character, "..." and as many of the last characters as fit.
+TString gShortenTextInMiddle(const TString& Text, int Width, TFont* pFont);
+
+// The beginning that fits, its end replaced by full stops: DotCount -1 puts
+// two (one for kept parts of 3 or 4 characters), else DotCount, never over
+// the first two characters. Texts of several lines are cut line by line and
+// joined with "\n".
+TString gShortenTextAtEnd(const TString& Text, int Width, TFont* pFont, int DotCount = -1);

@@ -1,0 +1,135 @@
+#pragma once
+
+// What the graphics tests share: one folder for the test run (log,
+// configuration and temporary files go there), the core and document
+// start-up with the font library for the whole program, the installed fonts
+// the tests use, and a way to run a case in a child process.
+
+#include "Framework/CoreTypes/Source/CoreTypesInit.h"
+#include "Framework/CoreTypes/Source/Log.h"
+#include "Framework/CoreTypes/Source/String.h"
+#include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
+#include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Graphics/Source/FreetypeFont.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TGraphicsTestEnvironment : public ::testing::Environment
+{
+public:
+  void SetUp() override
+  {
+    char Folder[] = "/tmp/MorvexGraphicsTest-XXXXXX";
+    ASSERT_NE(::mkdtemp(Folder), nullptr);
+    sRoot = Folder;
+    std::filesystem::create_directory(sRoot + "/config");
+    std::filesystem::create_directory(sRoot + "/tmp");
+    ::setenv("XDG_CONFIG_HOME", (sRoot + "/config").c_str(), 1);
+    ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
+
+    CoreTypesInit();
+    DocumentTypesInit();
+    // The font engine's start-up brings the font library itself.
+    if (!SFontEngineChild())
+    {
+      gInitFontLibrary();
+    }
+  }
+
+  void TearDown() override
+  {
+    if (!SFontEngineChild())
+    {
+      gExitFontLibrary();
+    }
+    DocumentTypesExit();
+    CoreTypesExit();
+    if (!sRoot.empty())
+    {
+      std::error_code Ignored;
+      std::filesystem::remove_all(sRoot, Ignored);
+    }
+  }
+
+  static const std::string& SRoot() { return sRoot; }
+
+  // A font engine case runs in a program of its own (see FontEngineTest).
+  static bool SFontEngineChild() { return std::getenv("MORVEX_FONT_ENGINE_CHILD") != nullptr; }
+
+private:
+  static inline std::string sRoot;
+};
+
+inline ::testing::Environment* const gpGraphicsTestEnvironment =
+  ::testing::AddGlobalTestEnvironment(new TGraphicsTestEnvironment());
+
+namespace GraphicsTest
+{
+  // Installed by the Debian font packages the tests need.
+  inline const char* const kVeraPath = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
+  inline const char* const kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  inline const char* const kVLGothicPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+
+  // The log so far.
+  inline std::string SLogText()
+  {
+    return SReadFile(SUtf8(TLog::SLog()->FileName()));
+  }
+
+  // Counts how often a text was logged.
+  inline int SLogCount(const std::string& Text)
+  {
+    const std::string Log = SLogText();
+    int Count = 0;
+    for (size_t Pos = Log.find(Text); Pos != std::string::npos; Pos = Log.find(Text, Pos + 1))
+    {
+      ++Count;
+    }
+    return Count;
+  }
+
+  // A fresh folder below the run's folder.
+  inline std::string SNewFolder(const std::string& Name)
+  {
+    static int sCounter = 0;
+    const std::string Path = TGraphicsTestEnvironment::SRoot() + "/" + Name + "-" +
+      std::to_string(++sCounter);
+    std::filesystem::create_directories(Path);
+    return Path;
+  }
+
+  // Runs the function in a forked child and answers its exit code (-1 when
+  // it died of a signal).
+  inline int SRunInChild(const std::function<int()>& Function)
+  {
+    const pid_t Child = ::fork();
+    if (Child == 0)
+    {
+      int Code = 99;
+      try
+      {
+        Code = Function();
+      }
+      catch (...)
+      {
+        Code = 98;
+      }
+      std::fflush(nullptr);
+      ::_exit(Code);
+    }
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+}
