@@ -1,10 +1,9 @@
 #pragma once
 
-// What the graph port, preferences and cursor tests share: one core and
-// document start-up for the test program inside a throw-away HOME and XDG
-// tree (the preferences file and the log land there), a monitor layout
-// helper, a graph port without a display that counts its cache flushes, and
-// a reader for the log.
+// What the graph port, preferences and cursor tests share beside the
+// program's start-up in GraphicsTestSupport.h: a monitor layout helper, a
+// graph port without a display that counts its cache flushes, and a reader
+// for the log.
 
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -14,6 +13,7 @@
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Test/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,53 +24,6 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
-
-class TGraphPortTestEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    std::string Template = "/tmp/MorvexGraphPortTest-" + std::to_string(::getpid()) + "-XXXXXX";
-    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-    sRoot = Template;
-    for (const char* pFolder : { "/home", "/config", "/data", "/tmp" })
-    {
-      std::filesystem::create_directories(sRoot + pFolder);
-    }
-    ::setenv("HOME", (sRoot + "/home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (sRoot + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (sRoot + "/home/.cache").c_str(), 1);
-    ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
-
-    mStartedCore = (TThreadManager::SThreadManager() == nullptr);
-    if (mStartedCore)
-    {
-      CoreTypesInit();
-      DocumentTypesInit();
-    }
-  }
-
-  void TearDown() override
-  {
-    if (mStartedCore)
-    {
-      TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
-      DocumentTypesExit();
-      CoreTypesExit();
-    }
-    std::error_code Ignored;
-    std::filesystem::remove_all(sRoot, Ignored);
-  }
-
-  static inline std::string sRoot;
-
-private:
-  bool mStartedCore = false;
-};
-
-inline ::testing::Environment* const gpGraphPortTestEnvironment =
-  ::testing::AddGlobalTestEnvironment(new TGraphPortTestEnvironment());
 
 inline std::string gUtf8(const TString& Text)
 {

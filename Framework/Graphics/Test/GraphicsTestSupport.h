@@ -8,6 +8,7 @@
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/String.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
@@ -33,9 +34,15 @@ public:
     char Folder[] = "/tmp/MorvexGraphicsTest-XXXXXX";
     ASSERT_NE(::mkdtemp(Folder), nullptr);
     sRoot = Folder;
-    std::filesystem::create_directory(sRoot + "/config");
-    std::filesystem::create_directory(sRoot + "/tmp");
+    for (const char* pFolder : { "/home", "/config", "/data", "/tmp" })
+    {
+      std::filesystem::create_directory(sRoot + pFolder);
+    }
+    // The preferences file and the log land in the run's own HOME and XDG tree.
+    ::setenv("HOME", (sRoot + "/home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (sRoot + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (sRoot + "/home/.cache").c_str(), 1);
     ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
 
     CoreTypesInit();
@@ -53,6 +60,7 @@ public:
     {
       gExitFontLibrary();
     }
+    TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
     DocumentTypesExit();
     CoreTypesExit();
     if (!sRoot.empty())
