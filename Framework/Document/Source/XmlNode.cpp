@@ -397,6 +397,7 @@ TXmlNode::TXmlNode(const TString& Name)
     mpDocumentList(nullptr),
     mpObservableList(nullptr),
     mFlags(TDocumentNode::kSave),
+    mLeftOutWhenWriting(-1),
     mChildrenHaveUniqueNames(true)
 {
 }
@@ -630,15 +631,23 @@ void TXmlNode::PrepareTexts()
     // Children that Write leaves out need no text: a bank's empty programs
     // and scenes are most of it, and turning all their values into text
     // made every save slow.
-    if (!mChildNodes[i].mSecond->IsLeftOutWhenWriting())
+    TXmlNode* pChild = mChildNodes[i].mSecond;
+    pChild->mLeftOutWhenWriting = -1;
+    const bool LeftOut = pChild->IsLeftOutWhenWriting();
+    pChild->mLeftOutWhenWriting = LeftOut ? 1 : 0;
+    if (!LeftOut)
     {
-      mChildNodes[i].mSecond->PrepareTexts();
+      pChild->PrepareTexts();
     }
   }
 }
 
 bool TXmlNode::IsLeftOutWhenWriting() const
 {
+  if (mLeftOutWhenWriting >= 0)
+  {
+    return mLeftOutWhenWriting != 0;
+  }
   if ((mFlags & TDocumentNode::kSave) == 0)
   {
     return true;
@@ -652,6 +661,15 @@ void TXmlNode::ClearTexts()
   if (!IsCommentNode())
   {
     mText.Empty();
+  }
+
+  // Below a node that the save left out PrepareTexts wrote no text, and
+  // the last load's ClearTexts emptied them all.
+  const bool LeftOut = mLeftOutWhenWriting > 0;
+  mLeftOutWhenWriting = -1;
+  if (LeftOut)
+  {
+    return;
   }
 
   for (int i = 0; i < mChildNodes.Size(); ++i)

@@ -137,7 +137,8 @@ public:
   // -- saving and loading (called by the XML document) ------------------------
 
   // Fill the texts from the linked values before a save (of the part of the
-  // subtree that is written); empty them after a save or load (all of it).
+  // subtree that is written); empty them after a save (that part) or load
+  // (all of it).
   void PrepareTexts();
   void ClearTexts();
 
@@ -176,6 +177,9 @@ private:
   TList<TPair<TString, TWeakPtr<TSerializable> > > mAttributes;
   int mFlags;
   bool mChildrenHaveUniqueNames;
+  // IsLeftOutWhenWriting as PrepareTexts found it, for the rest of the save
+  // (-1 outside of one): a bank asks it of every scene several times.
+  mutable signed char mLeftOutWhenWriting;
 };
 
 // The text of an attribute of a libxml2 element, without expanding entity

@@ -148,6 +148,13 @@ TMorvexBankImage::~TMorvexBankImage()
 {
 }
 
+void TMorvexBankImage::Reset()
+{
+  // What a load leaves unread keeps the value of a new image; the programs
+  // reset themselves when their load begins.
+  mActiveProgramIndex.SetValue(0);
+}
+
 TString TMorvexBankImage::ClassName() const
 {
   return TString("TMorvexDocument");
@@ -290,7 +297,8 @@ bool TMorvexBankFiles::SSetBankChunk(TMorvexDocument* pDocument, const TArray<ch
   try
   {
     SCheckSize(Chunk);
-    TPtr<TMorvexBankImage> pImage(new TMorvexBankImage(pDocument));
+    TMorvexBankImage* pImage = pDocument->BankImage();
+    pImage->Reset();
     pImage->LoadFromMemory(Chunk);
     STakeOverBank(pDocument, pImage);
   }

@@ -465,6 +465,15 @@ std::pair<TString, TString> TMorvexDocument::ParameterNameAndLabel(int Index) co
 // The chunks are the bank and program files in memory. A chunk that fails to
 // load leaves the bank as it was; the failure is logged there.
 
+TMorvexBankImage* TMorvexDocument::BankImage()
+{
+  if (!mpBankImage)
+  {
+    mpBankImage = new TMorvexBankImage(this);
+  }
+  return mpBankImage;
+}
+
 void TMorvexDocument::GetBankChunk(TArray<char>& Chunk)
 {
   TMorvexBankFiles::SGetBankChunk(this, Chunk);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <utility>
 
+class TMorvexBankImage;
 class TMorvexDelayDevice;
 class TMorvexDevice;
 class TMorvexDeviceParameter;
@@ -126,6 +127,9 @@ public:
   // --- Clipboards and generators
 
   TMorvexProgram* TempProgram() const { return mpTempProgram; }
+  // The image banks are read into before the bank takes them over, made
+  // on first use and kept: building one costs more than reading a chunk.
+  TMorvexBankImage* BankImage();
   TMorvexProgram* ProgramClipboard() const { return mpProgramClipboard; }
   TMorvexScene* SceneClipboard() const { return mpSceneClipboard; }
   TMorvexScene* DeviceClipboard() const { return mpDeviceClipboard; }
@@ -221,6 +225,7 @@ private:
   void OnActiveSceneIndexChanged(TObservable* pSender, int Message);
 
   TPtr<TMorvexProgram> mpTempProgram;
+  TPtr<TMorvexBankImage> mpBankImage;
   TPtr<TMorvexProgram> mpProgramClipboard;
   TPtr<TMorvexScene> mpSceneClipboard;
   TPtr<TMorvexScene> mpDeviceClipboard;
