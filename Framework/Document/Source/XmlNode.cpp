@@ -398,6 +398,7 @@ TXmlNode::TXmlNode(const TString& Name)
     mpObservableList(nullptr),
     mFlags(TDocumentNode::kSave),
     mLeftOutWhenWriting(-1),
+    mTextsTouched(false),
     mChildrenHaveUniqueNames(true)
 {
 }
@@ -418,11 +419,13 @@ void TXmlNode::SetName(const TString& Name)
 
 void TXmlNode::SetText(const TString& Text)
 {
+  mTextsTouched = true;
   mText = Text;
 }
 
 void TXmlNode::SetTextAndValue(const TString& Text)
 {
+  mTextsTouched = true;
   mText = Text;
   if (mpValue)
   {
@@ -617,6 +620,7 @@ bool TXmlNode::IsCDataNode() const
 
 void TXmlNode::PrepareTexts()
 {
+  mTextsTouched = true;
   if (mpValue)
   {
     mText = mpValue->ToString();
@@ -635,6 +639,8 @@ void TXmlNode::PrepareTexts()
     pChild->mLeftOutWhenWriting = -1;
     const bool LeftOut = pChild->IsLeftOutWhenWriting();
     pChild->mLeftOutWhenWriting = LeftOut ? 1 : 0;
+    // ClearTexts comes here to forget the answer.
+    pChild->mTextsTouched = true;
     if (!LeftOut)
     {
       pChild->PrepareTexts();
@@ -663,18 +669,16 @@ void TXmlNode::ClearTexts()
     mText.Empty();
   }
 
-  // Below a node that the save left out PrepareTexts wrote no text, and
-  // the last load's ClearTexts emptied them all.
-  const bool LeftOut = mLeftOutWhenWriting > 0;
   mLeftOutWhenWriting = -1;
-  if (LeftOut)
-  {
-    return;
-  }
+  mTextsTouched = false;
 
   for (int i = 0; i < mChildNodes.Size(); ++i)
   {
-    mChildNodes[i].mSecond->ClearTexts();
+    TXmlNode* pChild = mChildNodes[i].mSecond;
+    if (pChild->mTextsTouched)
+    {
+      pChild->ClearTexts();
+    }
   }
 }
 
@@ -897,6 +901,7 @@ void TXmlNode::ReadAttributes(_xmlNode* pElement) const
 
 void TXmlNode::Read(TXmlNode* pParent, _xmlNode* pNode)
 {
+  mTextsTouched = true;
   if (pParent == nullptr)
   {
     if (pNode == nullptr)
@@ -956,6 +961,7 @@ void TXmlNode::Read(TXmlNode* pParent, _xmlNode* pNode)
     {
       continue;
     }
+    pTarget->mTextsTouched = true;
 
     const int NumberOfChildElements = SNumberOfChildElements(pElement);
     if (pTarget->mpDocumentList)

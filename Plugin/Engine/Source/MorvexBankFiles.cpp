@@ -165,6 +165,19 @@ float TMorvexBankImage::DefaultParameterValue(int HostIndex) const
   return mpDefaults ? mpDefaults->DefaultParameterValue(HostIndex) : 0.0f;
 }
 
+void TMorvexBankImage::DefaultParameterValues(float* pValues, int Count) const
+{
+  if (mpDefaults)
+  {
+    mpDefaults->DefaultParameterValues(pValues, Count);
+    return;
+  }
+  for (int i = 0; i < Count; ++i)
+  {
+    pValues[i] = 0.0f;
+  }
+}
+
 // =================================================================================================
 // TMorvexBankFiles
 

@@ -36,6 +36,7 @@ public:
   TMorvexProgram* Program(int Index) const { return mpPrograms[Index]; }
 
   float DefaultParameterValue(int HostIndex) const override;
+  void DefaultParameterValues(float* pValues, int Count) const override;
 
 private:
   const TMorvexParameterDefaults* mpDefaults;

@@ -289,6 +289,15 @@ float TMorvexDocument::DefaultParameterValue(int HostIndex) const
   return pParameter ? pParameter->DefaultValue() : 0.0f;
 }
 
+void TMorvexDocument::DefaultParameterValues(float* pValues, int Count) const
+{
+  for (int i = 0; i < Count; ++i)
+  {
+    const TMorvexDeviceParameter* pParameter = mpHostParameters[i];
+    pValues[i] = pParameter ? pParameter->DefaultValue() : 0.0f;
+  }
+}
+
 // -------------------------------------------------------------------------------------------------
 // Observers
 

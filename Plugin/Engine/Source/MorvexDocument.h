@@ -163,6 +163,7 @@ public:
 
   // The normalised default of host parameter HostIndex.
   float DefaultParameterValue(int HostIndex) const override;
+  void DefaultParameterValues(float* pValues, int Count) const override;
 
   // --- Loading
 

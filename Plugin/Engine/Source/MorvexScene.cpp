@@ -91,9 +91,14 @@ void TMorvexScene::Init(bool FromDefaults)
   const TMorvexParameterDefaults* pDefaults = FromDefaults ? Defaults() : nullptr;
 
   mParameterValues.Normalize();
+  float DefaultValues[kNumberOfParameters] = {};
+  if (pDefaults)
+  {
+    pDefaults->DefaultParameterValues(DefaultValues, kNumberOfParameters);
+  }
   for (int i = 0; i < kNumberOfParameters; ++i)
   {
-    ResetToDefault(pDefaults, i);
+    mParameterValues[i] = DefaultValues[i];
   }
 
   mSeed.SetValue(kDefaultSeed);
