@@ -97,6 +97,16 @@ void gProcessOwnCommands()
   }
 }
 
+// Many hosts never send effIdle: what other threads posted to the GUI
+// thread is delivered at the start of every host call that arrives there.
+void gProcessGuiCommands()
+{
+  if (gIsGuiThread())
+  {
+    gProcessOwnCommands();
+  }
+}
+
 } // namespace
 
 // =================================================================================================
@@ -213,6 +223,7 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
     try
     {
       const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+      gProcessGuiCommands();
       return pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
@@ -229,6 +240,7 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
     const TGlobalStorage::TContextSwitch Switch(ContextId);
     try
     {
+      gProcessGuiCommands();
       pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
@@ -290,6 +302,9 @@ void TVstPluginShell::close()
   {
     mOpened = false;
   }
+  // Whatever is still pending for the GUI thread is delivered now, while
+  // the instance is whole.
+  gProcessGuiCommands();
 }
 
 void TVstPluginShell::resume()
@@ -1010,6 +1025,7 @@ float TVstPluginShell::getParameter(VstInt32 Index)
   try
   {
     const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
+    gProcessGuiCommands();
     if (Index < 0 || Index >= Document()->NumberOfParameters())
     {
       return 0.0f;
@@ -1028,6 +1044,7 @@ void TVstPluginShell::setParameter(VstInt32 Index, float Value)
   try
   {
     const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
+    gProcessGuiCommands();
     TDocument* pDocument = Document();
     if (Index < 0 || Index >= pDocument->NumberOfParameters())
     {
