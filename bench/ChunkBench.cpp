@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,20 +82,22 @@ namespace
     std::vector<char> mProgram;
   };
 
+  // Left open when the process ends, as hosts do: closing it from a static
+  // destructor would reach into the library after its own statics died.
   TChunkBenchInstance* SInstance()
   {
-    static std::unique_ptr<TChunkBenchInstance> spInstance;
+    static TChunkBenchInstance* spInstance = nullptr;
     static bool sTried = false;
     if (!sTried)
     {
       sTried = true;
-      spInstance = std::make_unique<TChunkBenchInstance>();
+      spInstance = new TChunkBenchInstance();
       if (!spInstance->Load())
       {
-        spInstance.reset();
+        spInstance = nullptr;
       }
     }
-    return spInstance.get();
+    return spInstance;
   }
 
   void SGetChunk(benchmark::State& State, bool IsPreset)

@@ -306,26 +306,26 @@ TCommandPoolGlobals::~TCommandPoolGlobals()
 {
 }
 
-int TCommandPoolGlobals::LiveAllocations() const
+template <class TValue>
+TValue TCommandPoolGlobals::SumOverPools(TValue (TCommandPoolAllocator::*pCount)() const) const
 {
-  int count = mpAudioCommandPoolAllocator->LiveAllocations() +
-    mpGenericCommandPoolAllocator->LiveAllocations();
+  TValue sum = (mpAudioCommandPoolAllocator->*pCount)() +
+    (mpGenericCommandPoolAllocator->*pCount)();
   for (int i = 0; i < mpAudioSlaveCommandPoolAllocators.Size(); ++i)
   {
-    count += mpAudioSlaveCommandPoolAllocators[i]->LiveAllocations();
+    sum += (mpAudioSlaveCommandPoolAllocators[i]->*pCount)();
   }
-  return count;
+  return sum;
+}
+
+int TCommandPoolGlobals::LiveAllocations() const
+{
+  return SumOverPools(&TCommandPoolAllocator::LiveAllocations);
 }
 
 int64_t TCommandPoolGlobals::LiveBytes() const
 {
-  int64_t bytes = mpAudioCommandPoolAllocator->LiveBytes() +
-    mpGenericCommandPoolAllocator->LiveBytes();
-  for (int i = 0; i < mpAudioSlaveCommandPoolAllocators.Size(); ++i)
-  {
-    bytes += mpAudioSlaveCommandPoolAllocators[i]->LiveBytes();
-  }
-  return bytes;
+  return SumOverPools(&TCommandPoolAllocator::LiveBytes);
 }
 
 void TCommandPoolGlobals::LogExhaustedPools()

@@ -150,4 +150,8 @@ public:
   // Guards allocations from the shared pool. Releases into any pool take
   // no lock (see TCommandPoolAllocator::SFree).
   TCriticalSection mGenericCommandPoolLock;
+
+private:
+  template <class TValue>
+  TValue SumOverPools(TValue (TCommandPoolAllocator::*pCount)() const) const;
 };

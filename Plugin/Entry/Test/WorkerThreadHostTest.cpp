@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -43,7 +45,7 @@ TPoolCounts gPoolCounts(AEffect* pEffect)
 // Rounds of (get the bank chunk, set all 210 parameters, set the bank back)
 // on another thread than the one that opened the instance; the largest
 // pool counts after each round, and the parameter values the thread reads
-// back after a last pass of settings.
+// back after a last pass of settings (made after AfterRounds returned).
 struct TWorkerRun
 {
   TPoolCounts mMaxAfterTenRounds = { 0, 0 };
@@ -53,7 +55,8 @@ struct TWorkerRun
   bool mChunkKept = true;
 };
 
-TWorkerRun gRunWorker(TVstTestHost& Host, int Rounds)
+TWorkerRun gRunWorker(TVstTestHost& Host, int Rounds,
+  const std::function<void()>& AfterRounds = std::function<void()>())
 {
   TWorkerRun Run;
   std::thread Worker([&]
@@ -84,6 +87,10 @@ TWorkerRun gRunWorker(TVstTestHost& Host, int Rounds)
       {
         Run.mMaxAfterTenRounds = Run.mMax;
       }
+    }
+    if (AfterRounds)
+    {
+      AfterRounds();
     }
     for (int i = 0; i < kNumberOfParameters; ++i)
     {
@@ -146,30 +153,25 @@ TEST(TWorkerThreadHostTest, CallsFromAnotherThreadWhileTheAudioThreadRunsStayBou
 
   std::atomic<bool> WorkerDone(false);
   TVstAudioBuffers Buffers(2, 2, 256);
-  AEffect* pEffect = Host.Effect();
+  // The host's audio calls run on the calling thread: this one is ours.
   std::thread Audio([&]
   {
-    int Block = 0;
-    while (!WorkerDone)
+    for (int Block = 0; !WorkerDone; ++Block)
     {
-      VstMidiEvent Events[2] = { TVstTestHost::SMidiEvent(0, 0x90, (uint8_t)(1 + Block % 4), 100),
-        TVstTestHost::SMidiEvent(128, 0x80, (uint8_t)(1 + Block % 4), 0) };
-      struct
-      {
-        VstInt32 mNumEvents;
-        VstIntPtr mReserved;
-        VstEvent* mEvents[2];
-      } Record = { 2, 0, { (VstEvent*)&Events[0], (VstEvent*)&Events[1] } };
-      pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, &Record, 0.0f);
-      pEffect->processReplacing(pEffect, Buffers.Inputs(), Buffers.Outputs(), 256);
-      ++Block;
+      const uint8_t Note = (uint8_t)(1 + Block % 4);
+      Host.SendMidi({ TVstTestHost::SMidiEvent(0, 0x90, Note, 100),
+        TVstTestHost::SMidiEvent(128, 0x80, Note, 0) });
+      Host.ProcessReplacing(Buffers);
       std::this_thread::yield();
     }
   });
 
-  const TWorkerRun Run = gRunWorker(Host, 50);
-  WorkerDone = true;
-  Audio.join();
+  // The audio thread's scene changes stop before the last settings.
+  const TWorkerRun Run = gRunWorker(Host, 50, [&]
+  {
+    WorkerDone = true;
+    Audio.join();
+  });
 
   EXPECT_LE(Run.mMax.mLiveCommands, 2048);
   EXPECT_LE(Run.mMax.mLiveBytes, 256 * 1024);
