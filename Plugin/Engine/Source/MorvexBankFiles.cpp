@@ -32,11 +32,26 @@ namespace
     return (Value > 1.0f) ? 1.0f : Value;
   }
 
+  void SClampValues(float* pValues, int Count)
+  {
+    for (int i = 0; i < Count; ++i)
+    {
+      pValues[i] = SClamp01(pValues[i]);
+    }
+  }
+
   void SClampScene(TMorvexScene* pScene)
   {
+    // Through plain arrays: a bank load clamps every scene of the bank.
+    float Values[TMorvexScene::kNumberOfParameters];
     for (int i = 0; i < TMorvexScene::kNumberOfParameters; ++i)
     {
-      pScene->SetParameterValue(i, SClamp01(pScene->ParameterValue(i)));
+      Values[i] = pScene->ParameterValue(i);
+    }
+    SClampValues(Values, TMorvexScene::kNumberOfParameters);
+    for (int i = 0; i < TMorvexScene::kNumberOfParameters; ++i)
+    {
+      pScene->SetParameterValue(i, Values[i]);
     }
     for (int i = 0; i < TMorvexScene::kNumberOfGaterVolumeSteps; ++i)
     {

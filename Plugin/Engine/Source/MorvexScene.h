@@ -77,6 +77,8 @@ private:
   void ResetToDefault(const TMorvexParameterDefaults* pDefaults, int HostIndex);
 
   static float SDefaultGaterVolumeStep(int Index) { return (Index % 2 == 0) ? 1.0f : 0.0f; }
+  // 1, 0, 1, 0 ... in all 16 steps.
+  void SetDefaultGaterVolumeSteps();
 
   TParameterList mParameterValues;
   TPtr<TMorvexSequencer> mpSequencer;
