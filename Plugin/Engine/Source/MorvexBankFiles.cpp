@@ -42,17 +42,8 @@ namespace
 
   void SClampScene(TMorvexScene* pScene)
   {
-    // Through plain arrays: a bank load clamps every scene of the bank.
-    float Values[TMorvexScene::kNumberOfParameters];
-    for (int i = 0; i < TMorvexScene::kNumberOfParameters; ++i)
-    {
-      Values[i] = pScene->ParameterValue(i);
-    }
-    SClampValues(Values, TMorvexScene::kNumberOfParameters);
-    for (int i = 0; i < TMorvexScene::kNumberOfParameters; ++i)
-    {
-      pScene->SetParameterValue(i, Values[i]);
-    }
+    // As one array: a bank load clamps every scene of the bank.
+    SClampValues(pScene->ParameterValueArray(), TMorvexScene::kNumberOfParameters);
     for (int i = 0; i < TMorvexScene::kNumberOfGaterVolumeSteps; ++i)
     {
       pScene->SetGaterVolumeStep(i, SClamp01(pScene->GaterVolumeStep(i)));

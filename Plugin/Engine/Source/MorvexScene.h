@@ -43,6 +43,9 @@ public:
   float ParameterValue(int HostIndex) const { return mParameterValues[HostIndex]; }
   void SetParameterValue(int HostIndex, float Value) { mParameterValues[HostIndex] = Value; }
 
+  // All 210 values as one array, for passes over whole banks.
+  float* ParameterValueArray() { return &mParameterValues[0]; }
+
   float GaterVolumeStep(int Index) const { return mGaterVolumeSteps[Index]; }
   void SetGaterVolumeStep(int Index, float Value) { mGaterVolumeSteps[Index] = Value; }
 
