@@ -5,6 +5,7 @@
 #include "Plugin/Entry/RealTimeTest/AudioThreadProbe.h"
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Plugin/Entry/Test/NoteEventRecord.h"
 #include "Plugin/Entry/Test/PluginTestHome.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
@@ -548,17 +549,10 @@ TEST(TMorvexRealTimeSafetyTest, HostThreadChunksWithoutIdleLeaveTheAudioThreadAl
     while (!HostDone)
     {
       const int Block = Blocks;
-      VstMidiEvent Events[2] = { TVstTestHost::SMidiEvent(0, 0x90, (uint8_t)(1 + Block % 4), 100),
-        TVstTestHost::SMidiEvent(64, 0x80, (uint8_t)(1 + Block % 4), 0) };
-      struct
-      {
-        VstInt32 mNumEvents;
-        VstIntPtr mReserved;
-        VstEvent* mEvents[2];
-      } Record = { 2, 0, { (VstEvent*)&Events[0], (VstEvent*)&Events[1] } };
+      TNoteEventRecord Record((uint8_t)(1 + Block % 4), 64);
       {
         const TAudioThreadProbe::TAudioThreadScope AudioThread;
-        pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, &Record, 0.0f);
+        pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, Record.Events(), 0.0f);
         pEffect->processReplacing(pEffect, Buffers.Inputs(), Buffers.Outputs(), kMaximumBlockSize);
       }
       if (Block == 0)

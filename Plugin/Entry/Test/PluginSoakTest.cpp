@@ -29,6 +29,7 @@
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Plugin/Engine/Source/MorvexHostParameters.h"
+#include "Plugin/Entry/Test/NoteEventRecord.h"
 #include "Plugin/Entry/Test/PluginTestHome.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
@@ -1423,16 +1424,9 @@ TEST(TPluginSoakFaultTest, SceneChangesWithoutIdleCallsDoNotGrowMemoryOnTheAudio
   {
     for (int Block = 0; Block < Count; ++Block)
     {
-      VstMidiEvent Events[2] = { TVstTestHost::SMidiEvent(0, 0x90, (uint8_t)(1 + Block % 2), 100),
-        TVstTestHost::SMidiEvent(32, 0x80, (uint8_t)(1 + Block % 2), 0) };
-      struct
-      {
-        VstInt32 mNumEvents;
-        VstIntPtr mReserved;
-        VstEvent* mEvents[2];
-      } Record = { 2, 0, { (VstEvent*)&Events[0], (VstEvent*)&Events[1] } };
+      TNoteEventRecord Record((uint8_t)(1 + Block % 2), 32);
       tInsideEffectCall = true;
-      pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, &Record, 0.0f);
+      pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, Record.Events(), 0.0f);
       pEffect->processReplacing(pEffect, Buffers.Inputs(), Buffers.Outputs(), 64);
       tInsideEffectCall = false;
     }
