@@ -12,44 +12,67 @@ TCommand::~TCommand()
 {
 }
 
-void* TCommand::operator new(size_t size)
+void* TCommand::operator new(size_t size) noexcept
 {
-  TCommandPoolGlobals* pGlobals = TCommandPoolGlobals::SCommandPoolGlobals();
-  if (pGlobals == nullptr)
+  try
   {
-    // No pool set in this context (before SInit or after SExit): the heap,
-    // marked so that the release finds its way back there.
-    return TCommandPoolAllocator::SAllocUnpooled(size);
-  }
+    TCommandPoolGlobals* pGlobals = TCommandPoolGlobals::SCommandPoolGlobals();
+    if (pGlobals == nullptr)
+    {
+      // No pool set in this context (before SInit or after SExit): the
+      // heap, marked so that the release finds its way back there.
+      return TCommandPoolAllocator::SAllocUnpooled(size);
+    }
 
-  void* pMemory = nullptr;
+    TCommandPoolAllocator* pPool = nullptr;
+    bool shared = false;
 
-  TThreadManager* pManager = TThreadManager::SThreadManager();
-  if (pManager && pManager->CurrentThreadIsA(TThreadManager::kAudio))
-  {
-    pMemory = pGlobals->mpAudioCommandPoolAllocator->Alloc(size);
-  }
-  else if (pManager && pManager->CurrentThreadIsChildThreadOf(TThreadManager::kAudio) &&
-    pManager->CurrentThreadsChildIndex() <
-      pGlobals->mpAudioSlaveCommandPoolAllocators.Size())
-  {
-    pMemory = pGlobals->mpAudioSlaveCommandPoolAllocators[
-      pManager->CurrentThreadsChildIndex()]->Alloc(size);
-  }
-  else
-  {
-    // Also audio child threads beyond the number of child pools.
-    const TCriticalSection::TLock lock(&pGlobals->mGenericCommandPoolLock);
-    pMemory = pGlobals->mpGenericCommandPoolAllocator->Alloc(size);
-  }
+    TThreadManager* pManager = TThreadManager::SThreadManager();
+    if (pManager && pManager->CurrentThreadIsA(TThreadManager::kAudio))
+    {
+      pPool = pGlobals->mpAudioCommandPoolAllocator;
+    }
+    else if (pManager && pManager->CurrentThreadIsChildThreadOf(TThreadManager::kAudio) &&
+      pManager->CurrentThreadsChildIndex() <
+        pGlobals->mpAudioSlaveCommandPoolAllocators.Size())
+    {
+      pPool = pGlobals->mpAudioSlaveCommandPoolAllocators[
+        pManager->CurrentThreadsChildIndex()];
+    }
+    else
+    {
+      // Also audio child threads beyond the number of child pools.
+      pPool = pGlobals->mpGenericCommandPoolAllocator;
+      shared = true;
+    }
 
-  if (pMemory == nullptr)
-  {
-    // Larger than a pool buffer can hold.
-    pMemory = TCommandPoolAllocator::SAllocUnpooled(size);
-  }
+    if (size > pPool->BlockBufferSize() - 16)
+    {
+      // Larger than a pool buffer can hold.
+      return TCommandPoolAllocator::SAllocUnpooled(size);
+    }
 
-  return pMemory;
+    void* pMemory;
+    if (shared)
+    {
+      {
+        const TCriticalSection::TLock lock(&pGlobals->mGenericCommandPoolLock);
+        pMemory = pPool->Alloc(size);
+      }
+      // Also reports the pools of the audio threads, which must not log.
+      pGlobals->LogExhaustedPools();
+    }
+    else
+    {
+      pMemory = pPool->Alloc(size);
+    }
+    return pMemory;
+  }
+  catch (...)
+  {
+    // Out of memory while a pool grew.
+    return nullptr;
+  }
 }
 
 void TCommand::operator delete(void* pMemory)

@@ -21,8 +21,11 @@ public:
 
   // Memory from the pool of the calling thread: the audio thread and its
   // child threads allocate without a lock, everybody else from the shared
-  // pool under its lock.
-  static void* operator new(size_t size);
+  // pool under its lock. Null when the pool is at its bound (logged once,
+  // from a thread other than the audio thread): the new expression then
+  // yields null, and whoever posts the command drops it or does its work
+  // at once.
+  static void* operator new(size_t size) noexcept;
   // Back to the pool the memory came from, without a lock.
   static void operator delete(void* pMemory);
 

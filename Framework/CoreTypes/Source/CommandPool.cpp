@@ -2,24 +2,26 @@
 
 #include "Framework/CoreTypes/Source/Cpu.h"
 #include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 static_assert(sizeof(TCommandPoolAllocator::TSegmentHeader) == 16,
-  "segment headers are 16 bytes: bodies stay 8-byte aligned");
+  "segment headers are 16 bytes: bodies stay 16-byte aligned");
 
 namespace
 {
   const char* const kPoolTag = "#CommandPoolAllocator";
+
+  enum { kExhaustionNone = 0, kExhaustionPending = 1, kExhaustionReported = 2 };
 }
 
 // -------------------------------------------------------------------------
 
-TCommandPoolAllocator::TMemoryBlock::TMemoryBlock(void* pMemory)
-  : mLargestFreeBlock(kUnknownLargestFreeBlock), mpMemory(pMemory)
+TCommandPoolAllocator::TMemoryBlock::TMemoryBlock(TCommandPoolAllocator* pPool, void* pMemory)
+  : mpPool(pPool), mpMemory(pMemory)
 {
 }
 
@@ -31,13 +33,23 @@ bool TCommandPoolAllocator::TMemoryBlock::OnShouldBeDeletedInGui()
 // -------------------------------------------------------------------------
 
 TCommandPoolAllocator::TCommandPoolAllocator()
-  : mBlockBufferSize(std::max(TMemory::PageSize(), size_t(4096)))
+  : mBlockBufferSize(std::max(TMemory::PageSize(), size_t(4096))),
+    mpClasses(nullptr),
+    mNumberOfClasses(0),
+    mCarveBlock(0),
+    mCarveOffset(0),
+    mLiveAllocations(0),
+    mLiveBytes(0),
+    mExhaustion(kExhaustionNone)
 {
   const int numBlocks = (int)(kPreallocatedBytes / mBlockBufferSize);
 
   try
   {
-    mBlocks.PreallocateSpace(numBlocks);
+    mNumberOfClasses = (int)((mBlockBufferSize - kHeaderSize) / kGranularity);
+    mpClasses = new TSizeClass[mNumberOfClasses];
+
+    mBlocks.PreallocateSpace(kMaxBlocks);
 
     for (int i = 0; i < numBlocks; ++i)
     {
@@ -49,22 +61,15 @@ TCommandPoolAllocator::TCommandPoolAllocator()
           "Fatal Error. Failed to preallocate basic command queue memory!"));
       }
 
-      TMemoryBlock* pBlock;
       try
       {
-        pBlock = new TMemoryBlock(pBuffer);
-        mBlocks.Append(TPtr<TMemoryBlock>(pBlock));
+        mBlocks.Append(TPtr<TMemoryBlock>(new TMemoryBlock(this, pBuffer)));
       }
       catch (...)
       {
         TMemory::Free(pBuffer);
         throw;
       }
-
-      TSegmentHeader* pHeader = SHeaderAt(pBuffer, 0);
-      pHeader->mpBlock.store(pBlock, std::memory_order_relaxed);
-      pHeader->mAllocatedSize.store(
-        (int32_t)(mBlockBufferSize - kHeaderSize), std::memory_order_relaxed);
     }
   }
   catch (...)
@@ -74,6 +79,7 @@ TCommandPoolAllocator::TCommandPoolAllocator()
     {
       TMemory::Free(mBlocks[i]->mpMemory);
     }
+    delete[] mpClasses;
     throw;
   }
 }
@@ -85,6 +91,7 @@ TCommandPoolAllocator::~TCommandPoolAllocator()
     TMemory::Free(mBlocks[i]->mpMemory);
   }
   mBlocks.Empty();
+  delete[] mpClasses;
 }
 
 bool TCommandPoolAllocator::OnShouldBeDeletedInGui()
@@ -98,133 +105,97 @@ TCommandPoolAllocator::TSegmentHeader* TCommandPoolAllocator::SHeaderAt(
   return reinterpret_cast<TSegmentHeader*>(static_cast<char*>(pBuffer) + offset);
 }
 
+TCommandPoolAllocator::TSegmentHeader* TCommandPoolAllocator::SHeaderOf(void* pBody)
+{
+  return reinterpret_cast<TSegmentHeader*>(static_cast<char*>(pBody) - kHeaderSize);
+}
+
 void* TCommandPoolAllocator::Alloc(size_t size)
 {
-  const int64_t bufferSize = (int64_t)mBlockBufferSize;
-  const int64_t maxBody = bufferSize - kHeaderSize;
-
+  const int64_t maxBody = (int64_t)mBlockBufferSize - kHeaderSize;
   if (size == 0 || (int64_t)size > maxBody)
   {
     return nullptr;
   }
 
-  // Rounded up to keep every header and body 8-byte aligned (command
-  // objects are multiples of 8 bytes anyway).
-  const int64_t requested = ((int64_t)size + 7) & ~int64_t(7);
+  const int64_t bodySize = ((int64_t)size + kGranularity - 1) & ~int64_t(kGranularity - 1);
+  TSizeClass& rClass = mpClasses[SClassIndex(bodySize)];
 
-  // Only this pool's allocating thread appends blocks, so the list can be
-  // read without its lock.
-  const int numBlocks = mBlocks.Size();
-  for (int b = 0; b < numBlocks; ++b)
+  // The last released segment first. Only this pool's allocating thread
+  // pops, so a segment seen at the head stays in the list, with its link,
+  // until this thread takes it: pushes alone can make the swap fail.
+  // acquire: the link and whatever the releasing thread wrote are visible
+  TFreeSegment* pSegment = rClass.mpFree.load(std::memory_order_acquire);
+  while (pSegment &&
+    !rClass.mpFree.compare_exchange_weak(pSegment, pSegment->mpNext,
+      std::memory_order_acquire, std::memory_order_acquire))
   {
-    TMemoryBlock* pBlock = mBlocks[b].Object();
-
-    uint64_t knownLargest = pBlock->mLargestFreeBlock.load(std::memory_order_seq_cst);
-    if (knownLargest != TMemoryBlock::kUnknownLargestFreeBlock &&
-        knownLargest < (uint64_t)(requested + kHeaderSize))
-    {
-      continue;
-    }
-
-    void* pBuffer = pBlock->mpMemory;
-    int64_t largest = 0;
-    int64_t offset = 0;
-
-    while (offset < bufferSize)
-    {
-      TSegmentHeader* pHeader = SHeaderAt(pBuffer, (size_t)offset);
-
-      // acquire: a segment seen free was released after its last user was
-      // done with it
-      int64_t n = pHeader->mAllocatedSize.load(std::memory_order_acquire);
-      if (n == 0 || std::llabs(n) > maxBody)
-      {
-        break; // not in a consistent buffer
-      }
-
-      if (n > 0)
-      {
-        largest = std::max(largest, n);
-
-        // Merge the free segments that follow.
-        int64_t next = offset + kHeaderSize + n;
-        while (next < bufferSize)
-        {
-          const int64_t m = SHeaderAt(pBuffer, (size_t)next)->mAllocatedSize.load(
-            std::memory_order_acquire);
-          if (m <= 0 || m > maxBody)
-          {
-            break;
-          }
-
-          n = n + m + kHeaderSize;
-          pHeader->mAllocatedSize.store((int32_t)n, std::memory_order_relaxed);
-          largest = std::max(largest, n);
-          next = offset + kHeaderSize + n;
-        }
-
-        if (n >= requested + kHeaderSize)
-        {
-          const int64_t taken = n;
-          if (taken > requested + kHeaderSize)
-          {
-            TSegmentHeader* pRest =
-              SHeaderAt(pBuffer, (size_t)(offset + kHeaderSize + requested));
-            pRest->mpBlock.store(pBlock, std::memory_order_relaxed);
-            pRest->mAllocatedSize.store(
-              (int32_t)(taken - requested - kHeaderSize), std::memory_order_relaxed);
-            pHeader->mAllocatedSize.store((int32_t)-requested, std::memory_order_relaxed);
-          }
-          else
-          {
-            // The spare 16 bytes can't hold a header of their own.
-            pHeader->mAllocatedSize.store(
-              (int32_t)-(requested + kHeaderSize), std::memory_order_relaxed);
-          }
-
-          pBlock->mLargestFreeBlock.store(
-            TMemoryBlock::kUnknownLargestFreeBlock, std::memory_order_seq_cst);
-
-          return static_cast<char*>(pBuffer) + offset + kHeaderSize;
-        }
-      }
-
-      offset += kHeaderSize + std::llabs(n);
-    }
-
-    // No fit: remember what the walk found, unless a release came in
-    // meanwhile (it reset the value, so the block is walked again).
-    pBlock->mLargestFreeBlock.compare_exchange_strong(
-      knownLargest, (uint64_t)largest, std::memory_order_seq_cst);
   }
 
-  // Every block is full: grow by one.
-  TMemoryBlock* pBlock = NewBlock();
-  void* pBuffer = pBlock->mpMemory;
-
-  TSegmentHeader* pFirst = SHeaderAt(pBuffer, 0);
-  pFirst->mpBlock.store(pBlock, std::memory_order_relaxed);
-
-  if (requested + 2 * kHeaderSize < bufferSize)
+  void* pBody;
+  if (pSegment)
   {
-    pFirst->mAllocatedSize.store((int32_t)-requested, std::memory_order_relaxed);
-
-    TSegmentHeader* pRest = SHeaderAt(pBuffer, (size_t)(kHeaderSize + requested));
-    pRest->mpBlock.store(pBlock, std::memory_order_relaxed);
-    pRest->mAllocatedSize.store(
-      (int32_t)(bufferSize - requested - 2 * kHeaderSize), std::memory_order_relaxed);
+    SHeaderOf(pSegment)->mAllocatedSize.store((int32_t)-bodySize, std::memory_order_relaxed);
+    pBody = pSegment;
   }
   else
   {
-    pFirst->mAllocatedSize.store((int32_t)-maxBody, std::memory_order_relaxed);
+    pBody = Carve(bodySize);
+    if (pBody == nullptr)
+    {
+      int expected = kExhaustionNone;
+      mExhaustion.compare_exchange_strong(expected, kExhaustionPending);
+      return nullptr;
+    }
   }
 
+  mLiveAllocations.fetch_add(1, std::memory_order_relaxed);
+  mLiveBytes.fetch_add(bodySize, std::memory_order_relaxed);
+  return pBody;
+}
+
+void* TCommandPoolAllocator::Carve(int64_t bodySize)
+{
+  const int64_t bufferSize = (int64_t)mBlockBufferSize;
+
+  if (mCarveBlock < mBlocks.Size() && mCarveOffset + kHeaderSize + bodySize > bufferSize)
   {
+    // The rest of this buffer is too small: it goes to the list of its own
+    // size, and carving goes on in the next buffer.
+    const int64_t restBody = bufferSize - mCarveOffset - kHeaderSize;
+    if (restBody >= kGranularity)
+    {
+      TSegmentHeader* pRest = SHeaderAt(mBlocks[mCarveBlock]->mpMemory, (size_t)mCarveOffset);
+      pRest->mpBlock.store(mBlocks[mCarveBlock].Object(), std::memory_order_relaxed);
+      pRest->mAllocatedSize.store((int32_t)restBody, std::memory_order_relaxed);
+      Push(pRest, restBody);
+    }
+    ++mCarveBlock;
+    mCarveOffset = 0;
+  }
+
+  if (mCarveBlock >= mBlocks.Size())
+  {
+    if (mBlocks.Size() >= kMaxBlocks)
+    {
+      return nullptr;
+    }
+    TMemoryBlock* pBlock = NewBlock();
+    // Only this pool's allocating thread appends, so the list is read
+    // without the lock everywhere else in the allocation path.
     const TCriticalSection::TLock lock(&mBlockListLock);
     mBlocks.Append(TPtr<TMemoryBlock>(pBlock));
+    mCarveBlock = mBlocks.Size() - 1;
+    mCarveOffset = 0;
   }
 
-  return static_cast<char*>(pBuffer) + kHeaderSize;
+  TMemoryBlock* pBlock = mBlocks[mCarveBlock].Object();
+  TSegmentHeader* pHeader = SHeaderAt(pBlock->mpMemory, (size_t)mCarveOffset);
+  pHeader->mpBlock.store(pBlock, std::memory_order_relaxed);
+  pHeader->mAllocatedSize.store((int32_t)-bodySize, std::memory_order_relaxed);
+  mCarveOffset += kHeaderSize + bodySize;
+
+  return static_cast<char*>(static_cast<void*>(pHeader)) + kHeaderSize;
 }
 
 TCommandPoolAllocator::TMemoryBlock* TCommandPoolAllocator::NewBlock()
@@ -232,13 +203,42 @@ TCommandPoolAllocator::TMemoryBlock* TCommandPoolAllocator::NewBlock()
   void* pBuffer = TMemory::Alloc(kPoolTag, mBlockBufferSize);
   try
   {
-    return new TMemoryBlock(pBuffer);
+    return new TMemoryBlock(this, pBuffer);
   }
   catch (...)
   {
     TMemory::Free(pBuffer);
     throw;
   }
+}
+
+void TCommandPoolAllocator::Release(TSegmentHeader* pHeader)
+{
+  const int32_t size = pHeader->mAllocatedSize.load(std::memory_order_relaxed);
+  const int64_t bodySize = (size < 0) ? -(int64_t)size : (int64_t)size;
+  pHeader->mAllocatedSize.store((int32_t)bodySize, std::memory_order_relaxed);
+
+  mLiveAllocations.fetch_sub(1, std::memory_order_relaxed);
+  mLiveBytes.fetch_sub(bodySize, std::memory_order_relaxed);
+
+  Push(pHeader, bodySize);
+}
+
+void TCommandPoolAllocator::Push(TSegmentHeader* pHeader, int64_t bodySize)
+{
+  TFreeSegment* pSegment = reinterpret_cast<TFreeSegment*>(
+    static_cast<char*>(static_cast<void*>(pHeader)) + kHeaderSize);
+  std::atomic<TFreeSegment*>& rHead = mpClasses[SClassIndex(bodySize)].mpFree;
+
+  TFreeSegment* pHead = rHead.load(std::memory_order_relaxed);
+  do
+  {
+    pSegment->mpNext = pHead;
+  }
+  // release: the link and whatever the last user wrote happen before the
+  // allocating thread takes the list
+  while (!rHead.compare_exchange_weak(pHead, pSegment,
+    std::memory_order_release, std::memory_order_relaxed));
 }
 
 void TCommandPoolAllocator::SFree(void* pMemory)
@@ -248,9 +248,7 @@ void TCommandPoolAllocator::SFree(void* pMemory)
     return;
   }
 
-  TSegmentHeader* pHeader = reinterpret_cast<TSegmentHeader*>(
-    static_cast<char*>(pMemory) - kHeaderSize);
-
+  TSegmentHeader* pHeader = SHeaderOf(pMemory);
   TMemoryBlock* pBlock = pHeader->mpBlock.load(std::memory_order_relaxed);
   if (pBlock == nullptr)
   {
@@ -258,15 +256,7 @@ void TCommandPoolAllocator::SFree(void* pMemory)
     return;
   }
 
-  // Mark first, then flip: a walk that read the old mark fails to publish
-  // its result, so the freed segment can't be forgotten by it.
-  pBlock->mLargestFreeBlock.store(
-    TMemoryBlock::kUnknownLargestFreeBlock, std::memory_order_seq_cst);
-
-  const int32_t size = pHeader->mAllocatedSize.load(std::memory_order_relaxed);
-  // release: whatever the last user wrote into the body happens before the
-  // next allocation of it
-  pHeader->mAllocatedSize.store(size < 0 ? -size : size, std::memory_order_release);
+  pBlock->mpPool->Release(pHeader);
 }
 
 void* TCommandPoolAllocator::SAllocUnpooled(size_t size)
@@ -278,6 +268,16 @@ void* TCommandPoolAllocator::SAllocUnpooled(size_t size)
   pHeader->mAllocatedSize.store(-(int32_t)size, std::memory_order_relaxed);
 
   return static_cast<char*>(pMemory) + kHeaderSize;
+}
+
+bool TCommandPoolAllocator::TakeExhaustionReport()
+{
+  if (mExhaustion.load(std::memory_order_relaxed) != kExhaustionPending)
+  {
+    return false;
+  }
+  int expected = kExhaustionPending;
+  return mExhaustion.compare_exchange_strong(expected, kExhaustionReported);
 }
 
 // -------------------------------------------------------------------------
@@ -304,4 +304,47 @@ TCommandPoolGlobals::TCommandPoolGlobals()
 
 TCommandPoolGlobals::~TCommandPoolGlobals()
 {
+}
+
+template <class TValue>
+TValue TCommandPoolGlobals::SumOverPools(TValue (TCommandPoolAllocator::*pCount)() const) const
+{
+  TValue sum = (mpAudioCommandPoolAllocator->*pCount)() +
+    (mpGenericCommandPoolAllocator->*pCount)();
+  for (int i = 0; i < mpAudioSlaveCommandPoolAllocators.Size(); ++i)
+  {
+    sum += (mpAudioSlaveCommandPoolAllocators[i]->*pCount)();
+  }
+  return sum;
+}
+
+int TCommandPoolGlobals::LiveAllocations() const
+{
+  return SumOverPools(&TCommandPoolAllocator::LiveAllocations);
+}
+
+int64_t TCommandPoolGlobals::LiveBytes() const
+{
+  return SumOverPools(&TCommandPoolAllocator::LiveBytes);
+}
+
+void TCommandPoolGlobals::LogExhaustedPools()
+{
+  const auto report = [](TCommandPoolAllocator* pPool, const char* pName)
+  {
+    if (pPool->TakeExhaustionReport())
+    {
+      if (TLog* pLog = TLog::SLog())
+      {
+        pLog->AddLine("Threads", "The %s command pool is full: commands are dropped", pName);
+      }
+    }
+  };
+
+  report(mpAudioCommandPoolAllocator, "audio");
+  for (int i = 0; i < mpAudioSlaveCommandPoolAllocators.Size(); ++i)
+  {
+    report(mpAudioSlaveCommandPoolAllocators[i], "audio child");
+  }
+  report(mpGenericCommandPoolAllocator, "shared");
 }

@@ -10,19 +10,24 @@
 #include <cstddef>
 #include <cstdint>
 
-// First-fit allocator over page-sized buffers for command objects. Each
-// pool is allocated from by one thread at a time (the audio thread's pool
-// by the audio thread only, without a lock); releases may come from any
-// thread and only mark the segment free, free neighbours are merged by the
-// next walk of the allocating thread.
+// Allocator for command objects over page-sized buffers, constant-time
+// however many commands are live: segments are carved from the buffers in
+// sizes of 16-byte steps and, once released, kept on a free list of their
+// size. Each pool is allocated from by one thread at a time (the audio
+// thread's pool by the audio thread only, without a lock); releases may
+// come from any thread and push the segment on the lock-free list of its
+// size, from which only the allocating thread pops.
+//
+// A pool holds at most kMaxBlocks buffers (64 MiB of 4096-byte buffers):
+// beyond that Alloc answers null, and the pool remembers that it did so
+// that the failure is logged once.
 class TCommandPoolAllocator : public TReferenceCountable
 {
 public:
   class TMemoryBlock;
 
   // 16 bytes in front of every segment body. The size is positive for a
-  // free body, negative for one in use. Walks of the allocating thread read
-  // headers while other threads release segments, hence the atomics.
+  // free body, negative for one in use.
   struct TSegmentHeader
   {
     std::atomic<TMemoryBlock*> mpBlock;
@@ -33,51 +38,91 @@ public:
   class TMemoryBlock : public TReferenceCountable
   {
   public:
-    enum : uint64_t { kUnknownLargestFreeBlock = ~uint64_t(0) };
-
-    explicit TMemoryBlock(void* pMemory);
+    TMemoryBlock(TCommandPoolAllocator* pPool, void* pMemory);
 
     // The pool owns these: never hand them to another thread to die.
     bool OnShouldBeDeletedInGui() override;
 
-    // Largest free body known in the buffer; kUnknownLargestFreeBlock when
-    // the buffer has to be walked to find out.
-    std::atomic<uint64_t> mLargestFreeBlock;
+    TCommandPoolAllocator* mpPool;
     void* mpMemory;
   };
+
+  enum { kMaxBlocks = 16384 };
 
   TCommandPoolAllocator();
   ~TCommandPoolAllocator() override;
 
   bool OnShouldBeDeletedInGui() override;
 
-  // Null for 0 bytes and for more than BlockBufferSize() - 16 bytes.
-  // Sizes are rounded up to a multiple of 8 to keep headers aligned.
+  // Null for 0 bytes, for more than BlockBufferSize() - 16 bytes and when
+  // the pool is at its bound. Bodies are multiples of 16 bytes.
   void* Alloc(size_t size);
-  // Marks the segment free; null does nothing. Lock-free and safe against
-  // a concurrent walk of the pool: the block's known largest free body is
-  // reset before the segment flips, so a walk that missed the flip can't
-  // publish a stale result.
+  // Gives the segment back to its pool; null does nothing. Lock-free.
   static void SFree(void* pMemory);
 
   // Memory that does not come from a pool (commands created while the
-  // current context has no pool set) carries a header without block, so
-  // that SFree can tell it apart and give it back to the heap.
+  // current context has no pool set, or larger than a buffer) carries a
+  // header without block, so that SFree can tell it apart and give it back
+  // to the heap.
   static void* SAllocUnpooled(size_t size);
 
   size_t BlockBufferSize() const { return mBlockBufferSize; }
   int NumberOfBlocks() const { return mBlocks.Size(); }
 
-private:
-  enum { kHeaderSize = 16, kPreallocatedBytes = 262144 };
+  // Segments handed out and not released yet, and the bytes of their
+  // bodies.
+  int LiveAllocations() const { return mLiveAllocations.load(std::memory_order_relaxed); }
+  int64_t LiveBytes() const { return mLiveBytes.load(std::memory_order_relaxed); }
+  // Bytes of all buffers the pool owns.
+  int64_t ReservedBytes() const { return (int64_t)mBlocks.Size() * (int64_t)mBlockBufferSize; }
 
-  // Writes a header into a buffer.
+  // True once after an allocation failed at the pool's bound.
+  bool TakeExhaustionReport();
+
+private:
+  enum { kHeaderSize = 16, kGranularity = 16, kPreallocatedBytes = 262144 };
+
+  // A released segment's body holds the link to the next one.
+  struct TFreeSegment
+  {
+    TFreeSegment* mpNext;
+  };
+
+  // The free segments of one body size, last released first: releases
+  // from any thread push, only the allocating thread pops.
+  struct TSizeClass
+  {
+    TSizeClass() : mpFree(nullptr) { }
+
+    std::atomic<TFreeSegment*> mpFree;
+  };
+
   static TSegmentHeader* SHeaderAt(void* pBuffer, size_t offset);
+  static TSegmentHeader* SHeaderOf(void* pBody);
   TMemoryBlock* NewBlock();
+  // Index of the size class of a body size (a multiple of 16).
+  static int SClassIndex(int64_t bodySize) { return (int)(bodySize / kGranularity) - 1; }
+
+  // Marks a segment free and pushes it onto its class.
+  void Release(TSegmentHeader* pHeader);
+  void Push(TSegmentHeader* pHeader, int64_t bodySize);
+  // Carves a new segment of the body size from the buffers; null at the bound.
+  void* Carve(int64_t bodySize);
 
   TCriticalSection mBlockListLock;
   TList<TPtr<TMemoryBlock> > mBlocks;
   size_t mBlockBufferSize;
+
+  TSizeClass* mpClasses;
+  int mNumberOfClasses;
+
+  // Where the next carved segment goes.
+  int mCarveBlock;
+  int64_t mCarveOffset;
+
+  std::atomic<int> mLiveAllocations;
+  std::atomic<int64_t> mLiveBytes;
+  std::atomic<int> mExhaustion;
 };
 
 // The command pools of one storage context: the audio thread's, one for
@@ -91,10 +136,22 @@ public:
   TCommandPoolGlobals();
   ~TCommandPoolGlobals() override;
 
+  // Live allocations and their bytes over every pool of the context.
+  int LiveAllocations() const;
+  int64_t LiveBytes() const;
+
+  // Writes one log line for every pool that reached its bound since the
+  // last call. Never call it on the audio thread.
+  void LogExhaustedPools();
+
   TPtr<TCommandPoolAllocator> mpAudioCommandPoolAllocator;
   TList<TPtr<TCommandPoolAllocator> > mpAudioSlaveCommandPoolAllocators;
   TPtr<TCommandPoolAllocator> mpGenericCommandPoolAllocator;
   // Guards allocations from the shared pool. Releases into any pool take
   // no lock (see TCommandPoolAllocator::SFree).
   TCriticalSection mGenericCommandPoolLock;
+
+private:
+  template <class TValue>
+  TValue SumOverPools(TValue (TCommandPoolAllocator::*pCount)() const) const;
 };

@@ -58,6 +58,12 @@ void TCommandScheduler::UpdateTimeToNextCommand()
 
 void TCommandScheduler::AddCommand(TCommand* pCommand, int delay)
 {
+  // A command the full pool could not make.
+  if (pCommand == nullptr)
+  {
+    return;
+  }
+
   if (delay < 1)
   {
     pCommand->IncRef();

@@ -36,8 +36,13 @@ bool TReferenceCountable::ShouldBeDeletedInGui()
   {
     return false;
   }
+  // Only the audio thread and its child threads must not free memory.
+  // Any other thread frees at once: hosts call from threads of their own
+  // and may never let the GUI thread run our commands again.
   TThreadManager* pThreadManager = TThreadManager::SThreadManager();
-  return pThreadManager && !pThreadManager->CurrentThreadIsA(TThreadManager::kGui);
+  return pThreadManager && !pThreadManager->CurrentThreadIsA(TThreadManager::kGui) &&
+    (pThreadManager->CurrentThreadIsA(TThreadManager::kAudio) ||
+     pThreadManager->CurrentThreadIsChildThreadOf(TThreadManager::kAudio));
 }
 
 void TReferenceCountable::Delete()
@@ -54,10 +59,13 @@ void TReferenceCountable::Delete()
   if (ShouldBeDeletedInGui())
   {
     TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
-    if (pCommunicator)
+    // Without a command (the audio pool is full) the object dies here:
+    // better than never.
+    TCommand* pCommand =
+      pCommunicator ? new TDeleteCommand<TReferenceCountable>(this) : nullptr;
+    if (pCommand)
     {
-      pCommunicator->AddCommand(TThreadManager::kGui,
-        new TDeleteCommand<TReferenceCountable>(this));
+      pCommunicator->AddCommand(TThreadManager::kGui, pCommand);
       return;
     }
   }

@@ -86,7 +86,8 @@ public:
   void Delete();
 
   // True when a release on this thread must hand the object over to the
-  // GUI thread instead of destroying it here.
+  // GUI thread instead of destroying it here: on the audio thread and its
+  // child threads, for objects that do not veto it.
   bool ShouldBeDeletedInGui();
 
 private:

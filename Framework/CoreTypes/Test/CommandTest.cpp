@@ -367,105 +367,81 @@ TEST_F(TCommandPoolAllocatorTest, PreallocatesAndBoundsRequests)
   EXPECT_EQ(Alloc(0), nullptr);
   EXPECT_EQ(Alloc(4081), nullptr);
 
-  // A free body must hold the request and a header, so a whole-buffer
-  // request is served by a new block.
+  // A whole-buffer request takes a buffer exactly.
   void* pWhole = Alloc(4080);
   ASSERT_NE(pWhole, nullptr);
   EXPECT_EQ(gHeaderOf(pWhole)->mAllocatedSize.load(), -4080);
-  EXPECT_EQ(mpPool->NumberOfBlocks(), 65);
+  EXPECT_EQ(mpPool->NumberOfBlocks(), 64);
 
   // Odd sizes keep the following segments aligned.
   char* pOdd = static_cast<char*>(Alloc(13));
   char* pAfter = static_cast<char*>(Alloc(8));
   EXPECT_EQ(pAfter, pOdd + 16 + 16);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(pAfter) % 8, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(pAfter) % 16, 0u);
+
+  EXPECT_EQ(mpPool->LiveAllocations(), 3);
+  EXPECT_EQ(mpPool->LiveBytes(), 4080 + 16 + 16);
 }
 
-TEST_F(TCommandPoolAllocatorTest, SegmentOfExactlyRequestPlusHeaderIsTakenWhole)
-{
-  // Block 0: A (64) | B (the rest, 4000 body, taken whole for 3984).
-  char* pA = static_cast<char*>(Alloc(64));
-  char* pB = static_cast<char*>(Alloc(3984));
-  ASSERT_EQ(pB, pA + 64 + 16);
-  EXPECT_EQ(gHeaderOf(pB)->mAllocatedSize.load(), -4000);
-
-  Free(pA);
-
-  // 64 bytes free: too small for 49..64 bytes (no room for a header of the
-  // rest), and exactly right for 48.
-  char* pTooBig = static_cast<char*>(Alloc(49));
-  EXPECT_NE(pTooBig, pA);
-
-  char* pFits = static_cast<char*>(Alloc(48));
-  EXPECT_EQ(pFits, pA);
-  EXPECT_EQ(gHeaderOf(pFits)->mAllocatedSize.load(), -64);
-}
-
-TEST_F(TCommandPoolAllocatorTest, AdjacentFreeSegmentsMergeForALargerRequest)
+TEST_F(TCommandPoolAllocatorTest, ReleasedSegmentsServeTheNextRequestOfTheirSize)
 {
   char* pA = static_cast<char*>(Alloc(64));
   char* pB = static_cast<char*>(Alloc(64));
-  char* pC = static_cast<char*>(Alloc(3904)); // the rest of block 0
   ASSERT_EQ(pB, pA + 80);
-  ASSERT_EQ(pC, pB + 80);
-
   Free(pA);
-  Free(pB);
+  EXPECT_EQ(gHeaderOf(pA)->mAllocatedSize.load(), 64);
+  EXPECT_EQ(mpPool->LiveAllocations(), 1);
 
-  // 144 free bytes only as the union of A, B and B's header.
-  char* pUnion = static_cast<char*>(Alloc(128));
-  EXPECT_EQ(pUnion, pA);
-  EXPECT_EQ(mpPool->NumberOfBlocks(), 64);
-}
-
-TEST_F(TCommandPoolAllocatorTest, KnownLargestFreeBodyLetsWalksSkipABlock)
-{
-  char* pA = static_cast<char*>(Alloc(64));
-  ASSERT_NE(Alloc(3984), nullptr); // fills block 0
-  Free(pA);
-
-  TCommandPoolAllocator::TMemoryBlock* pBlock0 = gHeaderOf(pA)->mpBlock.load();
-  EXPECT_EQ(pBlock0->mLargestFreeBlock.load(),
-    TCommandPoolAllocator::TMemoryBlock::kUnknownLargestFreeBlock);
-
-  // A walk without a fit remembers what it found ...
+  // Another size is carved anew; the same size (rounded to 16) gets it back.
   EXPECT_NE(Alloc(100), pA);
-  EXPECT_EQ(pBlock0->mLargestFreeBlock.load(), 64u);
+  EXPECT_EQ(Alloc(49), pA);
+  EXPECT_EQ(gHeaderOf(pA)->mAllocatedSize.load(), -64);
 
-  // ... a release makes the block walkable again ...
-  char* pOther = static_cast<char*>(Alloc(16));
-  ASSERT_EQ(pOther, pA);
-  EXPECT_EQ(pBlock0->mLargestFreeBlock.load(),
-    TCommandPoolAllocator::TMemoryBlock::kUnknownLargestFreeBlock);
-  Free(pOther);
-  EXPECT_EQ(pBlock0->mLargestFreeBlock.load(),
-    TCommandPoolAllocator::TMemoryBlock::kUnknownLargestFreeBlock);
+  // Released on another thread: taken over when the own list runs dry.
+  std::thread other([&] { Free(pB); });
+  other.join();
+  EXPECT_EQ(Alloc(64), pB);
 }
 
-TEST_F(TCommandPoolAllocatorTest, GrowsWhenEveryBlockIsFull)
+TEST_F(TCommandPoolAllocatorTest, TheRestOfABufferServesSmallerRequests)
 {
-  for (int i = 0; i < 64; ++i)
-  {
-    ASSERT_NE(Alloc(4064), nullptr);
-  }
-  EXPECT_EQ(mpPool->NumberOfBlocks(), 64);
+  char* pBig = static_cast<char*>(Alloc(4000));
+  ASSERT_NE(pBig, nullptr);
 
-  // A small request in a new block leaves the rest free for the next.
-  char* pSmall = static_cast<char*>(Alloc(104));
-  ASSERT_NE(pSmall, nullptr);
-  EXPECT_EQ(mpPool->NumberOfBlocks(), 65);
-  EXPECT_EQ(gHeaderOf(pSmall)->mAllocatedSize.load(), -104);
-  EXPECT_EQ(gHeaderOf(pSmall + 104 + 16)->mAllocatedSize.load(), 4096 - 104 - 32);
-
+  // 80 bytes are left in the first buffer: too few for 200 bytes, which go
+  // to the next buffer, and a 64-byte body for a later request.
   char* pNext = static_cast<char*>(Alloc(200));
-  EXPECT_EQ(pNext, pSmall + 120);
-  EXPECT_EQ(mpPool->NumberOfBlocks(), 65);
+  ASSERT_NE(pNext, nullptr);
+  EXPECT_NE(gHeaderOf(pNext)->mpBlock.load(), gHeaderOf(pBig)->mpBlock.load());
+  EXPECT_EQ(Alloc(64), pBig + 4000 + 16);
+}
 
-  // A request too big for a split takes the whole new block.
-  void* pWhole = Alloc(4072);
-  ASSERT_NE(pWhole, nullptr);
-  EXPECT_EQ(mpPool->NumberOfBlocks(), 66);
-  EXPECT_EQ(gHeaderOf(pWhole)->mAllocatedSize.load(), -4080);
+TEST_F(TCommandPoolAllocatorTest, GrowsUpToItsBoundAndThenFailsAndReportsOnce)
+{
+  EXPECT_FALSE(mpPool->TakeExhaustionReport());
+
+  std::vector<void*> whole;
+  for (;;)
+  {
+    void* pMemory = Alloc(4080);
+    if (pMemory == nullptr)
+    {
+      break;
+    }
+    whole.push_back(pMemory);
+    ASSERT_LE((int)whole.size(), (int)TCommandPoolAllocator::kMaxBlocks);
+  }
+  EXPECT_EQ((int)whole.size(), (int)TCommandPoolAllocator::kMaxBlocks);
+  EXPECT_EQ(mpPool->NumberOfBlocks(), (int)TCommandPoolAllocator::kMaxBlocks);
+  EXPECT_EQ(Alloc(16), nullptr);
+
+  EXPECT_TRUE(mpPool->TakeExhaustionReport());
+  EXPECT_FALSE(mpPool->TakeExhaustionReport());
+
+  // A release makes room again, without growing.
+  Free(whole.back());
+  EXPECT_EQ(Alloc(4080), whole.back());
+  EXPECT_EQ(mpPool->NumberOfBlocks(), (int)TCommandPoolAllocator::kMaxBlocks);
 }
 
 TEST_F(TCommandPoolAllocatorTest, UnpooledMemoryGoesBackToTheHeap)
@@ -487,7 +463,7 @@ namespace
   };
 
   // A probe allocation tells where the next command of the same size goes:
-  // the pools are first fit.
+  // the pools hand out the last released segment of a size first.
   template <class TCommandType>
   bool gNextCommandComesFrom(TCommandPoolAllocator* pPool)
   {

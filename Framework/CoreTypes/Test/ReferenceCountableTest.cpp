@@ -350,6 +350,22 @@ TEST_F(TReferenceCountableGuiTest, ReleasedElsewhereDiesOnTheGuiThread)
   EXPECT_EQ(std::this_thread::get_id(), TTracked::sDestroyingThread);
 }
 
+TEST_F(TReferenceCountableGuiTest, ReleasedOnAThreadOfTheHostDiesThereAtOnce)
+{
+  // Hosts call from threads of their own (no id) and may never let the GUI
+  // thread run its commands again: nothing waits for it.
+  TPtr<TTracked> Ptr(new TTracked());
+  std::thread::id HostThread;
+  std::thread Thread([&Ptr, &HostThread]()
+  {
+    HostThread = std::this_thread::get_id();
+    Ptr = nullptr;
+  });
+  Thread.join();
+  EXPECT_EQ(1, TTracked::sDestroyed);
+  EXPECT_EQ(HostThread, TTracked::sDestroyingThread);
+}
+
 TEST_F(TReferenceCountableGuiTest, ReleasedOnTheGuiThreadDiesAtOnce)
 {
   {

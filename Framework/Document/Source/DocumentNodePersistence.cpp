@@ -224,7 +224,9 @@ void TDocumentNode::SetXmlStyleSheet(const TString& Href)
 
 bool TDocumentNode::HasTypeAttribute() const
 {
-  return mpXmlDocument->HasAttribute(SAttributeNameType());
+  // Most nodes have no attribute at all: a save asks every node of a bank.
+  return mpXmlDocument->NumberOfAttributes() > 0 &&
+    mpXmlDocument->HasAttribute(SAttributeNameType());
 }
 
 void TDocumentNode::UpdateTypeAttribute()

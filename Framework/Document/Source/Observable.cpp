@@ -44,41 +44,6 @@ namespace
     void (*mpSet)(TThreadManager::TId, TThreadManager::TId);
   };
 
-  // A notification pass the audio thread could not make because another
-  // thread held the observable's lock: the GUI thread makes it instead.
-  class TDeferredNotificationPassCommand : public TCommand
-  {
-  public:
-    TDeferredNotificationPassCommand(TObservable* pObservable, int message)
-      : mpObservable(pObservable),
-        mMessage(message),
-        mpCountedSender(dynamic_cast<TReferenceCountable*>(pObservable))
-    {
-      if (mpCountedSender)
-      {
-        mpCountedSender->IncRef();
-      }
-    }
-
-    ~TDeferredNotificationPassCommand() override
-    {
-      if (mpCountedSender)
-      {
-        mpCountedSender->DecRef();
-      }
-    }
-
-    void OnProcess() override
-    {
-      mpObservable->NotifyObservers(mMessage);
-    }
-
-  private:
-    TObservable* mpObservable;
-    int mMessage;
-    TReferenceCountable* mpCountedSender;
-  };
-
   // Restores the notification index of an outer pass, also on exceptions.
   class TIndexRestorer
   {
@@ -97,12 +62,53 @@ namespace
 
 // -------------------------------------------------------------------------------------------------
 
+// A notification pass the audio thread could not make because another
+// thread held the observable's lock: the GUI thread makes it instead, in
+// the name of the audio thread, which made the change.
+class TObservable::TDeferredNotificationPassCommand : public TCommand
+{
+public:
+  TDeferredNotificationPassCommand(TObservable* pObservable, int message,
+    TThreadManager::TId notifier)
+    : mpObservable(pObservable),
+      mMessage(message),
+      mNotifier(notifier),
+      mpCountedSender(dynamic_cast<TReferenceCountable*>(pObservable))
+  {
+    if (mpCountedSender)
+    {
+      mpCountedSender->IncRef();
+    }
+  }
+
+  ~TDeferredNotificationPassCommand() override
+  {
+    if (mpCountedSender)
+    {
+      mpCountedSender->DecRef();
+    }
+  }
+
+  void OnProcess() override
+  {
+    mpObservable->NotifyObserversFrom(mMessage, mNotifier);
+  }
+
+private:
+  TObservable* mpObservable;
+  int mMessage;
+  TThreadManager::TId mNotifier;
+  TReferenceCountable* mpCountedSender;
+};
+
+// -------------------------------------------------------------------------------------------------
+
 TObservable::TNotificationCommand::TNotificationCommand(TObservable* pObservable,
-  int message, const TObserverCallback& callback)
+  int message, const TObserverCallback& callback, TThreadManager::TId sender)
   : mpObservable(pObservable),
     mMessage(message),
     mCallback(callback),
-    mSenderThreadId(gCurrentThreadId()),
+    mSenderThreadId(sender),
     mpCountedSender(nullptr),
     mFinished(false)
 {
@@ -123,8 +129,33 @@ TObservable::TNotificationCommand::~TNotificationCommand()
   Finish();
 }
 
+bool TObservable::TNotificationCommand::IsWaiting() const
+{
+  return mSenderThreadId.load(std::memory_order_seq_cst) != kTaken;
+}
+
+bool TObservable::TNotificationCommand::Merge(TThreadManager::TId sender)
+{
+  // seq_cst: the change made before the merge is visible to the receiver
+  // that takes the notification after it.
+  int current = mSenderThreadId.load(std::memory_order_seq_cst);
+  while (current != kTaken)
+  {
+    if (mSenderThreadId.compare_exchange_weak(current, (int)sender, std::memory_order_seq_cst))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TObservable::TNotificationCommand::OnProcess()
 {
+  // Taken before the callback runs: a change made from now on is posted
+  // anew rather than merged into what is being delivered.
+  const TThreadManager::TId sender =
+    (TThreadManager::TId)mSenderThreadId.exchange(kTaken, std::memory_order_seq_cst);
+
   TObserver* pObserver = mCallback.Observer();
 
   if (pObserver->RefCount() >= 0)
@@ -132,7 +163,7 @@ void TObservable::TNotificationCommand::OnProcess()
     const TThreadManager::TId self = gCurrentThreadId();
     if (gIsRealThreadId(self))
     {
-      const TNotifyingThreadScope scope(self, mSenderThreadId,
+      const TNotifyingThreadScope scope(self, sender,
         &TObserver::SNotifyingThreadIdOf, &TObserver::SSetNotifyingThreadId);
       mCallback.Call(mpObservable, mMessage);
     }
@@ -194,6 +225,7 @@ TObservable::~TObservable()
       info = mObservers.Last();
       mObservers.DeleteLast();
       mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
+      SReleasePosted(info);
     }
 
     // Observers whose deletion has begun get no message any more.
@@ -237,6 +269,9 @@ void TObservable::AddObserver(const TObserverCallback& callback, int deliveryMod
     info.mpObserver = pObserver;
     info.mCallback = callback;
     info.mDeliveryMode = deliveryMode;
+    info.mpLastPosted = nullptr;
+    info.mpBeforeLastPosted = nullptr;
+    info.mMergeNextChange = false;
     mObservers.Append(info);
     mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
   }
@@ -291,8 +326,24 @@ void TObservable::RemoveObserver(const TObserver* pObserver)
   const_cast<TObserver*>(pObserver)->ForgetObservable(this);
 }
 
+void TObservable::SReleasePosted(TObserverInfo& rInfo)
+{
+  TNotificationCommand* posted[] = { rInfo.mpLastPosted, rInfo.mpBeforeLastPosted };
+  rInfo.mpLastPosted = nullptr;
+  rInfo.mpBeforeLastPosted = nullptr;
+  rInfo.mMergeNextChange = false;
+  for (TNotificationCommand* pCommand : posted)
+  {
+    if (pCommand)
+    {
+      pCommand->DecRef();
+    }
+  }
+}
+
 void TObservable::RemoveObserverAt(int index)
 {
+  SReleasePosted(mObservers[index]);
   mObservers.Delete(index);
   mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
 
@@ -327,7 +378,12 @@ void TObservable::AddObserversOf(TObservable* pSource)
 
   for (int i = 0; i < pSource->mObservers.Size(); ++i)
   {
-    const TObserverInfo info = pSource->mObservers[i];
+    // Every carrier's event is delivered: nothing is merged into the
+    // template's notifications.
+    TObserverInfo info = pSource->mObservers[i];
+    info.mpLastPosted = nullptr;
+    info.mpBeforeLastPosted = nullptr;
+    info.mMergeNextChange = false;
     mObservers.Append(info);
     mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
     info.mpObserver->RegisterObservable(this);
@@ -355,6 +411,11 @@ int TObservable::NumberOfObservers() const
 
 void TObservable::NotifyObservers(int message)
 {
+  NotifyObserversFrom(message, TThreadManager::kInvalidThread);
+}
+
+void TObservable::NotifyObserversFrom(int message, TThreadManager::TId notifier)
+{
   // Unlocked: an observable nobody watches costs one read (of the count
   // that every change of the list stores under the lock).
   if (mObserverCount.load(std::memory_order_relaxed) == 0)
@@ -365,6 +426,10 @@ void TObservable::NotifyObservers(int message)
   TThreadManager* pManager = TThreadManager::SThreadManager();
   const TThreadManager::TId current =
     pManager ? pManager->CurrentThreadId() : TThreadManager::kUnknownThread;
+  if (notifier == TThreadManager::kInvalidThread)
+  {
+    notifier = current;
+  }
 
   // The audio thread never waits for another thread's pass over this
   // observable (which may run long callbacks on its thread): it hands the
@@ -374,10 +439,11 @@ void TObservable::NotifyObservers(int message)
   if (current == TThreadManager::kAudio && !mLock.TryAcquire())
   {
     TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
-    if (pCommunicator)
+    TCommand* pCommand = pCommunicator
+      ? new TDeferredNotificationPassCommand(this, message, notifier) : nullptr;
+    if (pCommand)
     {
-      pCommunicator->AddCommand(TThreadManager::kGui,
-        new TDeferredNotificationPassCommand(this, message));
+      pCommunicator->AddCommand(TThreadManager::kGui, pCommand);
       return;
     }
     mLock.Acquire();
@@ -418,7 +484,7 @@ void TObservable::NotifyObservers(int message)
     {
       if (gIsRealThreadId(effective))
       {
-        const TNotifyingThreadScope scope(effective, current,
+        const TNotifyingThreadScope scope(effective, notifier,
           &TObserver::SNotifyingThreadIdOf, &TObserver::SSetNotifyingThreadId);
         info.mCallback.Call(this, message);
       }
@@ -429,20 +495,94 @@ void TObservable::NotifyObservers(int message)
     }
     else
     {
-      TCommand* pCommand = new TNotificationCommand(this, message, info.mCallback);
+      PostNotification(mNotificationIndex, message, notifier);
+    }
+  }
+}
 
-      if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+void TObservable::PostNotification(int index, int message, TThreadManager::TId notifier)
+{
+  TObserverInfo& rInfo = mObservers[index];
+  const TThreadManager::TId receiver = rInfo.mpObserver->ThreadId();
+  TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
+
+  // Only notifications that will be run can stand for later changes.
+  const bool mergeable = pCommunicator && gIsRealThreadId(receiver) && !mObserversAreCopies &&
+    (message == kWillChange || message == kChanged);
+
+  if (mergeable)
+  {
+    TNotificationCommand* pLast = rInfo.mpLastPosted;
+    TNotificationCommand* pBeforeLast = rInfo.mpBeforeLastPosted;
+
+    if (message == kWillChange)
+    {
+      rInfo.mMergeNextChange = false;
+      if (pLast && pLast->Message() == kWillChange && pLast->Merge(notifier))
       {
-        pCommunicator->AddCommand(pObserver->ThreadId(), pCommand);
+        return;
       }
-      else
+      // A waiting pair takes the whole next change: its kChanged is merged
+      // into the pair's, or, when that was taken meanwhile, a new pair goes.
+      if (pLast && pBeforeLast && pLast->Message() == kChanged &&
+          pBeforeLast->Message() == kWillChange && pBeforeLast->IsWaiting() &&
+          pLast->IsWaiting())
       {
-        // Nobody to deliver it: release it at once.
-        pCommand->IncRef();
-        pCommand->DecRef();
+        pBeforeLast->Merge(notifier);
+        rInfo.mMergeNextChange = true;
+        return;
+      }
+    }
+    else
+    {
+      const bool changeOfMergedPair = rInfo.mMergeNextChange;
+      rInfo.mMergeNextChange = false;
+      if (pLast && pLast->Message() == kChanged && pLast->Merge(notifier))
+      {
+        return;
+      }
+      if (changeOfMergedPair)
+      {
+        // The pair's kWillChange was delivered before this change began.
+        PostNotification(index, kWillChange, notifier);
+        rInfo.mMergeNextChange = false;
       }
     }
   }
+
+  TNotificationCommand* pCommand =
+    new TNotificationCommand(this, message, rInfo.mCallback, notifier);
+  if (pCommand == nullptr)
+  {
+    // The pool is full: the notification is dropped.
+    return;
+  }
+
+  if (!mergeable)
+  {
+    if (pCommunicator)
+    {
+      pCommunicator->AddCommand(receiver, pCommand);
+    }
+    else
+    {
+      // Nobody to deliver it: release it at once.
+      pCommand->IncRef();
+      pCommand->DecRef();
+    }
+    return;
+  }
+
+  // The registration's reference.
+  pCommand->IncRef();
+  if (rInfo.mpBeforeLastPosted)
+  {
+    rInfo.mpBeforeLastPosted->DecRef();
+  }
+  rInfo.mpBeforeLastPosted = rInfo.mpLastPosted;
+  rInfo.mpLastPosted = pCommand;
+
+  pCommunicator->AddCommand(receiver, pCommand);
 }
 
 void TObservable::WaitForPendingNotifications()

@@ -75,12 +75,22 @@ public:
     TObserver* mpObserver;
   };
 
-  // One registration.
+  class TNotificationCommand;
+
+  // One registration. The two notifications last posted for it are kept
+  // (each with a reference) so that a change can be merged into one that
+  // is still waiting, instead of queueing another: a thread that never
+  // runs its commands then holds at most a pair per registration.
   struct TObserverInfo
   {
     TObserver* mpObserver;
     TObserverCallback mCallback;
     int mDeliveryMode;
+    TNotificationCommand* mpLastPosted;
+    TNotificationCommand* mpBeforeLastPosted;
+    // A kWillChange was merged into a waiting pair: its kChanged goes into
+    // the pair's kChanged too.
+    bool mMergeNextChange;
   };
 
   // A notification on its way to an observer in another thread. Keeps the
@@ -89,20 +99,33 @@ public:
   class TNotificationCommand : public TCommand
   {
   public:
+    // The notification of a change made by the sender thread.
     TNotificationCommand(TObservable* pObservable, int message,
-      const TObserverCallback& callback);
+      const TObserverCallback& callback, TThreadManager::TId sender);
     ~TNotificationCommand() override;
 
     void OnProcess() override;
 
+    int Message() const { return mMessage; }
+    // Not taken by the receiving thread yet.
+    bool IsWaiting() const;
+    // Makes the waiting notification stand for a later change by the
+    // sender, who is then named when it is delivered; false when the
+    // receiver took it meanwhile.
+    bool Merge(TThreadManager::TId sender);
+
   private:
+    enum { kTaken = -1000 };
+
     // Releases the sender and the observer's pending count, once.
     void Finish();
 
     TObservable* mpObservable;
     int mMessage;
     TObserverCallback mCallback;
-    TThreadManager::TId mSenderThreadId;
+    // The thread of the last change the notification stands for, or
+    // kTaken once the receiver took it.
+    std::atomic<int> mSenderThreadId;
     TReferenceCountable* mpCountedSender;
     bool mFinished;
   };
@@ -151,6 +174,17 @@ public:
   static void SExit();
 
 private:
+  // A pass the audio thread hands to the GUI thread.
+  class TDeferredNotificationPassCommand;
+
+  // The pass of NotifyObservers, raised by the notifier thread (the
+  // calling thread, or the audio thread whose pass the GUI thread makes).
+  void NotifyObserversFrom(int message, TThreadManager::TId notifier);
+  // Posts the notification to the registration at index, or merges it
+  // into one that is still waiting. Under the lock.
+  void PostNotification(int index, int message, TThreadManager::TId notifier);
+  // Lets go of the registration's kept notifications.
+  static void SReleasePosted(TObserverInfo& rInfo);
   // Removes the registration at index; keeps a running pass in step.
   void RemoveObserverAt(int index);
 

@@ -109,14 +109,17 @@ TList<TString> TSerializableListBase::SSplit(const TString& string)
   const bool holdsEscapes = escapedCount > 0;
   pieces.PreallocateSpace(string.CountChar(kSpace) - escapedCount + 1);
 
+  // Pieces straight from the characters: a substring measures the whole
+  // string again, which made reading a list quadratic in its length.
+  const char16_t* const pChars = string.Chars();
   int start = 0;
   const int size = string.Size();
   for (int i = 0; i <= size; ++i)
   {
     const bool atEnd = (i == size);
-    if (atEnd || (string[i] == kSpace && (i == 0 || string[i - 1] != kBackslash)))
+    if (atEnd || (pChars[i] == kSpace && (i == 0 || pChars[i - 1] != kBackslash)))
     {
-      TString piece = string.SubString(start, i);
+      TString piece(pChars + start, pChars + i);
       if (holdsEscapes)
       {
         piece.Replace(escapedSeparator, separator);

@@ -230,9 +230,12 @@ void TObserver::CompleteDeferredDeletion()
 {
   if (ShouldBeDeletedInGui())
   {
-    if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+    TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
+    // Without a command (the audio pool is full) the observer dies here.
+    TCommand* pCommand = pCommunicator ? new TDeleteCommand<TObserver>(this) : nullptr;
+    if (pCommand)
     {
-      pCommunicator->AddCommand(TThreadManager::kGui, new TDeleteCommand<TObserver>(this));
+      pCommunicator->AddCommand(TThreadManager::kGui, pCommand);
       return;
     }
   }

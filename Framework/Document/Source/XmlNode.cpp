@@ -397,6 +397,8 @@ TXmlNode::TXmlNode(const TString& Name)
     mpDocumentList(nullptr),
     mpObservableList(nullptr),
     mFlags(TDocumentNode::kSave),
+    mLeftOutWhenWriting(-1),
+    mTextsTouched(false),
     mChildrenHaveUniqueNames(true)
 {
 }
@@ -417,11 +419,13 @@ void TXmlNode::SetName(const TString& Name)
 
 void TXmlNode::SetText(const TString& Text)
 {
+  mTextsTouched = true;
   mText = Text;
 }
 
 void TXmlNode::SetTextAndValue(const TString& Text)
 {
+  mTextsTouched = true;
   mText = Text;
   if (mpValue)
   {
@@ -616,6 +620,7 @@ bool TXmlNode::IsCDataNode() const
 
 void TXmlNode::PrepareTexts()
 {
+  mTextsTouched = true;
   if (mpValue)
   {
     mText = mpValue->ToString();
@@ -630,15 +635,25 @@ void TXmlNode::PrepareTexts()
     // Children that Write leaves out need no text: a bank's empty programs
     // and scenes are most of it, and turning all their values into text
     // made every save slow.
-    if (!mChildNodes[i].mSecond->IsLeftOutWhenWriting())
+    TXmlNode* pChild = mChildNodes[i].mSecond;
+    pChild->mLeftOutWhenWriting = -1;
+    const bool LeftOut = pChild->IsLeftOutWhenWriting();
+    pChild->mLeftOutWhenWriting = LeftOut ? 1 : 0;
+    // ClearTexts comes here to forget the answer.
+    pChild->mTextsTouched = true;
+    if (!LeftOut)
     {
-      mChildNodes[i].mSecond->PrepareTexts();
+      pChild->PrepareTexts();
     }
   }
 }
 
 bool TXmlNode::IsLeftOutWhenWriting() const
 {
+  if (mLeftOutWhenWriting >= 0)
+  {
+    return mLeftOutWhenWriting != 0;
+  }
   if ((mFlags & TDocumentNode::kSave) == 0)
   {
     return true;
@@ -654,9 +669,16 @@ void TXmlNode::ClearTexts()
     mText.Empty();
   }
 
+  mLeftOutWhenWriting = -1;
+  mTextsTouched = false;
+
   for (int i = 0; i < mChildNodes.Size(); ++i)
   {
-    mChildNodes[i].mSecond->ClearTexts();
+    TXmlNode* pChild = mChildNodes[i].mSecond;
+    if (pChild->mTextsTouched)
+    {
+      pChild->ClearTexts();
+    }
   }
 }
 
@@ -879,6 +901,7 @@ void TXmlNode::ReadAttributes(_xmlNode* pElement) const
 
 void TXmlNode::Read(TXmlNode* pParent, _xmlNode* pNode)
 {
+  mTextsTouched = true;
   if (pParent == nullptr)
   {
     if (pNode == nullptr)
@@ -938,6 +961,7 @@ void TXmlNode::Read(TXmlNode* pParent, _xmlNode* pNode)
     {
       continue;
     }
+    pTarget->mTextsTouched = true;
 
     const int NumberOfChildElements = SNumberOfChildElements(pElement);
     if (pTarget->mpDocumentList)

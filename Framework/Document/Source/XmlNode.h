@@ -137,7 +137,8 @@ public:
   // -- saving and loading (called by the XML document) ------------------------
 
   // Fill the texts from the linked values before a save (of the part of the
-  // subtree that is written); empty them after a save or load (all of it).
+  // subtree that is written); empty them after a save or load (the part
+  // that either reached).
   void PrepareTexts();
   void ClearTexts();
 
@@ -176,6 +177,12 @@ private:
   TList<TPair<TString, TWeakPtr<TSerializable> > > mAttributes;
   int mFlags;
   bool mChildrenHaveUniqueNames;
+  // IsLeftOutWhenWriting as PrepareTexts found it, for the rest of the save
+  // (-1 outside of one): a bank asks it of every scene several times.
+  mutable signed char mLeftOutWhenWriting;
+  // A save or load since the last ClearTexts reached this node: ClearTexts
+  // walks only there, since a chunk reaches a small part of a bank.
+  bool mTextsTouched;
 };
 
 // The text of an attribute of a libxml2 element, without expanding entity

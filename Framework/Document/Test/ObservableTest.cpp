@@ -288,14 +288,19 @@ TEST_F(TObservableTest, DeliveryModes)
     EXPECT_EQ(records[0].mNotifyingThread, TThreadManager::kAudio);
   }
 
-  // Async: posted even from the observer's own thread.
-  observable.NotifyChanged();
+  // Async: posted, from the audio thread ...
   EXPECT_EQ(async.Records().size(), 0u);
+  SProcessCommands();
+  ASSERT_EQ(async.Records().size(), 1u);
+  EXPECT_EQ(async.Records()[0].mNotifyingThread, TThreadManager::kAudio);
+
+  // ... and even from the observer's own thread.
+  observable.NotifyChanged();
+  EXPECT_EQ(async.Records().size(), 1u);
   SProcessCommands();
   {
     const std::vector<TRecord> records = async.Records();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].mNotifyingThread, TThreadManager::kAudio);
     EXPECT_EQ(records[1].mNotifyingThread, TThreadManager::kGui);
   }
   EXPECT_EQ(direct.Records().size(), 2u);
@@ -532,6 +537,7 @@ TEST_F(TObservableTest, ObserverDeletedWhileNotificationsArePendingDiesAfterTheL
   observable.AddObserver(pObserver->Callback());
   TRecordingObserver* pRaw = pObserver;
 
+  // Three changes wait as one pair.
   SRunAsAudioThread([&] {
     for (int i = 0; i < 3; ++i)
     {
@@ -539,7 +545,7 @@ TEST_F(TObservableTest, ObserverDeletedWhileNotificationsArePendingDiesAfterTheL
       observable.NotifyChanged();
     }
   });
-  EXPECT_EQ(pRaw->PendingNotifications(), 6);
+  EXPECT_EQ(pRaw->PendingNotifications(), 2);
 
   pRaw->ClearRecords();
   pObserver = nullptr;
@@ -801,4 +807,136 @@ TEST_F(TObservableTest, StressDeletionRacesWithNotificationsFromTheAudioThread)
   TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
   EXPECT_EQ(destroyed.load(), created.load());
   EXPECT_EQ(observable.NumberOfObservers(), 0);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Notifications that wait for a thread that does not run its commands.
+
+TEST_F(TObservableTest, APassHandedOnByTheAudioThreadNamesTheAudioThread)
+{
+  TObservable observable;
+  TRecordingObserver gui(TThreadManager::kGui);
+  TRecordingObserver audio(TThreadManager::kAudio);
+  TRecordingObserver blocker(TThreadManager::kGui);
+  observable.AddObserver(blocker.Callback());
+  observable.AddObserver(gui.Callback());
+  observable.AddObserver(audio.Callback());
+
+  // While the GUI thread's pass holds the observable, the audio thread
+  // changes it: it cannot take the lock and hands its pass on.
+  bool handedOn = false;
+  blocker.mOnCall = [&](TObservable*, int message) {
+    if (message == TObservable::kChanged && !handedOn)
+    {
+      handedOn = true;
+      SRunAsAudioThread([&] { observable.NotifyChanged(); });
+    }
+  };
+  gui.ClearRecords();
+  audio.ClearRecords();
+  observable.NotifyChanged();
+  ASSERT_TRUE(handedOn);
+  ASSERT_EQ(gui.Records().size(), 1u);
+  EXPECT_EQ(gui.Records()[0].mNotifyingThread, TThreadManager::kGui);
+
+  // The GUI thread makes the pass in the audio thread's name.
+  SProcessCommands();
+  {
+    const std::vector<TRecord> records = gui.Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].mThread, std::this_thread::get_id());
+    EXPECT_EQ(records[1].mNotifyingThread, TThreadManager::kAudio);
+  }
+
+  // Observers of the audio thread get one posted notification for both
+  // changes, naming the later one's thread.
+  SRunAsAudioThread([] { SProcessCommands(); });
+  {
+    const std::vector<TRecord> records = audio.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mNotifyingThread, TThreadManager::kAudio);
+  }
+  blocker.mOnCall = nullptr;
+}
+
+TEST_F(TObservableTest, WaitingNotificationsStandForLaterChangesAndNameTheLastChanger)
+{
+  TObservable observable;
+  TRecordingObserver gui(TThreadManager::kGui);
+  observable.AddObserver(gui.Callback());
+  gui.ClearRecords();
+
+  SRunAsAudioThread([&] {
+    for (int i = 0; i < 100; ++i)
+    {
+      observable.NotifyWillChange();
+      observable.NotifyChanged();
+    }
+  });
+  // The last change comes from a thread without an id.
+  std::thread other([&] {
+    observable.NotifyWillChange();
+    observable.NotifyChanged();
+  });
+  other.join();
+  EXPECT_EQ(gui.PendingNotifications(), 2);
+
+  SProcessCommands();
+  const std::vector<TRecord> records = gui.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].mMessage, TObservable::kWillChange);
+  EXPECT_EQ(records[1].mMessage, TObservable::kChanged);
+  EXPECT_EQ(records[0].mNotifyingThread, TThreadManager::kUnknownThread);
+  EXPECT_EQ(records[1].mNotifyingThread, TThreadManager::kUnknownThread);
+
+  // A bang that only says "changed" waits as one notification.
+  TObservableBang bang;
+  bang.AddObserver(gui.Callback());
+  gui.ClearRecords();
+  SRunAsAudioThread([&] {
+    for (int i = 0; i < 50; ++i)
+    {
+      bang.NotifyChanged();
+    }
+  });
+  EXPECT_EQ(gui.PendingNotifications(), 1);
+  SProcessCommands();
+  EXPECT_EQ(gui.Records().size(), 1u);
+}
+
+TEST_F(TObservableTest, MergedNotificationsKeepWillChangeAndChangedInPairs)
+{
+  TObservable observable;
+  TRecordingObserver gui(TThreadManager::kGui);
+  observable.AddObserver(gui.Callback());
+  gui.ClearRecords();
+
+  // The GUI thread takes notifications while the other thread changes.
+  std::atomic<bool> done(false);
+  std::thread changer([&] {
+    TThreadManager::TRegisterThread noRole(TThreadManager::kUnknownThread);
+    TThreadManager::TRegisterThread audioRole(TThreadManager::kAudio);
+    for (int i = 0; i < 20000; ++i)
+    {
+      observable.NotifyWillChange();
+      observable.NotifyChanged();
+    }
+    done = true;
+  });
+  while (!done)
+  {
+    SProcessCommands();
+  }
+  changer.join();
+  SProcessCommands();
+
+  const std::vector<TRecord> records = gui.Records();
+  ASSERT_FALSE(records.empty());
+  ASSERT_EQ(records.size() % 2, 0u);
+  for (size_t i = 0; i < records.size(); ++i)
+  {
+    ASSERT_EQ(records[i].mMessage, (i % 2 == 0) ? TObservable::kWillChange : TObservable::kChanged)
+      << "record " << i << " of " << records.size();
+  }
+  EXPECT_EQ(gui.PendingNotifications(), 0);
 }

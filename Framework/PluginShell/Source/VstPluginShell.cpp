@@ -86,6 +86,16 @@ void gProcessOwnCommands()
   }
 }
 
+// Many hosts never send effIdle: what other threads posted to the GUI
+// thread is delivered at the start of every host call that arrives there.
+void gProcessGuiCommands()
+{
+  if (gIsGuiThread())
+  {
+    gProcessOwnCommands();
+  }
+}
+
 } // namespace
 
 // =================================================================================================
@@ -198,6 +208,7 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
     try
     {
       const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+      gProcessGuiCommands();
       return pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
@@ -214,6 +225,7 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
     const TGlobalStorage::TContextSwitch Switch(ContextId);
     try
     {
+      gProcessGuiCommands();
       pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
@@ -276,6 +288,9 @@ void TVstPluginShell::close()
   {
     mOpened = false;
   }
+  // Whatever is still pending for the GUI thread is delivered now, while
+  // the instance is whole.
+  gProcessGuiCommands();
 }
 
 void TVstPluginShell::resume()
@@ -1008,6 +1023,7 @@ float TVstPluginShell::getParameter(VstInt32 Index)
   try
   {
     const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
+    gProcessGuiCommands();
     if (Index < 0 || Index >= Document()->NumberOfParameters())
     {
       return 0.0f;
@@ -1026,6 +1042,7 @@ void TVstPluginShell::setParameter(VstInt32 Index, float Value)
   try
   {
     const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
+    gProcessGuiCommands();
     TDocument* pDocument = Document();
     if (Index < 0 || Index >= pDocument->NumberOfParameters())
     {

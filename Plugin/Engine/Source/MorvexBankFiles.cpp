@@ -32,12 +32,18 @@ namespace
     return (Value > 1.0f) ? 1.0f : Value;
   }
 
+  void SClampValues(float* pValues, int Count)
+  {
+    for (int i = 0; i < Count; ++i)
+    {
+      pValues[i] = SClamp01(pValues[i]);
+    }
+  }
+
   void SClampScene(TMorvexScene* pScene)
   {
-    for (int i = 0; i < TMorvexScene::kNumberOfParameters; ++i)
-    {
-      pScene->SetParameterValue(i, SClamp01(pScene->ParameterValue(i)));
-    }
+    // As one array: a bank load clamps every scene of the bank.
+    SClampValues(pScene->ParameterValueArray(), TMorvexScene::kNumberOfParameters);
     for (int i = 0; i < TMorvexScene::kNumberOfGaterVolumeSteps; ++i)
     {
       pScene->SetGaterVolumeStep(i, SClamp01(pScene->GaterVolumeStep(i)));
@@ -148,6 +154,13 @@ TMorvexBankImage::~TMorvexBankImage()
 {
 }
 
+void TMorvexBankImage::Reset()
+{
+  // What a load leaves unread keeps the value of a new image; the programs
+  // reset themselves when their load begins.
+  mActiveProgramIndex.SetValue(0);
+}
+
 TString TMorvexBankImage::ClassName() const
 {
   return TString("TMorvexDocument");
@@ -156,6 +169,19 @@ TString TMorvexBankImage::ClassName() const
 float TMorvexBankImage::DefaultParameterValue(int HostIndex) const
 {
   return mpDefaults ? mpDefaults->DefaultParameterValue(HostIndex) : 0.0f;
+}
+
+void TMorvexBankImage::DefaultParameterValues(float* pValues, int Count) const
+{
+  if (mpDefaults)
+  {
+    mpDefaults->DefaultParameterValues(pValues, Count);
+    return;
+  }
+  for (int i = 0; i < Count; ++i)
+  {
+    pValues[i] = 0.0f;
+  }
 }
 
 // =================================================================================================
@@ -290,7 +316,8 @@ bool TMorvexBankFiles::SSetBankChunk(TMorvexDocument* pDocument, const TArray<ch
   try
   {
     SCheckSize(Chunk);
-    TPtr<TMorvexBankImage> pImage(new TMorvexBankImage(pDocument));
+    TMorvexBankImage* pImage = pDocument->BankImage();
+    pImage->Reset();
     pImage->LoadFromMemory(Chunk);
     STakeOverBank(pDocument, pImage);
   }

@@ -26,6 +26,9 @@ public:
   explicit TMorvexBankImage(const TMorvexParameterDefaults* pDefaults);
   ~TMorvexBankImage() override;
 
+  // Back to the state of a new image before the next read.
+  void Reset();
+
   // Saved under the document's name, so that files stay interchangeable.
   TString ClassName() const override;
 
@@ -33,6 +36,7 @@ public:
   TMorvexProgram* Program(int Index) const { return mpPrograms[Index]; }
 
   float DefaultParameterValue(int HostIndex) const override;
+  void DefaultParameterValues(float* pValues, int Count) const override;
 
 private:
   const TMorvexParameterDefaults* mpDefaults;

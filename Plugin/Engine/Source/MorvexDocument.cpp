@@ -290,6 +290,15 @@ float TMorvexDocument::DefaultParameterValue(int HostIndex) const
   return pParameter ? pParameter->DefaultValue() : 0.0f;
 }
 
+void TMorvexDocument::DefaultParameterValues(float* pValues, int Count) const
+{
+  for (int i = 0; i < Count; ++i)
+  {
+    const TMorvexDeviceParameter* pParameter = mpHostParameters[i];
+    pValues[i] = pParameter ? pParameter->DefaultValue() : 0.0f;
+  }
+}
+
 // -------------------------------------------------------------------------------------------------
 // Observers
 
@@ -535,6 +544,15 @@ void TMorvexDocument::RandomizeAllPrograms()
 
 // The chunks are the bank and program files in memory. A chunk that fails to
 // load leaves the bank as it was; the failure is logged there.
+
+TMorvexBankImage* TMorvexDocument::BankImage()
+{
+  if (!mpBankImage)
+  {
+    mpBankImage = new TMorvexBankImage(this);
+  }
+  return mpBankImage;
+}
 
 void TMorvexDocument::GetBankChunk(TArray<char>& Chunk)
 {

@@ -18,6 +18,7 @@
 #include <utility>
 
 class TDocumentNode;
+class TMorvexBankImage;
 class TMorvexDelayDevice;
 class TMorvexDevice;
 class TMorvexDeviceParameter;
@@ -135,6 +136,9 @@ public:
   // --- Clipboards and generators
 
   TMorvexProgram* TempProgram() const { return mpTempProgram; }
+  // The image banks are read into before the bank takes them over, made
+  // on first use and kept: building one costs more than reading a chunk.
+  TMorvexBankImage* BankImage();
   TMorvexProgram* ProgramClipboard() const { return mpProgramClipboard; }
   TMorvexScene* SceneClipboard() const { return mpSceneClipboard; }
   TMorvexScene* DeviceClipboard() const { return mpDeviceClipboard; }
@@ -168,6 +172,7 @@ public:
 
   // The normalised default of host parameter HostIndex.
   float DefaultParameterValue(int HostIndex) const override;
+  void DefaultParameterValues(float* pValues, int Count) const override;
 
   // --- Loading
 
@@ -279,6 +284,7 @@ private:
   void OnActiveSceneIndexChanged(TObservable* pSender, int Message);
 
   TPtr<TMorvexProgram> mpTempProgram;
+  TPtr<TMorvexBankImage> mpBankImage;
   TPtr<TMorvexProgram> mpProgramClipboard;
   TPtr<TMorvexScene> mpSceneClipboard;
   TPtr<TMorvexScene> mpDeviceClipboard;

@@ -10,4 +10,14 @@ public:
 
   // The normalised default of the host parameter at HostIndex (0 to 209).
   virtual float DefaultParameterValue(int HostIndex) const = 0;
+
+  // The defaults of the host parameters 0 to Count - 1, in one call: every
+  // scene of a bank asks for all of them when a load begins.
+  virtual void DefaultParameterValues(float* pValues, int Count) const
+  {
+    for (int i = 0; i < Count; ++i)
+    {
+      pValues[i] = DefaultParameterValue(i);
+    }
+  }
 };

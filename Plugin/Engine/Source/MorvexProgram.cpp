@@ -170,6 +170,14 @@ void TMorvexProgram::Init(bool FromDefaults)
   for (int n = 0; n < kNumberOfScenes; ++n)
   {
     mpScenes[n]->Init(FromDefaults);
+  }
+  InitExceptSceneValues();
+}
+
+void TMorvexProgram::InitExceptSceneValues()
+{
+  for (int n = 0; n < kNumberOfScenes; ++n)
+  {
     mpScenes[n]->Seed().SetValue(TMorvexScene::kDefaultSeed * (n + 1));
   }
 
@@ -266,7 +274,10 @@ void TMorvexProgram::UpgradeToVersion(int Step)
 void TMorvexProgram::OnBeginLoad()
 {
   TDocumentNode::OnBeginLoad();
-  Init(true);
+  // The scenes reset themselves right after, as their own loads begin,
+  // keeping the seeds given here: resetting them here as well doubled the
+  // time a bank takes to load.
+  InitExceptSceneValues();
 }
 
 bool TMorvexProgram::DeviceOrderIsValid() const

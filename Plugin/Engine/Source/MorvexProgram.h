@@ -87,6 +87,9 @@ public:
   bool OmitWhenSaving() const override;
 
 private:
+  // Init without resetting the scenes' values: seeds, name, settings and
+  // device order.
+  void InitExceptSceneValues();
   bool DeviceOrderIsValid() const;
   // Sets entries 0 to 10 to 0 to 10 without notifying.
   void SetDefaultDeviceOrder();

@@ -1,5 +1,8 @@
 #include "Plugin/Engine/Source/MorvexScene.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Plugin/Engine/Source/MorvexParameterDefaults.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
@@ -91,19 +94,35 @@ void TMorvexScene::Init(bool FromDefaults)
   const TMorvexParameterDefaults* pDefaults = FromDefaults ? Defaults() : nullptr;
 
   mParameterValues.Normalize();
-  for (int i = 0; i < kNumberOfParameters; ++i)
+  float DefaultValues[kNumberOfParameters] = {};
+  if (pDefaults)
   {
-    ResetToDefault(pDefaults, i);
+    pDefaults->DefaultParameterValues(DefaultValues, kNumberOfParameters);
   }
+  std::memcpy(&mParameterValues[0], DefaultValues, sizeof(DefaultValues));
 
   mSeed.SetValue(kDefaultSeed);
 
   mpSequencer->Init();
 
-  mGaterVolumeSteps.Empty();
+  SetDefaultGaterVolumeSteps();
+}
+
+void TMorvexScene::SetDefaultGaterVolumeSteps()
+{
+  if (mGaterVolumeSteps.Size() != kNumberOfGaterVolumeSteps)
+  {
+    mGaterVolumeSteps.Empty();
+    for (int i = 0; i < kNumberOfGaterVolumeSteps; ++i)
+    {
+      mGaterVolumeSteps.Append(SDefaultGaterVolumeStep(i));
+    }
+    return;
+  }
+  float* pSteps = &mGaterVolumeSteps[0];
   for (int i = 0; i < kNumberOfGaterVolumeSteps; ++i)
   {
-    mGaterVolumeSteps.Append(SDefaultGaterVolumeStep(i));
+    pSteps[i] = SDefaultGaterVolumeStep(i);
   }
 }
 
@@ -116,19 +135,27 @@ void TMorvexScene::CopyFrom(const TMorvexScene& Other)
 
   mpSequencer->CopyFrom(*Other.mpSequencer, false);
 
+  // Whole arrays at once: a bank load copies every scene of the bank.
   mParameterValues.Normalize();
-  for (int i = 0; i < kNumberOfParameters; ++i)
+  const int OtherValues = std::min(Other.mParameterValues.Size(), (int)kNumberOfParameters);
+  float* pValues = &mParameterValues[0];
+  if (OtherValues > 0)
   {
-    mParameterValues[i] = (i < Other.mParameterValues.Size()) ? Other.mParameterValues[i] : 0.0f;
+    std::memcpy(pValues, Other.mParameterValues.FirstRead(), OtherValues * sizeof(float));
+  }
+  for (int i = OtherValues; i < kNumberOfParameters; ++i)
+  {
+    pValues[i] = 0.0f;
   }
 
   mSeed.SetValue(Other.mSeed.Value());
 
-  mGaterVolumeSteps.Empty();
-  for (int i = 0; i < kNumberOfGaterVolumeSteps; ++i)
+  SetDefaultGaterVolumeSteps();
+  const int OtherSteps = std::min(Other.mGaterVolumeSteps.Size(), (int)kNumberOfGaterVolumeSteps);
+  if (OtherSteps > 0)
   {
-    mGaterVolumeSteps.Append((i < Other.mGaterVolumeSteps.Size())
-      ? Other.mGaterVolumeSteps[i] : SDefaultGaterVolumeStep(i));
+    std::memcpy(&mGaterVolumeSteps[0], Other.mGaterVolumeSteps.FirstRead(),
+      OtherSteps * sizeof(float));
   }
 }
 

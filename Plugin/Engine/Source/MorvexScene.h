@@ -43,6 +43,9 @@ public:
   float ParameterValue(int HostIndex) const { return mParameterValues[HostIndex]; }
   void SetParameterValue(int HostIndex, float Value) { mParameterValues[HostIndex] = Value; }
 
+  // All 210 values as one array, for passes over whole banks.
+  float* ParameterValueArray() { return &mParameterValues[0]; }
+
   float GaterVolumeStep(int Index) const { return mGaterVolumeSteps[Index]; }
   void SetGaterVolumeStep(int Index, float Value) { mGaterVolumeSteps[Index] = Value; }
 
@@ -77,6 +80,8 @@ private:
   void ResetToDefault(const TMorvexParameterDefaults* pDefaults, int HostIndex);
 
   static float SDefaultGaterVolumeStep(int Index) { return (Index % 2 == 0) ? 1.0f : 0.0f; }
+  // 1, 0, 1, 0 ... in all 16 steps.
+  void SetDefaultGaterVolumeSteps();
 
   TParameterList mParameterValues;
   TPtr<TMorvexSequencer> mpSequencer;

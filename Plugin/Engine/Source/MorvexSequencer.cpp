@@ -43,14 +43,17 @@ void TMorvexSequence::Clear()
 
 bool TMorvexSequence::HasContent() const
 {
-  for (int i = 0; i < kNumberOfSteps; ++i)
+  static_assert(kOff == 0 && kNumberOfSteps % 8 == 0, "off steps are zero bytes");
+
+  // Eight steps at a time: a bank save asks this of every scene's sequences.
+  uint64_t Any = 0;
+  for (int i = 0; i < kNumberOfSteps; i += 8)
   {
-    if (mSteps[i] != kOff)
-    {
-      return true;
-    }
+    uint64_t Word;
+    std::memcpy(&Word, mSteps + i, sizeof(Word));
+    Any |= Word;
   }
-  return false;
+  return Any != 0;
 }
 
 void TMorvexSequence::CopyFrom(const TMorvexSequence& Source, bool Merge)

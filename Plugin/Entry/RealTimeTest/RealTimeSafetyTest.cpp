@@ -5,6 +5,7 @@
 #include "Plugin/Entry/RealTimeTest/AudioThreadProbe.h"
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Plugin/Entry/Test/NoteEventRecord.h"
 #include "Plugin/Entry/Test/PluginTestHome.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
@@ -515,6 +516,84 @@ TEST(TMorvexRealTimeSafetyTest, AudioThreadNeitherAllocatesNorWaitsAfterTheFirst
   EXPECT_GT(Selections, 20);
   EXPECT_TRUE(OutputFinite);
   EXPECT_GT(OutputEnergy, 0.0);
+  EXPECT_EQ(Counts.Heap(), 0u) << gDescribe(Counts);
+  EXPECT_EQ(Counts.mBlockingWaits, 0u) << gDescribe(Counts);
+
+  Host.Stop();
+}
+
+// A host thread of its own (not the one that opened the instance) gets and
+// sets the bank chunk and all parameters, round after round, and nobody
+// sends effIdle, while the audio thread switches scenes by MIDI: what waits
+// for the GUI thread must neither grow the audio thread's pool nor make it
+// wait.
+TEST(TMorvexRealTimeSafetyTest, HostThreadChunksWithoutIdleLeaveTheAudioThreadAlone)
+{
+  TVstTestHost Host;
+  ASSERT_TRUE(Host.Instantiate(&gProbedEntry)) << Host.LastError();
+  Host.SetUseAudioThread(false);
+  Host.Start(kSampleRate, kMaximumBlockSize);
+  Host.SetTransport(120.0, 0.0, true);
+  Host.SetAdvanceTransport(false);
+
+  TVstAudioBuffers Buffers(2, 2, kMaximumBlockSize);
+  AEffect* pEffect = Host.Effect();
+
+  TAudioThreadProbe::SReset();
+  TAudioThreadProbe::SDisarm();
+
+  std::atomic<bool> HostDone(false);
+  std::atomic<int> Blocks(0);
+  std::thread Audio([&]
+  {
+    while (!HostDone)
+    {
+      const int Block = Blocks;
+      TNoteEventRecord Record((uint8_t)(1 + Block % 4), 64);
+      {
+        const TAudioThreadProbe::TAudioThreadScope AudioThread;
+        pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, Record.Events(), 0.0f);
+        pEffect->processReplacing(pEffect, Buffers.Inputs(), Buffers.Outputs(), kMaximumBlockSize);
+      }
+      if (Block == 0)
+      {
+        TAudioThreadProbe::SArm();
+      }
+      Blocks = Block + 1;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    TAudioThreadProbe::SDisarm();
+  });
+
+  int Rounds = 0;
+  std::thread Worker([&]
+  {
+    uint32_t Random = 4711;
+    while (Blocks < 1 || Rounds < 30)
+    {
+      const std::vector<char> Bank = Host.GetChunk(false);
+      for (int i = 0; i < kNumberOfParameters; ++i)
+      {
+        Random = Random * 1664525u + 1013904223u;
+        Host.SetParameter(i, (float)((Random >> 8) & 0xFFFF) / 65535.0f);
+      }
+      Host.SetChunk(Bank, false);
+      ++Rounds;
+    }
+  });
+  Worker.join();
+  // Blocks go on a while after the last round.
+  const int BlocksAfterWork = Blocks + 200;
+  while (Blocks < BlocksAfterWork)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  HostDone = true;
+  Audio.join();
+
+  const TAudioThreadProbe::TCounts Counts = TAudioThreadProbe::SCounts();
+  std::printf("[ RealTime ] %d blocks beside %d chunk rounds of another thread: %s\n",
+    Blocks.load(), Rounds, gDescribe(Counts).c_str());
   EXPECT_EQ(Counts.Heap(), 0u) << gDescribe(Counts);
   EXPECT_EQ(Counts.mBlockingWaits, 0u) << gDescribe(Counts);
 

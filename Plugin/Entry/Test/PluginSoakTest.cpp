@@ -29,6 +29,7 @@
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Plugin/Engine/Source/MorvexHostParameters.h"
+#include "Plugin/Entry/Test/NoteEventRecord.h"
 #include "Plugin/Entry/Test/PluginTestHome.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
@@ -1394,18 +1395,14 @@ void gIgnoreFree(const volatile void*)
 
 } // namespace
 
-// DISABLED: fails today. A note-on that switches the scene on the audio
-// thread sets the observed program's ActiveSceneIndex
-// (TMorvexAudioEngine::ApplySceneChange), whose observers are notified with
-// commands queued for the GUI thread (TObservable::NotifyObservers). Only
-// effIdle on the GUI thread (TVstPluginShell::fxIdle) runs them; effEditIdle
-// and the audio calls do not. A host that never calls effIdle (deprecated
-// in VST 2.4; offline renderers, hosts that ignore audioMasterNeedIdle)
-// so leaves every scene change's commands queued for good: the command pool
-// grows by a heap block from inside processReplacing (TCommandPoolAllocator::
-// NewBlock), about one allocation per scene change, without bound. With
-// effIdle every few blocks (as the soak calls it) the pool stays flat.
-TEST(TPluginSoakFaultTest, DISABLED_SceneChangesWithoutIdleCallsDoNotGrowMemoryOnTheAudioThread)
+// A note-on that switches the scene on the audio thread sets the observed
+// program's ActiveSceneIndex (TMorvexAudioEngine::ApplySceneChange), whose
+// observers on the GUI thread get it posted. A host that never calls effIdle
+// (deprecated in VST 2.4; offline renderers, hosts that ignore
+// audioMasterNeedIdle) never lets them run: the waiting notification stands
+// for every later scene change, so the audio thread's command pool does not
+// grow and the audio calls do not touch the heap.
+TEST(TPluginSoakFaultTest, SceneChangesWithoutIdleCallsDoNotGrowMemoryOnTheAudioThread)
 {
   if (!__sanitizer_install_malloc_and_free_hooks)
   {
@@ -1427,16 +1424,9 @@ TEST(TPluginSoakFaultTest, DISABLED_SceneChangesWithoutIdleCallsDoNotGrowMemoryO
   {
     for (int Block = 0; Block < Count; ++Block)
     {
-      VstMidiEvent Events[2] = { TVstTestHost::SMidiEvent(0, 0x90, (uint8_t)(1 + Block % 2), 100),
-        TVstTestHost::SMidiEvent(32, 0x80, (uint8_t)(1 + Block % 2), 0) };
-      struct
-      {
-        VstInt32 mNumEvents;
-        VstIntPtr mReserved;
-        VstEvent* mEvents[2];
-      } Record = { 2, 0, { (VstEvent*)&Events[0], (VstEvent*)&Events[1] } };
+      TNoteEventRecord Record((uint8_t)(1 + Block % 2), 32);
       tInsideEffectCall = true;
-      pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, &Record, 0.0f);
+      pEffect->dispatcher(pEffect, effProcessEvents, 0, 0, Record.Events(), 0.0f);
       pEffect->processReplacing(pEffect, Buffers.Inputs(), Buffers.Outputs(), 64);
       tInsideEffectCall = false;
     }
