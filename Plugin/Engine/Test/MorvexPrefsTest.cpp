@@ -2,7 +2,7 @@
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 
 #include "Framework/CoreTypes/Source/FolderLocations.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,8 @@ TEST_F(TMorvexPrefsTest, FirstStartUsesTheDefaultsAndWritesTheFileAtTheEnd)
 {
   EXPECT_EQ(TMorvexPrefs::SMorvexPrefs(), nullptr);
 
+  gCreateToolkitPrefs();
+
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
   ExpectDefaults(pPrefs);
@@ -116,6 +118,7 @@ TEST_F(TMorvexPrefsTest, FirstStartUsesTheDefaultsAndWritesTheFileAtTheEnd)
 
 TEST_F(TMorvexPrefsTest, ValuesSurviveTheNextInstance)
 {
+  gCreateToolkitPrefs();
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
   pPrefs->RandomizeOnLoad().SetValue(false);
@@ -125,6 +128,8 @@ TEST_F(TMorvexPrefsTest, ValuesSurviveTheNextInstance)
   pPrefs->WarpCursorOnDrag().SetValue(false);
   TMorvexPrefs::SDestroy();
   TSingleton<TBaseViewsPrefs>::SDestroy();
+
+  gCreateToolkitPrefs();
 
   TMorvexPrefs::SCreate();
   pPrefs = TMorvexPrefs::SMorvexPrefs();
@@ -154,6 +159,8 @@ TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
     WriteFile(Contents);
     TEngineTestEnvironment::sMessages.clear();
 
+    gCreateToolkitPrefs();
+
     ASSERT_NO_THROW(TMorvexPrefs::SCreate());
     ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
     EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u) << Contents;
@@ -170,6 +177,8 @@ TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
     fs::permissions(mPath, fs::perms::none);
     TEngineTestEnvironment::sMessages.clear();
 
+    gCreateToolkitPrefs();
+
     ASSERT_NO_THROW(TMorvexPrefs::SCreate());
     ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
     EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u);
@@ -183,6 +192,8 @@ TEST_F(TMorvexPrefsTest, GoodFileIsTakenAsStored)
   WriteFile("<?xml version=\"1.0\"?><MorvexPrefs>"
     "<DefaultBankFilename>/b/Bank.qvbnk</DefaultBankFilename>"
     "<ShowToolTips>false</ShowToolTips><RandomizeOnLoad>no</RandomizeOnLoad></MorvexPrefs>");
+
+  gCreateToolkitPrefs();
 
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();

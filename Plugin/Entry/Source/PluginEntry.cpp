@@ -13,8 +13,8 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
@@ -86,8 +86,8 @@ void gProcessAllPendingCommands()
 }
 
 // Steps of the API start-up and shut-down whose subsystems (sockets,
-// graphics with windowing, the view toolkit, its skins and file dialogs)
-// are not part of the build yet. None of them may need an X display: hosts
+// graphics with windowing, the skins' factories and file dialogs) are not
+// part of the build yet. None of them may need an X display: hosts
 // scan and render without one.
 void gInstallSkinFactories() { }
 void gSetUpDialogsAndTextFields() { }
@@ -95,8 +95,8 @@ void gInitSocketsStep() { }
 void gExitSocketsStep() { }
 void gGraphicsInitStep() { }
 void gGraphicsExitStep() { }
-void gToolkitInitStep() { }
-void gToolkitExitStep() { }
+void gToolkitInitStep() { ViewsInit(); }
+void gToolkitExitStep() { ViewsExit(); }
 void gFileDialogsInitStep() { }
 void gFileDialogsExitStep() { }
 
@@ -377,7 +377,6 @@ TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
       try
       {
         TMorvexPrefs::SDestroy();
-        TSingleton<TBaseViewsPrefs>::SDestroy();
       }
       catch (...)
       {
@@ -399,11 +398,6 @@ void gReleasePluginShell(TVstPluginShell* pShell)
     pShell->DecRef();
   }
   TMorvexPrefs::SDestroy();
-  // The toolkit's preferences the plug-in's preferences made for this
-  // context go with them: the context of the last instance is destroyed
-  // only after the core types stopped, when its singletons can no longer
-  // be released through it.
-  TSingleton<TBaseViewsPrefs>::SDestroy();
   gProcessAllPendingCommands();
   gReleaseFactoryCounter();
 }
