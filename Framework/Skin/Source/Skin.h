@@ -3,9 +3,10 @@
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/String.h"
 
-// The drawing service of the view toolkit, one per instance context. It
-// reads its colours, bevel amounts, contrast and texture set from the skin
-// colours (TSkinColors).
+// The skin of the view toolkit, one per instance context: the types its
+// drawing shares and the texture sets it draws from. Its colours, bevel
+// amounts, contrast and the name of its texture set are the skin colours'
+// (TSkinColors).
 //
 // Texture sets live in "Skin/Textures/<set name>/" of the resource folder,
 // twelve bitmap files each; a file named "...Win.bmp" in place of "....bmp"

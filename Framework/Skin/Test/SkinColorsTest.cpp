@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-  std::string SText(const TColor& Color)
-  {
-    return std::to_string(Color.Red()) + "," + std::to_string(Color.Green()) + "," +
-      std::to_string(Color.Blue());
-  }
-
   // A theme file of the given version holding the given elements.
   std::string STheme(const std::string& Elements, int Version = 12)
   {
@@ -75,29 +69,13 @@ namespace
       return TSingleton<TSkinColors>::SInstance();
     }
 
-    // Loads a theme file; the load's message, or empty when it succeeded.
-    std::string Load(TSkinColors* pColors, const std::string& Contents)
-    {
-      const std::string Path = TSkinTestEnvironment::sRoot + "/tmp/Theme.xml";
-      gWriteFile(Path, Contents);
-      try
-      {
-        pColors->LoadFromFile(TString(Path.c_str(), TString::kUtf8));
-      }
-      catch (const TReadableException& Exception)
-      {
-        return gUtf8(Exception.Message());
-      }
-      return std::string();
-    }
-
     void ExpectDefaultsBut(TSkinColors* pColors, int Except = -1)
     {
       for (int i = 0; i < TSkinColors::kNumberOfColors; ++i)
       {
         if (i != Except)
         {
-          EXPECT_EQ(SText(pColors->Color(i).Value()), SText(TSkinColors::SDefaultColor(i)))
+          EXPECT_EQ(gColorText(pColors->Color(i).Value()), gColorText(TSkinColors::SDefaultColor(i)))
             << TSkinColors::SColorKey(i);
         }
       }
@@ -129,7 +107,7 @@ TEST_F(TSkinColorsTest, FreshInstanceHasTheTableDefaultsAndTheDefaultSetWhenItEx
   for (const TCase& Case : Cases)
   {
     EXPECT_STREQ(TSkinColors::SColorKey(Case.mIndex), Case.mpKey);
-    EXPECT_EQ(SText(pColors->Color(Case.mIndex).Value()), Case.mpColor) << Case.mpKey;
+    EXPECT_EQ(gColorText(pColors->Color(Case.mIndex).Value()), Case.mpColor) << Case.mpKey;
   }
   // The alternate rows are the main background scaled by 0.95.
   EXPECT_EQ(pColors->Color(2).Value(), TColor(162, 162, 162) * 0.95f);
@@ -223,8 +201,8 @@ TEST_F(TSkinColorsTest, ThemeFiles)
   {
     // Starts from a changed state: every load begins with the defaults.
     pColors->Color(5).SetValue(TColor(1, 1, 1));
-    EXPECT_EQ(Load(pColors, Case.mContents), "") << Case.mpName;
-    EXPECT_EQ(SText(pColors->Color(Case.mIndex).Value()), Case.mpColor) << Case.mpName;
+    EXPECT_EQ(gLoadTheme(pColors, Case.mContents), "") << Case.mpName;
+    EXPECT_EQ(gColorText(pColors->Color(Case.mIndex).Value()), Case.mpColor) << Case.mpName;
     ExpectDefaultsBut(pColors, Case.mIndex);
     EXPECT_EQ(gUtf8(pColors->TextureSet().Value()), "Default");
     EXPECT_FLOAT_EQ(pColors->BodyBevalAmount().Value(), 1.25f);
@@ -232,7 +210,7 @@ TEST_F(TSkinColorsTest, ThemeFiles)
   }
 
   // Amounts and contrast are stored as they are.
-  EXPECT_EQ(Load(pColors, STheme("<ButtonBevalAmount>7.5</ButtonBevalAmount>"
+  EXPECT_EQ(gLoadTheme(pColors, STheme("<ButtonBevalAmount>7.5</ButtonBevalAmount>"
     "<ContrastAdjustment>-3</ContrastAdjustment>")), "");
   EXPECT_FLOAT_EQ(pColors->ButtonBevalAmount().Value(), 7.5f);
   EXPECT_FLOAT_EQ(pColors->ContrastAdjustment().Value(), -3.0f);
@@ -250,7 +228,7 @@ TEST_F(TSkinColorsTest, NewerOrBrokenThemeFailsAndReloadsTheDefaultThemeOnce)
   TSkinColors* pColors = Create();
   // A create hook: no theme at construction.
   EXPECT_EQ(sCountingLoads, 0);
-  EXPECT_EQ(SText(pColors->Color(0).Value()), "162,162,162");
+  EXPECT_EQ(gColorText(pColors->Color(0).Value()), "162,162,162");
 
   struct TCase { const char* mpName; std::string mContents; const char* mpMessage; };
   const TCase Cases[] =
@@ -263,18 +241,18 @@ TEST_F(TSkinColorsTest, NewerOrBrokenThemeFailsAndReloadsTheDefaultThemeOnce)
   for (const TCase& Case : Cases)
   {
     sCountingLoads = 0;
-    const std::string Message = Load(pColors, Case.mContents);
+    const std::string Message = gLoadTheme(pColors, Case.mContents);
     EXPECT_NE(Message, "") << Case.mpName;
     EXPECT_NE(Message.find(Case.mpMessage), std::string::npos) << Message;
     // The failed load and one load of the default theme.
     EXPECT_EQ(sCountingLoads, 2) << Case.mpName;
-    EXPECT_EQ(SText(pColors->Color(0).Value()), "1,2,3") << Case.mpName;
+    EXPECT_EQ(gColorText(pColors->Color(0).Value()), "1,2,3") << Case.mpName;
   }
 
   // A broken default theme: a failed load reads it once, and the defaults stay.
   TSkinTestEnvironment::SWriteResource("Skin/DefaultTheme.xml", "broken");
   sCountingLoads = 0;
-  EXPECT_NE(Load(pColors, STheme("", 13)), "");
+  EXPECT_NE(gLoadTheme(pColors, STheme("", 13)), "");
   EXPECT_EQ(sCountingLoads, 2);
   ExpectDefaultsBut(pColors);
   EXPECT_TRUE(TSkinTestEnvironment::sMessages.empty());
@@ -286,13 +264,13 @@ TEST_F(TSkinColorsTest, WithoutHookTheDefaultThemeIsReadAtConstruction)
   EXPECT_EQ(gUtf8(TSkinColors::SDefaultThemeFileName()),
     TSkinTestEnvironment::sResources + "Themes/Default.xml");
   TSkinColors* pColors = Create();
-  EXPECT_EQ(SText(pColors->Color(24).Value()), "4,5,6");
+  EXPECT_EQ(gColorText(pColors->Color(24).Value()), "4,5,6");
   ExpectDefaultsBut(pColors, 24);
 
   // The theme in "Skin" comes first.
   TSkinTestEnvironment::SWriteResource("Skin/DefaultTheme.xml", STheme("<Slider>7,8,9</Slider>"));
   pColors = Create();
-  EXPECT_EQ(SText(pColors->Color(24).Value()), "7,8,9");
+  EXPECT_EQ(gColorText(pColors->Color(24).Value()), "7,8,9");
 
   // A broken one leaves the defaults, silently.
   TSkinTestEnvironment::SWriteResource("Skin/DefaultTheme.xml", "<SkinColors>");
@@ -332,13 +310,13 @@ TEST_F(TSkinColorsTest, TextureSetOfAThemeMustBeOneExistingFolder)
   };
   for (const TCase& Case : Cases)
   {
-    EXPECT_EQ(Load(pColors, STheme("<TextureSet>" + Case.mSet + "</TextureSet>")), "")
+    EXPECT_EQ(gLoadTheme(pColors, STheme("<TextureSet>" + Case.mSet + "</TextureSet>")), "")
       << Case.mSet;
     EXPECT_EQ(gUtf8(pColors->TextureSet().Value()), Case.mpExpected) << Case.mSet;
   }
 
   TSkinTestEnvironment::SRemoveTextureSet("Default");
-  EXPECT_EQ(Load(pColors, STheme("<TextureSet>Missing</TextureSet>")), "");
+  EXPECT_EQ(gLoadTheme(pColors, STheme("<TextureSet>Missing</TextureSet>")), "");
   EXPECT_EQ(gUtf8(pColors->TextureSet().Value()), "None");
   EXPECT_TRUE(TSkinTestEnvironment::sMessages.empty());
 
@@ -383,13 +361,13 @@ TEST_F(TSkinColorsTest, ColorAdjustment)
   // Inversion.
   pColors->SetColorAdjustment(0.0f, 0.0f, 0.0f, 0.0f, true);
   pColors->ApplyColorAdjustment();
-  EXPECT_EQ(SText(pColors->Color(0).Value()), "93,93,93");
-  EXPECT_EQ(SText(pColors->Color(1).Value()), "255,255,255");
+  EXPECT_EQ(gColorText(pColors->Color(0).Value()), "93,93,93");
+  EXPECT_EQ(gColorText(pColors->Color(1).Value()), "255,255,255");
 
   // A hue shift of 120 degrees turns red into green.
   pColors->SetColorAdjustment(120.0f, 0.0f, 0.0f, 0.0f, false);
   pColors->ApplyColorAdjustment();
-  EXPECT_EQ(SText(pColors->Color(16).Value()), "0,255,0");
+  EXPECT_EQ(gColorText(pColors->Color(16).Value()), "0,255,0");
 
   // The full contrast is a step at the middle value, not a fault.
   for (const float Contrast : { 1.0f, 5.0f, -1.0f, -5.0f })
@@ -405,8 +383,8 @@ TEST_F(TSkinColorsTest, ColorAdjustment)
   }
   pColors->SetColorAdjustment(0.0f, 0.0f, 0.0f, 1.0f, false);
   pColors->ApplyColorAdjustment();
-  EXPECT_EQ(SText(pColors->Color(0).Value()), "255,255,255");
-  EXPECT_EQ(SText(pColors->Color(23).Value()), "0,0,0");
+  EXPECT_EQ(gColorText(pColors->Color(0).Value()), "255,255,255");
+  EXPECT_EQ(gColorText(pColors->Color(23).Value()), "0,0,0");
 
   // Defaults clear the state and the colours.
   pColors->SetDefaultColors();
@@ -429,7 +407,7 @@ TEST_F(TSkinColorsTest, HookSubclassInEveryContextEachItsOwn)
     EXPECT_NE(dynamic_cast<TCountingSkinColors*>(pSecond), nullptr);
     pSecond->Color(0).SetValue(TColor(1, 2, 3));
   }
-  EXPECT_EQ(SText(pFirst->Color(0).Value()), "162,162,162");
+  EXPECT_EQ(gColorText(pFirst->Color(0).Value()), "162,162,162");
   TGlobalStorage::SDestroyContext(Context);
   EXPECT_EQ(TSingleton<TSkinColors>::SInstance(), pFirst);
 }

@@ -14,12 +14,6 @@
 
 namespace
 {
-  std::string SText(const TColor& Color)
-  {
-    return std::to_string(Color.Red()) + "," + std::to_string(Color.Green()) + "," +
-      std::to_string(Color.Blue());
-  }
-
   class TSkinColorsTranslatorTest : public ::testing::Test
   {
   protected:
@@ -41,18 +35,8 @@ namespace
     // Loads a theme of the version with the elements; false when it failed.
     bool Load(int Version, const std::string& Elements)
     {
-      const std::string Path = TSkinTestEnvironment::sRoot + "/tmp/OldTheme.xml";
-      gWriteFile(Path, "<?xml version=\"1.0\"?>\n<SkinColors doc_version=\"" +
-        std::to_string(Version) + "\">" + Elements + "</SkinColors>\n");
-      try
-      {
-        mpColors->LoadFromFile(TString(Path.c_str(), TString::kUtf8));
-      }
-      catch (const TReadableException&)
-      {
-        return false;
-      }
-      return true;
+      return gLoadTheme(mpColors, "<?xml version=\"1.0\"?>\n<SkinColors doc_version=\"" +
+        std::to_string(Version) + "\">" + Elements + "</SkinColors>\n").empty();
     }
 
     std::string Color(const char* pKey)
@@ -61,7 +45,7 @@ namespace
       {
         if (std::string(TSkinColors::SColorKey(i)) == pKey)
         {
-          return SText(mpColors->Color(i).Value());
+          return gColorText(mpColors->Color(i).Value());
         }
       }
       ADD_FAILURE() << pKey;

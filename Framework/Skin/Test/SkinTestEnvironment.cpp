@@ -6,7 +6,9 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Source/Skin.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +140,25 @@ void gWriteFile(const std::string& Path, const std::string& Contents)
 {
   std::ofstream File(Path, std::ios::binary | std::ios::trunc);
   File << Contents;
+}
+
+std::string gColorText(const TColor& Color)
+{
+  return std::to_string(Color.Red()) + "," + std::to_string(Color.Green()) + "," +
+    std::to_string(Color.Blue());
+}
+
+std::string gLoadTheme(TSkinColors* pColors, const std::string& Contents)
+{
+  const std::string Path = TSkinTestEnvironment::sRoot + "/tmp/Theme.xml";
+  gWriteFile(Path, Contents);
+  try
+  {
+    pColors->LoadFromFile(TString(Path.c_str(), TString::kUtf8));
+  }
+  catch (const TReadableException& Exception)
+  {
+    return gUtf8(Exception.Message());
+  }
+  return std::string();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Framework/CoreTypes/Source/Color.h"
 #include "Framework/CoreTypes/Source/String.h"
 
 #include <string>
@@ -31,5 +32,12 @@ public:
   static void SRemoveResource(const std::string& RelativePath);
 };
 
+class TSkinColors;
+
 std::string gUtf8(const TString& Text);
 void gWriteFile(const std::string& Path, const std::string& Contents);
+// "r,g,b".
+std::string gColorText(const TColor& Color);
+// Writes the text into a theme file of the temporary folder and loads the
+// skin colours from it: the load's message, empty when it succeeded.
+std::string gLoadTheme(TSkinColors* pColors, const std::string& Contents);

@@ -1,59 +1,13 @@
 #include "Framework/Views/Source/ViewsInit.h"
 
-#include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
-#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTranslator.h"
-#include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Skin/Test/SkinTestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-namespace
-{
-  // A throw-away HOME and XDG tree for the log, and the core and document
-  // libraries for the whole run.
-  class TViewsEnvironment : public ::testing::Environment
-  {
-  public:
-    void SetUp() override
-    {
-      std::string Template = "/tmp/MorvexViewsTest-" + std::to_string(::getpid()) + "-XXXXXX";
-      ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-      mRoot = Template;
-      for (const char* pName : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "HOME" })
-      {
-        const std::string Folder = mRoot + "/" + pName;
-        std::filesystem::create_directories(Folder);
-        ::setenv(pName, Folder.c_str(), 1);
-      }
-      CoreTypesInit();
-      DocumentTypesInit();
-    }
-
-    void TearDown() override
-    {
-      TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
-      DocumentTypesExit();
-      CoreTypesExit();
-      std::error_code Ignored;
-      std::filesystem::remove_all(mRoot, Ignored);
-    }
-
-  private:
-    std::string mRoot;
-  };
-
-  ::testing::Environment* const spViewsEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TViewsEnvironment());
-}
 
 TEST(TViewsInitTest, StartUpMakesTheSingletonsOfEveryContextAndExitRemovesThem)
 {
@@ -63,7 +17,7 @@ TEST(TViewsInitTest, StartUpMakesTheSingletonsOfEveryContextAndExitRemovesThem)
   TSkinColors* pColors = TSingleton<TSkinColors>::SInstance();
   ASSERT_NE(pPrefs, nullptr);
   ASSERT_NE(pColors, nullptr);
-  // No texture set beside this program.
+  // No texture set in this program's resource folder.
   EXPECT_EQ(pColors->TextureSet().Value(), TString("None"));
 
   // A later context gets its own, without another start-up.
