@@ -1,9 +1,10 @@
-# morvex_library(<name> DEPENDS <libs...> LINK <system libs...>)
+# morvex_library(<name> DEPENDS <libs...> LINK <system libs...>
+#   TEST_PROPERTIES <ctest properties of every discovered test...>)
 #
 # Builds the static library <name> from Source/*.cpp of the calling folder and,
 # when tests are on, one GoogleTest executable from Test/*.cpp.
 function(morvex_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK;TEST_LINK;TEST_PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/Source/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Source/*.c)
@@ -27,7 +28,7 @@ function(morvex_library name)
       gtest_discover_tests(${name}Test
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ${ARG_TEST_PROPERTIES})
     endif()
   endif()
 endfunction()

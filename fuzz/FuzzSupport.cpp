@@ -5,7 +5,7 @@
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
@@ -122,6 +122,9 @@ void gFuzzStartEngine()
   TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
   pGlobals->mShowMessageFunc = SSwallowMessage;
   pGlobals->mShowMessageFuncContext = nullptr;
+  // The toolkit's preferences, as the toolkit's start-up makes them.
+  TSingleton<TBaseViewsPrefs>::SCreate(
+    TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
   TMorvexPrefs::SCreate();
 }
 

@@ -1,20 +1,20 @@
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 
+#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/Log.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 
 namespace
 {
-  // The toolkit's preferences: every instance context needs its own, also
-  // those made after the toolkit's start-up.
+  // The toolkit's preferences, which the toolkit's start-up made for every
+  // instance context.
   TBaseViewsPrefs* SBaseViewsPrefs()
   {
     TBaseViewsPrefs* pPrefs = TSingleton<TBaseViewsPrefs>::SInstance();
     if (pPrefs == nullptr)
     {
-      pPrefs = TSingleton<TBaseViewsPrefs>::SCreate(
-        TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
+      throw TReadableException(TString("The view toolkit has not been initialized."));
     }
     return pPrefs;
   }

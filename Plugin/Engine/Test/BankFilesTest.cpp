@@ -9,7 +9,7 @@
 
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Document/Source/Observer.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +274,7 @@ TEST_F(TMorvexBankFilesTest, ProgramFileCarriesOnlyScenesWithContent)
 
 TEST_F(TMorvexBankFilesTest, LastUsedPathFollowsSuccessfulFileOperationsOnly)
 {
+  gCreateToolkitPrefs();
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
   ASSERT_NE(pPrefs, nullptr);
@@ -555,6 +556,7 @@ TEST_F(TMorvexBankFilesTest, LoadRaisesTheFlagAndWaitsForTheEngineBlock)
 
 TEST_F(TMorvexBankFilesTest, DefaultBankAtStartUp)
 {
+  gCreateToolkitPrefs();
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
   ASSERT_NE(pPrefs, nullptr);

@@ -4,6 +4,7 @@
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 
@@ -75,6 +76,15 @@ namespace
 
   ::testing::Environment* const spEngineGlobalEnvironment =
     ::testing::AddGlobalTestEnvironment(new TEngineGlobalEnvironment());
+}
+
+void gCreateToolkitPrefs()
+{
+  if (TSingleton<TBaseViewsPrefs>::SInstance() == nullptr)
+  {
+    TSingleton<TBaseViewsPrefs>::SCreate(
+      TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
+  }
 }
 
 std::string gUtf8(const TString& Text)

@@ -20,6 +20,11 @@ public:
 
 std::string gUtf8(const TString& Text);
 
+// The toolkit's preferences of the current context, as the toolkit's
+// start-up makes them (the plug-in's preferences take their switches from
+// there); does nothing when they exist.
+void gCreateToolkitPrefs();
+
 // Bytes of a document and back.
 TArray<char> gBytes(const std::string& Text);
 std::string gText(const TArray<char>& Bytes);

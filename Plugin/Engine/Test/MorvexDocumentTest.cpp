@@ -22,7 +22,7 @@
 
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/Document/Source/Observer.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -633,6 +633,7 @@ namespace
       ASSERT_EQ(mPath.rfind(TEngineTestEnvironment::sRoot + "/config/", 0), 0u) << mPath;
       std::error_code Ignored;
       std::filesystem::remove(mPath, Ignored);
+      gCreateToolkitPrefs();
       TMorvexPrefs::SCreate();
     }
 

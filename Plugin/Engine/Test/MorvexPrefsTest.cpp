@@ -3,7 +3,7 @@
 
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +71,8 @@ TEST_F(TMorvexPrefsTest, FirstStartUsesTheDefaultsAndWritesTheFileAtTheEnd)
 {
   EXPECT_EQ(TMorvexPrefs::SMorvexPrefs(), nullptr);
 
+  gCreateToolkitPrefs();
+
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
   ExpectDefaults(pPrefs);
@@ -122,6 +124,7 @@ TEST_F(TMorvexPrefsTest, GraphicsPreferencesAreNeitherLoadedNorSaved)
   WriteFile("<?xml version=\"1.0\"?>\n<MorvexPrefs><RandomizeOnLoad>false</RandomizeOnLoad>"
     "<GraphPortPrefs><MaxFrameRate>25</MaxFrameRate></GraphPortPrefs></MorvexPrefs>\n");
 
+  gCreateToolkitPrefs();
   TMorvexPrefs::SCreate();
   EXPECT_FALSE(TMorvexPrefs::SMorvexPrefs()->RandomizeOnLoad().Value());
   EXPECT_EQ(pGraphPortPrefs->mMaxFrameRate.Value(), 60);
@@ -136,6 +139,7 @@ TEST_F(TMorvexPrefsTest, GraphicsPreferencesAreNeitherLoadedNorSaved)
 
 TEST_F(TMorvexPrefsTest, ValuesSurviveTheNextInstance)
 {
+  gCreateToolkitPrefs();
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
   pPrefs->RandomizeOnLoad().SetValue(false);
@@ -145,6 +149,8 @@ TEST_F(TMorvexPrefsTest, ValuesSurviveTheNextInstance)
   pPrefs->WarpCursorOnDrag().SetValue(false);
   TMorvexPrefs::SDestroy();
   TSingleton<TBaseViewsPrefs>::SDestroy();
+
+  gCreateToolkitPrefs();
 
   TMorvexPrefs::SCreate();
   pPrefs = TMorvexPrefs::SMorvexPrefs();
@@ -174,6 +180,8 @@ TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
     WriteFile(Contents);
     TEngineTestEnvironment::sMessages.clear();
 
+    gCreateToolkitPrefs();
+
     ASSERT_NO_THROW(TMorvexPrefs::SCreate());
     ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
     EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u) << Contents;
@@ -190,6 +198,8 @@ TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
     fs::permissions(mPath, fs::perms::none);
     TEngineTestEnvironment::sMessages.clear();
 
+    gCreateToolkitPrefs();
+
     ASSERT_NO_THROW(TMorvexPrefs::SCreate());
     ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
     EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u);
@@ -203,6 +213,8 @@ TEST_F(TMorvexPrefsTest, GoodFileIsTakenAsStored)
   WriteFile("<?xml version=\"1.0\"?><MorvexPrefs>"
     "<DefaultBankFilename>/b/Bank.qvbnk</DefaultBankFilename>"
     "<ShowToolTips>false</ShowToolTips><RandomizeOnLoad>no</RandomizeOnLoad></MorvexPrefs>");
+
+  gCreateToolkitPrefs();
 
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();

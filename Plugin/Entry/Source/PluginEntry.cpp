@@ -13,8 +13,8 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
-#include "Framework/Views/Source/BaseViewsPrefs.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
@@ -85,9 +85,8 @@ void gProcessAllPendingCommands()
   }
 }
 
-// The API start-up and shut-down steps of the subsystems above the engine;
-// today they do nothing. None of them may need an X display: hosts scan
-// and render without one.
+// The API start-up and shut-down steps of the subsystems above the engine.
+// None of them may need an X display: hosts scan and render without one.
 // Filled by the skin: installs its drawing factories for the controls.
 void gInstallSkinFactories() { }
 // Filled by the views: the toolkit's own message dialogs and text fields.
@@ -98,9 +97,10 @@ void gExitSocketsStep() { }
 // Filled by the graphics: the graph port, bitmap cache and font engine.
 void gGraphicsInitStep() { }
 void gGraphicsExitStep() { }
-// Filled by the application and views: event queue, timers, key bindings.
-void gToolkitInitStep() { }
-void gToolkitExitStep() { }
+// The application's pieces join with the graphics; the views make the
+// toolkit's preferences, skin colours and skin.
+void gToolkitInitStep() { ViewsInit(); }
+void gToolkitExitStep() { ViewsExit(); }
 // Filled by the file browser: the toolkit's open and save dialogs.
 void gFileDialogsInitStep() { }
 void gFileDialogsExitStep() { }
@@ -383,7 +383,6 @@ TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
       try
       {
         TMorvexPrefs::SDestroy();
-        TSingleton<TBaseViewsPrefs>::SDestroy();
       }
       catch (...)
       {
@@ -405,11 +404,6 @@ void gReleasePluginShell(TVstPluginShell* pShell)
     pShell->DecRef();
   }
   TMorvexPrefs::SDestroy();
-  // The toolkit's preferences the plug-in's preferences made for this
-  // context go with them: the context of the last instance is destroyed
-  // only after the core types stopped, when its singletons can no longer
-  // be released through it.
-  TSingleton<TBaseViewsPrefs>::SDestroy();
   gProcessAllPendingCommands();
   gReleaseFactoryCounter();
 }

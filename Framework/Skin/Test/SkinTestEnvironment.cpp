@@ -1,0 +1,164 @@
+#include "Framework/Skin/Test/SkinTestEnvironment.h"
+
+#include "Framework/CoreTypes/Source/CoreTypesInit.h"
+#include "Framework/CoreTypes/Source/Directory.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/CoreTypes/Source/SystemGlobals.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Skin/Source/Skin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string TSkinTestEnvironment::sRoot;
+std::string TSkinTestEnvironment::sResources;
+std::vector<std::string> TSkinTestEnvironment::sMessages;
+
+namespace
+{
+  class TSkinGlobalEnvironment : public ::testing::Environment
+  {
+  public:
+    void SetUp() override
+    {
+      std::string Template = "/tmp/MorvexSkinTest-" + std::to_string(::getpid()) + "-XXXXXX";
+      ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+      TSkinTestEnvironment::sRoot = Template;
+
+      const std::string& Root = TSkinTestEnvironment::sRoot;
+      fs::create_directories(Root + "/home");
+      fs::create_directories(Root + "/config");
+      fs::create_directories(Root + "/data");
+      fs::create_directories(Root + "/tmp");
+      ::setenv("HOME", (Root + "/home").c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
+      ::setenv("XDG_CACHE_HOME", (Root + "/home/.cache").c_str(), 1);
+      ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
+
+      CoreTypesInit();
+      DocumentTypesInit();
+
+      // Made before the resource folder is first looked up, which happens
+      // once per process.
+      const TString Program = TSystem::ApplicationPathAndFileName(true);
+      const std::string Resources = gUtf8(gExtractPath(Program).Path()) +
+        gUtf8(gCutExtensionAndPath(Program)) + ".res";
+      fs::create_directories(Resources + "/Skin/Textures");
+
+      TSkinTestEnvironment::sResources = gUtf8(gApplicationResourceDir().Path());
+      ASSERT_EQ(TSkinTestEnvironment::sResources, Resources + "/");
+
+      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
+      pGlobals->mShowMessageFunc = SCaptureMessage;
+      pGlobals->mShowMessageFuncContext = nullptr;
+    }
+
+    void TearDown() override
+    {
+      TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
+      DocumentTypesExit();
+      CoreTypesExit();
+
+      std::error_code Ignored;
+      fs::remove_all(TSkinTestEnvironment::sRoot, Ignored);
+    }
+
+  private:
+    static void SCaptureMessage(void* pContext, const TString& Message,
+      TSystem::TMessageType Type)
+    {
+      TSkinTestEnvironment::sMessages.push_back(Message.StdCString(TString::kUtf8));
+    }
+  };
+
+  ::testing::Environment* const spSkinGlobalEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TSkinGlobalEnvironment());
+}
+
+void TSkinTestEnvironment::SMakeTextureSet(const std::string& Name,
+  const std::vector<std::string>& Variants, const std::vector<std::string>& Missing)
+{
+  const std::string Folder = sResources + "Skin/Textures/" + Name + "/";
+  fs::create_directories(Folder);
+  for (const char* pFile : TSkin::skTextureFileNames)
+  {
+    std::string File(pFile);
+    std::string Variant(File);
+    Variant.replace(Variant.size() - 4, 4, "Win.bmp");
+    std::error_code Ignored;
+    fs::remove(Folder + File, Ignored);
+    fs::remove(Folder + Variant, Ignored);
+    if (std::find(Missing.begin(), Missing.end(), File) != Missing.end())
+    {
+      continue;
+    }
+    if (std::find(Variants.begin(), Variants.end(), File) != Variants.end())
+    {
+      File = Variant;
+    }
+    gWriteFile(Folder + File, "BM");
+  }
+}
+
+void TSkinTestEnvironment::SRemoveTextureSet(const std::string& Name)
+{
+  std::error_code Ignored;
+  fs::remove_all(sResources + "Skin/Textures/" + Name, Ignored);
+}
+
+void TSkinTestEnvironment::SWriteResource(const std::string& RelativePath,
+  const std::string& Contents)
+{
+  const std::string Path = sResources + RelativePath;
+  fs::create_directories(fs::path(Path).parent_path());
+  gWriteFile(Path, Contents);
+}
+
+void TSkinTestEnvironment::SRemoveResource(const std::string& RelativePath)
+{
+  std::error_code Ignored;
+  fs::remove(sResources + RelativePath, Ignored);
+}
+
+std::string gUtf8(const TString& Text)
+{
+  return Text.StdCString(TString::kUtf8);
+}
+
+void gWriteFile(const std::string& Path, const std::string& Contents)
+{
+  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+  File << Contents;
+}
+
+std::string gColorText(const TColor& Color)
+{
+  return std::to_string(Color.Red()) + "," + std::to_string(Color.Green()) + "," +
+    std::to_string(Color.Blue());
+}
+
+std::string gLoadTheme(TSkinColors* pColors, const std::string& Contents)
+{
+  const std::string Path = TSkinTestEnvironment::sRoot + "/tmp/Theme.xml";
+  gWriteFile(Path, Contents);
+  try
+  {
+    pColors->LoadFromFile(TString(Path.c_str(), TString::kUtf8));
+  }
+  catch (const TReadableException& Exception)
+  {
+    return gUtf8(Exception.Message());
+  }
+  return std::string();
+}

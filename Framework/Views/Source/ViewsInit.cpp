@@ -1,0 +1,29 @@
+#include "Framework/Views/Source/ViewsInit.h"
+
+#include "Framework/CoreTypes/Source/Singleton.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/SkinColors.h"
+
+void ViewsInit()
+{
+  TSkinColors::SRegisterDocumentTranslator();
+
+  TSingleton<TBaseViewsPrefs>::SCreate(
+    TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
+
+  try
+  {
+    TSkinColors::SCreateSingleton();
+  }
+  catch (...)
+  {
+    TSingleton<TBaseViewsPrefs>::SDestroy();
+    throw;
+  }
+}
+
+void ViewsExit()
+{
+  TSingleton<TSkinColors>::SDestroy();
+  TSingleton<TBaseViewsPrefs>::SDestroy();
+}

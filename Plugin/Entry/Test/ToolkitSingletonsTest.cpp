@@ -1,0 +1,104 @@
+// The instance factory of this program's own copy of the libraries, driven
+// through its entry function like a host, so that each instance context's
+// toolkit singletons can be looked at.
+
+#include "Plugin/Entry/Source/PluginEntry.h"
+
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/Singleton.h"
+#include "Framework/Document/Source/DocumentTranslator.h"
+#include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/SkinColors.h"
+#include "Plugin/Engine/Source/MorvexPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+  // The resource folder this program's copy looks for beside the program.
+  void SMakeResourceFolder()
+  {
+    const std::filesystem::path Program = std::filesystem::read_symlink("/proc/self/exe");
+    std::filesystem::create_directories(
+      Program.parent_path() / (Program.filename().string() + ".res") / "Skin");
+  }
+
+  TGlobalStorage::TContextId SContextOf(const TVstTestHost& Host)
+  {
+    AVstSdk::AEffect* pEffect = Host.Effect();
+    TVstPluginShell* pShell = (pEffect && pEffect->object)
+      ? static_cast<TVstPluginShell*>(static_cast<AVstSdk::AudioEffect*>(pEffect->object))
+      : nullptr;
+    return pShell ? pShell->GlobalContextId() : TGlobalStorage::kUndefinedContextId;
+  }
+
+  struct TSingletons
+  {
+    TBaseViewsPrefs* mpPrefs;
+    TSkinColors* mpColors;
+  };
+
+  TSingletons SSingletonsOf(TGlobalStorage::TContextId Context)
+  {
+    const TGlobalStorage::TContextSwitch Switch(Context);
+    return { TSingleton<TBaseViewsPrefs>::SInstance(), TSingleton<TSkinColors>::SInstance() };
+  }
+}
+
+TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
+{
+  SMakeResourceFolder();
+  {
+    TVstTestHost First;
+    ASSERT_TRUE(First.Instantiate(&gVstPluginMain)) << First.LastError();
+    TVstTestHost Second;
+    ASSERT_TRUE(Second.Instantiate(&gVstPluginMain)) << Second.LastError();
+    EXPECT_EQ(gPluginFactoryInstanceCount(), 2);
+
+    const TGlobalStorage::TContextId Contexts[] = { SContextOf(First), SContextOf(Second) };
+    ASSERT_NE(Contexts[0], Contexts[1]);
+    TSingletons Found[2];
+    for (int i = 0; i < 2; ++i)
+    {
+      Found[i] = SSingletonsOf(Contexts[i]);
+      ASSERT_NE(Found[i].mpPrefs, nullptr) << i;
+      ASSERT_NE(Found[i].mpColors, nullptr) << i;
+
+      // The plug-in's preferences keep the switches of their own context.
+      const TGlobalStorage::TContextSwitch Switch(Contexts[i]);
+      ASSERT_NE(TMorvexPrefs::SMorvexPrefs(), nullptr);
+      EXPECT_EQ(&TMorvexPrefs::SMorvexPrefs()->ShowToolTips(), &Found[i].mpPrefs->mShowTooltips);
+      EXPECT_EQ(&TMorvexPrefs::SMorvexPrefs()->WarpCursorOnDrag(),
+        &Found[i].mpPrefs->mWarpCursorOnDrag);
+    }
+    EXPECT_NE(Found[0].mpPrefs, Found[1].mpPrefs);
+    EXPECT_NE(Found[0].mpColors, Found[1].mpColors);
+    EXPECT_NE(TDocumentTranslator::SFind(TString("SkinColors")), nullptr);
+
+    // A change in one instance stays there.
+    Found[1].mpColors->Color(0).SetValue(TColor(1, 2, 3));
+    EXPECT_EQ(Found[0].mpColors->Color(0).Value(), TColor(162, 162, 162));
+
+    // The first may go first: the second keeps its own.
+    EXPECT_EQ(First.Close(), 1);
+    const TSingletons Remaining = SSingletonsOf(Contexts[1]);
+    EXPECT_EQ(Remaining.mpPrefs, Found[1].mpPrefs);
+    EXPECT_EQ(Remaining.mpColors, Found[1].mpColors);
+
+    EXPECT_EQ(Second.Close(), 1);
+    EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
+    EXPECT_EQ(gPluginEntryInstanceCount(), 0);
+  }
+
+  // Nothing is left to build singletons into later contexts.
+  EXPECT_EQ(TGlobalStorage::SNumberOfInstanceConstructors(), 0);
+  const TGlobalStorage::TContextId Later = TGlobalStorage::SCreateNewContext();
+  const TSingletons None = SSingletonsOf(Later);
+  EXPECT_EQ(None.mpPrefs, nullptr);
+  EXPECT_EQ(None.mpColors, nullptr);
+  TGlobalStorage::SDestroyContext(Later);
+}
