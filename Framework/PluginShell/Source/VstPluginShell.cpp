@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -142,6 +143,7 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
     mpOutgoingMidiEvents(nullptr),
     mResumed(false),
     mScaleBufferLength(0),
+    mScaleBufferRequest(0),
     mObserversAttached(false)
 {
   // Room for 512 event pointers: the record itself holds two.
@@ -296,7 +298,11 @@ void TVstPluginShell::resume()
 {
   mResumed = true;
 
-  int Rate = (int)sampleRate;
+  // A rate that is not a number (or beyond int) counts as unset; the
+  // engine clamps the rest to the rates it supports.
+  const float HostRate = sampleRate;
+  int Rate = (std::isfinite(HostRate) && HostRate > 0.0f && HostRate < 2147483520.0f) ?
+    (int)HostRate : 0;
   if (Rate <= 0)
   {
     Rate = 44100;
@@ -307,11 +313,26 @@ void TVstPluginShell::resume()
     Block = 1024;
   }
   TEngine* pEngine = Engine();
-  pEngine->SetBlockSize(Block);
-  pEngine->SetSampleRate(Rate);
+  try
+  {
+    pEngine->SetBlockSize(Block);
+    pEngine->SetSampleRate(Rate);
+  }
+  catch (...)
+  {
+    // The engine went back to its previous set-up and keeps working with it.
+    gLogException("resume");
+  }
   pEngine->OnResume();
 
-  AllocateScaleBuffers();
+  try
+  {
+    AllocateScaleBuffers();
+  }
+  catch (...)
+  {
+    gLogException("resume");
+  }
   LatencyCheck();
 
   AudioEffectX::resume();
@@ -355,31 +376,60 @@ void TVstPluginShell::AllocateScaleBuffers()
   const int Length = pEngine->BlockSize();
   const int Inputs = 2 * pEngine->MaxNumberOfInputs();
   const int Outputs = 2 * pEngine->MaxNumberOfOutputs();
+  mScaleBufferRequest = Length;
   if (Length == mScaleBufferLength && mScaledInputs.Size() == Inputs &&
       mScaledOutputs.Size() == Outputs)
   {
     return;
   }
-  FreeScaleBuffers();
-  mScaledInputs.PreallocateSpace(Inputs);
-  mScaledOutputs.PreallocateSpace(Outputs);
+
+  // All new buffers first: when one can't be had the old ones stay.
+  TList<float*> NewBuffers;
+  try
+  {
+    NewBuffers.PreallocateSpace(Inputs + Outputs);
+    mScaledInputs.PreallocateSpace(Inputs);
+    mScaledOutputs.PreallocateSpace(Outputs);
+    mLeftInputs.PreallocateSpace(Inputs);
+    mRightInputs.PreallocateSpace(Inputs);
+    mLeftOutputs.PreallocateSpace(Outputs);
+    mRightOutputs.PreallocateSpace(Outputs);
+    for (int i = 0; i < Inputs + Outputs; ++i)
+    {
+      float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
+      NewBuffers.Append(pBuffer);
+      gClearSamples(pBuffer, Length);
+    }
+  }
+  catch (...)
+  {
+    for (int i = 0; i < NewBuffers.Size(); ++i)
+    {
+      TMemory::AlignedFree(NewBuffers[i]);
+    }
+    throw;
+  }
+
+  // The lists keep their space, so the appends below can't fail.
+  for (int i = 0; i < mScaledInputs.Size(); ++i)
+  {
+    TMemory::AlignedFree(mScaledInputs[i]);
+  }
+  for (int i = 0; i < mScaledOutputs.Size(); ++i)
+  {
+    TMemory::AlignedFree(mScaledOutputs[i]);
+  }
+  mScaledInputs.ClearEntries();
+  mScaledOutputs.ClearEntries();
   for (int i = 0; i < Inputs; ++i)
   {
-    float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
-    gClearSamples(pBuffer, Length);
-    mScaledInputs.Append(pBuffer);
+    mScaledInputs.Append(NewBuffers[i]);
   }
   for (int i = 0; i < Outputs; ++i)
   {
-    float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
-    gClearSamples(pBuffer, Length);
-    mScaledOutputs.Append(pBuffer);
+    mScaledOutputs.Append(NewBuffers[Inputs + i]);
   }
   mScaleBufferLength = Length;
-  mLeftInputs.PreallocateSpace(Inputs);
-  mRightInputs.PreallocateSpace(Inputs);
-  mLeftOutputs.PreallocateSpace(Outputs);
-  mRightOutputs.PreallocateSpace(Outputs);
 }
 
 void TVstPluginShell::FreeScaleBuffers()
@@ -451,14 +501,23 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
     {
       LatencyCheck();
     }
-    // A change of the block size through the host without a resume.
-    if (mScaleBufferLength != pEngine->BlockSize())
+    // A change of the engine's block size without a resume, or buffers that
+    // could not be had at resume.
+    if (mScaleBufferRequest != pEngine->BlockSize())
     {
       AllocateScaleBuffers();
     }
 
-    const TTransportInfo* pTransport = UpdateTimeInfo();
     const int MaxFrames = mScaleBufferLength;
+    if (MaxFrames < 1)
+    {
+      if (!Accumulate)
+      {
+        ClearOutputs(ppOutputs, Frames);
+      }
+      return;
+    }
+    const TTransportInfo* pTransport = UpdateTimeInfo();
     for (int Offset = 0; Offset < Frames; Offset += MaxFrames)
     {
       const int n = (Frames - Offset < MaxFrames) ? Frames - Offset : MaxFrames;
@@ -864,6 +923,11 @@ VstInt32 TVstPluginShell::keysRequired()
     return 0;
   }
   return (pGui->KeyboardFocusObservable() || pGui->WantsKeyboardFocus()) ? 1 : 0;
+}
+
+VstPlugCategory TVstPluginShell::getPlugCategory()
+{
+  return (cEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategEffect;
 }
 
 VstInt32 TVstPluginShell::canDo(char* pText)
