@@ -31,10 +31,11 @@
 
 namespace
 {
-  // Positions computed along different sub-block splits differ in their
-  // last bits. A position this close (in samples) below a boundary counts
-  // as on it, so that every split finds the same step, pick and delay.
-  const double kBoundaryTolerance = 1.0e-6;
+  // A host's positions carry rounding noise (a billionth of a beat is
+  // thousandths of a sample at the highest rates and slowest tempos). A
+  // position this close (in samples) below a boundary counts as on it, so
+  // that a transport starting a hair before a step starts on that step.
+  const double kBoundaryTolerance = 1.0e-2;
 
   // How far (in samples) the host's position may stray from the engine's
   // own count while its transport runs on before the engine follows it.
