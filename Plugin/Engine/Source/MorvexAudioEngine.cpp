@@ -37,9 +37,11 @@ namespace
   // that a transport starting a hair before a step starts on that step.
   const double kBoundaryTolerance = 1.0e-2;
 
-  // How far (in samples) the host's position may stray from the engine's
-  // own count while its transport runs on before the engine follows it.
-  const double kHostPositionTolerance = 0.5;
+  // How far (in beats) the host's position may stray from the engine's own
+  // count while its transport runs on before the engine follows it. Hosts
+  // round their positions, some to ticks (Ardour: 1/1920 beat, 12.5 samples
+  // at 48 kHz and 120 beats per minute); real jumps are far larger.
+  const double kHostPositionTolerance = 1.0 / 256.0;
 
   // Longest delay a command is scheduled with; only absurdly slow tempos
   // come near it.
@@ -1416,7 +1418,7 @@ void TMorvexAudioEngine::UpdateTransport(const TTransportInfo& Transport)
   // followed when it jumps (loop, locate), when the tempo changes and while
   // the transport stands.
   const bool RunsOn = Playing && mHostPlaying && !TempoChanged &&
-    std::fabs(Position - mHostPosition) * mSamplesPerBeat <= kHostPositionTolerance;
+    std::fabs(Position - mHostPosition) <= kHostPositionTolerance;
   if (!RunsOn)
   {
     SetHostPosition(Position);

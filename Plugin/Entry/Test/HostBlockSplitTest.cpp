@@ -91,11 +91,26 @@ std::vector<TMidi> gMakeMidi(int SampleRate, int64_t Frames)
   return Midi;
 }
 
+float gInput(int Channel, int64_t Sample)
+{
+  const double t = (double)Sample;
+  return (float)(0.4 * std::sin(t * 0.0131 * (Channel + 1)) + 0.2 * std::sin(t * 0.00071));
+}
+
+// How the host rounds its musical positions.
+enum TNoise
+{
+  // To 1e-9 beats, then moved by up to one more billionth.
+  kBillionths,
+  // To ticks of 1/1920 beat, as Ardour does.
+  kTicks
+};
+
 // Renders the song in blocks of the given sizes (repeated) with a playing
-// transport whose musical position is the exact one rounded to 1e-9 beats
-// and then moved by up to one more billionth. Left then right channel.
+// transport whose musical position carries the noise. Left then right
+// channel.
 std::vector<float> gRender(const std::vector<char>& Bank, int SampleRate, int64_t Frames,
-  const std::vector<int>& BlockSizes, uint32_t NoiseSeed)
+  const std::vector<int>& BlockSizes, TNoise NoiseKind, uint32_t NoiseSeed)
 {
   TVstTestHost Host;
   EXPECT_TRUE(Host.Load(MORVEX_PLUGIN_PATH)) << Host.LastError();
@@ -128,7 +143,8 @@ std::vector<float> gRender(const std::vector<char>& Bank, int SampleRate, int64_
 
     const double Exact = (double)Start / (double)SampleRate * kTempo / 60.0;
     rTime.samplePos = (double)Start;
-    rTime.ppqPos = std::round(Exact * 1.0e9) / 1.0e9 + (double)((int)(gNext(Noise) % 3) - 1) * 1.0e-9;
+    rTime.ppqPos = (NoiseKind == kTicks) ? std::round(Exact * 1920.0) / 1920.0 :
+      std::round(Exact * 1.0e9) / 1.0e9 + (double)((int)(gNext(Noise) % 3) - 1) * 1.0e-9;
 
     std::vector<VstMidiEvent> Events;
     while (NextEvent < Midi.size() && Midi[NextEvent].mSample < Start + Count)
@@ -146,9 +162,7 @@ std::vector<float> gRender(const std::vector<char>& Bank, int SampleRate, int64_
     {
       for (int i = 0; i < Count; ++i)
       {
-        const double t = (double)(Start + i);
-        Buffers.Input(Channel)[(size_t)i] = (float)(0.4 * std::sin(t * 0.0131 * (Channel + 1)) +
-          0.2 * std::sin(t * 0.00071));
+        Buffers.Input(Channel)[(size_t)i] = gInput(Channel, Start + i);
       }
     }
     Host.ProcessReplacing(Buffers, Count);
@@ -192,8 +206,14 @@ TEST(THostBlockSplitTest, NoisyHostPositionsGiveTheSameOutputForEveryBlockSplit)
   const std::vector<std::vector<int>> Splits = { { 1024 }, { 1 }, { 64 }, { 256 }, { 4096 },
     { 333 }, RandomSizes };
 
-  for (int SampleRate : { 44100, 48000, 96000 })
+  struct TCase { TNoise mNoise; int mSampleRate; };
+  const TCase kCases[] = { { kBillionths, 44100 }, { kBillionths, 48000 },
+    { kBillionths, 96000 }, { kTicks, 44100 }, { kTicks, 48000 }, { kTicks, 96000 } };
+  for (const TCase& Case : kCases)
   {
+    const TNoise NoiseKind = Case.mNoise;
+    const int SampleRate = Case.mSampleRate;
+    SCOPED_TRACE(NoiseKind == kTicks ? "positions in ticks" : "positions in billionths");
     SCOPED_TRACE(SampleRate);
     const int64_t Frames = 3 * (int64_t)SampleRate;
     std::vector<float> Reference;
@@ -201,17 +221,18 @@ TEST(THostBlockSplitTest, NoisyHostPositionsGiveTheSameOutputForEveryBlockSplit)
     for (const std::vector<int>& Split : Splits)
     {
       SCOPED_TRACE(Split.size() == 1 ? std::to_string(Split[0]) : std::string("random sizes"));
-      const std::vector<float> Output = gRender(Bank, SampleRate, Frames, Split, NoiseSeed++);
+      const std::vector<float> Output = gRender(Bank, SampleRate, Frames, Split, NoiseKind,
+        NoiseSeed++);
       if (Reference.empty())
       {
         Reference = Output;
-        // The effects really play: the output is not the input.
-        double Energy = 0.0;
-        for (float Sample : Output)
+        // The effects really play: much of the output is not the input.
+        int64_t Changed = 0;
+        for (int64_t i = 0; i < Frames; ++i)
         {
-          Energy += (double)Sample * (double)Sample;
+          Changed += (std::fabs(Output[(size_t)i] - gInput(0, i)) > 1.0e-3f) ? 1 : 0;
         }
-        EXPECT_GT(Energy, 0.0);
+        EXPECT_GT(Changed, Frames / 10);
         continue;
       }
       const int64_t Difference = gFirstDifference(Output, Reference);
