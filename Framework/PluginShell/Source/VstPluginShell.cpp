@@ -403,24 +403,13 @@ void TVstPluginShell::AllocateScaleBuffers()
   }
   catch (...)
   {
-    for (int i = 0; i < NewBuffers.Size(); ++i)
-    {
-      TMemory::AlignedFree(NewBuffers[i]);
-    }
+    SFreeBuffers(NewBuffers);
     throw;
   }
 
   // The lists keep their space, so the appends below can't fail.
-  for (int i = 0; i < mScaledInputs.Size(); ++i)
-  {
-    TMemory::AlignedFree(mScaledInputs[i]);
-  }
-  for (int i = 0; i < mScaledOutputs.Size(); ++i)
-  {
-    TMemory::AlignedFree(mScaledOutputs[i]);
-  }
-  mScaledInputs.ClearEntries();
-  mScaledOutputs.ClearEntries();
+  SFreeBuffers(mScaledInputs);
+  SFreeBuffers(mScaledOutputs);
   for (int i = 0; i < Inputs; ++i)
   {
     mScaledInputs.Append(NewBuffers[i]);
@@ -432,16 +421,19 @@ void TVstPluginShell::AllocateScaleBuffers()
   mScaleBufferLength = Length;
 }
 
+void TVstPluginShell::SFreeBuffers(TList<float*>& Buffers)
+{
+  for (int i = 0; i < Buffers.Size(); ++i)
+  {
+    TMemory::AlignedFree(Buffers[i]);
+  }
+  Buffers.ClearEntries();
+}
+
 void TVstPluginShell::FreeScaleBuffers()
 {
-  for (int i = 0; i < mScaledInputs.Size(); ++i)
-  {
-    TMemory::AlignedFree(mScaledInputs[i]);
-  }
-  for (int i = 0; i < mScaledOutputs.Size(); ++i)
-  {
-    TMemory::AlignedFree(mScaledOutputs[i]);
-  }
+  SFreeBuffers(mScaledInputs);
+  SFreeBuffers(mScaledOutputs);
   mScaledInputs.Empty();
   mScaledOutputs.Empty();
   mScaleBufferLength = 0;

@@ -173,6 +173,8 @@ private:
   // Keeps the previous buffers when the new ones can't be had (and raises).
   void AllocateScaleBuffers();
   void FreeScaleBuffers();
+  // Frees every buffer of the list and empties it (keeping its space).
+  static void SFreeBuffers(TList<float*>& Buffers);
   bool GetPinProperties(bool Input, AVstSdk::VstInt32 Index,
     AVstSdk::VstPinProperties* pProperties);
 
