@@ -9,6 +9,7 @@
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
+#include "Plugin/Engine/Source/RandomState.h"
 #include "Plugin/Entry/Source/PluginEntry.h"
 
 #include <cmath>
@@ -136,6 +137,10 @@ void gFuzzStopEngine()
 TFuzzInputScope::TFuzzInputScope()
 {
   sInInput = true;
+  // The plug-in seeds its random edits from the clock; every input starts
+  // from the same state so that a run (and the coverage it finds) depends on
+  // the inputs alone.
+  gRandomState.store(1, std::memory_order_relaxed);
 }
 
 TFuzzInputScope::~TFuzzInputScope()

@@ -27,7 +27,8 @@ void gFuzzStartEngine();
 // Stops what gFuzzStartEngine started (for programs that end normally).
 void gFuzzStopEngine();
 
-// Marks the run of one input: exit() while it lasts is a failure.
+// Marks the run of one input: exit() while it lasts is a failure. Resets
+// the plug-in's random state.
 class TFuzzInputScope
 {
 public:

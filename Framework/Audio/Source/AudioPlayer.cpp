@@ -2,6 +2,8 @@
 
 #include "Framework/Audio/Source/DenormalGuard.h"
 
+#include <algorithm>
+
 TAudioPlayer::TAudioPlayer(int SampleRate, int BlockSize)
   : mNumberOfOutputs(0),
     mNumberOfInputs(0),
@@ -35,22 +37,60 @@ void TAudioPlayer::SetNumberOfOutputs(int Pairs)
 
 void TAudioPlayer::SetSampleRate(int SampleRate)
 {
+  SampleRate = std::clamp(SampleRate, (int)kMinimumSampleRate, (int)kMaximumSampleRate);
   if (SampleRate != mSampleRate)
   {
+    const int Previous = mSampleRate;
     mSampleRate = SampleRate;
-    // The shell substitutes 44100 for rates below 1; keep the scale
-    // defined for any other caller too.
-    gSampleRateScale = (SampleRate > 0) ? 44100.0f / (float)SampleRate : 1.0f;
-    OnSampleRateChanged(SampleRate);
+    gSampleRateScale = 44100.0f / (float)SampleRate;
+    try
+    {
+      OnSampleRateChanged(SampleRate);
+    }
+    catch (...)
+    {
+      // Back to the rate whose buffers the players could still have.
+      mSampleRate = Previous;
+      gSampleRateScale = (Previous > 0) ? 44100.0f / (float)Previous : 1.0f;
+      try
+      {
+        OnSampleRateChanged(Previous);
+      }
+      catch (...)
+      {
+      }
+      throw;
+    }
   }
 }
 
 void TAudioPlayer::SetBlockSize(int Frames)
 {
+  if (Frames <= 0)
+  {
+    return;
+  }
+  Frames = std::min(Frames, (int)kMaximumBlockSize);
   if (Frames != mBlockSize)
   {
+    const int Previous = mBlockSize;
     mBlockSize = Frames;
-    OnBlockSizeChanged(Frames);
+    try
+    {
+      OnBlockSizeChanged(Frames);
+    }
+    catch (...)
+    {
+      mBlockSize = Previous;
+      try
+      {
+        OnBlockSizeChanged(Previous);
+      }
+      catch (...)
+      {
+      }
+      throw;
+    }
   }
 }
 

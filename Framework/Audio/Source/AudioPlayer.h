@@ -14,6 +14,13 @@ class TTransportInfo;
 class TAudioPlayer : public TAudioObject
 {
 public:
+  // A host's announced block size is a hint: buffers are sized for at most
+  // this many frames, and longer calls are processed in slices.
+  static constexpr int kMaximumBlockSize = 8192;
+  // The rates the DSP is built for; buffers sized from the rate stay bounded.
+  static constexpr int kMinimumSampleRate = 8000;
+  static constexpr int kMaximumSampleRate = 768000;
+
   // Starts uninitialised with no inputs and no outputs.
   TAudioPlayer(int SampleRate, int BlockSize);
   ~TAudioPlayer() override;
@@ -50,9 +57,14 @@ public:
   // Each setter stores the value and calls its hook only when it changed.
   void SetNumberOfInputs(int Pairs);
   void SetNumberOfOutputs(int Pairs);
-  // Also sets gSampleRateScale := 44100 / SampleRate. The shell never
-  // passes a rate below 1.
+  // Clamped to kMinimumSampleRate..kMaximumSampleRate. Also sets
+  // gSampleRateScale := 44100 / SampleRate.
+  // When the hook fails (out of memory) the previous rate is set up again
+  // and the exception goes on to the caller.
   void SetSampleRate(int SampleRate);
+  // A size of 0 or less keeps the current one; larger sizes than
+  // kMaximumBlockSize set the maximum. A failing hook is undone as with
+  // SetSampleRate.
   void SetBlockSize(int Frames);
 
   // Initialised := true, then OnInitialized.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -136,6 +137,7 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
     mpOutgoingMidiEvents(nullptr),
     mResumed(false),
     mScaleBufferLength(0),
+    mScaleBufferRequest(0),
     mObserversAttached(false)
 {
   // Room for 512 event pointers: the record itself holds two.
@@ -297,7 +299,11 @@ void TVstPluginShell::resume()
 {
   mResumed = true;
 
-  int Rate = (int)sampleRate;
+  // A rate that is not a number (or beyond int) counts as unset; the
+  // engine clamps the rest to the rates it supports.
+  const float HostRate = sampleRate;
+  int Rate = (std::isfinite(HostRate) && HostRate > 0.0f && HostRate < 2147483520.0f) ?
+    (int)HostRate : 0;
   if (Rate <= 0)
   {
     Rate = 44100;
@@ -308,11 +314,26 @@ void TVstPluginShell::resume()
     Block = 1024;
   }
   TEngine* pEngine = Engine();
-  pEngine->SetBlockSize(Block);
-  pEngine->SetSampleRate(Rate);
+  try
+  {
+    pEngine->SetBlockSize(Block);
+    pEngine->SetSampleRate(Rate);
+  }
+  catch (...)
+  {
+    // The engine went back to its previous set-up and keeps working with it.
+    gLogException("resume");
+  }
   pEngine->OnResume();
 
-  AllocateScaleBuffers();
+  try
+  {
+    AllocateScaleBuffers();
+  }
+  catch (...)
+  {
+    gLogException("resume");
+  }
   LatencyCheck();
 
   AudioEffectX::resume();
@@ -356,43 +377,64 @@ void TVstPluginShell::AllocateScaleBuffers()
   const int Length = pEngine->BlockSize();
   const int Inputs = 2 * pEngine->MaxNumberOfInputs();
   const int Outputs = 2 * pEngine->MaxNumberOfOutputs();
+  mScaleBufferRequest = Length;
   if (Length == mScaleBufferLength && mScaledInputs.Size() == Inputs &&
       mScaledOutputs.Size() == Outputs)
   {
     return;
   }
-  FreeScaleBuffers();
-  mScaledInputs.PreallocateSpace(Inputs);
-  mScaledOutputs.PreallocateSpace(Outputs);
+
+  // All new buffers first: when one can't be had the old ones stay.
+  TList<float*> NewBuffers;
+  try
+  {
+    NewBuffers.PreallocateSpace(Inputs + Outputs);
+    mScaledInputs.PreallocateSpace(Inputs);
+    mScaledOutputs.PreallocateSpace(Outputs);
+    mLeftInputs.PreallocateSpace(Inputs);
+    mRightInputs.PreallocateSpace(Inputs);
+    mLeftOutputs.PreallocateSpace(Outputs);
+    mRightOutputs.PreallocateSpace(Outputs);
+    for (int i = 0; i < Inputs + Outputs; ++i)
+    {
+      float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
+      NewBuffers.Append(pBuffer);
+      gClearSamples(pBuffer, Length);
+    }
+  }
+  catch (...)
+  {
+    SFreeBuffers(NewBuffers);
+    throw;
+  }
+
+  // The lists keep their space, so the appends below can't fail.
+  SFreeBuffers(mScaledInputs);
+  SFreeBuffers(mScaledOutputs);
   for (int i = 0; i < Inputs; ++i)
   {
-    float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
-    gClearSamples(pBuffer, Length);
-    mScaledInputs.Append(pBuffer);
+    mScaledInputs.Append(NewBuffers[i]);
   }
   for (int i = 0; i < Outputs; ++i)
   {
-    float* pBuffer = (float*)TMemory::AlignedAlloc("#VSTShell", Length * sizeof(float), 32);
-    gClearSamples(pBuffer, Length);
-    mScaledOutputs.Append(pBuffer);
+    mScaledOutputs.Append(NewBuffers[Inputs + i]);
   }
   mScaleBufferLength = Length;
-  mLeftInputs.PreallocateSpace(Inputs);
-  mRightInputs.PreallocateSpace(Inputs);
-  mLeftOutputs.PreallocateSpace(Outputs);
-  mRightOutputs.PreallocateSpace(Outputs);
+}
+
+void TVstPluginShell::SFreeBuffers(TList<float*>& Buffers)
+{
+  for (int i = 0; i < Buffers.Size(); ++i)
+  {
+    TMemory::AlignedFree(Buffers[i]);
+  }
+  Buffers.ClearEntries();
 }
 
 void TVstPluginShell::FreeScaleBuffers()
 {
-  for (int i = 0; i < mScaledInputs.Size(); ++i)
-  {
-    TMemory::AlignedFree(mScaledInputs[i]);
-  }
-  for (int i = 0; i < mScaledOutputs.Size(); ++i)
-  {
-    TMemory::AlignedFree(mScaledOutputs[i]);
-  }
+  SFreeBuffers(mScaledInputs);
+  SFreeBuffers(mScaledOutputs);
   mScaledInputs.Empty();
   mScaledOutputs.Empty();
   mScaleBufferLength = 0;
@@ -449,14 +491,23 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
       resume();
     }
     LatencyCheck();
-    // A change of the block size through the host without a resume.
-    if (mScaleBufferLength != pEngine->BlockSize())
+    // A change of the engine's block size without a resume, or buffers that
+    // could not be had at resume.
+    if (mScaleBufferRequest != pEngine->BlockSize())
     {
       AllocateScaleBuffers();
     }
 
-    const TTransportInfo* pTransport = UpdateTimeInfo();
     const int MaxFrames = mScaleBufferLength;
+    if (MaxFrames < 1)
+    {
+      if (!Accumulate)
+      {
+        ClearOutputs(ppOutputs, Frames);
+      }
+      return;
+    }
+    const TTransportInfo* pTransport = UpdateTimeInfo();
     for (int Offset = 0; Offset < Frames; Offset += MaxFrames)
     {
       const int n = (Frames - Offset < MaxFrames) ? Frames - Offset : MaxFrames;
@@ -868,6 +919,11 @@ VstInt32 TVstPluginShell::keysRequired()
     return 0;
   }
   return (pGui->KeyboardFocusObservable() || pGui->WantsKeyboardFocus()) ? 1 : 0;
+}
+
+VstPlugCategory TVstPluginShell::getPlugCategory()
+{
+  return (cEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategEffect;
 }
 
 VstInt32 TVstPluginShell::canDo(char* pText)

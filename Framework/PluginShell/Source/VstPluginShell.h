@@ -93,6 +93,8 @@ public:
   AVstSdk::VstInt32 getVendorVersion() override;
   AVstSdk::VstInt32 keysRequired() override;
   AVstSdk::VstInt32 canDo(char* pText) override;
+  // An effect (hosts sort their plug-in lists by it), a synth when flagged so.
+  AVstSdk::VstPlugCategory getPlugCategory() override;
   AVstSdk::VstIntPtr vendorSpecific(AVstSdk::VstInt32 Index, AVstSdk::VstIntPtr Value,
     void* pPtr, float Float) override;
 
@@ -165,8 +167,11 @@ private:
   void ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames,
     const TTransportInfo* pTransport, bool Accumulate);
   void ClearOutputs(float** ppOutputs, int Frames);
+  // Keeps the previous buffers when the new ones can't be had (and raises).
   void AllocateScaleBuffers();
   void FreeScaleBuffers();
+  // Frees every buffer of the list and empties it (keeping its space).
+  static void SFreeBuffers(TList<float*>& Buffers);
   bool GetPinProperties(bool Input, AVstSdk::VstInt32 Index,
     AVstSdk::VstPinProperties* pProperties);
 
@@ -211,5 +216,8 @@ private:
   TList<float*> mScaledInputs;
   TList<float*> mScaledOutputs;
   int mScaleBufferLength;
+  // The length last asked for: a failed allocation is not retried on every
+  // block, only when the engine's block size changes again.
+  int mScaleBufferRequest;
   bool mObserversAttached;
 };

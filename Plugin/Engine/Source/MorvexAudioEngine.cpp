@@ -31,10 +31,17 @@
 
 namespace
 {
-  // Positions computed along different sub-block splits differ in their
-  // last bits. A position this close (in samples) below a boundary counts
-  // as on it, so that every split finds the same step, pick and delay.
-  const double kBoundaryTolerance = 1.0e-6;
+  // A host's positions carry rounding noise (a billionth of a beat is
+  // thousandths of a sample at the highest rates and slowest tempos). A
+  // position this close (in samples) below a boundary counts as on it, so
+  // that a transport starting a hair before a step starts on that step.
+  const double kBoundaryTolerance = 1.0e-2;
+
+  // How far (in beats) the host's position may stray from the engine's own
+  // count while its transport runs on before the engine follows it. Hosts
+  // round their positions, some to ticks (Ardour: 1/1920 beat, 12.5 samples
+  // at 48 kHz and 120 beats per minute); real jumps are far larger.
+  const double kHostPositionTolerance = 1.0 / 256.0;
 
   // Longest delay a command is scheduled with; only absurdly slow tempos
   // come near it.
@@ -141,12 +148,18 @@ TMorvexAudioEngine::TMorvexAudioEngine(TMorvexDocument* pDocument)
     mpScheduler(new TCommandScheduler()),
     mSampleRate(SampleRate()),
     mBlockSize(BlockSize()),
+    mDevicesSetUp(true),
     mTempo(kDefaultTempo),
     mHostPlaying(false),
     mHostPosition(0.0),
     mSequencerRunning(false),
     mSequencerPosition(0.0),
     mStartOffset(0.0),
+    mClock(0),
+    mHostAnchorPosition(0.0),
+    mHostAnchorClock(0),
+    mSequencerAnchorPosition(0.0),
+    mSequencerAnchorClock(0),
     mCurrentStep(kNone),
     mHeldNotes(0),
     mSamplesPerBeat((double)((int64_t)SampleRate() * 60) / (double)kDefaultTempo),
@@ -289,6 +302,7 @@ void TMorvexAudioEngine::OnNumberOfOutputsChanged(int Pairs)
 void TMorvexAudioEngine::OnSampleRateChanged(int SampleRate)
 {
   mSampleRate = SampleRate;
+  mDevicesSetUp = false;
   for (int i = 0; i < kNumberOfDevices; ++i)
   {
     if (mDeviceTable[i])
@@ -297,11 +311,13 @@ void TMorvexAudioEngine::OnSampleRateChanged(int SampleRate)
     }
   }
   SetTempo(Tempo());
+  mDevicesSetUp = true;
 }
 
 void TMorvexAudioEngine::OnBlockSizeChanged(int Frames)
 {
   mBlockSize = Frames;
+  mDevicesSetUp = false;
   for (int i = 0; i < kNumberOfDevices; ++i)
   {
     if (mDeviceTable[i])
@@ -309,6 +325,7 @@ void TMorvexAudioEngine::OnBlockSizeChanged(int Frames)
       mDeviceTable[i]->SetBlockSize(Frames);
     }
   }
+  mDevicesSetUp = true;
 }
 
 void TMorvexAudioEngine::OnInitialized()
@@ -370,7 +387,7 @@ void TMorvexAudioEngine::Process(const TList<float*>& LeftInputs,
 
   // A load is replacing the bank: the block passes through and nothing
   // scheduled moves.
-  if (!Lock.Locked() || (mpDocument && mpDocument->LoadingFlag()))
+  if (!Lock.Locked() || (mpDocument && mpDocument->LoadingFlag()) || !mDevicesSetUp)
   {
     return;
   }
@@ -477,17 +494,33 @@ void TMorvexAudioEngine::ProcessDevices(float* pLeft, float* pRight, int Frames)
 void TMorvexAudioEngine::AdvanceClocks(int Frames)
 {
   const double Beats = (double)NumberOfBeats();
-  const double Delta = (double)Frames / mSamplesPerBeat;
+  mClock += Frames;
 
   if (mHostPlaying)
   {
-    mHostPosition += Delta;
+    mHostPosition = mHostAnchorPosition +
+      (double)(mClock - mHostAnchorClock) / mSamplesPerBeat;
     mSequencerPosition = SWrap(mHostPosition - mStartOffset, Beats);
   }
   else if (mSequencerRunning)
   {
-    mSequencerPosition = SWrap(mSequencerPosition + Delta, Beats);
+    mSequencerPosition = SWrap(mSequencerAnchorPosition +
+      (double)(mClock - mSequencerAnchorClock) / mSamplesPerBeat, Beats);
   }
+}
+
+void TMorvexAudioEngine::SetHostPosition(double Position)
+{
+  mHostPosition = Position;
+  mHostAnchorPosition = Position;
+  mHostAnchorClock = mClock;
+}
+
+void TMorvexAudioEngine::SetSequencerPosition(double Position)
+{
+  mSequencerPosition = Position;
+  mSequencerAnchorPosition = Position;
+  mSequencerAnchorClock = mClock;
 }
 
 void TMorvexAudioEngine::SetTempo(float BeatsPerMinute)
@@ -495,7 +528,14 @@ void TMorvexAudioEngine::SetTempo(float BeatsPerMinute)
   const float Tempo = SValidTempo(BeatsPerMinute);
   mTempo.store(Tempo, std::memory_order_relaxed);
 
-  mSamplesPerBeat = (double)((int64_t)mSampleRate * 60) / (double)Tempo;
+  const double SamplesPerBeat = (double)((int64_t)mSampleRate * 60) / (double)Tempo;
+  if (SamplesPerBeat != mSamplesPerBeat)
+  {
+    // The positions counted so far used the old beat length.
+    SetHostPosition(mHostPosition);
+    SetSequencerPosition(mSequencerPosition);
+    mSamplesPerBeat = SamplesPerBeat;
+  }
   mSamplesPerStep = mSamplesPerBeat / (double)StepsPerBeat();
 
   for (int i = 0; i < kNumberOfDevices; ++i)
@@ -1154,13 +1194,13 @@ void TMorvexAudioEngine::StartSequencer()
       (Mode == TMorvexProgram::kTriggerModeGate || Mode == TMorvexProgram::kTriggerModeLatch))
   {
     // The pattern starts at its first step now.
-    mSequencerPosition = 0.0;
+    SetSequencerPosition(0.0);
     mStartOffset = mHostPosition;
   }
   else
   {
     // The pattern follows the song position.
-    mSequencerPosition = SWrap(mHostPosition, (double)NumberOfBeats());
+    SetSequencerPosition(SWrap(mHostPosition, (double)NumberOfBeats()));
     mStartOffset = 0.0;
   }
 
@@ -1180,7 +1220,7 @@ void TMorvexAudioEngine::Stop()
 
   mSequencerRunning = false;
   mCurrentStep = kNone;
-  mSequencerPosition = 0.0;
+  SetSequencerPosition(0.0);
   mStartOffset = 0.0;
   mHeldNotes = 0;
 
@@ -1359,12 +1399,23 @@ void TMorvexAudioEngine::UpdateTransport(const TTransportInfo& Transport)
   const bool Playing = Transport.IsValid(TTransportInfo::kPlayingValid) ?
     Transport.mPlaying : false;
 
-  if (Tempo != this->Tempo())
+  const bool TempoChanged = (Tempo != this->Tempo());
+  if (TempoChanged)
   {
     SetTempo(Tempo);
   }
 
-  mHostPosition = Position;
+  // While the transport runs on, the host's position only carries its
+  // rounding noise against our own count: a boundary computed from it could
+  // land a sample apart depending on where the host cut its blocks. It is
+  // followed when it jumps (loop, locate), when the tempo changes and while
+  // the transport stands.
+  const bool RunsOn = Playing && mHostPlaying && !TempoChanged &&
+    std::fabs(Position - mHostPosition) <= kHostPositionTolerance;
+  if (!RunsOn)
+  {
+    SetHostPosition(Position);
+  }
 
   if (Playing != mHostPlaying)
   {
@@ -1391,6 +1442,6 @@ void TMorvexAudioEngine::OnTransportStarted()
 void TMorvexAudioEngine::OnTransportStopped()
 {
   Stop();
-  mHostPosition = 0.0;
+  SetHostPosition(0.0);
   mHostPlaying = false;
 }

@@ -199,6 +199,9 @@ private:
   // the program's device order.
   void ProcessDevices(float* pLeft, float* pRight, int Frames);
   void AdvanceClocks(int Frames);
+  // Set the positions and count on from them at the current sample.
+  void SetHostPosition(double Position);
+  void SetSequencerPosition(double Position);
 
   // Samples from a fractional position to the boundary after it, rounded
   // up, at least 1.
@@ -253,12 +256,23 @@ private:
 
   int mSampleRate;
   int mBlockSize;
+  // False while a device could not be set up for the rate or block size
+  // (out of memory): blocks then pass through unprocessed.
+  bool mDevicesSetUp;
   std::atomic<float> mTempo;
   bool mHostPlaying;
   double mHostPosition;
   bool mSequencerRunning;
   double mSequencerPosition;
   double mStartOffset;
+  // The positions move by the engine's own sample count from where they
+  // were last set, so that they are the same at every sample whatever way
+  // the host cuts its blocks. mClock counts every processed sample.
+  int64_t mClock;
+  double mHostAnchorPosition;
+  int64_t mHostAnchorClock;
+  double mSequencerAnchorPosition;
+  int64_t mSequencerAnchorClock;
   int mCurrentStep;
   int mHeldNotes;
   double mSamplesPerBeat;

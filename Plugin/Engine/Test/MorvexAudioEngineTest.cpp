@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -623,6 +624,78 @@ TEST(TMorvexAudioEngineRenderTest, BlocksAllocateNothing)
   EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), Messages);
   EXPECT_EQ(Harness.Engine()->PlayingProgram(), Harness.Document()->Program(0));
   EXPECT_EQ(Harness.Engine()->PlayingScene(), Harness.Program()->Scene(0));
+}
+
+// Block sizes and rates a host announces are hints: the buffers stay within
+// what the DSP supports.
+TEST(TMorvexAudioEngineRenderTest, BlockSizeAndRateStayWithinTheSupportedRange)
+{
+  TEngineRenderHarness Harness(44100, 512);
+  TMorvexAudioEngine* pEngine = Harness.Engine();
+
+  struct TCase { int mBlockSize; int mExpected; };
+  const TCase kBlockCases[] = { { 1 << 30, TAudioPlayer::kMaximumBlockSize },
+    { 0, TAudioPlayer::kMaximumBlockSize }, { -5, TAudioPlayer::kMaximumBlockSize },
+    { 333, 333 }, { INT_MAX, TAudioPlayer::kMaximumBlockSize } };
+  for (const TCase& Case : kBlockCases)
+  {
+    SCOPED_TRACE(Case.mBlockSize);
+    pEngine->SetBlockSize(Case.mBlockSize);
+    EXPECT_EQ(pEngine->BlockSize(), Case.mExpected);
+    for (int i = 0; i < TMorvexAudioEngine::kNumberOfDevices; ++i)
+    {
+      EXPECT_EQ(pEngine->DspDevice(i)->BlockSize(), Case.mExpected) << "device " << i;
+    }
+  }
+
+  const TCase kRateCases[] = { { 1, TAudioPlayer::kMinimumSampleRate },
+    { 2000000000, TAudioPlayer::kMaximumSampleRate }, { 96000, 96000 } };
+  for (const TCase& Case : kRateCases)
+  {
+    SCOPED_TRACE(Case.mBlockSize);
+    pEngine->SetSampleRate(Case.mBlockSize);
+    EXPECT_EQ(pEngine->SampleRate(), Case.mExpected);
+    EXPECT_EQ(pEngine->DspDevice(TMorvexAudioEngine::kTapeStopDeviceIndex)->SampleRate(),
+      Case.mExpected);
+  }
+}
+
+// A rate whose buffers can't be had leaves the engine at its previous rate,
+// and it plays on.
+TEST(TMorvexAudioEngineRenderTest, RateWhoseBuffersCannotBeHadKeepsThePreviousOne)
+{
+  TEngineRenderHarness Harness(44100, 512);
+  SBuildBusyScenario(Harness, false);
+  const std::vector<float> Input = SSignal(60000, 0);
+  std::vector<float> Left, Right;
+  Harness.Render(std::vector<float>(Input.begin(), Input.begin() + 20000),
+    std::vector<float>(Input.begin(), Input.begin() + 20000), Left, Right, 512);
+
+  // The large recording buffers of the highest rate are refused; small
+  // requests come from the emergency reserve.
+  TMemory::ResetEmergencyReserveUseForTests();
+  TMemory::SetHeapRefusesForTests(true);
+  EXPECT_THROW(Harness.Engine()->SetSampleRate(TAudioPlayer::kMaximumSampleRate),
+    TOutOfMemoryException);
+  TMemory::SetHeapRefusesForTests(false);
+  Harness.ProcessGuiCommands();
+
+  EXPECT_EQ(Harness.Engine()->SampleRate(), 44100);
+  for (int i = 0; i < TMorvexAudioEngine::kNumberOfDevices; ++i)
+  {
+    EXPECT_EQ(Harness.Engine()->DspDevice(i)->SampleRate(), 44100) << "device " << i;
+  }
+
+  const std::vector<float> Rest(Input.begin() + 20000, Input.end());
+  Harness.Render(Rest, Rest, Left, Right, 512);
+  int Changed = 0;
+  for (size_t i = 0; i < Rest.size(); ++i)
+  {
+    ASSERT_TRUE(std::isfinite(Left[i]) && std::isfinite(Right[i])) << "sample " << i;
+    Changed += (std::fabs(Left[i] - Rest[i]) > 1.0f) ? 1 : 0;
+  }
+  // The effects still play.
+  EXPECT_GT(Changed, 4000);
 }
 
 TEST_F(TMorvexAudioEngineTest, ManyStepsAndFarSongPositionsStayInRange)

@@ -59,6 +59,8 @@ namespace
 
   std::atomic<bool> sArmed(false);
   std::atomic<uint64_t> sCounts[kNumberOfKinds];
+  // The largest single allocation asked for while armed, on any thread.
+  std::atomic<size_t> sLargestRequest(0);
   // Stacks still to print (MORVEX_RT_PROBE_TRACE), and whether lock calls
   // that did not wait print too (MORVEX_RT_PROBE_TRACE_LOCKS).
   std::atomic<int> sTracesLeft(0);
@@ -115,6 +117,19 @@ namespace
     if (gCounting())
     {
       gCount(Kind);
+    }
+  }
+
+  inline void gNoteRequest(size_t Size)
+  {
+    if (!sArmed.load(std::memory_order_relaxed))
+    {
+      return;
+    }
+    size_t Largest = sLargestRequest.load(std::memory_order_relaxed);
+    while (Size > Largest &&
+      !sLargestRequest.compare_exchange_weak(Largest, Size, std::memory_order_relaxed))
+    {
     }
   }
 
@@ -209,6 +224,7 @@ namespace
 #if MORVEX_PROBE_SANITIZER_HOOKS
   void gMallocHook(const volatile void* pMemory, size_t Size)
   {
+    gNoteRequest(Size);
     gCountIfAudio(kAllocation);
   }
 
@@ -225,6 +241,7 @@ namespace
   // under the sanitizers as well.
   void* gNew(size_t Size)
   {
+    gNoteRequest(Size);
     gCountIfAudio(kNew);
     if (Size == 0)
     {
@@ -247,6 +264,7 @@ namespace
 
   void* gAlignedNew(size_t Size, std::align_val_t Alignment)
   {
+    gNoteRequest(Size);
     gCountIfAudio(kNew);
     size_t Align = (size_t)Alignment;
     if (Align < sizeof(void*))
@@ -357,6 +375,12 @@ void TAudioThreadProbe::SReset()
   {
     sCounts[i].store(0, std::memory_order_seq_cst);
   }
+  sLargestRequest.store(0, std::memory_order_seq_cst);
+}
+
+size_t TAudioThreadProbe::SLargestRequest()
+{
+  return sLargestRequest.load();
 }
 
 TAudioThreadProbe::TCounts TAudioThreadProbe::SCounts()
@@ -383,6 +407,7 @@ bool TAudioThreadProbe::SCounting()
 
 extern "C" void* malloc(size_t Size)
 {
+  gNoteRequest(Size);
   gCountIfAudio(kAllocation);
   return __libc_malloc(Size);
 }
@@ -398,30 +423,35 @@ extern "C" void free(void* pMemory)
 
 extern "C" void* calloc(size_t Count, size_t Size)
 {
+  gNoteRequest(Count * Size);
   gCountIfAudio(kAllocation);
   return __libc_calloc(Count, Size);
 }
 
 extern "C" void* realloc(void* pMemory, size_t Size)
 {
+  gNoteRequest(Size);
   gCountIfAudio((pMemory && Size == 0) ? kRelease : kAllocation);
   return __libc_realloc(pMemory, Size);
 }
 
 extern "C" void* memalign(size_t Alignment, size_t Size)
 {
+  gNoteRequest(Size);
   gCountIfAudio(kAllocation);
   return __libc_memalign(Alignment, Size);
 }
 
 extern "C" void* aligned_alloc(size_t Alignment, size_t Size)
 {
+  gNoteRequest(Size);
   gCountIfAudio(kAllocation);
   return __libc_memalign(Alignment, Size);
 }
 
 extern "C" int posix_memalign(void** ppMemory, size_t Alignment, size_t Size)
 {
+  gNoteRequest(Size);
   gCountIfAudio(kAllocation);
   if (Alignment < sizeof(void*) || (Alignment & (Alignment - 1)) != 0)
   {
@@ -438,12 +468,14 @@ extern "C" int posix_memalign(void** ppMemory, size_t Alignment, size_t Size)
 
 extern "C" void* valloc(size_t Size)
 {
+  gNoteRequest(Size);
   gCountIfAudio(kAllocation);
   return __libc_valloc(Size);
 }
 
 extern "C" void* pvalloc(size_t Size)
 {
+  gNoteRequest(Size);
   gCountIfAudio(kAllocation);
   return __libc_pvalloc(Size);
 }

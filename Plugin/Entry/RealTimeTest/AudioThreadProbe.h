@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Counts what a thread marked as an audio thread does that a real-time
@@ -75,6 +76,9 @@ public:
   static void SDisarm();
   static void SReset();
   static TCounts SCounts();
+  // The largest single allocation asked for while armed, on any thread (the
+  // request's size, granted or not; under the sanitizers only granted ones).
+  static size_t SLargestRequest();
 
   // Whether the calling thread would be counted now.
   static bool SCounting();

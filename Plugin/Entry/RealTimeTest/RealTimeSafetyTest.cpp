@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -598,6 +599,81 @@ TEST(TMorvexRealTimeSafetyTest, HostThreadChunksWithoutIdleLeaveTheAudioThreadAl
   EXPECT_EQ(Counts.mBlockingWaits, 0u) << gDescribe(Counts);
 
   Host.Stop();
+}
+
+// A host's block size and sample rate are hints: absurd ones (a block of 2^30
+// frames, a rate of 10^12 Hz or not a number) must not make the plug-in ask
+// for more memory than the largest size it supports needs, and it goes on
+// processing: a Gate-mode note starts the Modulator at volume 0, which
+// silences the signal.
+TEST(TMorvexRealTimeSafetyTest, AbsurdBlockSizesAndRatesKeepMemoryBoundedAndAudioRunning)
+{
+  const int kModulatorSequence = 1;
+  const int kModulatorVolume = 13;
+  const int kScene = 5;
+  // A 15 s recording buffer at the highest supported rate is the largest
+  // buffer the plug-in needs.
+  const size_t kLargestExpected = 64u << 20;
+
+  struct TCase { const char* mName; int mBlockSize; float mRate; int mFrames; };
+  const TCase kCases[] = {
+    { "block 2^30", 1073741824, 44100.0f, 512 },
+    { "block 2^31-1", 2147483647, 44100.0f, 512 },
+    { "block 2^30, longer call", 1073741824, 48000.0f, 20000 },
+    { "rate 5e6", 512, 5.0e6f, 512 },
+    { "rate 1e12", 512, 1.0e12f, 512 },
+    { "rate NaN", 512, std::nanf(""), 512 },
+    { "rate -inf", 512, -INFINITY, 512 },
+  };
+  for (const TCase& Case : kCases)
+  {
+    SCOPED_TRACE(Case.mName);
+    TVstTestHost Host;
+    ASSERT_TRUE(Host.Instantiate(&gProbedEntry)) << Host.LastError();
+    Host.SetUseAudioThread(false);
+    Host.Start(kSampleRate, kMaximumBlockSize);
+    Host.SetTimeInfoAvailable(false);
+
+    TProgramChunkEditor Editor(Host.GetChunk(true));
+    Editor.SetProgramValue("TriggerMode", "1");
+    Editor.SetProgramValue("QuantizeFactor", "0");
+    Editor.ClearAllSequences();
+    Editor.SetSequencerValue(kScene, "NumBeats", "4");
+    Editor.SetSequencerValue(kScene, "NumStepsPerBeat", "4");
+    Editor.SetSequence(kScene, kModulatorSequence, "*" + std::string(63, '+'));
+    Editor.SetParameter(kScene, kModulatorVolume, 0.0f);
+    ASSERT_EQ(Host.SetChunk(Editor.Chunk(), true), 0);
+
+    TAudioThreadProbe::SReset();
+    TAudioThreadProbe::SArm();
+    Host.Dispatch(effMainsChanged, 0, 0);
+    Host.Dispatch(effSetBlockSize, 0, Case.mBlockSize);
+    Host.Dispatch(effSetSampleRate, 0, 0, nullptr, Case.mRate);
+    Host.Dispatch(effMainsChanged, 0, 1);
+
+    Host.SendMidi({ TVstTestHost::SMidiEvent(0, 0x90, kScene, 100) });
+    std::vector<float> Output;
+    for (int Block = 0; Block < 3; ++Block)
+    {
+      TVstAudioBuffers Buffers(2, 2, Case.mFrames);
+      std::fill(Buffers.Input(0).begin(), Buffers.Input(0).end(), 0.5f);
+      std::fill(Buffers.Input(1).begin(), Buffers.Input(1).end(), 0.5f);
+      Host.ProcessReplacing(Buffers);
+      Output.insert(Output.end(), Buffers.Output(0).begin(), Buffers.Output(0).end());
+    }
+    TAudioThreadProbe::SDisarm();
+
+    const size_t Largest = TAudioThreadProbe::SLargestRequest();
+    std::printf("[ RealTime ] %s: largest allocation %zu bytes\n", Case.mName, Largest);
+    EXPECT_LE(Largest, kLargestExpected);
+    // The fade-in of the Modulator is over after 1 ms at any rate the
+    // plug-in supports.
+    for (size_t i = 1000; i < Output.size(); ++i)
+    {
+      ASSERT_EQ(Output[i], 0.0f) << "sample " << i;
+    }
+    Host.Stop();
+  }
 }
 
 } // namespace
