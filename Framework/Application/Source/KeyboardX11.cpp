@@ -502,14 +502,17 @@ bool gX11FilterKeyEvent(XEvent* pEvent, int& rKeycode)
 
   SLookUpText(pKeyEvent);
 
-  // Committed text comes with key code 0 and belongs to the last key.
-  rKeycode = pKeyEvent->keycode ? (int)pKeyEvent->keycode : sLastKeycode;
-  if (pKeyEvent->keycode)
+  // Committed text comes with key code 0 and belongs to the last key. The
+  // key code is kept before filtering: the input method clears it in the
+  // event it puts back with the composed text.
+  const int Keycode = (int)pKeyEvent->keycode;
+  rKeycode = Keycode ? Keycode : sLastKeycode;
+  if (Keycode)
   {
-    sLastKeycode = (int)pKeyEvent->keycode;
+    sLastKeycode = Keycode;
   }
   sLastKeyPressFiltered = ::XFilterEvent(pEvent, pKeyEvent->window) != False;
-  return !sLastKeyPressFiltered || pKeyEvent->keycode != 0;
+  return !sLastKeyPressFiltered || Keycode != 0;
 }
 
 int gX11ModifierStateToFlags(unsigned int State)
