@@ -38,6 +38,14 @@ namespace
       ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
       ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
 
+      // Tests without a server of their own (tools/xvfb-run-test sets the
+      // depth) must not reach another test's Xvfb through the ":0.0"
+      // default: they name a display no server has.
+      if (!std::getenv("MORVEX_TEST_X_DEPTH"))
+      {
+        ::setenv("DISPLAY", ":65535", 1);
+      }
+
       CoreTypesInit();
       DocumentTypesInit();
 

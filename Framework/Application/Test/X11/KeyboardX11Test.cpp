@@ -5,6 +5,7 @@
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <clocale>
@@ -321,6 +322,35 @@ TEST_F(TKeyboardX11Test, LiveModifiersComeFromThePointerQuery)
   TApplication::KeyboardState(State);
   EXPECT_TRUE(State.PressedKeys().IsEmpty());
   EXPECT_FALSE(TApplication::IsKeyPressed(K::kKeyA));
+}
+
+TEST_F(TKeyboardX11Test, HeldKeysComeFromTheServersKeyVector)
+{
+  Display* pDisplay = gXDisplay();
+  int EventBase = 0, ErrorBase = 0, Major = 0, Minor = 0;
+  ASSERT_TRUE(::XTestQueryExtension(pDisplay, &EventBase, &ErrorBase, &Major, &Minor));
+  const int ShiftKeycode = SKeycodeOf(XK_Shift_L);
+  const int AKeycode = SKeycodeOf(XK_a);
+
+  ::XTestFakeKeyEvent(pDisplay, (unsigned int)ShiftKeycode, True, CurrentTime);
+  ::XTestFakeKeyEvent(pDisplay, (unsigned int)AKeycode, True, CurrentTime);
+  ::XSync(pDisplay, False);
+
+  TKeyboardState State;
+  TApplication::KeyboardState(State);
+  EXPECT_EQ(State.PressedKeys().Size(), 2);
+  EXPECT_TRUE(State.IsKeyDown(K::kKeyLShift));
+  EXPECT_TRUE(State.IsKeyDown(K::kKeyA));
+  EXPECT_TRUE(TApplication::IsKeyPressed(K::kKeyA));
+  EXPECT_FALSE(TApplication::IsKeyPressed(K::kKeyB));
+  EXPECT_EQ(TApplication::PressedModifiers(), K::kShift);
+
+  ::XTestFakeKeyEvent(pDisplay, (unsigned int)AKeycode, False, CurrentTime);
+  ::XTestFakeKeyEvent(pDisplay, (unsigned int)ShiftKeycode, False, CurrentTime);
+  ::XSync(pDisplay, False);
+  TApplication::KeyboardState(State);
+  EXPECT_TRUE(State.PressedKeys().IsEmpty());
+  EXPECT_EQ(TApplication::PressedModifiers(), 0);
 }
 
 TEST_F(TKeyboardX11Test, TranslatorNamesFollowTheLayout)
