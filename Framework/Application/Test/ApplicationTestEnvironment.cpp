@@ -1,5 +1,9 @@
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 
+#include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/KeyboardTranslator.h"
+#include "Framework/Application/Source/KeyboardX11.h"
+
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
@@ -80,4 +84,18 @@ namespace
 std::string gUtf8(const TString& Text)
 {
   return Text.StdCString(TString::kUtf8);
+}
+
+void gStartTestKeyboard()
+{
+  gCreateApplicationEventQueue();
+  gX11InitKeyboardMappings();
+  gCreateKeyboardTranslator();
+}
+
+void gStopTestKeyboard()
+{
+  gDestroyKeyboardTranslator();
+  gDestroyApplicationEventQueue();
+  gX11ExitKeyboard();
 }

@@ -51,16 +51,12 @@ namespace
       ::setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
 
       ASSERT_TRUE(SSetKeyboardLayout({ "-layout", "us", "-option", "" }));
-      gCreateApplicationEventQueue();
-      gX11InitKeyboardMappings();
-      gCreateKeyboardTranslator();
+      gStartTestKeyboard();
     }
 
     void TearDown() override
     {
-      gDestroyKeyboardTranslator();
-      gDestroyApplicationEventQueue();
-      gX11ExitKeyboard();
+      gStopTestKeyboard();
       EXPECT_TRUE(SSetKeyboardLayout({ "-layout", "us", "-option", "" }));
     }
 
