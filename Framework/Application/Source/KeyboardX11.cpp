@@ -108,14 +108,14 @@ namespace
 
   // The input method's state, made at the first key press and remade for
   // each new window.
-  XIM sInputMethod = nullptr;
-  XIC sInputContext = nullptr;
-  Window sInputContextWindow = 0;
-  bool sInputContextWasSetUp = false;
-  char* spLookupBuffer = nullptr;
-  int sLookupBufferSize = 8;
-  int sLastKeycode = 0;
-  bool sLastKeyPressFiltered = false;
+  XIM gInputMethod = nullptr;
+  XIC gInputContext = nullptr;
+  Window gInputContextWindow = 0;
+  bool gInputContextWasSetUp = false;
+  char* gLookupBuffer = nullptr;
+  int gLookupBufferSize = 8;
+  int gLastKeycode = 0;
+  bool gLastKeyPressFiltered = false;
 
   // Keysyms that name the key whatever its position: whitespace and editing
   // keys, the keypad, function keys and modifiers.
@@ -202,15 +202,15 @@ namespace
 
   void SCloseInputMethod()
   {
-    if (sInputContext)
+    if (gInputContext)
     {
-      ::XDestroyIC(sInputContext);
-      sInputContext = nullptr;
+      ::XDestroyIC(gInputContext);
+      gInputContext = nullptr;
     }
-    if (sInputMethod)
+    if (gInputMethod)
     {
-      ::XCloseIM(sInputMethod);
-      sInputMethod = nullptr;
+      ::XCloseIM(gInputMethod);
+      gInputMethod = nullptr;
     }
   }
 
@@ -220,24 +220,24 @@ namespace
   {
     const TUserCharacterLocale Locale;
 
-    sInputContextWasSetUp = true;
-    sInputContextWindow = XWindow;
+    gInputContextWasSetUp = true;
+    gInputContextWindow = XWindow;
     SCloseInputMethod();
 
     if (!::XSetLocaleModifiers("@im=none"))
     {
       TLog::SLog()->AddLine("KeyboardHandler", "Error: Failed to set the locale modifiers!");
     }
-    sInputMethod = ::XOpenIM(pDisplay, nullptr, nullptr, nullptr);
-    if (!sInputMethod)
+    gInputMethod = ::XOpenIM(pDisplay, nullptr, nullptr, nullptr);
+    if (!gInputMethod)
     {
       TLog::SLog()->AddLine("KeyboardHandler", "Error: Failed to create a IM!");
       return;
     }
-    sInputContext = ::XCreateIC(sInputMethod,
+    gInputContext = ::XCreateIC(gInputMethod,
       XNInputStyle, (long)(XIMPreeditNothing | XIMStatusNothing),
       XNClientWindow, XWindow, XNFocusWindow, XWindow, (char*)nullptr);
-    if (!sInputContext)
+    if (!gInputContext)
     {
       TLog::SLog()->AddLine("KeyboardHandler", "Error: Failed to create a IC!");
     }
@@ -248,10 +248,10 @@ namespace
   {
     const TUserCharacterLocale Locale;
 
-    if (!spLookupBuffer)
+    if (!gLookupBuffer)
     {
-      spLookupBuffer = static_cast<char*>(std::calloc((size_t)sLookupBufferSize, 1));
-      if (!spLookupBuffer)
+      gLookupBuffer = static_cast<char*>(std::calloc((size_t)gLookupBufferSize, 1));
+      if (!gLookupBuffer)
       {
         return;
       }
@@ -260,21 +260,21 @@ namespace
     {
       KeySym Keysym = NoSymbol;
       Status LookupStatus = 0;
-      const int Length = ::Xutf8LookupString(sInputContext, pEvent, spLookupBuffer,
-        sLookupBufferSize - 1, &Keysym, &LookupStatus);
+      const int Length = ::Xutf8LookupString(gInputContext, pEvent, gLookupBuffer,
+        gLookupBufferSize - 1, &Keysym, &LookupStatus);
       if (LookupStatus == XBufferOverflow)
       {
-        char* pLarger = static_cast<char*>(std::realloc(spLookupBuffer, (size_t)Length + 1));
+        char* pLarger = static_cast<char*>(std::realloc(gLookupBuffer, (size_t)Length + 1));
         if (!pLarger)
         {
-          spLookupBuffer[0] = 0;
+          gLookupBuffer[0] = 0;
           return;
         }
-        spLookupBuffer = pLarger;
-        sLookupBufferSize = Length + 1;
+        gLookupBuffer = pLarger;
+        gLookupBufferSize = Length + 1;
         continue;
       }
-      spLookupBuffer[std::clamp(Length, 0, sLookupBufferSize - 1)] = 0;
+      gLookupBuffer[std::clamp(Length, 0, gLookupBufferSize - 1)] = 0;
       return;
     }
   }
@@ -436,14 +436,14 @@ void gX11InitKeyboardMappings()
 
 void gX11ExitKeyboard()
 {
-  std::free(spLookupBuffer);
-  spLookupBuffer = nullptr;
-  sLookupBufferSize = 8;
+  std::free(gLookupBuffer);
+  gLookupBuffer = nullptr;
+  gLookupBufferSize = 8;
   SCloseInputMethod();
-  sInputContextWasSetUp = false;
-  sInputContextWindow = 0;
-  sLastKeycode = 0;
-  sLastKeyPressFiltered = false;
+  gInputContextWasSetUp = false;
+  gInputContextWindow = 0;
+  gLastKeycode = 0;
+  gLastKeyPressFiltered = false;
 }
 
 int gX11KeycodeToScanCode(int Keycode)
@@ -490,11 +490,11 @@ bool gX11FilterKeyEvent(XEvent* pEvent, int& rKeycode)
   }
 
   XKeyPressedEvent* pKeyEvent = &pEvent->xkey;
-  if (!sInputContextWasSetUp || pKeyEvent->window != sInputContextWindow)
+  if (!gInputContextWasSetUp || pKeyEvent->window != gInputContextWindow)
   {
     SSetUpInputContext(pDisplay, pKeyEvent->window);
   }
-  if (!sInputContext)
+  if (!gInputContext)
   {
     rKeycode = (int)pKeyEvent->keycode;
     return true;
@@ -506,13 +506,13 @@ bool gX11FilterKeyEvent(XEvent* pEvent, int& rKeycode)
   // key code is kept before filtering: the input method clears it in the
   // event it puts back with the composed text.
   const int Keycode = (int)pKeyEvent->keycode;
-  rKeycode = Keycode ? Keycode : sLastKeycode;
+  rKeycode = Keycode ? Keycode : gLastKeycode;
   if (Keycode)
   {
-    sLastKeycode = Keycode;
+    gLastKeycode = Keycode;
   }
-  sLastKeyPressFiltered = ::XFilterEvent(pEvent, pKeyEvent->window) != False;
-  return !sLastKeyPressFiltered || Keycode != 0;
+  gLastKeyPressFiltered = ::XFilterEvent(pEvent, pKeyEvent->window) != False;
+  return !gLastKeyPressFiltered || Keycode != 0;
 }
 
 int gX11ModifierStateToFlags(unsigned int State)
@@ -658,13 +658,13 @@ TUnicodeChar TKeyboardKey::PlatformCharacter(bool UseInputMethodText) const
 {
   // The input method's text describes the last key press, whichever key
   // is asked.
-  if (UseInputMethodText && sInputContext)
+  if (UseInputMethodText && gInputContext)
   {
-    if (sLastKeyPressFiltered || !spLookupBuffer)
+    if (gLastKeyPressFiltered || !gLookupBuffer)
     {
       return 0;
     }
-    const TString Text(spLookupBuffer, TString::kUtf8);
+    const TString Text(gLookupBuffer, TString::kUtf8);
     return Text.IsEmpty() ? 0 : Text[0];
   }
 
