@@ -1,11 +1,19 @@
 #include "Framework/Application/Source/KeyboardX11.h"
 
 #include "Framework/CoreTypes/Source/Log.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/Graphics/Source/XDisplay.h"
 
 #include <X11/X.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 
 // -------------------------------------------------------------------------------------------------
 
@@ -82,7 +90,194 @@ namespace
     return Table;
   }
 
-  constexpr TKeycodeTable kDefaultKeycodeTable = SBuildKeycodeTable();
+  // Rows of keys the server uses as modifiers take the modifier's keysym at
+  // initialisation.
+  TKeycodeTable sKeycodeTable = SBuildKeycodeTable();
+
+  // Only LC_CTYPE, which the input method and the text conversion read, is
+  // switched to the user's locale, and only for the call: the host's other
+  // threads keep formatting numbers in theirs.
+  class TUserCharacterLocale
+  {
+  public:
+    TUserCharacterLocale() : mLocale(LC_CTYPE, "") {}
+
+  private:
+    const TSystem::TSetAndRestoreLocale mLocale;
+  };
+
+  // The input method's state, made at the first key press and remade for
+  // each new window.
+  XIM gInputMethod = nullptr;
+  XIC gInputContext = nullptr;
+  Window gInputContextWindow = 0;
+  bool gInputContextWasSetUp = false;
+  char* gLookupBuffer = nullptr;
+  int gLookupBufferSize = 8;
+  int gLastKeycode = 0;
+  bool gLastKeyPressFiltered = false;
+
+  // Keysyms that name the key whatever its position: whitespace and editing
+  // keys, the keypad, function keys and modifiers.
+  bool SIsPositionIndependentKeysym(KeySym Keysym)
+  {
+    switch (Keysym)
+    {
+      case XK_space:
+      case XK_ISO_Next_Group:
+      case XK_ISO_Prev_Group:
+      case XK_BackSpace:
+      case XK_Tab:
+      case XK_Return:
+      case XK_Escape:
+      case kMenuKeysym:
+      case XK_Insert:
+      case XK_Menu:
+      case XK_KP_Enter:
+      case XK_KP_Multiply:
+      case XK_KP_Add:
+      case XK_KP_Subtract:
+      case XK_KP_Divide:
+      case XK_Delete:
+        return true;
+      default:
+        break;
+    }
+    return (Keysym >= XK_Home && Keysym <= XK_End) ||
+      (Keysym >= XK_KP_Home && Keysym <= XK_KP_Delete) ||
+      (Keysym >= XK_KP_Equal && Keysym <= XK_F15) ||
+      (Keysym >= XK_Shift_L && Keysym <= XK_Caps_Lock) ||
+      (Keysym >= XK_Meta_L && Keysym <= XK_Super_R);
+  }
+
+  int SScanCodeOfKeysym(uint64_t Keysym)
+  {
+    return (Keysym < (uint64_t)kNumberOfKeysyms) ? gKeysymToScanCode[Keysym] : -1;
+  }
+
+  bool SInKeycodeTable(int Keycode)
+  {
+    const int Row = Keycode - gMinKeycode;
+    return Row >= 0 && Row < kDefaultKeycodeTableRows;
+  }
+
+  // Alt and Meta from the server's modifier map; the first row whose first
+  // key is Alt (Meta) gives its mask.
+  void SReadModifierMap(Display* pDisplay)
+  {
+    XModifierKeymap* pMap = ::XGetModifierMapping(pDisplay);
+    if (!pMap)
+    {
+      return;
+    }
+    for (int Row = 0; Row < 8; ++Row)
+    {
+      const KeyCode* pKeys = pMap->modifiermap + Row * pMap->max_keypermod;
+      const int FirstKeycode = (pMap->max_keypermod > 0) ? pKeys[0] : 0;
+      const KeySym Keysym = FirstKeycode ?
+        ::XkbKeycodeToKeysym(pDisplay, (KeyCode)FirstKeycode, 0, 0) : NoSymbol;
+      if (FirstKeycode != 0 && SInKeycodeTable(FirstKeycode))
+      {
+        std::fill_n(sKeycodeTable.mRows[FirstKeycode - gMinKeycode],
+          kDefaultKeycodeTableColumns, (uint64_t)Keysym);
+      }
+
+      const bool HasKeys = std::any_of(pKeys, pKeys + pMap->max_keypermod,
+        [](KeyCode Keycode) { return Keycode != 0; });
+      if (!HasKeys)
+      {
+        continue;
+      }
+      if (gAltModifierMask == 0 && (Keysym == XK_Alt_L || Keysym == XK_Alt_R))
+      {
+        gAltModifierMask = 1u << Row;
+      }
+      if (gMetaModifierMask == 0 && (Keysym == XK_Meta_L || Keysym == XK_Meta_R))
+      {
+        gMetaModifierMask = 1u << Row;
+      }
+    }
+    ::XFreeModifiermap(pMap);
+  }
+
+  void SCloseInputMethod()
+  {
+    if (gInputContext)
+    {
+      ::XDestroyIC(gInputContext);
+      gInputContext = nullptr;
+    }
+    if (gInputMethod)
+    {
+      ::XCloseIM(gInputMethod);
+      gInputMethod = nullptr;
+    }
+  }
+
+  // Opens the built-in local input method (dead keys and compose sequences,
+  // no input-method server) and a context for the window.
+  void SSetUpInputContext(Display* pDisplay, Window XWindow)
+  {
+    const TUserCharacterLocale Locale;
+
+    gInputContextWasSetUp = true;
+    gInputContextWindow = XWindow;
+    SCloseInputMethod();
+
+    if (!::XSetLocaleModifiers("@im=none"))
+    {
+      TLog::SLog()->AddLine("KeyboardHandler", "Error: Failed to set the locale modifiers!");
+    }
+    gInputMethod = ::XOpenIM(pDisplay, nullptr, nullptr, nullptr);
+    if (!gInputMethod)
+    {
+      TLog::SLog()->AddLine("KeyboardHandler", "Error: Failed to create a IM!");
+      return;
+    }
+    gInputContext = ::XCreateIC(gInputMethod,
+      XNInputStyle, (long)(XIMPreeditNothing | XIMStatusNothing),
+      XNClientWindow, XWindow, XNFocusWindow, XWindow, (char*)nullptr);
+    if (!gInputContext)
+    {
+      TLog::SLog()->AddLine("KeyboardHandler", "Error: Failed to create a IC!");
+    }
+  }
+
+  // The input method's text for the key press, as UTF-8 in the lookup buffer.
+  void SLookUpText(XKeyPressedEvent* pEvent)
+  {
+    const TUserCharacterLocale Locale;
+
+    if (!gLookupBuffer)
+    {
+      gLookupBuffer = static_cast<char*>(std::calloc((size_t)gLookupBufferSize, 1));
+      if (!gLookupBuffer)
+      {
+        return;
+      }
+    }
+    for (;;)
+    {
+      KeySym Keysym = NoSymbol;
+      Status LookupStatus = 0;
+      const int Length = ::Xutf8LookupString(gInputContext, pEvent, gLookupBuffer,
+        gLookupBufferSize - 1, &Keysym, &LookupStatus);
+      if (LookupStatus == XBufferOverflow)
+      {
+        char* pLarger = static_cast<char*>(std::realloc(gLookupBuffer, (size_t)Length + 1));
+        if (!pLarger)
+        {
+          gLookupBuffer[0] = 0;
+          return;
+        }
+        gLookupBuffer = pLarger;
+        gLookupBufferSize = Length + 1;
+        continue;
+      }
+      gLookupBuffer[std::clamp(Length, 0, gLookupBufferSize - 1)] = 0;
+      return;
+    }
+  }
 
   // The keysym of each scan code; keysym to scan code also takes the
   // extra entries below.
@@ -179,7 +374,7 @@ namespace
 }
 
 const uint64_t (&gDefaultKeycodeTable)[kDefaultKeycodeTableRows][kDefaultKeycodeTableColumns] =
-  kDefaultKeycodeTable.mRows;
+  sKeycodeTable.mRows;
 
 int32_t gKeysymToScanCode[kNumberOfKeysyms];
 int32_t gScanCodeToKeysym[TKeyboardKey::kNumberOfScanCodes];
@@ -195,7 +390,16 @@ void gX11InitKeyboardMappings()
 {
   TLog::SLog()->AddLine("Graphport", "Initializing Keyboard mappings...");
 
-  // Without the server's modifier map Alt and Meta get their usual masks.
+  if (Display* pDisplay = gXDisplay())
+  {
+    int MinKeycode = 0, MaxKeycode = 0;
+    ::XDisplayKeycodes(pDisplay, &MinKeycode, &MaxKeycode);
+    gMinKeycode = MinKeycode;
+    gMaxKeycode = MaxKeycode;
+    SReadModifierMap(pDisplay);
+  }
+
+  // Masks the server's map did not give get their usual bits.
   if (gAltModifierMask == 0)
   {
     gAltModifierMask = Mod1Mask;
@@ -230,6 +434,87 @@ void gX11InitKeyboardMappings()
   }
 }
 
+void gX11ExitKeyboard()
+{
+  std::free(gLookupBuffer);
+  gLookupBuffer = nullptr;
+  gLookupBufferSize = 8;
+  SCloseInputMethod();
+  gInputContextWasSetUp = false;
+  gInputContextWindow = 0;
+  gLastKeycode = 0;
+  gLastKeyPressFiltered = false;
+}
+
+int gX11KeycodeToScanCode(int Keycode)
+{
+  Display* pDisplay = gXDisplay();
+  if (!pDisplay || Keycode < 0 || Keycode > 255)
+  {
+    return -1;
+  }
+  const KeySym Keysym = ::XkbKeycodeToKeysym(pDisplay, (KeyCode)Keycode, 0, 0);
+  const bool InTable = SInKeycodeTable(Keycode);
+
+  // Special keys by keysym first, character keys by position first.
+  if (SIsPositionIndependentKeysym(Keysym))
+  {
+    const int ScanCode = SScanCodeOfKeysym(Keysym);
+    if (ScanCode != -1)
+    {
+      return ScanCode;
+    }
+    if (!InTable)
+    {
+      return -1;
+    }
+  }
+  if (InTable)
+  {
+    const int ScanCode = SScanCodeOfKeysym(gDefaultKeycodeTable[Keycode - gMinKeycode][0]);
+    if (ScanCode != -1)
+    {
+      return ScanCode;
+    }
+  }
+  return SScanCodeOfKeysym(Keysym);
+}
+
+bool gX11FilterKeyEvent(XEvent* pEvent, int& rKeycode)
+{
+  Display* pDisplay = gXDisplay();
+  if (pEvent->type != KeyPress || !pDisplay)
+  {
+    rKeycode = (int)pEvent->xkey.keycode;
+    return true;
+  }
+
+  XKeyPressedEvent* pKeyEvent = &pEvent->xkey;
+  if (!gInputContextWasSetUp || pKeyEvent->window != gInputContextWindow)
+  {
+    SSetUpInputContext(pDisplay, pKeyEvent->window);
+  }
+  if (!gInputContext)
+  {
+    rKeycode = (int)pKeyEvent->keycode;
+    return true;
+  }
+
+  SLookUpText(pKeyEvent);
+
+  // Committed text comes with key code 0 and belongs to the last key. The
+  // key code is kept before filtering: the input method clears it in the
+  // event it puts back with the composed text.
+  const int Keycode = (int)pKeyEvent->keycode;
+  rKeycode = Keycode ? Keycode : gLastKeycode;
+  if (Keycode)
+  {
+    gLastKeycode = Keycode;
+  }
+  gLastKeyPressFiltered = ::XFilterEvent(pEvent, pKeyEvent->window) != False;
+  return !gLastKeyPressFiltered || Keycode != 0;
+}
+
 int gX11ModifierStateToFlags(unsigned int State)
 {
   int Flags = 0;
@@ -262,6 +547,45 @@ void gX11ModifierMasks(unsigned int Masks[4])
 
 TUnicodeChar gX11LayoutCharacter(int Keycode, int Modifiers)
 {
+  if (Display* pDisplay = gXDisplay())
+  {
+    if (Keycode < 0 || Keycode > 255)
+    {
+      return 0;
+    }
+    const TUserCharacterLocale Locale;
+
+    const KeySym Keysym = ::XkbKeycodeToKeysym(pDisplay, (KeyCode)Keycode, 0, 0);
+    XKeyEvent Event;
+    std::memset(&Event, 0, sizeof(Event));
+    Event.type = KeyPress;
+    Event.display = pDisplay;
+    Event.keycode = ::XKeysymToKeycode(pDisplay, Keysym);
+    unsigned int Masks[4];
+    gX11ModifierMasks(Masks);
+    const int Flags[4] = { TKeyboardKey::kShift, TKeyboardKey::kControl, TKeyboardKey::kAlt,
+      TKeyboardKey::kMeta };
+    for (int i = 0; i < 4; ++i)
+    {
+      if (Modifiers & Flags[i])
+      {
+        Event.state |= Masks[i];
+      }
+    }
+
+    char Text[32] = {};
+    KeySym LookedUp = NoSymbol;
+    const int Length = ::XLookupString(&Event, Text, 31, &LookedUp, nullptr);
+    if (Length <= 0)
+    {
+      return 0;
+    }
+    Text[std::min(Length, 31)] = 0;
+    const TString Decoded(Text, TString::kPlatformEncoding);
+    return Decoded.IsEmpty() ? 0 : Decoded[0];
+  }
+
+  // Without a server the US table answers, so that key names still read.
   const int Row = Keycode - gMinKeycode;
   if (Row < 0 || Row >= kDefaultKeycodeTableRows)
   {
@@ -274,11 +598,46 @@ TUnicodeChar gX11LayoutCharacter(int Keycode, int Modifiers)
 void gX11KeyboardState(TKeyboardState& rState)
 {
   rState.Reset();
+  Display* pDisplay = gXDisplay();
+  if (!pDisplay)
+  {
+    return;
+  }
+  char Keys[32] = {};
+  ::XQueryKeymap(pDisplay, Keys);
+  for (int Byte = 0; Byte < 32; ++Byte)
+  {
+    for (int Bit = 0; Bit < 8; ++Bit)
+    {
+      if (!(Keys[Byte] & (1 << Bit)))
+      {
+        continue;
+      }
+      const int ScanCode = gX11KeycodeToScanCode(Byte * 8 + Bit);
+      if (ScanCode != -1 && !rState.IsKeyDown(ScanCode))
+      {
+        rState.SetKeyState(ScanCode, false);
+      }
+    }
+  }
 }
 
 int gX11PressedModifiers()
 {
-  return 0;
+  Display* pDisplay = gXDisplay();
+  if (!pDisplay)
+  {
+    return 0;
+  }
+  Window Root = 0, Child = 0;
+  int RootX = 0, RootY = 0, WindowX = 0, WindowY = 0;
+  unsigned int Mask = 0;
+  if (!::XQueryPointer(pDisplay, RootWindow(pDisplay, DefaultScreen(pDisplay)), &Root, &Child,
+    &RootX, &RootY, &WindowX, &WindowY, &Mask))
+  {
+    return 0;
+  }
+  return gX11ModifierStateToFlags(Mask);
 }
 
 bool gX11IsKeyPressed(int ScanCode)
@@ -297,8 +656,18 @@ bool gX11IsModifierPressed(int Modifiers)
 
 TUnicodeChar TKeyboardKey::PlatformCharacter(bool UseInputMethodText) const
 {
-  // No input context exists here, so the key's own translation answers
-  // also where the input method's text was asked for.
+  // The input method's text describes the last key press, whichever key
+  // is asked.
+  if (UseInputMethodText && gInputContext)
+  {
+    if (gLastKeyPressFiltered || !gLookupBuffer)
+    {
+      return 0;
+    }
+    const TString Text(gLookupBuffer, TString::kUtf8);
+    return Text.IsEmpty() ? 0 : Text[0];
+  }
+
   const int Keysym = (mScanCode >= 0 && mScanCode < kNumberOfScanCodes) ?
     gScanCodeToKeysym[mScanCode] : -1;
   if (Keysym <= 0)

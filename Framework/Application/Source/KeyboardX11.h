@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Xlib's event union, declared without Xlib's macros.
+typedef union _XEvent XEvent;
+
 // The X11 side of the keyboard: process-wide tables between keysyms and the
 // toolkit's scan codes, the X modifier masks and the live keyboard queries.
 // Shared by every plug-in instance of the process; GUI thread only.
@@ -19,7 +22,8 @@ enum
 };
 
 // A US keyboard's keysyms by key code (unshifted, shifted, then both again
-// for the second group); 0 where no keysym.
+// for the second group); 0 where no keysym. The initialisation gives the
+// rows of the server's modifier keys the modifier's keysym.
 extern const uint64_t (&gDefaultKeycodeTable)[kDefaultKeycodeTableRows][kDefaultKeycodeTableColumns];
 
 // -1 where no scan code or no keysym.
@@ -32,21 +36,37 @@ extern int gMaxKeycode;
 extern unsigned int gAltModifierMask;
 extern unsigned int gMetaModifierMask;
 
-// Builds the tables and the modifier masks (graphics start-up).
+// Builds the tables, reads the display's key-code range and takes the Alt
+// and Meta masks from the server's modifier map (graphics start-up, before
+// the keyboard translator). Masks found once are kept.
 void gX11InitKeyboardMappings();
+// Frees the lookup buffer and closes the input context and input method
+// (graphics shut-down, after the signal set-up's counterpart).
+void gX11ExitKeyboard();
+
+// The scan code of the key with this key code: character keys by their
+// position on a US keyboard, special keys by keysym; -1 for keys the tables
+// do not know (Super) and without a display.
+int gX11KeycodeToScanCode(int Keycode);
+
+// Runs a key press through the local input method ("@im=none": dead keys
+// and compose sequences), which is made for the event's window. Answers
+// whether a key event follows; rKeycode receives the key code to use
+// (committed text, which comes with key code 0, counts under the last key).
+bool gX11FilterKeyEvent(XEvent* pEvent, int& rKeycode);
 
 // ShiftMask, ControlMask, the Alt and the Meta mask into modifier flags.
 int gX11ModifierStateToFlags(unsigned int State);
 // The X masks of Shift, Control, Alt and Meta, in this order.
 void gX11ModifierMasks(unsigned int Masks[4]);
 
-// The character a key code types with the modifier flags in the current
-// layout; 0 when none. The built-in US table answers it; the X server's
-// layout (XkbKeycodeToKeysym, XLookupString) fills this.
+// The character a key code types with the modifier flags in the server's
+// current layout; 0 when none. Without a display the built-in US table
+// answers, so that key names still read back.
 TUnicodeChar gX11LayoutCharacter(int Keycode, int Modifiers);
 
-// The live state of the keys. Without the X server's key vector every key
-// reads as up, no modifier as held.
+// The live state of the keys from the X server. Without a display (or when
+// the pointer query fails) every key reads as up, no modifier as held.
 void gX11KeyboardState(TKeyboardState& rState);
 int gX11PressedModifiers();
 bool gX11IsKeyPressed(int ScanCode);

@@ -1,5 +1,9 @@
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 
+#include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/KeyboardTranslator.h"
+#include "Framework/Application/Source/KeyboardX11.h"
+
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
@@ -38,6 +42,14 @@ namespace
       ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
       ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
 
+      // Tests without a server of their own (tools/xvfb-run-test sets the
+      // depth) must not reach another test's Xvfb through the ":0.0"
+      // default: they name a display no server has.
+      if (!std::getenv("MORVEX_TEST_X_DEPTH"))
+      {
+        ::setenv("DISPLAY", ":65535", 1);
+      }
+
       CoreTypesInit();
       DocumentTypesInit();
 
@@ -72,4 +84,18 @@ namespace
 std::string gUtf8(const TString& Text)
 {
   return Text.StdCString(TString::kUtf8);
+}
+
+void gStartTestKeyboard()
+{
+  gCreateApplicationEventQueue();
+  gX11InitKeyboardMappings();
+  gCreateKeyboardTranslator();
+}
+
+void gStopTestKeyboard()
+{
+  gDestroyKeyboardTranslator();
+  gDestroyApplicationEventQueue();
+  gX11ExitKeyboard();
 }

@@ -18,3 +18,8 @@ public:
 };
 
 std::string gUtf8(const TString& Text);
+
+// The keyboard as the graphics start-up brings it up: the event queue, the
+// X11 key mappings and the translator; and its shut-down.
+void gStartTestKeyboard();
+void gStopTestKeyboard();

@@ -16,15 +16,12 @@ namespace
   protected:
     void SetUp() override
     {
-      gCreateApplicationEventQueue();
-      gX11InitKeyboardMappings();
-      gCreateKeyboardTranslator();
+      gStartTestKeyboard();
     }
 
     void TearDown() override
     {
-      gDestroyKeyboardTranslator();
-      gDestroyApplicationEventQueue();
+      gStopTestKeyboard();
     }
 
     TKeyboardTranslator* Translator() const { return TKeyboardTranslator::SInstance(); }
