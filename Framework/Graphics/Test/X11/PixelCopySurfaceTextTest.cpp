@@ -1,4 +1,5 @@
 // The document headers before Xlib's, whose macros clash with their names.
+#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/Graphics/Source/AlphaMask.h"
@@ -613,7 +614,13 @@ public:
   RGBQUAD Pixel(int X, int Y) const
   {
     RGBQUAD Quad {};
-    FreeImage_GetPixelColor(mpBitmap, (unsigned)X, (unsigned)(Height() - 1 - Y), &Quad);
+    const unsigned Row = (unsigned)(Height() - 1 - Y);
+    BYTE Index = 0;
+    if (Bpp() == 8 && FreeImage_GetPixelIndex(mpBitmap, (unsigned)X, Row, &Index))
+    {
+      return FreeImage_GetPalette(mpBitmap)[Index];
+    }
+    FreeImage_GetPixelColor(mpBitmap, (unsigned)X, Row, &Quad);
     return Quad;
   }
 
@@ -744,5 +751,36 @@ TEST_F(TPixelCopySurfaceExportTest, TiffAndPngKeepThePixels)
       EXPECT_EQ(Image.Bpp(), 24);
       SExpectSurfacePixels(Image, pSurface, 0, 0);
     }
+  });
+}
+
+TEST_F(TPixelCopySurfaceExportTest, PalettePngAndAFailedSaveThatUnlocks)
+{
+  ForEachFormat(TPointT<int>(12, 10), [](TSurfaceImpl* pSurface)
+  {
+    const std::string Folder = SExportFolder();
+    pSurface->Fill(TColor(40, 80, 160));
+    const std::string Palette = Folder + "/palette.png";
+    pSurface->SaveToFile(TString(Palette.c_str()), TSurface::kPngPalette);
+    const TLoadedImage Image(Palette);
+    ASSERT_TRUE(Image.IsValid());
+    EXPECT_EQ(Image.Bpp(), 8);
+    const RGBQUAD Quad = Image.Pixel(5, 5);
+    const TColor Stored = pSurface->ColorAtPixel(TPointT<int>(5, 5));
+    EXPECT_NEAR(Quad.rgbRed, Stored.Red(), 8);
+    EXPECT_NEAR(Quad.rgbGreen, Stored.Green(), 8);
+    EXPECT_NEAR(Quad.rgbBlue, Stored.Blue(), 8);
+
+    std::string Message;
+    try
+    {
+      pSurface->SaveToFile(TString((Folder + "/no/folder/x.bmp").c_str()), TSurface::kBmp);
+    }
+    catch (const TReadableException& Exception)
+    {
+      Message = SUtf8(Exception.Message());
+    }
+    EXPECT_EQ(Message, "Failed to save a bitmap.");
+    EXPECT_FALSE(pSurface->ArePixelsLocked());
   });
 }
