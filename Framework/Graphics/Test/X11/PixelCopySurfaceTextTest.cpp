@@ -8,6 +8,7 @@
 #include "Framework/Graphics/Source/FreetypeFont.h"
 #include "Framework/Graphics/Source/TextFitting.h"
 
+#include "Framework/Graphics/Test/PixelSets.h"
 #include "Framework/Graphics/Test/X11/GraphicsX11TestSupport.h"
 
 #include <FreeImage.h>
@@ -22,6 +23,8 @@
 
 #include <unistd.h>
 
+using namespace GraphicsTest;
+
 namespace {
 
 const TColor kBlack(0, 0, 0);
@@ -30,8 +33,6 @@ const TColor kRed(255, 0, 0);
 const TColor kBlue(0, 0, 255);
 
 const char* const kVeraPath = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
-
-typedef std::set<std::pair<int, int> > TPixelSet;
 
 // The pixels that differ from black.
 TPixelSet SPainted(const TPixelCopySurface* pSurface)
@@ -50,29 +51,6 @@ TPixelSet SPainted(const TPixelCopySurface* pSurface)
   return Painted;
 }
 
-TPixelSet SShifted(const TPixelSet& Pixels, int dx, int dy)
-{
-  TPixelSet Result;
-  for (const auto& Pixel : Pixels)
-  {
-    Result.insert(std::make_pair(Pixel.first + dx, Pixel.second + dy));
-  }
-  return Result;
-}
-
-TRectT<int> SBounds(const TPixelSet& Pixels)
-{
-  int Left = 1 << 30, Top = 1 << 30, Right = -(1 << 30), Bottom = -(1 << 30);
-  for (const auto& Pixel : Pixels)
-  {
-    Left = std::min(Left, Pixel.first);
-    Top = std::min(Top, Pixel.second);
-    Right = std::max(Right, Pixel.first + 1);
-    Bottom = std::max(Bottom, Pixel.second + 1);
-  }
-  return Pixels.empty() ? TRectT<int>() : TRectT<int>(Left, Top, Right - Left, Bottom - Top);
-}
-
 int SLogCount(const std::string& Text)
 {
   std::ifstream File(SUtf8(TLog::SLog()->FileName()));
@@ -83,6 +61,22 @@ int SLogCount(const std::string& Text)
     ++Count;
   }
   return Count;
+}
+
+// The first glyph pixel at full coverage as (row, column); (-1, -1) without.
+std::pair<int, int> SFullCoverage(const TFreetypeFont::TCachedGlyph* pGlyph)
+{
+  for (int Row = 0; Row < pGlyph->mRows; ++Row)
+  {
+    for (int Column = 0; Column < pGlyph->mWidth; ++Column)
+    {
+      if (pGlyph->mpBuffer[Row * pGlyph->mPitch + Column] == pGlyph->mNumGrays - 1)
+      {
+        return std::make_pair(Row, Column);
+      }
+    }
+  }
+  return std::make_pair(-1, -1);
 }
 
 TPtr<TFreetypeFont> SFileFont(int Width, int Height, bool AntiAlias)
@@ -110,28 +104,9 @@ TFraction STwoHundredPercent()
   return TFraction(8, 4);
 }
 
-// A surface of every X11 pixel format at 100 %, black.
-class TPixelCopySurfaceFormatsTest : public ::testing::Test
-{
-protected:
-  // A surface of every format at 100 %, black.
-  void ForEachFormat(const TPointT<int>& Size,
-    const std::function<void(TSurfaceImpl* pSurface)>& Body)
-  {
-    for (const TXFormatCase& Format : kXFormats)
-    {
-      SCOPED_TRACE(Format.mName);
-      TPtr<TSurfaceImpl> pSurface = SCreateSurface(Format, Size);
-      ASSERT_NE(pSurface.Object(), nullptr);
-      pSurface->Fill(kBlack);
-      Body(pSurface);
-    }
-  }
-};
-
 // The font engine of the program, its standard fonts built at the scale of
 // the case; a surface of every format, black, at 100 % and 200 %.
-class TPixelCopySurfaceTextTest : public TPixelCopySurfaceFormatsTest
+class TPixelCopySurfaceTextTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite()
@@ -170,19 +145,14 @@ protected:
       SCOPED_TRACE(Scale.mName);
       gSetFontScaleFactorFunc(Scale.mFontScale);
       TFontEngine::SInstance()->BuildStandardFonts();
-      for (const TXFormatCase& Format : kXFormats)
+      SForEachXFormat(PixelSize, kBlack, [&](TSurfaceImpl* pSurface)
       {
-        SCOPED_TRACE(Format.mName);
-        TPtr<TSurfaceImpl> pSurface = SCreateSurface(Format, PixelSize);
-        ASSERT_NE(pSurface.Object(), nullptr);
-        pSurface->Fill(kBlack);
         pSurface->SetScaleFactor(Scale.mScale);
         pSurface->SetClipRect(TRectT<int>(0, 0, PixelSize.X(), PixelSize.Y()));
         Body(pSurface, Scale.mScale.Numerator() / Scale.mScale.Denominator());
-      }
+      });
     }
   }
-
 };
 
 }  // namespace
@@ -222,7 +192,7 @@ TEST_F(TPixelCopySurfaceTextTest, MeasuresAndDrawsWithTheStandardFontOfTheIndex)
 
 TEST_F(TPixelCopySurfaceTextTest, MissingFontsAndIndicesOutsideTheStandardFontsDoNothing)
 {
-  ForEachFormat(TPointT<int>(40, 30), [](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(40, 30), kBlack, [](TSurfaceImpl* pSurface)
   {
     for (const int Index : { -1, 5, 1000 })
     {
@@ -241,7 +211,7 @@ TEST_F(TPixelCopySurfaceTextTest, MissingFontsAndIndicesOutsideTheStandardFontsD
 
   // Without the engine (no standard fonts) the same holds for every index.
   TSingleton<TFontEngine>::SDestroy();
-  ForEachFormat(TPointT<int>(40, 30), [](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(40, 30), kBlack, [](TSurfaceImpl* pSurface)
   {
     EXPECT_EQ(pSurface->TextWidth(TString("abc"), 0), 0);
     EXPECT_EQ(pSurface->LineHeight(0), 0);
@@ -310,7 +280,7 @@ TEST_F(TPixelCopySurfaceTextTest, AdvancesAreRoundedOnlyForWholeWidths)
 {
   // Hinted advances are whole pixels: a fractional spacing shows the rule.
   const TString Text("iiiiiiii");
-  ForEachFormat(TPointT<int>(200, 30), [&](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(200, 30), kBlack, [&](TSurfaceImpl* pSurface)
   {
     for (const float Width : { 11.0f, 11.5f })
     {
@@ -386,22 +356,11 @@ TEST_F(TPixelCopySurfaceTextTest, FullCoverageIsTheExactColourAndTinyCoverageNot
   const TFreetypeFont::TCachedGlyph* pGlyph = pFont->GetGlyph(u'I', 0);
   ASSERT_EQ(pGlyph->mPixelMode, 2);
   // A pixel of the stem at full coverage.
-  int Row = -1, Column = -1;
-  for (int r = 0; r < pGlyph->mRows && Row < 0; ++r)
-  {
-    for (int c = 0; c < pGlyph->mWidth; ++c)
-    {
-      if (pGlyph->mpBuffer[r * pGlyph->mPitch + c] == pGlyph->mNumGrays - 1)
-      {
-        Row = r;
-        Column = c;
-        break;
-      }
-    }
-  }
+  const std::pair<int, int> Full = SFullCoverage(pGlyph);
+  const int Row = Full.first, Column = Full.second;
   ASSERT_GE(Row, 0);
   const TColor kColour(200, 120, 40);
-  ForEachFormat(TPointT<int>(60, 60), [&](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(60, 60), kBlack, [&](TSurfaceImpl* pSurface)
   {
     pFont->DrawText(*pSurface, TPointT<int>(5, 5), TString("I"), kColour, 0, 1.0f, 1.0f);
     EXPECT_EQ(pSurface->ColorAtPixel(TPointT<int>(5 + pGlyph->mLeft + Column,
@@ -417,21 +376,10 @@ TEST_F(TPixelCopySurfaceTextTest, MaskModeOneWritesThenBlendsUpToTheMaximumMaskO
 {
   const TPtr<TFreetypeFont> pFont = SFileFont(30, 30, true);
   const TFreetypeFont::TCachedGlyph* pGlyph = pFont->GetGlyph(u'I', 0);
-  int Row = -1, Column = -1;
-  for (int r = 0; r < pGlyph->mRows && Row < 0; ++r)
-  {
-    for (int c = 0; c < pGlyph->mWidth; ++c)
-    {
-      if (pGlyph->mpBuffer[r * pGlyph->mPitch + c] == pGlyph->mNumGrays - 1)
-      {
-        Row = r;
-        Column = c;
-        break;
-      }
-    }
-  }
+  const std::pair<int, int> Full = SFullCoverage(pGlyph);
+  const int Row = Full.first, Column = Full.second;
   ASSERT_GE(Row, 0);
-  ForEachFormat(TPointT<int>(60, 60), [&](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(60, 60), kBlack, [&](TSurfaceImpl* pSurface)
   {
     pSurface->CreateAlphaMask(0.0f);
     const TPointT<int> Pixel(5 + pGlyph->mLeft + Column, 5 + pGlyph->mTop + Row);
@@ -457,7 +405,7 @@ TEST_F(TPixelCopySurfaceTextTest, MaskModeOneWritesThenBlendsUpToTheMaximumMaskO
 
 TEST_F(TPixelCopySurfaceTextTest, FallbackFacesAndTheMissingGlyph)
 {
-  ForEachFormat(TPointT<int>(60, 60), [&](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(60, 60), kBlack, [&](TSurfaceImpl* pSurface)
   {
     const TPtr<TFreetypeFont> pFont = SFileFont(16, 16, true);
     const int Loaded = SLogCount("Fallbackfont was successfully loaded.");
@@ -491,7 +439,7 @@ TEST_F(TPixelCopySurfaceTextTest, AMissingWidthTakesTheHeight)
   EXPECT_EQ(pOneSided->Width(), 14.0f);
   EXPECT_EQ(pOneSided->Height(), 14.0f);
   const TPtr<TFreetypeFont> pSquare = SNamedFont(14.0f, 14.0f);
-  ForEachFormat(TPointT<int>(60, 40), [&](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(60, 40), kBlack, [&](TSurfaceImpl* pSurface)
   {
     pOneSided->DrawText(*pSurface, TPointT<int>(2, 2), TString("Ag"), kWhite, 0, 1.0f, 1.0f);
     const TPixelSet OneSided = SPainted(pSurface);
@@ -506,7 +454,7 @@ TEST_F(TPixelCopySurfaceTextTest, TwoToneWithThresholdZeroPaintsTheGlyphBox)
   const TPtr<TFreetypeFont> pFont = SFileFont(20, 20, true);
   const TFreetypeFont::TCachedGlyph* pGlyph = pFont->GetGlyph(u'o', 0);
   const float kThresholds[2] = { 0.0f, 0.5f };
-  ForEachFormat(TPointT<int>(60, 60), [&](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(60, 60), kBlack, [&](TSurfaceImpl* pSurface)
   {
     pFont->DrawTwoToneText(*pSurface, TPointT<int>(5, 5), TString("o"), kWhite, kRed, 1.0f,
       kThresholds);
@@ -665,13 +613,15 @@ std::string SExportFolder()
   return Folder;
 }
 
-typedef TPixelCopySurfaceFormatsTest TPixelCopySurfaceExportTest;
+class TPixelCopySurfaceExportTest : public ::testing::Test
+{
+};
 
 }  // namespace
 
 TEST_F(TPixelCopySurfaceExportTest, SavesMaskedSurfacesAsBmpWithTheMaskAsAlpha)
 {
-  ForEachFormat(TPointT<int>(9, 7), [](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(9, 7), kBlack, [](TSurfaceImpl* pSurface)
   {
     const std::string Folder = SExportFolder();
     SFillPattern(pSurface);
@@ -708,7 +658,7 @@ TEST_F(TPixelCopySurfaceExportTest, SavesMaskedSurfacesAsBmpWithTheMaskAsAlpha)
 
 TEST_F(TPixelCopySurfaceExportTest, SavesTheInsideOfARectanglePastTheEdge)
 {
-  ForEachFormat(TPointT<int>(10, 8), [](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(10, 8), kBlack, [](TSurfaceImpl* pSurface)
   {
     const std::string Path = SExportFolder() + "/part.png";
     SFillPattern(pSurface);
@@ -735,7 +685,7 @@ TEST_F(TPixelCopySurfaceExportTest, SavesTheInsideOfARectanglePastTheEdge)
 
 TEST_F(TPixelCopySurfaceExportTest, TiffAndPngKeepThePixels)
 {
-  ForEachFormat(TPointT<int>(12, 10), [](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(12, 10), kBlack, [](TSurfaceImpl* pSurface)
   {
     const std::string Folder = SExportFolder();
     SFillPattern(pSurface);
@@ -756,7 +706,7 @@ TEST_F(TPixelCopySurfaceExportTest, TiffAndPngKeepThePixels)
 
 TEST_F(TPixelCopySurfaceExportTest, PalettePngAndAFailedSaveThatUnlocks)
 {
-  ForEachFormat(TPointT<int>(12, 10), [](TSurfaceImpl* pSurface)
+  SForEachXFormat(TPointT<int>(12, 10), kBlack, [](TSurfaceImpl* pSurface)
   {
     const std::string Folder = SExportFolder();
     pSurface->Fill(TColor(40, 80, 160));
