@@ -14,6 +14,21 @@ TFont::~TFont()
 {
 }
 
+TPointT<int> TFont::DrawText(TPixelCopySurface& Surface, const TPointT<int>& Position,
+  const TString& Text, const TColor& Color, int AlphaMaskMode, float Opacity,
+  float MaxMaskOpacity)
+{
+  return DrawText(Surface, Position, Text, Color, 0, Opacity, MaxMaskOpacity, AlphaMaskMode);
+}
+
+TPointT<int> TFont::DrawOrientedText(TPixelCopySurface& Surface, const TPointT<int>& Position,
+  const TString& Text, const TColor& Color, int Orientation, float Opacity,
+  float MaxMaskOpacity, int AlphaMaskMode)
+{
+  return DrawOrientedText(Surface, Position, Text, Color, 0, Opacity, MaxMaskOpacity,
+    Orientation, AlphaMaskMode);
+}
+
 TFontScaleFactorFunc gSetFontScaleFactorFunc(TFontScaleFactorFunc pFunc)
 {
   const TFontScaleFactorFunc pPrevious = spScaleFactorFunc;

@@ -8,6 +8,8 @@
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/FontSettings.h"
+#include "Framework/Graphics/Source/FreetypeFontDrawing.h"
+#include "Framework/Graphics/Source/PixelCopySurface.h"
 
 #include FT_GLYPH_H
 #include FT_STROKER_H
@@ -269,6 +271,26 @@ int TFreetypeFont::LineHeight()
   return LineHeight(UiScale());
 }
 
+int TFreetypeFont::CharWidth(const TSurface& Surface, char16_t Char)
+{
+  return CharWidth(Surface.ScaleFactor(), Char);
+}
+
+int TFreetypeFont::TextWidth(const TSurface& Surface, const TString& Text)
+{
+  return TextWidth(Surface.ScaleFactor(), Text);
+}
+
+int TFreetypeFont::TextHeight(const TSurface& Surface, const TString& Text)
+{
+  return TextHeight(Surface.ScaleFactor(), Text);
+}
+
+int TFreetypeFont::LineHeight(const TSurface& Surface)
+{
+  return LineHeight(Surface.ScaleFactor());
+}
+
 int TFreetypeFont::LineHeight(const TFraction& Scale)
 {
   return SRoundToInt((PixelLineHeight() + mExtraVerticalSpacing) / Scale.Quotient());
@@ -332,6 +354,31 @@ int TFreetypeFont::TextWidth(const TFraction& Scale, const TString& Text)
   }
 
   return SRoundToInt(w / Scale.Quotient());
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TPointT<int> TFreetypeFont::DrawTwoToneText(TPixelCopySurface& Surface,
+  const TPointT<int>& Position, const TString& Text, const TColor& Color,
+  const TColor& SecondColor, float Opacity, const float* pThresholds)
+{
+  return DrawTwoToneTextOn(Surface, Position, Text, Color, SecondColor, Opacity, pThresholds);
+}
+
+TPointT<int> TFreetypeFont::DrawText(TPixelCopySurface& Surface, const TPointT<int>& Position,
+  const TString& Text, const TColor& Color, int OutlineWidth, float Opacity,
+  float MaxMaskOpacity, int AlphaMaskMode)
+{
+  return DrawTextOn(Surface, Position, Text, Color, OutlineWidth, Opacity, MaxMaskOpacity,
+    AlphaMaskMode);
+}
+
+TPointT<int> TFreetypeFont::DrawOrientedText(TPixelCopySurface& Surface,
+  const TPointT<int>& Position, const TString& Text, const TColor& Color, int OutlineWidth,
+  float Opacity, float MaxMaskOpacity, int Orientation, int AlphaMaskMode)
+{
+  return DrawOrientedTextOn(Surface, Position, Text, Color, OutlineWidth, Opacity,
+    MaxMaskOpacity, Orientation, AlphaMaskMode);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -90,9 +90,26 @@ public:
   float ExtraVerticalSpacing() const override;
 
   int CharWidth(char16_t Char) override;
+  int CharWidth(const TSurface& Surface, char16_t Char) override;
   int TextWidth(const TString& Text) override;
+  int TextWidth(const TSurface& Surface, const TString& Text) override;
   int TextHeight(const TString& Text) override;
+  int TextHeight(const TSurface& Surface, const TString& Text) override;
   int LineHeight() override;
+  int LineHeight(const TSurface& Surface) override;
+
+  // The pixel-copy surface's drawing through DrawTextOn and its kin.
+  using TFont::DrawText;
+  using TFont::DrawOrientedText;
+  TPointT<int> DrawTwoToneText(TPixelCopySurface& Surface, const TPointT<int>& Position,
+    const TString& Text, const TColor& Color, const TColor& SecondColor, float Opacity,
+    const float* pThresholds) override;
+  TPointT<int> DrawText(TPixelCopySurface& Surface, const TPointT<int>& Position,
+    const TString& Text, const TColor& Color, int OutlineWidth, float Opacity,
+    float MaxMaskOpacity, int AlphaMaskMode) override;
+  TPointT<int> DrawOrientedText(TPixelCopySurface& Surface, const TPointT<int>& Position,
+    const TString& Text, const TColor& Color, int OutlineWidth, float Opacity,
+    float MaxMaskOpacity, int Orientation, int AlphaMaskMode) override;
 
   // The measurements at a given scale (a surface's).
   int CharWidth(const TFraction& Scale, char16_t Char);

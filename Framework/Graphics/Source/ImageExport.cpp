@@ -28,11 +28,12 @@ namespace
   };
 }
 
-void gSaveImageFile(const TString& Path, int Width, int Height, bool WithAlpha, int Format,
+void gSaveImageFile(const TString& Path, int Width, int Height, bool WithAlpha,
+  TSurface::TImageFileFormat Format,
   const TImageRowFunc& FillRow)
 {
   // JPEG takes 24-bit pixels only.
-  const bool Alpha = WithAlpha && Format != kImageFileJpeg;
+  const bool Alpha = WithAlpha && Format != TSurface::kJpeg;
   TBitmapGuard Bitmap { Width > 0 && Height > 0 ?
     FreeImage_Allocate(Width, Height, Alpha ? 32 : 24) : nullptr };
   if (!Bitmap.mpBitmap)
@@ -50,16 +51,16 @@ void gSaveImageFile(const TString& Path, int Width, int Height, bool WithAlpha, 
   int Flags = BMP_SAVE_RLE;
   switch (Format)
   {
-  case kImageFileTiff:
+  case TSurface::kTiff:
     Type = FIF_TIFF;
     Flags = TIFF_PACKBITS;
     break;
-  case kImageFilePng:
-  case kImageFilePngPalette:
+  case TSurface::kPng:
+  case TSurface::kPngPalette:
     Type = FIF_PNG;
     Flags = PNG_Z_BEST_SPEED;
     break;
-  case kImageFileJpeg:
+  case TSurface::kJpeg:
     Type = FIF_JPEG;
     Flags = JPEG_QUALITYGOOD;
     break;
@@ -76,7 +77,7 @@ void gSaveImageFile(const TString& Path, int Width, int Height, bool WithAlpha, 
   FreeImage_Unload(Bitmap.mpBitmap);
   Bitmap.mpBitmap = nullptr;
 
-  if (Format == kImageFilePngPalette)
+  if (Format == TSurface::kPngPalette)
   {
     gQuantizePngFile(Path, Path, 0, 256);
   }

@@ -9,34 +9,26 @@
 #include "Framework/CoreTypes/Source/Point.h"
 #include "Framework/CoreTypes/Source/Rect.h"
 #include "Framework/CoreTypes/Source/String.h"
+#include "Framework/Graphics/Source/Surface.h"
 
 #include <functional>
-
-// The values of TSurface::TImageFileFormat; any value above 4 saves a BMP.
-enum TImageFileType
-{
-  kImageFileBmp = 0,
-  kImageFileTiff = 1,
-  kImageFilePng = 2,
-  kImageFilePngPalette = 3,
-  kImageFileJpeg = 4
-};
 
 // Fills one image row with blue, green, red (and alpha) bytes.
 typedef std::function<void(int Row, unsigned char* pBytes)> TImageRowFunc;
 
-// Writes Width × Height pixels as the format gives, 32 bits a pixel with
-// alpha, else 24. JPEG has no alpha: it is always written from 24 bits.
+// Writes Width × Height pixels as the format gives (any value above kJpeg
+// writes a BMP), 32 bits a pixel with alpha, else 24. JPEG has no alpha: it is always written from 24 bits.
 // Throws TReadableException ("Failed to create a bitmap.", "Failed to save a
 // bitmap." or the palette conversion's).
-void gSaveImageFile(const TString& Path, int Width, int Height, bool WithAlpha, int Format,
+void gSaveImageFile(const TString& Path, int Width, int Height, bool WithAlpha,
+  TSurface::TImageFileFormat Format,
   const TImageRowFunc& FillRow);
 
 // The surface's pixels inside the rectangle (logical units, cut to the
 // surface), its alpha mask as the image's alpha.
 template <class TSurfaceT>
 void gSaveSurfaceRectToFile(TSurfaceT& Surface, const TString& Path, const TRectT<int>& Rect,
-  int Format)
+  TSurface::TImageFileFormat Format)
 {
   const auto Scale = Surface.ScaleFactor();
   const int n = Scale.Numerator(), d = Scale.Denominator();
@@ -63,7 +55,7 @@ void gSaveSurfaceRectToFile(TSurfaceT& Surface, const TString& Path, const TRect
   } Unlock { Surface, Lock };
 
   const auto* pMask = Surface.AlphaMask();
-  const bool WithAlpha = pMask != nullptr && Format != kImageFileJpeg;
+  const bool WithAlpha = pMask != nullptr && Format != TSurface::kJpeg;
   gSaveImageFile(Path, Pixels.Width(), Pixels.Height(), WithAlpha, Format,
     [&](int Row, unsigned char* pBytes)
     {
@@ -84,7 +76,8 @@ void gSaveSurfaceRectToFile(TSurfaceT& Surface, const TString& Path, const TRect
 }
 
 template <class TSurfaceT>
-void gSaveSurfaceToFile(TSurfaceT& Surface, const TString& Path, int Format)
+void gSaveSurfaceToFile(TSurfaceT& Surface, const TString& Path,
+  TSurface::TImageFileFormat Format)
 {
   gSaveSurfaceRectToFile(Surface, Path, TRectT<int>(0, 0, Surface.Size().X(),
     Surface.Size().Y()), Format);

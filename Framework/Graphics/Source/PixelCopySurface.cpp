@@ -2,6 +2,9 @@
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/Graphics/Source/Font.h"
+#include "Framework/Graphics/Source/FontEngine.h"
+#include "Framework/Graphics/Source/ImageExport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,9 +115,7 @@ void TPixelCopySurface::SaveToFile(const TString& Path, TImageFileFormat Format)
 void TPixelCopySurface::SaveRectToFile(const TString& Path, const TRectT<int>& Rect,
   TImageFileFormat Format)
 {
-  // Image files are written by the FreeImage export; this surface writes
-  // none and says so.
-  throw TReadableException(TStringTranslation::Translate("Failed to save a bitmap."));
+  gSaveSurfaceRectToFile(*this, Path, Rect, Format);
 }
 
 TAlphaMask* TPixelCopySurface::AlphaMask() const
@@ -628,39 +629,56 @@ void TPixelCopySurface::LuminanceHistogram(double Histogram[256], double& Mean) 
 
 // -- Text ----------------------------------------------------------------------
 //
-// Text is measured and drawn by the font engine's fonts; a surface on its
-// own measures and draws none.
+// The standard fonts of the font engine draw the text. A missing font or an
+// index outside 0 to 4 measures 0 and draws nothing.
+
+namespace
+{
+  // The standard font of an index, null when there is none.
+  TFont* sFontAt(int Index)
+  {
+    TFontEngine* pEngine = TFontEngine::SInstance();
+    return pEngine ? pEngine->Font(Index) : nullptr;
+  }
+}
 
 int TPixelCopySurface::TextWidth(const TString& Text, int FontIndex) const
 {
-  return 0;
+  TFont* pFont = sFontAt(FontIndex);
+  return pFont ? pFont->TextWidth(*this, Text) : 0;
 }
 
 int TPixelCopySurface::CharWidth(TUnicodeChar Character, int FontIndex) const
 {
-  return 0;
+  TFont* pFont = sFontAt(FontIndex);
+  return pFont ? pFont->TextWidth(*this, TString().AppendChar(Character)) : 0;
 }
 
 int TPixelCopySurface::TextHeight(const TString& Text, int FontIndex) const
 {
-  return 0;
+  TFont* pFont = sFontAt(FontIndex);
+  return pFont ? pFont->TextHeight(*this, Text) : 0;
 }
 
 int TPixelCopySurface::LineHeight(int FontIndex) const
 {
-  return 0;
+  TFont* pFont = sFontAt(FontIndex);
+  return pFont ? pFont->LineHeight(*this) : 0;
 }
 
 TPointT<int> TPixelCopySurface::DrawText(const TPointT<int>& Position, const TString& Text,
   const TColor& Color, int FontIndex)
 {
-  return TPointT<int>();
+  TFont* pFont = sFontAt(FontIndex);
+  return pFont ? pFont->DrawText(*this, Position, Text, Color, 0, 1.0f, 1.0f) : TPointT<int>();
 }
 
 TPointT<int> TPixelCopySurface::DrawOrientedText(const TPointT<int>& Position,
   const TString& Text, const TColor& Color, int Orientation, int FontIndex)
 {
-  return TPointT<int>();
+  TFont* pFont = sFontAt(FontIndex);
+  return pFont ? pFont->DrawOrientedText(*this, Position, Text, Color, Orientation, 1.0f, 1.0f,
+    0) : TPointT<int>();
 }
 
 // -- Coordinates -------------------------------------------------------------

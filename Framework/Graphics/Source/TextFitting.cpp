@@ -1,11 +1,19 @@
 #include "Framework/Graphics/Source/TextFitting.h"
 
 #include "Framework/Graphics/Source/Font.h"
+#include "Framework/Graphics/Source/FontEngine.h"
 
 #include <algorithm>
 
 namespace
 {
+  // The standard font of an index, null when there is none.
+  TFont* sFontAt(int Index)
+  {
+    TFontEngine* pEngine = TFontEngine::SInstance();
+    return pEngine ? pEngine->Font(Index) : nullptr;
+  }
+
   int STextWidth(TFont* pFont, const TString& Text)
   {
     return pFont ? pFont->TextWidth(Text) : 0;
@@ -142,4 +150,19 @@ TString gShortenTextAtEnd(const TString& Text, int Width, TFont* pFont, int DotC
     return Result;
   }
   return SShortenLineAtEnd(Text, Width, pFont, DotCount);
+}
+
+TString gFitTextFromIndex(const TString& Text, int StartIndex, int Width, int FontIndex)
+{
+  return gFitTextFromIndex(Text, StartIndex, Width, sFontAt(FontIndex));
+}
+
+TString gShortenTextInMiddle(const TString& Text, int Width, int FontIndex)
+{
+  return gShortenTextInMiddle(Text, Width, sFontAt(FontIndex));
+}
+
+TString gShortenTextAtEnd(const TString& Text, int Width, int FontIndex, int DotCount)
+{
+  return gShortenTextAtEnd(Text, Width, sFontAt(FontIndex), DotCount);
 }

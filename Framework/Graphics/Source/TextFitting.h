@@ -20,3 +20,9 @@ TString gShortenTextInMiddle(const TString& Text, int Width, TFont* pFont);
 // the first two characters. Texts of several lines are cut line by line and
 // joined with "\n".
 TString gShortenTextAtEnd(const TString& Text, int Width, TFont* pFont, int DotCount = -1);
+
+// The same with the graph port's standard font of an index (0 to 4); a missing
+// font or another index measures every text as 0 wide.
+TString gFitTextFromIndex(const TString& Text, int StartIndex, int Width, int FontIndex);
+TString gShortenTextInMiddle(const TString& Text, int Width, int FontIndex);
+TString gShortenTextAtEnd(const TString& Text, int Width, int FontIndex, int DotCount = -1);

@@ -3,6 +3,7 @@
 #include "Framework/Graphics/Source/FontSettings.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
 #include "Framework/Graphics/Source/FreetypeFontDrawing.h"
+#include "Framework/Graphics/Test/PixelSets.h"
 #include "Framework/Graphics/Test/TestSurface.h"
 
 #include <cstdint>
@@ -14,31 +15,6 @@ using namespace GraphicsTest;
 
 namespace
 {
-  typedef std::set<std::pair<int, int> > TPixelSet;
-
-  TPixelSet SShifted(const TPixelSet& Pixels, int dx, int dy)
-  {
-    TPixelSet Result;
-    for (const auto& Pixel : Pixels)
-    {
-      Result.insert(std::make_pair(Pixel.first + dx, Pixel.second + dy));
-    }
-    return Result;
-  }
-
-  TRectT<int> SBounds(const TPixelSet& Pixels)
-  {
-    int Left = 1 << 30, Top = 1 << 30, Right = -(1 << 30), Bottom = -(1 << 30);
-    for (const auto& Pixel : Pixels)
-    {
-      Left = std::min(Left, Pixel.first);
-      Top = std::min(Top, Pixel.second);
-      Right = std::max(Right, Pixel.first + 1);
-      Bottom = std::max(Bottom, Pixel.second + 1);
-    }
-    return TRectT<int>(Left, Top, Right - Left, Bottom - Top);
-  }
-
   TPtr<TFreetypeFont> SFont(float Size, bool AntiAlias, float ExtraVerticalSpacing = 0.0f)
   {
     TPtr<TFontSettings> pSettings(new TFontSettings());

@@ -97,10 +97,10 @@ TEST(gSaveSurfaceToFileTest, WritesTheMaskAsAlphaIntoA32BitBmp)
   Surface.mpMask->SetOpacityAt(TPointT<int>(2, 1), 0.5f);
   Surface.mpMask->SetOpacityAt(TPointT<int>(8, 6), 0.0f);
 
-  for (const int Format : { (int)kImageFileBmp, 7 })
+  for (const int Format : { (int)TSurface::kBmp, 7 })
   {
     const std::string Path = Folder + "/masked-" + std::to_string(Format) + ".bmp";
-    gSaveSurfaceToFile(Surface, SText(Path), Format);
+    gSaveSurfaceToFile(Surface, SText(Path), (TSurface::TImageFileFormat)Format);
     const TLoadedImage Image(Path);
     ASSERT_TRUE(Image.IsValid()) << Format;
     EXPECT_EQ(FreeImage_GetFileType(Path.c_str()), FIF_BMP);
@@ -122,7 +122,7 @@ TEST(gSaveSurfaceToFileTest, SavesOnlyThePartOfTheRectangleInsideTheSurface)
   TTestSurface Surface(10, 8);
   SFillPattern(Surface);
   const std::string Path = Folder + "/part.png";
-  gSaveSurfaceRectToFile(Surface, SText(Path), TRectT<int>(6, 4, 10, 10), kImageFilePng);
+  gSaveSurfaceRectToFile(Surface, SText(Path), TRectT<int>(6, 4, 10, 10), TSurface::kPng);
   const TLoadedImage Image(Path);
   ASSERT_TRUE(Image.IsValid());
   EXPECT_EQ(Image.Width(), 4);
@@ -132,7 +132,7 @@ TEST(gSaveSurfaceToFileTest, SavesOnlyThePartOfTheRectangleInsideTheSurface)
 
   // At 200 % the rectangle is logical.
   Surface.mScale = TFraction(8, 4);
-  gSaveSurfaceRectToFile(Surface, SText(Path), TRectT<int>(1, 1, 2, 2), kImageFilePng);
+  gSaveSurfaceRectToFile(Surface, SText(Path), TRectT<int>(1, 1, 2, 2), TSurface::kPng);
   const TLoadedImage Scaled(Path);
   EXPECT_EQ(Scaled.Width(), 4);
   SExpectSamePixels(Scaled, Surface, 2, 2, 0, "scaled");
@@ -149,16 +149,16 @@ TEST(gSaveSurfaceToFileTest, KeepsThePixelsInEveryFormat)
     FREE_IMAGE_FORMAT mType;
     int mTolerance;
   };
-  const TCase kCases[] = { { kImageFileTiff, FIF_TIFF, 0 }, { kImageFilePng, FIF_PNG, 0 },
-    { kImageFileJpeg, FIF_JPEG, 40 }, { kImageFilePngPalette, FIF_PNG, -1 } };
+  const TCase kCases[] = { { TSurface::kTiff, FIF_TIFF, 0 }, { TSurface::kPng, FIF_PNG, 0 },
+    { TSurface::kJpeg, FIF_JPEG, 40 }, { TSurface::kPngPalette, FIF_PNG, -1 } };
   for (const TCase& Case : kCases)
   {
     const std::string Path = Folder + "/image-" + std::to_string(Case.mFormat);
-    gSaveSurfaceToFile(Surface, SText(Path), Case.mFormat);
+    gSaveSurfaceToFile(Surface, SText(Path), (TSurface::TImageFileFormat)Case.mFormat);
     const TLoadedImage Image(Path);
     ASSERT_TRUE(Image.IsValid()) << Case.mFormat;
     EXPECT_EQ(FreeImage_GetFileType(Path.c_str()), Case.mType) << Case.mFormat;
-    EXPECT_EQ(Image.Bpp(), Case.mFormat == kImageFilePngPalette ? 8 : 24) << Case.mFormat;
+    EXPECT_EQ(Image.Bpp(), Case.mFormat == TSurface::kPngPalette ? 8 : 24) << Case.mFormat;
     // 120 distinct colours are too few samples to learn a palette from:
     // the palette's colours are checked on flat surfaces below.
     if (Case.mTolerance >= 0)
@@ -174,7 +174,7 @@ TEST(gSaveSurfaceToFileTest, SavesAMaskedSurfaceAsJpegWithoutTheMask)
   TTestSurface Surface(16, 16, TColor(200, 40, 90));
   Surface.mpMask.reset(new TTestMask(16, 16, 0.5f));
   const std::string Path = Folder + "/masked.jpg";
-  gSaveSurfaceToFile(Surface, SText(Path), kImageFileJpeg);
+  gSaveSurfaceToFile(Surface, SText(Path), TSurface::kJpeg);
   const TLoadedImage Image(Path);
   ASSERT_TRUE(Image.IsValid());
   EXPECT_EQ(Image.Bpp(), 24);
@@ -182,7 +182,7 @@ TEST(gSaveSurfaceToFileTest, SavesAMaskedSurfaceAsJpegWithoutTheMask)
 
   // With its mask a palette PNG keeps the alpha as transparency.
   const std::string Palette = Folder + "/masked.png";
-  gSaveSurfaceToFile(Surface, SText(Palette), kImageFilePngPalette);
+  gSaveSurfaceToFile(Surface, SText(Palette), TSurface::kPngPalette);
   const TLoadedImage Indexed(Palette);
   ASSERT_TRUE(Indexed.IsValid());
   EXPECT_EQ(Indexed.Bpp(), 8);
@@ -197,7 +197,7 @@ TEST(gSaveSurfaceToFileTest, ReportsFailuresAndReleasesTheLock)
   std::string Message;
   try
   {
-    gSaveSurfaceToFile(Surface, SText(SNewFolder("export") + "/no/folder/x.bmp"), kImageFileBmp);
+    gSaveSurfaceToFile(Surface, SText(SNewFolder("export") + "/no/folder/x.bmp"), TSurface::kBmp);
   }
   catch (const TReadableException& Exception)
   {
@@ -211,7 +211,7 @@ TEST(gSaveSurfaceToFileTest, ReportsFailuresAndReleasesTheLock)
   try
   {
     gSaveSurfaceRectToFile(Surface, SText(SNewFolder("export") + "/x.bmp"),
-      TRectT<int>(10, 10, 4, 4), kImageFileBmp);
+      TRectT<int>(10, 10, 4, 4), TSurface::kBmp);
   }
   catch (const TReadableException& Exception)
   {
@@ -222,7 +222,7 @@ TEST(gSaveSurfaceToFileTest, ReportsFailuresAndReleasesTheLock)
   // A surface locked by its caller stays locked and is not locked again.
   EXPECT_EQ(Surface.mLockCalls, 2);
   Surface.mLocked = true;
-  gSaveSurfaceToFile(Surface, SText(SNewFolder("export") + "/locked.bmp"), kImageFileBmp);
+  gSaveSurfaceToFile(Surface, SText(SNewFolder("export") + "/locked.bmp"), TSurface::kBmp);
   EXPECT_TRUE(Surface.mLocked);
   EXPECT_EQ(Surface.mLockCalls, 2);
 }

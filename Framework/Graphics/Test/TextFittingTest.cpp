@@ -42,6 +42,17 @@ namespace
     }
     int TextHeight(const TString& Text) override { return 12 * Text.NumberOfParagraphs(); }
     int LineHeight() override { return 12; }
+    int CharWidth(const TSurface&, char16_t Char) override { return CharWidth(Char); }
+    int TextWidth(const TSurface&, const TString& Text) override { return TextWidth(Text); }
+    int TextHeight(const TSurface&, const TString& Text) override { return TextHeight(Text); }
+    int LineHeight(const TSurface&) override { return LineHeight(); }
+    // Text fitting draws nothing.
+    TPointT<int> DrawTwoToneText(TPixelCopySurface&, const TPointT<int>&, const TString&,
+      const TColor&, const TColor&, float, const float*) override { return TPointT<int>(); }
+    TPointT<int> DrawText(TPixelCopySurface&, const TPointT<int>&, const TString&,
+      const TColor&, int, float, float, int) override { return TPointT<int>(); }
+    TPointT<int> DrawOrientedText(TPixelCopySurface&, const TPointT<int>&, const TString&,
+      const TColor&, int, float, float, int, int) override { return TPointT<int>(); }
   };
 }
 

@@ -29,10 +29,11 @@ using namespace AVstSdk;
 
 // The address sanitizer's own bookkeeping for a second, copied instance of
 // the instrumented library (made by its module constructor while the copy
-// loads) is never freed; nothing of ours allocates there.
+// loads) is never freed; nothing of ours allocates there. fontconfig keeps
+// its cache for the life of the process (FcFini is never called).
 extern "C" const char* __lsan_default_suppressions()
 {
-  return "leak:dl-init.c\n";
+  return "leak:dl-init.c\nleak:libfontconfig.so\n";
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,20 @@ inline TPtr<TSurfaceImpl> SCreateSurface(const TXFormatCase& Format, const TPoin
 {
   XImage* pImage = SCreateXImage(Format, Size);
   return pImage ? new TSurfaceImpl(pImage, Size) : nullptr;
+}
+
+// Runs the body on a surface of each format, filled with the background.
+inline void SForEachXFormat(const TPointT<int>& Size, const TColor& Background,
+  const std::function<void(TSurfaceImpl* pSurface)>& Body)
+{
+  for (const TXFormatCase& Format : kXFormats)
+  {
+    SCOPED_TRACE(Format.mName);
+    TPtr<TSurfaceImpl> pSurface = SCreateSurface(Format, Size);
+    ASSERT_NE(pSurface.Object(), nullptr);
+    pSurface->Fill(Background);
+    Body(pSurface);
+  }
 }
 
 // The raw pixel, read straight from the surface's memory.

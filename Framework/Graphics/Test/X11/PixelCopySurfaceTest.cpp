@@ -65,14 +65,7 @@ protected:
   void ForEachFormat(const TPointT<int>& Size,
     const std::function<void(TSurfaceImpl* pSurface)>& Body)
   {
-    for (const TXFormatCase& Format : kXFormats)
-    {
-      SCOPED_TRACE(Format.mName);
-      TPtr<TSurfaceImpl> pSurface = SCreateSurface(Format, Size);
-      ASSERT_NE(pSurface.Object(), nullptr);
-      pSurface->Fill(kBlack);
-      Body(pSurface);
-    }
+    SForEachXFormat(Size, kBlack, Body);
   }
 
   // A source of the same format with a distinct colour per pixel.
