@@ -723,17 +723,15 @@ TEST_F(TPixelCopyAggRendererTest, Rgb555KeyIgnoresBitFifteen)
   pSource->Fill(Key);
   ASSERT_EQ(SRawPixel(pSource, 3, 3) & 0x8000, 0u);
   pSource->SetColorKey(Key);
-  TPtr<TPixelCopySurface> pSurface = SSurface(kFormats[0], TPointT<int>(20, 20), Green);
-  pSurface->StretchBlit(TRectT<int>(0, 0, 20, 20), pSource, TRectT<int>(0, 0, 10, 10), 1.0f);
-  pSurface->Blit(TPointT<int>(0, 0), pSource, TRectT<int>(0, 0, 10, 10), true, 0.5f);
-  SRenderer(kFormats[0], pSurface)->Blit(TRectT<int>(0, 0, 20, 20), pSource,
-    TRectT<int>(0, 0, 10, 10), 1.0f, true, Key);
-  // StretchBlit has no key: it paints; the keyed blits must leave it as it is.
-  const TColor Painted = SAt(pSurface, 15, 15);
+
+  // Scaled through the renderer, 1:1 translucent through the surface.
   TPtr<TPixelCopySurface> pClean = SSurface(kFormats[0], TPointT<int>(20, 20), Green);
   SRenderer(kFormats[0], pClean)->Blit(TRectT<int>(0, 0, 20, 20), pSource,
     TRectT<int>(0, 0, 10, 10), 1.0f, true, Key);
   pClean->Blit(TPointT<int>(0, 0), pSource, TRectT<int>(0, 0, 10, 10), true, 0.5f);
+  pClean->SetScaleFactor(TFraction(8, 4));
+  pClean->Blit(TPointT<int>(0, 0), pSource, TRectT<int>(0, 0, 10, 10), true, 1.0f);
+  pClean->SetScaleFactor(TFraction(1, 1));
   for (int y = 0; y < 20; ++y)
   {
     for (int x = 0; x < 20; ++x)
@@ -741,7 +739,6 @@ TEST_F(TPixelCopyAggRendererTest, Rgb555KeyIgnoresBitFifteen)
       ASSERT_EQ(SAt(pClean, x, y), Green) << x << "," << y;
     }
   }
-  EXPECT_NE(Painted, Green);
 }
 
 } // namespace
