@@ -28,12 +28,13 @@ namespace PixelCopyAgg
 
   // -- Pixel formats -----------------------------------------------------------
 
-  // 16 bits: red 10-14, green 5-9, blue 0-4. Bit 15 belongs to no channel;
-  // AGG's blender sets it and the pixel copier leaves it clear, so the key
-  // comparison ignores it.
-  struct TRgb555
+  // 16 bits: red from bit RedShift, green of GreenBits from bit 5, blue 0-4;
+  // the key is compared through CompareMask. The low bits of a channel read
+  // back as 0.
+  template <class P, int RedShift, int GreenBits, agg::int16u CompareMask>
+  struct TRgb16
   {
-    typedef agg::pixfmt_rgb555 TAggPixelFormat;
+    typedef P TAggPixelFormat;
     typedef agg::int16u TKey;
     static constexpr bool kReadsInPlace = false;
 
@@ -41,52 +42,29 @@ namespace PixelCopyAgg
     {
       agg::int16u Pixel;
       std::memcpy(&Pixel, pPixel, sizeof(Pixel));
-      pColor[kR] = (agg::int8u)((Pixel >> 7) & 0xF8);
-      pColor[kG] = (agg::int8u)((Pixel >> 2) & 0xF8);
+      pColor[kR] = (agg::int8u)((Pixel >> (RedShift - 3)) & 0xF8);
+      pColor[kG] = (agg::int8u)((Pixel >> (GreenBits - 3)) & ((0xFF << (8 - GreenBits)) & 0xFF));
       pColor[kB] = (agg::int8u)((Pixel << 3) & 0xF8);
       pColor[kA] = 255;
     }
     static TKey SKey(const TColor& Color)
     {
-      return (TKey)((((Color.Red() & 0xFF) >> 3) << 10) | (((Color.Green() & 0xFF) >> 3) << 5) |
-        ((Color.Blue() & 0xFF) >> 3));
+      return (TKey)((((Color.Red() & 0xFF) >> 3) << RedShift) |
+        (((Color.Green() & 0xFF) >> (8 - GreenBits)) << 5) | ((Color.Blue() & 0xFF) >> 3));
     }
     static bool SIsKey(const agg::int8u* pPixel, const TKey& Key)
     {
       agg::int16u Pixel;
       std::memcpy(&Pixel, pPixel, sizeof(Pixel));
-      return (Pixel & 0x7FFF) == Key;
+      return (Pixel & CompareMask) == Key;
     }
   };
 
-  // 16 bits: red 11-15, green 5-10, blue 0-4.
-  struct TRgb565
-  {
-    typedef agg::pixfmt_rgb565 TAggPixelFormat;
-    typedef agg::int16u TKey;
-    static constexpr bool kReadsInPlace = false;
-
-    static void Read(const agg::int8u* pPixel, agg::int8u* pColor)
-    {
-      agg::int16u Pixel;
-      std::memcpy(&Pixel, pPixel, sizeof(Pixel));
-      pColor[kR] = (agg::int8u)((Pixel >> 8) & 0xF8);
-      pColor[kG] = (agg::int8u)((Pixel >> 3) & 0xFC);
-      pColor[kB] = (agg::int8u)((Pixel << 3) & 0xF8);
-      pColor[kA] = 255;
-    }
-    static TKey SKey(const TColor& Color)
-    {
-      return (TKey)((((Color.Red() & 0xFF) >> 3) << 11) | (((Color.Green() & 0xFF) >> 2) << 5) |
-        ((Color.Blue() & 0xFF) >> 3));
-    }
-    static bool SIsKey(const agg::int8u* pPixel, const TKey& Key)
-    {
-      agg::int16u Pixel;
-      std::memcpy(&Pixel, pPixel, sizeof(Pixel));
-      return Pixel == Key;
-    }
-  };
+  // Red 10-14, green 5-9. Bit 15 belongs to no channel: AGG's blender sets
+  // it and the pixel copier leaves it clear, so the key comparison ignores it.
+  typedef TRgb16<agg::pixfmt_rgb555, 10, 5, 0x7FFF> TRgb555;
+  // Red 11-15, green 5-10.
+  typedef TRgb16<agg::pixfmt_rgb565, 11, 6, 0xFFFF> TRgb565;
 
   // Three bytes blue, green, red.
   struct TBgr24
@@ -256,60 +234,63 @@ namespace PixelCopyAgg
   // The colour with the pixel's brightness as alpha; the source alpha plays
   // no part.
   template <class F>
-  class TRecolorImageSource
+  class TRecolorPixel
   {
-  public:
-    TRecolorImageSource(const typename F::TAggPixelFormat* pSource, const TColor& Color,
+  protected:
+    TRecolorPixel(const typename F::TAggPixelFormat* pSource, const TColor& Color,
       agg::int8u Opacity)
-      : mpSource(pSource), mRed((agg::int8u)Color.Red()), mGreen((agg::int8u)Color.Green()),
-        mBlue((agg::int8u)Color.Blue()), mOpacity(Opacity) { }
+      : mpSource(pSource), mOpacity(Opacity)
+    {
+      mColor[kR] = (agg::int8u)Color.Red();
+      mColor[kG] = (agg::int8u)Color.Green();
+      mColor[kB] = (agg::int8u)Color.Blue();
+      mColor[kA] = 0;
+    }
 
-    const agg::int8u* Pixel(int X, int Y)
+    // (R + G + B) / 3 times the opacity byte.
+    unsigned int WeightedBrightness(int X, int Y) const
     {
       agg::int8u Read[4];
       F::Read(mpSource->pix_ptr(X, Y), Read);
-      const unsigned int L = ((unsigned int)Read[kR] + Read[kG] + Read[kB]) / 3;
-      mColor[kR] = mRed;
-      mColor[kG] = mGreen;
-      mColor[kB] = mBlue;
-      mColor[kA] = (agg::int8u)((L * mOpacity) >> 8);
-      return mColor;
+      return ((unsigned int)Read[kR] + Read[kG] + Read[kB]) / 3 * mOpacity;
     }
 
-  private:
     const typename F::TAggPixelFormat* mpSource;
-    agg::int8u mRed, mGreen, mBlue;
     unsigned int mOpacity;
     agg::int8u mColor[4];
   };
 
   template <class F>
-  class TMaskedRecolorImageSource
+  class TRecolorImageSource : private TRecolorPixel<F>
+  {
+  public:
+    TRecolorImageSource(const typename F::TAggPixelFormat* pSource, const TColor& Color,
+      agg::int8u Opacity)
+      : TRecolorPixel<F>(pSource, Color, Opacity) { }
+
+    const agg::int8u* Pixel(int X, int Y)
+    {
+      this->mColor[kA] = (agg::int8u)(this->WeightedBrightness(X, Y) >> 8);
+      return this->mColor;
+    }
+  };
+
+  template <class F>
+  class TMaskedRecolorImageSource : private TRecolorPixel<F>
   {
   public:
     TMaskedRecolorImageSource(const typename F::TAggPixelFormat* pSource,
       const TMaskRows* pMask, const TColor& Color, agg::int8u Opacity)
-      : mpSource(pSource), mpMask(pMask), mRed((agg::int8u)Color.Red()),
-        mGreen((agg::int8u)Color.Green()), mBlue((agg::int8u)Color.Blue()), mOpacity(Opacity) { }
+      : TRecolorPixel<F>(pSource, Color, Opacity), mpMask(pMask) { }
 
     const agg::int8u* Pixel(int X, int Y)
     {
-      agg::int8u Read[4];
-      F::Read(mpSource->pix_ptr(X, Y), Read);
-      const unsigned int L = ((unsigned int)Read[kR] + Read[kG] + Read[kB]) / 3;
-      mColor[kR] = mRed;
-      mColor[kG] = mGreen;
-      mColor[kB] = mBlue;
-      mColor[kA] = (agg::int8u)((L * mOpacity * mpMask->At(X, Y)) >> 16);
-      return mColor;
+      this->mColor[kA] = (agg::int8u)((this->WeightedBrightness(X, Y) * mpMask->At(X, Y)) >> 16);
+      return this->mColor;
     }
 
   private:
-    const typename F::TAggPixelFormat* mpSource;
     const TMaskRows* mpMask;
-    agg::int8u mRed, mGreen, mBlue;
-    unsigned int mOpacity;
-    agg::int8u mColor[4];
   };
 
   // -- Accessors -----------------------------------------------------------------

@@ -211,6 +211,12 @@ private:
   // along; false when nothing is left or the blit cannot be drawn.
   bool PrepareBlit(TPixelCopySurface* pSource, TRectT<int>& Destination,
     TRectT<int>& SourceRect) const;
+  // Binds the source (and mask), then RenderWithSource(pixels, mask, Draw)
+  // builds its image source and hands it to Draw.
+  template <class Render>
+  void BlitThrough(const TRectT<int>& Destination, TSurface* pSource,
+    const TRectT<int>& SourceRect, const TAlphaMask* pAlphaMask, bool NeedsAlphaMask,
+    const Render& RenderWithSource);
   template <class S>
   void RenderBlit(const TRectT<int>& Destination, const TRectT<int>& SourceRect, S& Source,
     const TPointT<int>& SourceSize);
@@ -560,44 +566,15 @@ void TPixelCopyAggRendererT<F>::RenderBlit(const TRectT<int>& Destination,
 }
 
 template <class F>
-void TPixelCopyAggRendererT<F>::Blit(const TRectT<int>& Destination, TSurface* pSource,
-  const TRectT<int>& SourceRect, float Opacity, bool UseColorKey, TColor ColorKey)
+template <class Render>
+void TPixelCopyAggRendererT<F>::BlitThrough(const TRectT<int>& Destination, TSurface* pSource,
+  const TRectT<int>& SourceRect, const TAlphaMask* pAlphaMask, bool NeedsAlphaMask,
+  const Render& RenderWithSource)
 {
   TPixelCopySurface* pPixelSource = dynamic_cast<TPixelCopySurface*>(pSource);
   TRectT<int> To = Destination;
   TRectT<int> From = SourceRect;
-  if (!PrepareBlit(pPixelSource, To, From))
-  {
-    return;
-  }
-
-  const TSourceBinding Binding(pPixelSource);
-  const agg::int8u Op = gOpacityByte(Opacity);
-  if (UseColorKey)
-  {
-    TColorKeyImageSource<F> Source(&Binding.mPixels, Op, F::SKey(ColorKey));
-    RenderBlit(To, From, Source, pPixelSource->Size());
-  }
-  else if (Opacity < 1.0f)
-  {
-    TOpacityImageSource<F> Source(&Binding.mPixels, Op);
-    RenderBlit(To, From, Source, pPixelSource->Size());
-  }
-  else
-  {
-    TCopyImageSource<F> Source(&Binding.mPixels);
-    RenderBlit(To, From, Source, pPixelSource->Size());
-  }
-}
-
-template <class F>
-void TPixelCopyAggRendererT<F>::BlitWithAlphaMask(const TRectT<int>& Destination,
-  TSurface* pSource, const TRectT<int>& SourceRect, const TAlphaMask* pAlphaMask, float Opacity)
-{
-  TPixelCopySurface* pPixelSource = dynamic_cast<TPixelCopySurface*>(pSource);
-  TRectT<int> To = Destination;
-  TRectT<int> From = SourceRect;
-  if (!pAlphaMask || !PrepareBlit(pPixelSource, To, From))
+  if ((NeedsAlphaMask && !pAlphaMask) || !PrepareBlit(pPixelSource, To, From))
   {
     return;
   }
@@ -605,25 +582,57 @@ void TPixelCopyAggRendererT<F>::BlitWithAlphaMask(const TRectT<int>& Destination
   const TSourceBinding Binding(pPixelSource);
   const TMaskBytes MaskBytes(pAlphaMask);
   const TMaskRows Mask(MaskBytes.Rows());
-  TMaskedImageSource<F> Source(&Binding.mPixels, &Mask, gOpacityByte(Opacity));
-  RenderBlit(To, From, Source, pPixelSource->Size());
+  const TPointT<int> SourceSize = pPixelSource->Size();
+  RenderWithSource(&Binding.mPixels, &Mask, [&](auto& Source) {
+    RenderBlit(To, From, Source, SourceSize);
+  });
+}
+
+template <class F>
+void TPixelCopyAggRendererT<F>::Blit(const TRectT<int>& Destination, TSurface* pSource,
+  const TRectT<int>& SourceRect, float Opacity, bool UseColorKey, TColor ColorKey)
+{
+  const agg::int8u Op = gOpacityByte(Opacity);
+  BlitThrough(Destination, pSource, SourceRect, nullptr, false,
+    [&](const TAggPixelFormat* pPixels, const TMaskRows*, const auto& Draw) {
+      if (UseColorKey)
+      {
+        TColorKeyImageSource<F> Source(pPixels, Op, F::SKey(ColorKey));
+        Draw(Source);
+      }
+      else if (Opacity < 1.0f)
+      {
+        TOpacityImageSource<F> Source(pPixels, Op);
+        Draw(Source);
+      }
+      else
+      {
+        TCopyImageSource<F> Source(pPixels);
+        Draw(Source);
+      }
+    });
+}
+
+template <class F>
+void TPixelCopyAggRendererT<F>::BlitWithAlphaMask(const TRectT<int>& Destination,
+  TSurface* pSource, const TRectT<int>& SourceRect, const TAlphaMask* pAlphaMask, float Opacity)
+{
+  BlitThrough(Destination, pSource, SourceRect, pAlphaMask, true,
+    [&](const TAggPixelFormat* pPixels, const TMaskRows* pMask, const auto& Draw) {
+      TMaskedImageSource<F> Source(pPixels, pMask, gOpacityByte(Opacity));
+      Draw(Source);
+    });
 }
 
 template <class F>
 void TPixelCopyAggRendererT<F>::BlitRecolored(const TRectT<int>& Destination,
   TSurface* pSource, const TRectT<int>& SourceRect, const TColor& Color, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = dynamic_cast<TPixelCopySurface*>(pSource);
-  TRectT<int> To = Destination;
-  TRectT<int> From = SourceRect;
-  if (!PrepareBlit(pPixelSource, To, From))
-  {
-    return;
-  }
-
-  const TSourceBinding Binding(pPixelSource);
-  TRecolorImageSource<F> Source(&Binding.mPixels, Color, gOpacityByte(Opacity));
-  RenderBlit(To, From, Source, pPixelSource->Size());
+  BlitThrough(Destination, pSource, SourceRect, nullptr, false,
+    [&](const TAggPixelFormat* pPixels, const TMaskRows*, const auto& Draw) {
+      TRecolorImageSource<F> Source(pPixels, Color, gOpacityByte(Opacity));
+      Draw(Source);
+    });
 }
 
 template <class F>
@@ -631,19 +640,11 @@ void TPixelCopyAggRendererT<F>::BlitRecoloredWithAlphaMask(const TRectT<int>& De
   TSurface* pSource, const TRectT<int>& SourceRect, const TAlphaMask* pAlphaMask,
   const TColor& Color, float Opacity)
 {
-  TPixelCopySurface* pPixelSource = dynamic_cast<TPixelCopySurface*>(pSource);
-  TRectT<int> To = Destination;
-  TRectT<int> From = SourceRect;
-  if (!pAlphaMask || !PrepareBlit(pPixelSource, To, From))
-  {
-    return;
-  }
-
-  const TSourceBinding Binding(pPixelSource);
-  const TMaskBytes MaskBytes(pAlphaMask);
-  const TMaskRows Mask(MaskBytes.Rows());
-  TMaskedRecolorImageSource<F> Source(&Binding.mPixels, &Mask, Color, gOpacityByte(Opacity));
-  RenderBlit(To, From, Source, pPixelSource->Size());
+  BlitThrough(Destination, pSource, SourceRect, pAlphaMask, true,
+    [&](const TAggPixelFormat* pPixels, const TMaskRows* pMask, const auto& Draw) {
+      TMaskedRecolorImageSource<F> Source(pPixels, pMask, Color, gOpacityByte(Opacity));
+      Draw(Source);
+    });
 }
 
 template <class F>
