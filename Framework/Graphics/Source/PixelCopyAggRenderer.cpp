@@ -418,6 +418,11 @@ template <class F>
 void TPixelCopyAggRendererT<F>::DrawPolygon(const TList<TPointT<float> >& Points,
   const TColor& Color, float Opacity, float Width)
 {
+  // A closed outline needs three points; AGG would stroke two as an open line.
+  if (Points.Size() < 3)
+  {
+    return;
+  }
   SetPath(Points, true);
   mPathStroke.width(Width);
   mPathStroke.line_join(agg::round_join);

@@ -3,6 +3,8 @@
 #include "Framework/Graphics/Source/PixelCopyAggImageSpans.h"
 #include "Framework/Graphics/Test/MemorySurface.h"
 
+#include <agg_path_storage_integer.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -272,6 +274,46 @@ TEST_F(TPixelCopyAggRendererTest, StrokesFillsAndOpacity)
         ASSERT_EQ(SAt(pClipped, x, y), kBlack) << x << "," << y;
       }
     }
+  });
+}
+
+TEST_F(TPixelCopyAggRendererTest, OutlinesAndClosedStrokes)
+{
+  ForEachFormat([](const TFormat& Format) {
+    // A square from 2 to 6 pixels in 1/64 pixel, placed 10 pixels right.
+    agg::path_storage_integer<int, 6> Outline;
+    Outline.move_to(2 * 64, 2 * 64);
+    Outline.line_to(6 * 64, 2 * 64);
+    Outline.line_to(6 * 64, 6 * 64);
+    Outline.line_to(2 * 64, 6 * 64);
+    TPtr<TPixelCopySurface> pSurface = SSurface(Format, TPointT<int>(20, 8));
+    TPtr<TPixelCopyAggRenderer> pRenderer = SRenderer(Format, pSurface);
+    pRenderer->FillOutline(Outline, TPointT<int>(10, 0), kWhite, 1.0f);
+    for (int y = 0; y < 8; ++y)
+    {
+      for (int x = 0; x < 20; ++x)
+      {
+        const bool In = x >= 12 && x < 16 && y >= 2 && y < 6;
+        ASSERT_EQ(SAt(pSurface, x, y), In ? SStored(pSurface, kWhite) : kBlack) << x << "," << y;
+      }
+    }
+
+    // A closed stroke of two points draws nothing; of three it rings the
+    // triangle and leaves its middle.
+    TPtr<TPixelCopySurface> pStroked = SSurface(Format, TPointT<int>(40, 40));
+    TPtr<TPixelCopyAggRenderer> pStroker = SRenderer(Format, pStroked);
+    pStroker->DrawPolygon(SPoints({ { 5, 5 }, { 30, 30 } }), kWhite, 1.0f, 2.0f);
+    for (int y = 0; y < 40; ++y)
+    {
+      for (int x = 0; x < 40; ++x)
+      {
+        ASSERT_EQ(SAt(pStroked, x, y), kBlack) << x << "," << y;
+      }
+    }
+    pStroker->DrawPolygon(SPoints({ { 5, 5 }, { 35, 5 }, { 5, 35 } }), kWhite, 1.0f, 2.0f);
+    EXPECT_EQ(SAt(pStroked, 20, 5), SStored(pStroked, kWhite));
+    EXPECT_EQ(SAt(pStroked, 5, 20), SStored(pStroked, kWhite));
+    EXPECT_EQ(SAt(pStroked, 12, 12), kBlack);
   });
 }
 
