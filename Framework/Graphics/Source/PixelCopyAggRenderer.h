@@ -24,9 +24,8 @@ class TSurface;
 class TPixelCopyAggRenderer : public TReferenceCountable
 {
 public:
-  // The renderer for the pixel format's layout, bound to the surface's pixel
-  // memory for the surface's life; the anti-aliasing back end fills it in,
-  // and a surface without a renderer leaves these operations undrawn.
+  // The renderer for the pixel format's layout (rgb555 for an unknown one),
+  // bound to the surface's pixel memory for the surface's life.
   static TPixelCopyAggRenderer* SCreate(const TPixelFormat& PixelFormat,
     TPixelCopySurface* pSurface);
 

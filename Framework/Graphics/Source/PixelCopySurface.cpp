@@ -538,93 +538,308 @@ void TPixelCopySurface::TileRect(const TRectT<int>& Rect, const TPointT<int>& Pa
 
 // -- Shapes and recolouring --------------------------------------------------
 //
-// Anti-aliased shapes and recolouring are drawn by the renderer's shape
-// layer; the pixel-copy surface itself draws none of them.
+// Shapes are scaled here (points, centres and radii as floats; stroke widths
+// and corner radii stay in pixels), rejected when their box misses the pixel
+// clip, and drawn by the renderer.
+
+namespace
+{
+  // A float box; an empty one (a filled circle of radius 0) meets nothing.
+  bool gBoxMeets(float Left, float Top, float Right, float Bottom, const TRectT<int>& Clip)
+  {
+    return Right > Left && Bottom > Top && Right > (float)Clip.Left() &&
+      Left < (float)Clip.Right() && Bottom > (float)Clip.Top() && Top < (float)Clip.Bottom();
+  }
+}
+
+TPointT<float> TPixelCopySurface::ToPixels(const TPointT<float>& Point) const
+{
+  if (IsUnscaled())
+  {
+    return Point;
+  }
+  const float Factor = (float)mScaleFactor.Numerator() / (float)mScaleFactor.Denominator();
+  return TPointT<float>(Point.X() * Factor, Point.Y() * Factor);
+}
+
+float TPixelCopySurface::ToPixels(float Length) const
+{
+  if (IsUnscaled())
+  {
+    return Length;
+  }
+  return Length * (float)mScaleFactor.Numerator() / (float)mScaleFactor.Denominator();
+}
+
+bool TPixelCopySurface::PreparePoints(const TList<TPointT<float> >& Points, float Opacity,
+  float Width, TList<TPointT<float> >& PixelPoints) const
+{
+  if (Opacity <= 0.0f || Points.Size() < 2 || !mpRenderer)
+  {
+    return false;
+  }
+
+  if (IsUnscaled())
+  {
+    PixelPoints = Points;
+  }
+  else
+  {
+    PixelPoints.PreallocateSpace(Points.Size());
+    for (int i = 0; i < Points.Size(); ++i)
+    {
+      PixelPoints.Append(ToPixels(Points[i]));
+    }
+  }
+
+  float Left = PixelPoints[0].X(), Right = Left;
+  float Top = PixelPoints[0].Y(), Bottom = Top;
+  for (int i = 1; i < PixelPoints.Size(); ++i)
+  {
+    Left = std::min(Left, PixelPoints[i].X());
+    Right = std::max(Right, PixelPoints[i].X());
+    Top = std::min(Top, PixelPoints[i].Y());
+    Bottom = std::max(Bottom, PixelPoints[i].Y());
+  }
+  return gBoxMeets(Left - Width, Top - Width, Right + Width, Bottom + Width, mPixelClipRect);
+}
+
+bool TPixelCopySurface::PrepareEllipse(const TPointT<float>& Center, float& RadiusX,
+  float& RadiusY, float Opacity, float Width, TPointT<float>& PixelCenter) const
+{
+  if (Opacity <= 0.0f || RadiusX < 0.0f || RadiusY < 0.0f || !mpRenderer)
+  {
+    return false;
+  }
+  PixelCenter = ToPixels(Center);
+  RadiusX = ToPixels(RadiusX);
+  RadiusY = ToPixels(RadiusY);
+  return gBoxMeets(PixelCenter.X() - RadiusX - Width, PixelCenter.Y() - RadiusY - Width,
+    PixelCenter.X() + RadiusX + Width, PixelCenter.Y() + RadiusY + Width, mPixelClipRect);
+}
+
+bool TPixelCopySurface::PrepareRect(const TRectT<int>& Rect, float Opacity, float Width,
+  TRectT<int>& PixelRect) const
+{
+  if (Opacity <= 0.0f || !mpRenderer)
+  {
+    return false;
+  }
+  PixelRect = ToPixels(Rect);
+  return gBoxMeets((float)PixelRect.Left() - Width, (float)PixelRect.Top() - Width,
+    (float)PixelRect.Right() + Width, (float)PixelRect.Bottom() + Width, mPixelClipRect);
+}
 
 void TPixelCopySurface::StrokePolyline(const TList<TPointT<float> >& Points, const TColor& Color,
   float Opacity, float Width)
 {
+  TList<TPointT<float> > PixelPoints;
+  if (PreparePoints(Points, Opacity, Width, PixelPoints))
+  {
+    mpRenderer->DrawPolyline(PixelPoints, Color, Opacity, Width);
+  }
 }
 
 void TPixelCopySurface::StrokePolygon(const TList<TPointT<float> >& Points, const TColor& Color,
   float Opacity, float Width)
 {
+  TList<TPointT<float> > PixelPoints;
+  if (PreparePoints(Points, Opacity, Width, PixelPoints))
+  {
+    mpRenderer->DrawPolygon(PixelPoints, Color, Opacity, Width);
+  }
 }
 
 void TPixelCopySurface::FillPolygon(const TList<TPointT<float> >& Points, const TColor& Color,
   float Opacity)
 {
+  TList<TPointT<float> > PixelPoints;
+  if (PreparePoints(Points, Opacity, 0.0f, PixelPoints))
+  {
+    mpRenderer->FillPolygon(PixelPoints, Color, Opacity);
+  }
 }
 
 void TPixelCopySurface::FillPolygonWithPattern(const TList<TPointT<float> >& Points,
   const TPointT<float>& PatternOrigin, TSurface* pPattern, float Opacity)
 {
+  TList<TPointT<float> > PixelPoints;
+  if (SourceToDraw(pPattern, Opacity, false) &&
+      PreparePoints(Points, Opacity, 0.0f, PixelPoints))
+  {
+    mpRenderer->FillPolygonWithBitmap(PixelPoints, ToPixels(PatternOrigin), pPattern, Opacity);
+  }
 }
 
 void TPixelCopySurface::StrokeRoundedRect(const TRectT<int>& Rect, const TColor& Color,
   float Opacity, float Width, float RadiusTopLeft, float RadiusTopRight,
   float RadiusBottomLeft, float RadiusBottomRight)
 {
+  TRectT<int> PixelRect;
+  if (!PrepareRect(Rect, Opacity, Width, PixelRect))
+  {
+    return;
+  }
+
+  // A clip wholly inside the outline's inner edge sees none of it.
+  const TRectT<int>& Clip = mPixelClipRect;
+  if ((float)Clip.Left() >= (float)PixelRect.Left() + Width &&
+      (float)Clip.Right() <= (float)PixelRect.Right() - Width &&
+      (float)Clip.Top() >= (float)PixelRect.Top() + Width &&
+      (float)Clip.Bottom() <= (float)PixelRect.Bottom() - Width)
+  {
+    return;
+  }
+  mpRenderer->DrawRoundedRect(PixelRect, Color, Opacity, Width, RadiusTopLeft, RadiusTopRight,
+    RadiusBottomLeft, RadiusBottomRight);
 }
 
 void TPixelCopySurface::FillRoundedRect(const TRectT<int>& Rect, const TColor& Color,
   float Opacity, float RadiusTopLeft, float RadiusTopRight, float RadiusBottomLeft,
   float RadiusBottomRight)
 {
+  TRectT<int> PixelRect;
+  if (PrepareRect(Rect, Opacity, 0.0f, PixelRect))
+  {
+    mpRenderer->FillRoundedRect(PixelRect, Color, Opacity, RadiusTopLeft, RadiusTopRight,
+      RadiusBottomLeft, RadiusBottomRight);
+  }
 }
 
 void TPixelCopySurface::FillRoundedRectWithPattern(const TRectT<int>& Rect,
   const TPointT<int>& PatternOrigin, TSurface* pPattern, float Opacity, float RadiusTopLeft,
   float RadiusTopRight, float RadiusBottomLeft, float RadiusBottomRight)
 {
+  TRectT<int> PixelRect;
+  if (SourceToDraw(pPattern, Opacity, false) && PrepareRect(Rect, Opacity, 0.0f, PixelRect))
+  {
+    const TPointT<int> Origin = ToPixels(PatternOrigin);
+    mpRenderer->FillRoundedRectWithBitmap(PixelRect,
+      TPointT<float>((float)Origin.X(), (float)Origin.Y()), pPattern, Opacity, RadiusTopLeft,
+      RadiusTopRight, RadiusBottomLeft, RadiusBottomRight);
+  }
 }
 
 void TPixelCopySurface::StrokeCircle(const TPointT<float>& Center, const TColor& Color,
   float Radius, float Opacity, float Width)
 {
+  StrokeEllipse(Center, Color, Radius, Radius, Opacity, Width);
 }
 
 void TPixelCopySurface::FillCircle(const TPointT<float>& Center, const TColor& Color,
   float Radius, float Opacity)
 {
+  FillEllipse(Center, Color, Radius, Radius, Opacity);
 }
 
 void TPixelCopySurface::FillCircleWithPattern(const TPointT<float>& Center,
   const TPointT<float>& PatternOrigin, TSurface* pPattern, float Radius, float Opacity)
 {
+  FillEllipseWithPattern(Center, PatternOrigin, pPattern, Radius, Radius, Opacity);
 }
 
 void TPixelCopySurface::StrokeEllipse(const TPointT<float>& Center, const TColor& Color,
   float RadiusX, float RadiusY, float Opacity, float Width)
 {
+  TPointT<float> PixelCenter;
+  if (PrepareEllipse(Center, RadiusX, RadiusY, Opacity, Width, PixelCenter))
+  {
+    mpRenderer->DrawEllipse(PixelCenter, Color, RadiusX, RadiusY, Opacity, Width);
+  }
 }
 
 void TPixelCopySurface::FillEllipse(const TPointT<float>& Center, const TColor& Color,
   float RadiusX, float RadiusY, float Opacity)
 {
+  TPointT<float> PixelCenter;
+  if (PrepareEllipse(Center, RadiusX, RadiusY, Opacity, 0.0f, PixelCenter))
+  {
+    mpRenderer->FillEllipse(PixelCenter, Color, RadiusX, RadiusY, Opacity);
+  }
 }
 
 void TPixelCopySurface::FillEllipseWithPattern(const TPointT<float>& Center,
   const TPointT<float>& PatternOrigin, TSurface* pPattern, float RadiusX, float RadiusY,
   float Opacity)
 {
+  TPointT<float> PixelCenter;
+  if (SourceToDraw(pPattern, Opacity, false) &&
+      PrepareEllipse(Center, RadiusX, RadiusY, Opacity, 0.0f, PixelCenter))
+  {
+    mpRenderer->FillEllipseWithBitmap(PixelCenter, ToPixels(PatternOrigin), pPattern, RadiusX,
+      RadiusY, Opacity);
+  }
 }
 
 void TPixelCopySurface::RecolorRect(const TRectT<int>& Rect, const TColor& BrightColor,
   const TColor& DarkColor, float BrightnessOffset)
 {
+  RecolorPixels(Rect, BrightColor, DarkColor, nullptr, BrightnessOffset);
 }
 
 void TPixelCopySurface::RecolorRectExceptColor(const TRectT<int>& Rect,
   const TColor& BrightColor, const TColor& DarkColor, const TColor& KeptColor,
   float BrightnessOffset)
 {
+  RecolorPixels(Rect, BrightColor, DarkColor, &KeptColor, BrightnessOffset);
+}
+
+void TPixelCopySurface::RecolorPixels(const TRectT<int>& Rect, const TColor& BrightColor,
+  const TColor& DarkColor, const TColor* pKeptColor, float BrightnessOffset)
+{
+  TRectT<int> Area = ToPixels(Rect);
+  if (Area.Intersect(mPixelClipRect).IsEmpty())
+  {
+    return;
+  }
+
+  // Bright pixels take the bright colour, dark ones the dark colour; the
+  // offset shifts every weight toward bright.
+  const auto Mix = [](int Weight, int Bright, int Dark) {
+    return std::clamp((Weight * Bright + (256 - Weight) * Dark) >> 8, 0, 255);
+  };
+  for (int y = Area.Top(); y < Area.Bottom(); ++y)
+  {
+    for (int x = Area.Left(); x < Area.Right(); ++x)
+    {
+      const TPointT<int> Point(x, y);
+      const TColor Color = ColorAtPixel(Point);
+      if (pKeptColor && Color.Red() == pKeptColor->Red() &&
+          Color.Green() == pKeptColor->Green() && Color.Blue() == pKeptColor->Blue())
+      {
+        continue;
+      }
+      const int Weight = (int)(((float)(Color.Red() + Color.Green() + Color.Blue()) +
+        BrightnessOffset * 3.0f * 255.0f) / 765.0f * 256.0f);
+      const TColor Recolored(Mix(Weight, BrightColor.Red(), DarkColor.Red()),
+        Mix(Weight, BrightColor.Green(), DarkColor.Green()),
+        Mix(Weight, BrightColor.Blue(), DarkColor.Blue()));
+      mpPixelCopy->SetPixel(Point, ColorToPixel(Recolored));
+    }
+  }
 }
 
 void TPixelCopySurface::LuminanceHistogram(double Histogram[256], double& Mean) const
 {
   std::fill(Histogram, Histogram + 256, 0.0);
   Mean = 0.0;
+
+  for (int y = 0; y < mSize.Y(); ++y)
+  {
+    for (int x = 0; x < mSize.X(); ++x)
+    {
+      const TColor Color = ColorAtPixel(TPointT<int>(x, y));
+      const int Bin = std::clamp(
+        (int)(0.299 * Color.Red() + 0.587 * Color.Green() + 0.114 * Color.Blue()), 0, 255);
+      Histogram[Bin] += 1.0;
+      Mean += Bin;
+    }
+  }
+  const double Count = (double)mSize.X() * (double)mSize.Y();
+  if (Count > 0.0)
+  {
+    Mean /= Count;
+  }
 }
 
 // -- Text ----------------------------------------------------------------------

@@ -136,6 +136,9 @@ public:
   // rectangle's edges are converted, so adjacent rectangles stay adjacent.
   TPointT<int> ToPixels(const TPointT<int>& Point) const;
   TRectT<int> ToPixels(const TRectT<int>& Rect) const;
+  // Shape positions and lengths, multiplied by n/d as floats.
+  TPointT<float> ToPixels(const TPointT<float>& Point) const;
+  float ToPixels(float Length) const;
 
 protected:
   TPointT<int> mSize;
@@ -181,4 +184,17 @@ private:
     const TRectT<int>& SourceRect, bool UseColorKey, float Opacity);
   void StretchAlphaMask(const TRectT<int>& Destination, TPixelCopySurface* pSource,
     const TRectT<int>& SourceRect);
+  // Shapes in pixels; false when nothing would be drawn: no renderer, no
+  // opacity, too few points or a negative radius, or a box (widened by the
+  // stroke width) that misses the pixel clip.
+  bool PreparePoints(const TList<TPointT<float> >& Points, float Opacity, float Width,
+    TList<TPointT<float> >& PixelPoints) const;
+  bool PrepareEllipse(const TPointT<float>& Center, float& RadiusX, float& RadiusY,
+    float Opacity, float Width, TPointT<float>& PixelCenter) const;
+  bool PrepareRect(const TRectT<int>& Rect, float Opacity, float Width,
+    TRectT<int>& PixelRect) const;
+  // Recolours the pixels of the rectangle, except those of the kept colour
+  // when one is given.
+  void RecolorPixels(const TRectT<int>& Rect, const TColor& BrightColor,
+    const TColor& DarkColor, const TColor* pKeptColor, float BrightnessOffset);
 };
