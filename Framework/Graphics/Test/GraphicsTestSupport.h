@@ -44,6 +44,8 @@ public:
     ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (sRoot + "/home/.cache").c_str(), 1);
     ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
+    // These tests measure the default monitor, never the user's display.
+    ::unsetenv("DISPLAY");
 
     CoreTypesInit();
     DocumentTypesInit();

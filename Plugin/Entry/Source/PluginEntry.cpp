@@ -13,6 +13,7 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Views/Source/BaseViewsPrefs.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
@@ -85,9 +86,8 @@ void gProcessAllPendingCommands()
   }
 }
 
-// The API start-up and shut-down steps of the subsystems above the engine;
-// today they do nothing. None of them may need an X display: hosts scan
-// and render without one.
+// The API start-up and shut-down steps of the subsystems above the engine.
+// None of them may need an X display: hosts scan and render without one.
 // Filled by the skin: installs its drawing factories for the controls.
 void gInstallSkinFactories() { }
 // Filled by the views: the toolkit's own message dialogs and text fields.
@@ -95,9 +95,10 @@ void gSetUpDialogsAndTextFields() { }
 // Filled by the Windows platform layer (socket start-up); Linux needs none.
 void gInitSocketsStep() { }
 void gExitSocketsStep() { }
-// Filled by the graphics: the graph port, bitmap cache and font engine.
-void gGraphicsInitStep() { }
-void gGraphicsExitStep() { }
+// The graphics and the toolkit below the views; without a display they
+// skip what needs one.
+void gGraphicsInitStep() { GraphicsInit(); }
+void gGraphicsExitStep() { GraphicsExit(); }
 // Filled by the application and views: event queue, timers, key bindings.
 void gToolkitInitStep() { }
 void gToolkitExitStep() { }
@@ -334,6 +335,9 @@ void gFinalizePluginApi()
 TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
 {
   const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+
+  // A display that was not there for an earlier instance may be now.
+  gGraphicsInstanceStarts();
 
   if (sFactoryCounter++ == 0)
   {
