@@ -1,4 +1,5 @@
 // The document headers come before Xlib's macros.
+#include "Framework/Graphics/Source/Font.h"
 #include "Framework/Graphics/Source/FontEngine.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Test/X11/GraphicsX11TestSupport.h"
@@ -17,24 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string SLog()
-{
-  std::ifstream Stream(SUtf8(gUserLogDir().Path()) + "Log.txt", std::ios::binary);
-  std::ostringstream Content;
-  Content << Stream.rdbuf();
-  return Content.str();
-}
-
-int SCountIn(const std::string& Text, const std::string& Part)
-{
-  int Count = 0;
-  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
-  {
-    ++Count;
-  }
-  return Count;
-}
 
 // Sets (or with no items deletes) a root property of 32-bit cardinals.
 void SSetRootCardinals(const char* pName, const std::vector<long>& Items)
@@ -298,14 +281,14 @@ TEST_F(TGraphPortImplTest, WithoutXineramaOneMonitorCoversTheScreenLoggedOnce)
     ASSERT_EQ(Monitors.Size(), 1);
     EXPECT_EQ(Monitors[0], SRootRect());
   }
-  EXPECT_EQ(SCountIn(SLog(),
+  EXPECT_EQ(SCount(SLogText(),
     "libXinerama is not installed. Multi Monitor setups will not be recognized..."), 1);
 }
 
 TEST_F(TGraphPortImplTest, WindowSurfacesUseSharedMemoryWhenTheServerHasIt)
 {
   const int BitsPerPixel = (SExpectedXDepth() == 24) ? 32 : 16;
-  const int LogLinesBefore = SCountIn(SLog(), "FAILED to create a shared memory window surface");
+  const int LogLinesBefore = SCount(SLogText(), "FAILED to create a shared memory window surface");
   const TPtr<TSurface> pSurface(mpGraphPort->CreateWindowSurface(nullptr, TPointT<int>(100, 50)));
   ASSERT_NE(pSurface.Object(), nullptr);
   const TSurfaceImpl* pImpl = static_cast<const TSurfaceImpl*>(pSurface.Object());
@@ -313,7 +296,7 @@ TEST_F(TGraphPortImplTest, WindowSurfacesUseSharedMemoryWhenTheServerHasIt)
   EXPECT_EQ(pImpl->BytesPerLine(), 100 * BitsPerPixel / 8);
   EXPECT_EQ(pImpl->SharedMemorySegment() != nullptr, SExpectedXSharedMemory() == 1);
   // One fallback, one line.
-  EXPECT_EQ(SCountIn(SLog(), "FAILED to create a shared memory window surface. Will use a "
+  EXPECT_EQ(SCount(SLogText(), "FAILED to create a shared memory window surface. Will use a "
     "regular one instead...") - LogLinesBefore, SExpectedXSharedMemory() == 1 ? 0 : 1);
 }
 
@@ -321,7 +304,7 @@ TEST_F(TGraphPortImplTest, RegularSurfacesPadTheirRowsToSixteenBytes)
 {
   TSingleton<TGraphPortPrefs>::SInstance()->mEnableSharedMemorySurfaces.SetValue(false);
   const int BytesPerPixel = (SExpectedXDepth() == 24) ? 4 : 2;
-  const int LogLinesBefore = SCountIn(SLog(), "FAILED to create a shared memory");
+  const int LogLinesBefore = SCount(SLogText(), "FAILED to create a shared memory");
   for (const int Width : { 100, 101 })
   {
     const TPtr<TSurface> pWindow(mpGraphPort->CreateWindowSurface(nullptr,
@@ -340,7 +323,7 @@ TEST_F(TGraphPortImplTest, RegularSurfacesPadTheirRowsToSixteenBytes)
     EXPECT_EQ(SRawPixel(static_cast<const TSurfaceImpl*>(pOffscreen.Object()), Width - 1, 49) &
       0x00ffffffu, 0u);
   }
-  EXPECT_EQ(SCountIn(SLog(), "FAILED to create a shared memory"), LogLinesBefore);
+  EXPECT_EQ(SCount(SLogText(), "FAILED to create a shared memory"), LogLinesBefore);
 }
 
 TEST_F(TGraphPortImplTest, TheGraphPortStaysUninitialisedAndAcceptsTheScreensDepth)
@@ -355,6 +338,29 @@ TEST_F(TGraphPortImplTest, TheGraphPortStaysUninitialisedAndAcceptsTheScreensDep
   TList<TRectT<int> > Rects;
   Rects.Append(TRectT<int>(0, 0, 10, 10));
   mpGraphPort->PresentDirtyAreas(nullptr, Rects);
+}
+
+TEST_F(TGraphPortImplTest, FontsFollowTheScalePreferences)
+{
+  TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  pPrefs->mUIScaleFactor.SetValue(TGraphPort::kScaleFactor100);
+  EXPECT_EQ(gFontUIScaleFactor().Numerator(), 4);
+  const TPtr<TFont> pBefore(mpGraphPort->Font(TFontEngine::kStandard));
+  ASSERT_NE(pBefore.Object(), nullptr);
+
+  // The standard fonts are built again at the new size.
+  pPrefs->mUIScaleFactor.SetValue(TGraphPort::kScaleFactor200);
+  EXPECT_EQ(gFontUIScaleFactor().Numerator(), 8);
+  EXPECT_NE(mpGraphPort->Font(TFontEngine::kStandard), pBefore.Object());
+
+  TFontDescription Description;
+  Description.mFamilyName = TString("DejaVu Sans");
+  const TPtr<TFont> pNamed(mpGraphPort->CreateFont(Description, false));
+  EXPECT_NE(pNamed.Object(), nullptr);
+  const TPtr<TFont> pFile(mpGraphPort->CreateFontFromFile(
+    TString("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), TPointT<int>(12, 12), true,
+    false));
+  EXPECT_NE(pFile.Object(), nullptr);
 }
 
 TEST_F(TGraphPortImplTest, EveryContextGetsItsOwnGraphicsAndExitClearsThem)

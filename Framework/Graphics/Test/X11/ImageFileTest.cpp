@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string SLogText()
-{
-  std::ifstream Stream(SUtf8(gUserLogDir().Path()) + "Log.txt", std::ios::binary);
-  std::ostringstream Content;
-  Content << Stream.rdbuf();
-  return Content.str();
-}
-
 // A pixel of the fixtures: colour and alpha by position.
 struct TFixturePixel
 {
