@@ -28,10 +28,10 @@ namespace
 
 // -------------------------------------------------------------------------------------------------
 
-void TFontEngine::SInit()
+void TFontEngine::SInit(TFontEngine* (*pCreateFunc)())
 {
   gInitFontLibrary();
-  TSingleton<TFontEngine>::SCreate(SCreateCounted, SReleaseCounted);
+  TSingleton<TFontEngine>::SCreate(pCreateFunc, SReleaseCounted);
 }
 
 void TFontEngine::SExit()

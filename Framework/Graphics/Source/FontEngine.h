@@ -45,8 +45,9 @@ public:
   };
 
   // Graphics start-up: the font library, then the engine of the current
-  // context. A TReadableException of the engine leaves the slot empty.
-  static void SInit();
+  // context, made by the create function (for every later context too). A
+  // TReadableException of the engine leaves the slot empty.
+  static void SInit(TFontEngine* (*pCreateFunc)() = SCreateCounted);
   // Graphics shut-down: the engine, then the font library.
   static void SExit();
 

@@ -46,9 +46,19 @@ namespace
     return Layout;
   }
 
+  // A test layout, else the display's, else the default monitor.
   TGraphPort::TMonitorLayout SMonitorLayout()
   {
-    return spMonitorLayout ? *spMonitorLayout : SDefaultMonitorLayout();
+    if (spMonitorLayout)
+    {
+      return *spMonitorLayout;
+    }
+    TGraphPort::TMonitorLayout Layout;
+    if (gPlatformMonitorLayout(&Layout))
+    {
+      return Layout;
+    }
+    return SDefaultMonitorLayout();
   }
 
   // The scale choice stored in "Config.xml" as
@@ -269,6 +279,7 @@ void TGraphPort::SSetCachedDpi(int Dpi)
 // -------------------------------------------------------------------------------------------------
 
 TGraphPort::TGraphPort()
+  : mpMainWindow(nullptr)
 {
   // The preferences exist before the graph port (graphics start-up).
   TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
@@ -318,4 +329,11 @@ void TGraphPort::OnEnableHiDPIDisplayChanged(TObservable* pSender, int Message)
     sCachedDpi = -1;
     FlushBitmapCache();
   }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void gDestroyGraphPort()
+{
+  TSingleton<TGraphPort>::SDestroy();
 }

@@ -9,8 +9,13 @@
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/Document/Source/Enum.h"
 #include "Framework/Document/Source/Observer.h"
+#include "Framework/Graphics/Source/Surface.h"
 
+class TFont;
 class TObservable;
+class TViewWindow;
+class TWindow;
+struct TFontDescription;
 
 // The display service of one instance: it knows the screen, creates the
 // surfaces windows and bitmaps draw into and decides the interface scale
@@ -103,12 +108,43 @@ public:
   virtual int WindowedMode() const = 0;
   // Sets the main window up in mode 0 (windowed) or 1 (fullscreen).
   virtual void SetWindowedMode(int Mode) = 0;
+  // The main window of a stand-alone application; null in a plug-in.
+  virtual TViewWindow* MainWindow() const = 0;
+  // The native display connection (an X Display*); null without one.
+  virtual void* PlatformDisplay() const = 0;
 
   // Measures the resolution again and flushes the bitmap cache.
   virtual void UpdateScaleFactor() = 0;
   // Drops every cached image-file surface and lets every loaded bitmap
   // drop its surface, so that it is rebuilt at its next use.
   virtual void FlushBitmapCache() = 0;
+
+  // New surfaces the caller owns by reference count. Without a display they
+  // throw TReadableException.
+  // The back buffer of a window.
+  virtual TSurface* CreateWindowSurface(TWindow* pWindow, const TPointT<int>& Size) = 0;
+  // A locked surface, cleared to black; the int is not used.
+  virtual TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int Unused,
+    const TSurface::TPresentCallback& RestoreCallback) = 0;
+  // An image file (BMP, PNG, JPEG, TIFF) as an off-screen surface in the
+  // screen's format; an alpha channel becomes the surface's mask unless
+  // Opaque is set. Throws TReadableException naming the path.
+  virtual TSurface* CreateSurfaceFromFile(const TString& Path, int Unused,
+    const TSurface::TPresentCallback& RestoreCallback, bool Opaque) = 0;
+
+  // Copy the changed parts of a window's surface, or one rectangle of a
+  // surface, to the window on the screen. Rectangles are logical units.
+  virtual void PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int> >& DirtyRects) = 0;
+  virtual void PresentRect(TWindow* pWindow, const TPointT<int>& Destination,
+    TSurface* pSurface, const TRectT<int>& SourceRect) = 0;
+
+  // The font engine's standard font of an index; null without the engine.
+  virtual TFont* Font(int FontIndex) const = 0;
+  // New FreeType fonts the caller owns by reference count; without the font
+  // engine they throw TReadableException.
+  virtual TFont* CreateFont(const TFontDescription& Description, bool UsesUiScaleFactor) = 0;
+  virtual TFont* CreateFontFromFile(const TString& FileName, const TPointT<int>& Size,
+    bool AntiAlias, bool UsesUiScaleFactor) = 0;
 
   // Clears the initialised flag.
   virtual void ResetInitialized() = 0;
@@ -119,6 +155,9 @@ protected:
   static int SCachedDpi();
   static void SSetCachedDpi(int Dpi);
 
+  // Not owned: nothing in a plug-in sets it.
+  TViewWindow* mpMainWindow;
+
 private:
   void OnUIScaleFactorChanged(TObservable* pSender, int Message);
   void OnEnableHiDPIDisplayChanged(TObservable* pSender, int Message);
@@ -126,3 +165,13 @@ private:
   TPtr<TForwardingObserver<TGraphPort> > mpScaleFactorObserver;
   TPtr<TForwardingObserver<TGraphPort> > mpHiDPIObserver;
 };
+
+// Creates the current context's graph port (the platform's) and registers it
+// for the contexts created later; the preferences must exist.
+TGraphPort* gCreateGraphPort();
+// Destroys the current context's graph port, when there is one.
+void gDestroyGraphPort();
+
+// The platform's measurement of the monitors; false when there is no
+// display to measure.
+bool gPlatformMonitorLayout(TGraphPort::TMonitorLayout* pLayout);

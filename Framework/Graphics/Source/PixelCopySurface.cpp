@@ -5,6 +5,7 @@
 #include "Framework/Graphics/Source/Font.h"
 #include "Framework/Graphics/Source/FontEngine.h"
 #include "Framework/Graphics/Source/ImageExport.h"
+#include "Framework/Graphics/Source/GraphPort.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,10 +131,40 @@ void TPixelCopySurface::CreateAlphaMask(float Opacity)
 
 void TPixelCopySurface::LoadAlphaMask(const TString& Path)
 {
-  // Masks are read from image files by the graph port's image loader; this
-  // surface reads none, keeps its mask and says so.
-  throw TReadableException(TStringTranslation::Translate(
-    "Failed to load the alpha mask '%s'.", Path));
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  if (!pGraphPort)
+  {
+    throw TReadableException(TStringTranslation::Translate(
+      "Failed to load the alpha mask '%s'.", Path));
+  }
+  const TPtr<TSurface> pLoaded(pGraphPort->CreateSurfaceFromFile(Path, 0,
+    TPresentCallback(), false));
+  TPixelCopySurface* pImage = gPixelCopySurface(pLoaded);
+
+  CreateAlphaMask(1.0f);
+  TPixelCopyAlphaMask* pMask = static_cast<TPixelCopyAlphaMask*>(mpAlphaMask.Object());
+
+  // An image smaller than the surface gives what it covers; the rest stays
+  // opaque.
+  const TPointT<int> ImageSize = pLoaded->Size();
+  const int Width = std::min(mSize.X(), ImageSize.X());
+  const int Height = std::min(mSize.Y(), ImageSize.Y());
+  if (pLoaded->AlphaMask())
+  {
+    pMask->CopyFrom(TPointT<int>(0, 0), pLoaded->AlphaMask(), TRectT<int>(0, 0, Width, Height));
+  }
+  else if (pImage)
+  {
+    for (int y = 0; y < Height; ++y)
+    {
+      for (int x = 0; x < Width; ++x)
+      {
+        const TColor Color = pImage->ColorAtPixel(TPointT<int>(x, y));
+        pMask->SetValueAt(TPointT<int>(x, y),
+          (unsigned char)((Color.Red() + Color.Green() + Color.Blue()) / 3));
+      }
+    }
+  }
 }
 
 // -- Blits -------------------------------------------------------------------

@@ -30,6 +30,11 @@ namespace
     sDisplayClosed = true;
   }
 
+  struct TDisplayCloser
+  {
+    ~TDisplayCloser() { gCloseXDisplay(); }
+  };
+
   // Stand-alone programs only: the connection is gone, so is the program.
   int gHandleXIOError(Display*)
   {
@@ -93,8 +98,13 @@ Display* gXDisplay()
   }
 
   pLog->AddLine(kLogCategory, "XDisplay was successfully opened");
-  static const bool sCloseAtExit = (std::atexit(gCloseXDisplay) == 0);
-  (void)sCloseAtExit;
+  // Closed when the process ends or the plug-in is unloaded, whichever
+  // comes first: a static's destructor belongs to this library, where an
+  // atexit function may outlive it. Made after the optional X libraries were
+  // opened, it also runs before they are closed, whose hooks the connection
+  // calls while it closes.
+  static const TDisplayCloser sCloser;
+  (void)sCloser;
 
   if (StandAlone)
   {

@@ -6,7 +6,10 @@
 
 namespace
 {
-  // The handles and entry points, bound once per process.
+  // The handles and entry points, bound once per process. The libraries
+  // stay loaded: X connections call their hooks until they close, which may
+  // be after this plug-in was unloaded. Nothing to destroy, so nothing runs
+  // at exit.
   class TXLibraries
   {
   public:
@@ -26,17 +29,6 @@ namespace
       mpXtst = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
       mXtstAvailable = mpXtst &&
         SBind(mpXtst, "XTestFakeKeyEvent", mpXTestFakeKeyEvent);
-    }
-
-    ~TXLibraries()
-    {
-      for (void* pHandle : { mpXinerama, mpXcursor, mpXtst })
-      {
-        if (pHandle)
-        {
-          ::dlclose(pHandle);
-        }
-      }
     }
 
     TXLibraries(const TXLibraries&) = delete;

@@ -12,6 +12,7 @@
 #include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
+#include "Framework/Graphics/Test/NoDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ public:
     ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (sRoot + "/home/.cache").c_str(), 1);
     ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
+    // These tests measure the default monitor, never a display.
+    ::setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
 
     CoreTypesInit();
     DocumentTypesInit();

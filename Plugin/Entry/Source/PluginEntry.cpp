@@ -13,6 +13,7 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/Views/Source/ViewsInit.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
@@ -94,11 +95,11 @@ void gSetUpDialogsAndTextFields() { }
 // Filled by the Windows platform layer (socket start-up); Linux needs none.
 void gInitSocketsStep() { }
 void gExitSocketsStep() { }
-// Filled by the graphics: the graph port, bitmap cache and font engine.
-void gGraphicsInitStep() { }
-void gGraphicsExitStep() { }
-// The application's pieces join with the graphics; the views make the
-// toolkit's preferences, skin colours and skin.
+// The graphics and the toolkit below the views; without a display they
+// skip what needs one.
+void gGraphicsInitStep() { GraphicsInit(); }
+void gGraphicsExitStep() { GraphicsExit(); }
+// The views make the toolkit's preferences, skin colours and skin.
 void gToolkitInitStep() { ViewsInit(); }
 void gToolkitExitStep() { ViewsExit(); }
 // Filled by the file browser: the toolkit's open and save dialogs.
@@ -334,6 +335,9 @@ void gFinalizePluginApi()
 TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
 {
   const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+
+  // A display that was not there for an earlier instance may be now.
+  gGraphicsInstanceStarts();
 
   if (sFactoryCounter++ == 0)
   {

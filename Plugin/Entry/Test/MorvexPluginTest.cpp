@@ -700,3 +700,54 @@ TEST(TPluginEntryTest, ProcessMayEndWithAnInstanceStillOpen)
   ASSERT_TRUE(WIFEXITED(Status)) << "signal " << (WIFSIGNALED(Status) ? WTERMSIG(Status) : 0);
   EXPECT_EQ(WEXITSTATUS(Status), 0);
 }
+
+TEST(TPluginEntryTest, WithoutADisplayInstancesStartProcessAndClose)
+{
+  // Unset names ":0.0"; a name without a server fails the same way.
+  const struct { const char* mName; bool mUnset; } Cases[] = {
+    { "unset", true },
+    { "naming no server", false },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    if (Case.mUnset && !gDefaultDisplayIsFree())
+    {
+      // A server holds ":0" here; the plug-in would rightly use it.
+      continue;
+    }
+    const std::string Name = Case.mUnset ? std::string(":0.0") : gDisplayNamingNoServer();
+    if (Case.mUnset)
+    {
+      unsetenv("DISPLAY");
+    }
+    else
+    {
+      setenv("DISPLAY", Name.c_str(), 1);
+    }
+
+    const size_t Start = gReadLog().size();
+    {
+      TVstTestHost Host;
+      ASSERT_TRUE(Host.Load(MORVEX_PLUGIN_PATH)) << Host.LastError();
+      Host.Start();
+      TVstAudioBuffers Buffers(2, 2, 256);
+      gFillInputs(Buffers);
+      for (int Block = 0; Block < 4; ++Block)
+      {
+        Host.ProcessReplacing(Buffers);
+      }
+      EXPECT_NEAR(Buffers.Output(1)[200], Buffers.Input(1)[200], 1e-3f);
+      Host.Stop();
+      EXPECT_EQ(Host.Close(), 1);
+    }
+
+    // Each new instance tries the display once more.
+    const std::string Log = gReadLog().substr(Start);
+    EXPECT_EQ(gCount(Log, Case.mUnset ? std::string("Opening the default XDisplay (:0.0)...") :
+      "Opening XDisplay '" + Name + "' (configured via 'DISPLAY' env)..."), 1);
+    EXPECT_EQ(gCount(Log, "X ERROR: Failed to open the X Display. Bailing out..."), 1);
+    EXPECT_EQ(gCount(Log, "Finalizing the API..."), 1);
+  }
+  setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
+}

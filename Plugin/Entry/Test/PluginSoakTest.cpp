@@ -1152,7 +1152,7 @@ protected:
   // and no display; a run without it gets its own here.
   static void SetUpTestSuite()
   {
-    unsetenv("DISPLAY");
+    setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     if (std::getenv("XDG_CONFIG_HOME") && std::getenv("XDG_CACHE_HOME") &&
         std::getenv("XDG_DATA_HOME"))

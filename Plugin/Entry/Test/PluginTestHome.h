@@ -3,6 +3,8 @@
 // A private home for everything the plug-in writes (preferences, log) and
 // no X display, for the test programs that load the built plug-in.
 
+#include "Framework/Graphics/Test/NoDisplay.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,7 +12,8 @@
 #include <stdlib.h>
 
 // Makes a fresh folder from the template (ending in "XXXXXX"), points the
-// XDG folders into it and hides the display; empty when no folder could be made.
+// XDG folders into it and names a display without a server; empty when no
+// folder could be made.
 inline std::string gMakePrivatePluginHome(const std::string& Template)
 {
   std::string Path = Template;
@@ -24,7 +27,7 @@ inline std::string gMakePrivatePluginHome(const std::string& Template)
     std::filesystem::create_directories(Folder);
     setenv(pName, Folder.c_str(), 1);
   }
-  unsetenv("DISPLAY");
+  setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   return Path;
 }

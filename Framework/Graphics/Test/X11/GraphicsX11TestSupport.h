@@ -5,6 +5,7 @@
 // run (its depth and whether it has MIT-SHM), and surfaces over real XImages
 // in each of the pixel formats the X11 surface supports.
 
+#include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/Document/Test/DocumentTestSupport.h"
@@ -15,8 +16,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 class TGraphicsX11TestCore : public ::testing::Environment
@@ -38,6 +41,25 @@ private:
 
 inline ::testing::Environment* const gpGraphicsX11TestCore =
   ::testing::AddGlobalTestEnvironment(new TGraphicsX11TestCore());
+
+// The log file's text so far.
+inline std::string SLogText()
+{
+  std::ifstream Stream(SUtf8(gUserLogDir().Path()) + "Log.txt", std::ios::binary);
+  std::ostringstream Content;
+  Content << Stream.rdbuf();
+  return Content.str();
+}
+
+inline int SCount(const std::string& Text, const std::string& Part)
+{
+  int Count = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
+  {
+    ++Count;
+  }
+  return Count;
+}
 
 // The server configuration the test was registered with; 0 / -1 when the
 // test program was started without the launcher.

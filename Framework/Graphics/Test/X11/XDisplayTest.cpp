@@ -27,24 +27,6 @@ void SProvokeError(Display* pDisplay)
   XSync(pDisplay, False);
 }
 
-std::string SLogText()
-{
-  std::ifstream Stream(SUtf8(gUserLogDir().Path()) + "Log.txt", std::ios::binary);
-  std::ostringstream Content;
-  Content << Stream.rdbuf();
-  return Content.str();
-}
-
-int SCount(const std::string& Text, const std::string& Part)
-{
-  int Count = 0;
-  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
-  {
-    ++Count;
-  }
-  return Count;
-}
-
 // The System V segment this process made of that size, from the kernel's list.
 int SOwnSegmentOfSize(size_t Bytes)
 {
