@@ -3,6 +3,7 @@
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/LengthPolicy.h"
 
 void ViewsInit()
 {
@@ -20,10 +21,12 @@ void ViewsInit()
     TSingleton<TBaseViewsPrefs>::SDestroy();
     throw;
   }
+  TLengthPolicy::SInit();
 }
 
 void ViewsExit()
 {
+  TLengthPolicy::SExit();
   TSingleton<TSkinColors>::SDestroy();
   TSingleton<TBaseViewsPrefs>::SDestroy();
 }
