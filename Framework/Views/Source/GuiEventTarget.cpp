@@ -49,7 +49,8 @@ bool TGuiEventTarget::HandleMouseEvent(int X, int Y, int Type, int Flags)
   return HandleMouseEventOfTarget(X, Y, Type, Flags);
 }
 
-bool TGuiEventTarget::HandleMouseEventOfTarget(int X, int Y, int Type, int Flags)
+bool TGuiEventTarget::HandleMouseEventOfTarget(int X, int Y, int Type, int Flags,
+  bool IgnoreCapture)
 {
   mLastMousePosition = TPointT<int>(X, Y);
   if (SIsPressType(Type))
@@ -71,7 +72,7 @@ bool TGuiEventTarget::HandleMouseEventOfTarget(int X, int Y, int Type, int Flags
     return false;
   }
 
-  TPtr<TGuiEventTarget> pCapture = SMouseCaptureTarget();
+  TPtr<TGuiEventTarget> pCapture = IgnoreCapture ? nullptr : SMouseCaptureTarget();
   if (pCapture && !(IsWheel && SIsDragging()))
   {
     TGuiEventTarget* pTarget = pCapture;

@@ -79,8 +79,10 @@ public:
   virtual bool OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat) { return false; }
   virtual void OnModifierKeysChanged(int ModifierKeys) { }
 
-  // The dispatcher of this target alone, without subviews.
-  bool HandleMouseEventOfTarget(int X, int Y, int Type, int Flags);
+  // The dispatcher of this target alone, without subviews. A view passes
+  // IgnoreCapture for a capture held in another window's tree, so that the
+  // event goes to this target's own handler after the hit test.
+  bool HandleMouseEventOfTarget(int X, int Y, int Type, int Flags, bool IgnoreCapture = false);
 
   static TGuiEventTarget* SMouseCaptureTarget();
   static bool SHasMouseCapture() { return SMouseCaptureTarget() != nullptr; }

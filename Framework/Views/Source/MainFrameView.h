@@ -70,6 +70,8 @@ public:
   // first; the list is empty afterwards.
   TList<TRectT<int> > DrawDirtyRects(TSurface* pSurface);
   const TList<TRectT<int> >& DirtyRects() const { return mDirtyRects; }
+  // Drops the list without drawing.
+  void ClearDirtyRects() { mDirtyRects.DeleteRange(0, mDirtyRects.Size()); }
 
   // Window activation.
   void RestoreFocus();

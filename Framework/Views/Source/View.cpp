@@ -536,13 +536,11 @@ void TView::SetSizePolicy(const TPtr<TLengthPolicy>& Horizontal,
 bool TView::HandleMouseEvent(int X, int Y, int Type, int Flags)
 {
   TGuiEventTarget* pCapture = SMouseCaptureTarget();
-  if (pCapture && !SIsDragging())
+  TView* pCaptureView = dynamic_cast<TView*>(pCapture);
+  const bool ForeignCapture = pCaptureView && pCaptureView->mpMainFrameView != mpMainFrameView;
+  if (pCapture && !SIsDragging() && !ForeignCapture)
   {
-    TView* pCaptureView = dynamic_cast<TView*>(pCapture);
-    if (pCaptureView && pCaptureView->mpMainFrameView == mpMainFrameView)
-    {
-      return pCaptureView->HandleMouseEventOfTarget(X, Y, Type, Flags);
-    }
+    return pCapture->HandleMouseEventOfTarget(X, Y, Type, Flags);
   }
   if (!IsHit(X, Y))
   {
@@ -552,7 +550,7 @@ bool TView::HandleMouseEvent(int X, int Y, int Type, int Flags)
   {
     mPressedSinceEnter = true;
   }
-  if (mEventOrder == 1 && HandleMouseEventOfTarget(X, Y, Type, Flags))
+  if (mEventOrder == 1 && HandleMouseEventOfTarget(X, Y, Type, Flags, ForeignCapture))
   {
     return true;
   }
@@ -572,7 +570,7 @@ bool TView::HandleMouseEvent(int X, int Y, int Type, int Flags)
   }
   if (mEventOrder != 1)
   {
-    return HandleMouseEventOfTarget(X, Y, Type, Flags);
+    return HandleMouseEventOfTarget(X, Y, Type, Flags, ForeignCapture);
   }
   return false;
 }

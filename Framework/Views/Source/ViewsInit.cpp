@@ -4,6 +4,7 @@
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/LengthPolicy.h"
+#include "Framework/Views/Source/View.h"
 
 void ViewsInit()
 {
@@ -22,6 +23,7 @@ void ViewsInit()
     throw;
   }
   TLengthPolicy::SInit();
+  TView::SInstallLinkedValueHook();
 }
 
 void ViewsExit()

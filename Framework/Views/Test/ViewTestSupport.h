@@ -6,6 +6,8 @@
 #include "Framework/Views/Source/FocusRootView.h"
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/Views/Source/DragContent.h"
+#include "Framework/Document/Source/LinkedViewValue.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,10 @@ public:
   bool OnLeftMouseDown(int X, int Y, int Flags) override
   {
     Log("Down");
+    if (mCapturesInHandler)
+    {
+      this->BeginMouseCapture(X, Y, Flags);
+    }
     return mHandles;
   }
   bool OnLeftMouseUp(int X, int Y, int Flags) override
@@ -98,6 +104,7 @@ public:
   bool mHandles = true;
   bool mHandlesKeys = false;
   bool mWantsCapture = false;
+  bool mCapturesInHandler = false;
   bool mAcceptsDrop = false;
 };
 
