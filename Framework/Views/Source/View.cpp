@@ -836,12 +836,12 @@ bool TView::IsMouseOver() const
 
 TPointT<int> TView::CurrentMousePosition() const
 {
-  if (!mpMainFrameView || !mpMainFrameView->Window())
+  const TCursor* pCursor = TCursor::SInstance();
+  if (!mpMainFrameView || !mpMainFrameView->Window() || !pCursor)
   {
     return TPointT<int>(-1, -1);
   }
-  return mpMainFrameView->Window()->ScreenToClient(TCursor::SInstance() ?
-    TCursor::SInstance()->MousePosition() : TPointT<int>(-1, -1));
+  return mpMainFrameView->Window()->ScreenToClient(pCursor->MousePosition());
 }
 
 void TView::SetMousePosition(const TPointT<int>& Position)

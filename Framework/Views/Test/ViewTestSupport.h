@@ -8,6 +8,7 @@
 #include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Document/Source/LinkedViewValue.h"
+#include "Framework/Graphics/Source/Cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,9 @@ public:
   void OnMouseLeave(int X, int Y, int Flags) override { Log("Leave"); }
   bool OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat) override
   {
+    const bool Handled = TBase::OnKey(Key, Type, IsAutoRepeat);
     Log("Key");
-    return TBase::OnKey(Key, Type, IsAutoRepeat) || mHandlesKeys;
+    return Handled || mHandlesKeys;
   }
   void OnModifierKeysChanged(int Keys) override { Log("Modifiers" + std::to_string(Keys)); }
   void OnKeyboardFocusChanged(TView* pOld, TView* pNew, bool InFocusedRoot) override
@@ -106,6 +108,41 @@ public:
   bool mWantsCapture = false;
   bool mCapturesInHandler = false;
   bool mAcceptsDrop = false;
+};
+
+// The context's cursor for one scope, without a platform behind it.
+class TTestCursor : public TCursor
+{
+public:
+  int Shape() const override { return mShape; }
+  void SetShape(int Shape) override { mShape = Shape; }
+  TPointT<int> MousePosition() const override { return mPosition; }
+  void SetMousePosition(const TPointT<int>& Position) override { mPosition = Position; }
+  bool IsLeftButtonDown() const override { return false; }
+  bool IsRightButtonDown() const override { return false; }
+  bool IsMiddleButtonDown() const override { return false; }
+
+  static TCursor* SCreate() { return new TTestCursor; }
+
+  int mShape = 0;
+  TPointT<int> mPosition;
+};
+
+class TTestCursorScope
+{
+public:
+  TTestCursorScope()
+  {
+    gSetCursorFactory(&TTestCursor::SCreate);
+    mpCursor = static_cast<TTestCursor*>(gCreateCursor());
+  }
+  ~TTestCursorScope()
+  {
+    gDestroyCursor();
+    gSetCursorFactory(nullptr);
+  }
+
+  TTestCursor* mpCursor;
 };
 
 typedef TRecordingViewOf<TView> TRecordingView;
