@@ -4,6 +4,7 @@
 #include "Framework/Skin/Source/SkinColors.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool gViewRectContains(const TRectT<int>& Outer, const TRectT<int>& Inner);
 
@@ -133,7 +134,10 @@ TList<TRectT<int> > TMainFrameView::DrawDirtyRects(TSurface* pSurface)
     DrawTree(pSurface);
     if (Dim < 1.0f)
     {
-      pSurface->FillRect(mDirtyRects[i], TColor(0, 0, 0), 1.0f - Dim);
+      // Rounded to the surface's 8-bit weights, so that a factor of 0.6
+      // leaves exactly 60 % of white.
+      const float Opacity = std::floor((1.0f - Dim) * 255.0f + 0.5f) / 255.0f;
+      pSurface->FillRect(mDirtyRects[i], TColor(0, 0, 0), Opacity);
     }
   }
   TList<TRectT<int> > Drawn(mDirtyRects);
