@@ -124,17 +124,24 @@ TEST_F(TGuiEventTargetTest, DestroyingTheHolderEndsTheCaptureSilently)
   EXPECT_TRUE(Log.empty());
 }
 
-TEST_F(TGuiEventTargetTest, DragGestureNeedsMoreThanFourUnits)
+TEST_F(TGuiEventTargetTest, DragGestureNeedsMoreThanFourUnitsOrAQuarterSecond)
 {
+  const TTestClockScope Clock;
   TCallLog Log;
   TPtr<TLeftOnlyTarget> pHolder = new TLeftOnlyTarget(&Log);
   EXPECT_FALSE(pHolder->IsDragGesture(100, 100));
   pHolder->BeginMouseCapture(10, 10, 0);
-  // Far quicker than 250 ms.
   EXPECT_FALSE(pHolder->IsDragGesture(14, 6));
   EXPECT_FALSE(pHolder->IsDragGesture(6, 14));
   EXPECT_TRUE(pHolder->IsDragGesture(15, 10));
   EXPECT_TRUE(pHolder->IsDragGesture(10, 5));
+  TTestClockScope::Advance(250.0);
+  EXPECT_FALSE(pHolder->IsDragGesture(10, 10));
+  TTestClockScope::Advance(1.0);
+  EXPECT_TRUE(pHolder->IsDragGesture(10, 10));
+  // A new capture restarts the time.
+  pHolder->BeginMouseCapture(10, 10, 0);
+  EXPECT_FALSE(pHolder->IsDragGesture(10, 10));
 }
 
 TEST_F(TGuiEventTargetTest, DuringADragOnlyTheWheelReachesTheHitTarget)

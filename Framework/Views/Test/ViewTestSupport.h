@@ -145,6 +145,29 @@ public:
   TTestCursor* mpCursor;
 };
 
+// Time stands still for the scope's life, but for Advance.
+class TTestClockScope
+{
+public:
+  TTestClockScope()
+  {
+    sNowMs = 1000.0;
+    TTimeStamp::SSetClock(&SNow);
+  }
+  ~TTestClockScope() { TTimeStamp::SSetClock(nullptr); }
+
+  static void Advance(double Ms) { sNowMs += Ms; }
+
+private:
+  static void SNow(timespec* pNow)
+  {
+    pNow->tv_sec = (time_t)(sNowMs / 1000.0);
+    pNow->tv_nsec = (long)((sNowMs - (double)pNow->tv_sec * 1000.0) * 1000000.0);
+  }
+
+  static inline double sNowMs = 0.0;
+};
+
 typedef TRecordingViewOf<TView> TRecordingView;
 typedef TRecordingViewOf<TFocusRootView> TRecordingFocusView;
 typedef TRecordingViewOf<TMainFrameView> TRecordingMainFrame;
