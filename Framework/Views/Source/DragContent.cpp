@@ -1,5 +1,8 @@
 #include "Framework/Views/Source/DragContent.h"
 
+#include "Framework/Graphics/Source/Font.h"
+#include "Framework/Graphics/Source/FontEngine.h"
+
 TDragContent::TDragContent(TGuiEventTarget* pSourceView, const TString& Type,
   const TList<TDragImage>& DragImages)
   : mType(Type), mpSourceView(pSourceView), mDragImages(DragImages)
@@ -38,3 +41,33 @@ TFileDragContent::TFileDragContent(TGuiEventTarget* pSourceView,
 }
 
 TFileDragContent::~TFileDragContent() = default;
+
+namespace
+{
+  TDefaultDragImage::TPDrawFunction spDrawDragImage = nullptr;
+}
+
+void TDefaultDragImage::SSetDrawFunction(TPDrawFunction pDraw)
+{
+  spDrawDragImage = pDraw;
+}
+
+TDefaultDragImage::TDefaultDragImage(const TString& Text)
+  : mText(Text)
+{
+  TFontEngine* pEngine = TFontEngine::SInstance();
+  TFont* pFont = pEngine ? pEngine->Font(0) : nullptr;
+  const int Width = pFont ? pFont->TextWidth(mText) : 0;
+  const int Height = pFont ? pFont->TextHeight(mText) : 0;
+  SetSize(Width + 8, Height + 4);
+}
+
+TDefaultDragImage::~TDefaultDragImage() = default;
+
+void TDefaultDragImage::Draw(TSurface* pSurface)
+{
+  if (spDrawDragImage)
+  {
+    spDrawDragImage(pSurface, AbsoluteRect(), mText, 0.85f);
+  }
+}

@@ -81,3 +81,25 @@ public:
 private:
   TList<TString> mFileNames;
 };
+
+// A drag image that shows a text label in a translucent selection panel.
+class TDefaultDragImage : public TView
+{
+public:
+  // Draws the panel with the text centred at opacity 0.85; the skin
+  // installs it.
+  typedef void (*TPDrawFunction)(TSurface* pSurface, const TRectT<int>& Frame,
+    const TString& Text, float Opacity);
+  static void SSetDrawFunction(TPDrawFunction pDraw);
+
+  // Sized to the text's extent in font 0 plus 8 by 4.
+  explicit TDefaultDragImage(const TString& Text);
+  ~TDefaultDragImage() override;
+
+  void Draw(TSurface* pSurface) override;
+
+  const TString& Text() const { return mText; }
+
+private:
+  TString mText;
+};

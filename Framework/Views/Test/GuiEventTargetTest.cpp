@@ -1,3 +1,5 @@
+#include "Framework/Graphics/Source/Font.h"
+#include "Framework/Graphics/Source/FontEngine.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/GuiEventTarget.h"
 #include "Framework/Views/Test/ViewTestSupport.h"
@@ -220,4 +222,18 @@ TEST_F(TGuiEventTargetTest, DragContentPermissionsAndImages)
     pRoot->RemoveSubview(pImage);
   }
   EXPECT_EQ(pImage->Parent(), nullptr);
+}
+
+TEST_F(TGuiEventTargetTest, ADragLabelIsEightWiderAndFourHigherThanItsText)
+{
+  TFontEngine::SInit();
+  TFont* pFont = TFontEngine::SInstance()->Font(0);
+  ASSERT_NE(pFont, nullptr);
+  const TString Text("abc");
+  ASSERT_GT(pFont->TextWidth(Text), 0);
+  TPtr<TDefaultDragImage> pLabel = new TDefaultDragImage(Text);
+  EXPECT_EQ(pLabel->Size(), TPointT<int>(pFont->TextWidth(Text) + 8,
+    pFont->TextHeight(Text) + 4));
+  EXPECT_EQ(pLabel->Text(), Text);
+  TFontEngine::SExit();
 }
