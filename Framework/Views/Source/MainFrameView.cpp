@@ -6,25 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-bool gViewRectContains(const TRectT<int>& Outer, const TRectT<int>& Inner);
-
 namespace
 {
-  class TSurfaceClipRestorer
-  {
-  public:
-    explicit TSurfaceClipRestorer(TSurface* pSurface)
-      : mpSurface(pSurface), mClip(pSurface->ClipRect()) { }
-    ~TSurfaceClipRestorer() { mpSurface->SetClipRect(mClip); }
-
-    TSurfaceClipRestorer(const TSurfaceClipRestorer&) = delete;
-    TSurfaceClipRestorer& operator=(const TSurfaceClipRestorer&) = delete;
-
-  private:
-    TSurface* mpSurface;
-    TRectT<int> mClip;
-  };
-
   // Restores the scale factor and the clip rectangle, also when a fill
   // throws.
   class TScaleAndClipRestorer
@@ -87,11 +70,11 @@ void TMainFrameView::AddDirtyRect(const TRectT<int>& Rect)
   }
   for (int i = 0; i < mDirtyRects.Size(); ++i)
   {
-    if (gViewRectContains(mDirtyRects[i], Rect))
+    if (SRectContains(mDirtyRects[i], Rect))
     {
       return;
     }
-    if (gViewRectContains(Rect, mDirtyRects[i]))
+    if (SRectContains(Rect, mDirtyRects[i]))
     {
       mDirtyRects[i] = Rect;
       return;
@@ -112,7 +95,7 @@ void TMainFrameView::PruneDirtyRects()
   {
     for (int j = mDirtyRects.Size() - 1; j > i; --j)
     {
-      if (gViewRectContains(mDirtyRects[i], mDirtyRects[j]))
+      if (SRectContains(mDirtyRects[i], mDirtyRects[j]))
       {
         mDirtyRects.Delete(j);
       }
@@ -129,7 +112,7 @@ TList<TRectT<int> > TMainFrameView::DrawDirtyRects(TSurface* pSurface)
   const float Dim = mpWindow ? mpWindow->ContentOpacity() : 1.0f;
   for (int i = 0; i < mDirtyRects.Size(); ++i)
   {
-    const TSurfaceClipRestorer Restorer(pSurface);
+    const TClipRectRestorer Restorer(pSurface);
     pSurface->SetClipRect(mDirtyRects[i]);
     DrawTree(pSurface);
     if (Dim < 1.0f)
@@ -158,7 +141,7 @@ void TMainFrameView::Draw(TSurface* pSurface)
   const int ExcessY = SurfaceSize.Y() - ScaledHeight;
   if (ExcessX > 0 || ExcessY > 0)
   {
-    const TSurfaceClipRestorer ClipRestorer(pSurface);
+    const TClipRectRestorer ClipRestorer(pSurface);
     pSurface->SetClipRect(TRectT<int>(0, 0, SurfaceSize.X(), SurfaceSize.Y()));
     const TColor Back = SMainBackColor();
     if (ExcessX > 0)

@@ -47,6 +47,8 @@ public:
   virtual void OnAttachedToWindow() { }
   virtual void OnDetachingFromWindow(TMainFrameView* pReplacement) { }
   virtual TFocusRootView* DefaultFocusView() { return this; }
+  // Dialog main frame views forward it to their dialog.
+  virtual TList<TView*> EmptyListHook() { return TList<TView*>(); }
   virtual bool IsInputBlocked() const { return false; }
   virtual void OnWindowDeactivated(TWindow* pNewActiveWindow) { }
   virtual void OnWindowActivated() { }

@@ -8,36 +8,11 @@
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/MainFrameView.h"
 
+#include <cstring>
+
 namespace
 {
-  bool SContains(const TRectT<int>& Outer, const TRectT<int>& Inner)
-  {
-    if (Outer.IsEmpty() || Inner.IsEmpty())
-    {
-      return false;
-    }
-    const int Right = Inner.Left() + Inner.Width() - 1;
-    const int Bottom = Inner.Top() + Inner.Height() - 1;
-    return Inner.Left() >= Outer.Left() && Inner.Top() >= Outer.Top() &&
-      Right < Outer.Right() && Bottom < Outer.Bottom();
-  }
-
-  // Restores a surface's clip rectangle, also when drawing throws.
-  class TClipRestorer
-  {
-  public:
-    explicit TClipRestorer(TSurface* pSurface)
-      : mpSurface(pSurface), mClip(pSurface->ClipRect()) { }
-    ~TClipRestorer() { mpSurface->SetClipRect(mClip); }
-
-    TClipRestorer(const TClipRestorer&) = delete;
-    TClipRestorer& operator=(const TClipRestorer&) = delete;
-
-  private:
-    TSurface* mpSurface;
-    TRectT<int> mClip;
-  };
-
+  // A theme colour by its key; the fallback without skin colours.
   TColor SSkinColor(const char* pName, const TColor& Fallback)
   {
     TSkinColors* pColors = TSkinColors::SInstance();
@@ -47,7 +22,7 @@ namespace
     }
     for (int i = 0; i < TSkinColors::kNumberOfColors; ++i)
     {
-      if (TString(TSkinColors::SColorKey(i)) == TString(pName))
+      if (std::strcmp(TSkinColors::SColorKey(i), pName) == 0)
       {
         return pColors->Color(i).Value();
       }
@@ -56,9 +31,26 @@ namespace
   }
 }
 
-bool gViewRectContains(const TRectT<int>& Outer, const TRectT<int>& Inner)
+bool TView::SRectContains(const TRectT<int>& Outer, const TRectT<int>& Inner)
 {
-  return SContains(Outer, Inner);
+  if (Outer.IsEmpty() || Inner.IsEmpty())
+  {
+    return false;
+  }
+  const int Right = Inner.Left() + Inner.Width() - 1;
+  const int Bottom = Inner.Top() + Inner.Height() - 1;
+  return Inner.Left() >= Outer.Left() && Inner.Top() >= Outer.Top() &&
+    Right < Outer.Right() && Bottom < Outer.Bottom();
+}
+
+TClipRectRestorer::TClipRectRestorer(TSurface* pSurface)
+  : mpSurface(pSurface), mClip(pSurface->ClipRect())
+{
+}
+
+TClipRectRestorer::~TClipRectRestorer()
+{
+  mpSurface->SetClipRect(mClip);
 }
 
 TView::TView()
@@ -452,7 +444,7 @@ bool TView::IsOpaqueIn(const TRectT<int>& Rect) const
   for (int i = 0; i < mSubviews.Size(); ++i)
   {
     const TView* pSubview = mSubviews[i];
-    if (pSubview->mVisible && SContains(pSubview->mVisibleRect, Rect) &&
+    if (pSubview->mVisible && SRectContains(pSubview->mVisibleRect, Rect) &&
       pSubview->IsOpaqueIn(Rect))
     {
       return true;
@@ -473,7 +465,7 @@ void TView::DrawTree(TSurface* pSurface)
   {
     return;
   }
-  const TClipRestorer Restorer(pSurface);
+  const TClipRectRestorer Restorer(pSurface);
   pSurface->IntersectClipRect(mVisibleRect);
   if (mDrawOrder == 1)
   {
@@ -482,7 +474,7 @@ void TView::DrawTree(TSurface* pSurface)
     for (int i = 0; i < mSubviews.Size() && !Covered; ++i)
     {
       const TView* pSubview = mSubviews[i];
-      if (pSubview->mVisible && SContains(pSubview->mVisibleRect, Current) &&
+      if (pSubview->mVisible && SRectContains(pSubview->mVisibleRect, Current) &&
         pSubview->IsOpaqueIn(Current))
       {
         Covered = true;

@@ -166,6 +166,9 @@ public:
 
   int UpdateLockCount() const { return mUpdateLockCount; }
 
+  // Whether Inner's top-left and bottom-right pixels lie in Outer.
+  static bool SRectContains(const TRectT<int>& Outer, const TRectT<int>& Inner);
+
 protected:
   void SetParent(TView* pParent);
   bool UpdateAbsolutePosition(const TPointT<int>& ParentAbsolutePosition);
@@ -197,6 +200,22 @@ private:
   TFunctionPtr<void> TimerFunction();
   void BroadcastAttachedToMainFrame();
   static void SAddLinkedValueToView(TView* pView, TLinkedViewValueBase* pValue);
+};
+
+// Restores a surface's clip rectangle at the end of a drawing step, also
+// when drawing throws.
+class TClipRectRestorer
+{
+public:
+  explicit TClipRectRestorer(TSurface* pSurface);
+  ~TClipRectRestorer();
+
+  TClipRectRestorer(const TClipRectRestorer&) = delete;
+  TClipRectRestorer& operator=(const TClipRectRestorer&) = delete;
+
+private:
+  TSurface* mpSurface;
+  TRectT<int> mClip;
 };
 
 // Suspends a view's invalidation for its scope and invalidates the view
