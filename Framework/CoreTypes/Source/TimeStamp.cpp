@@ -1,5 +1,28 @@
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 
+#include <atomic>
+
+namespace
+{
+  std::atomic<TTimeStamp::TPClock> spClock(nullptr);
+
+  void SNow(timespec* pNow)
+  {
+    if (const TTimeStamp::TPClock pClock = spClock.load(std::memory_order_relaxed))
+    {
+      pClock(pNow);
+      return;
+    }
+    // The monotonic clock cannot fail with a valid clock id and buffer.
+    ::clock_gettime(CLOCK_MONOTONIC, pNow);
+  }
+}
+
+void TTimeStamp::SSetClock(TPClock pClock)
+{
+  spClock.store(pClock, std::memory_order_relaxed);
+}
+
 TTimeStamp::TTimeStamp()
 {
   Start();
@@ -7,14 +30,13 @@ TTimeStamp::TTimeStamp()
 
 void TTimeStamp::Start()
 {
-  // The monotonic clock cannot fail with a valid clock id and buffer.
-  ::clock_gettime(CLOCK_MONOTONIC, &mStart);
+  SNow(&mStart);
 }
 
 float TTimeStamp::DiffInMs() const
 {
   timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  SNow(&now);
 
   const double ms =
     static_cast<double>(now.tv_sec - mStart.tv_sec) * 1000.0 +

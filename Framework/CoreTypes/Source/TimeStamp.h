@@ -14,6 +14,11 @@ public:
   // Milliseconds since the last Start, with fractions.
   float DiffInMs() const;
 
+  // Where every stamp reads the time; null (the default) reads the
+  // monotonic clock. Tests install a clock they advance themselves.
+  typedef void (*TPClock)(timespec* pNow);
+  static void SSetClock(TPClock pClock);
+
 private:
   timespec mStart;
 };

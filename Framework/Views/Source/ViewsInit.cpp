@@ -3,6 +3,8 @@
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/LengthPolicy.h"
+#include "Framework/Views/Source/View.h"
 
 void ViewsInit()
 {
@@ -20,10 +22,13 @@ void ViewsInit()
     TSingleton<TBaseViewsPrefs>::SDestroy();
     throw;
   }
+  TLengthPolicy::SInit();
+  TView::SInstallLinkedValueHook();
 }
 
 void ViewsExit()
 {
+  TLengthPolicy::SExit();
   TSingleton<TSkinColors>::SDestroy();
   TSingleton<TBaseViewsPrefs>::SDestroy();
 }

@@ -1,0 +1,239 @@
+#include "Framework/Views/Source/MainFrameView.h"
+
+#include "Framework/Graphics/Source/Surface.h"
+#include "Framework/Skin/Source/SkinColors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+  // Restores the scale factor and the clip rectangle, also when a fill
+  // throws.
+  class TScaleAndClipRestorer
+  {
+  public:
+    explicit TScaleAndClipRestorer(TSurface* pSurface)
+      : mpSurface(pSurface), mScale(pSurface->ScaleFactor()), mClip(pSurface->ClipRect()) { }
+    ~TScaleAndClipRestorer() { mpSurface->SetScaleFactorAndClipRect(mScale, mClip); }
+
+    TScaleAndClipRestorer(const TScaleAndClipRestorer&) = delete;
+    TScaleAndClipRestorer& operator=(const TScaleAndClipRestorer&) = delete;
+
+  private:
+    TSurface* mpSurface;
+    TFraction mScale;
+    TRectT<int> mClip;
+  };
+
+  long long SArea(const TRectT<int>& Rect)
+  {
+    return (long long)Rect.Width() * Rect.Height();
+  }
+
+  TColor SMainBackColor()
+  {
+    TSkinColors* pColors = TSkinColors::SInstance();
+    return pColors ? pColors->Color(0).Value() : TSkinColors::SDefaultColor(0);
+  }
+}
+
+TMainFrameWindowLink::~TMainFrameWindowLink() = default;
+
+TMainFrameView::TMainFrameView()
+  : mpWindow(nullptr)
+{
+  mpMainFrameView = this;
+}
+
+TMainFrameView::~TMainFrameView() = default;
+
+void TMainFrameView::AttachToWindow(TMainFrameWindowLink* pWindow)
+{
+  mpWindow = pWindow;
+  OnAttachedToWindow();
+}
+
+void TMainFrameView::DetachFromWindow(TMainFrameView* pReplacement)
+{
+  OnDetachingFromWindow(pReplacement);
+  mpWindow = nullptr;
+}
+
+// Dirty rectangles
+
+void TMainFrameView::AddDirtyRect(const TRectT<int>& Rect)
+{
+  if (Rect.Width() <= 0 || Rect.Height() <= 0)
+  {
+    return;
+  }
+  for (int i = 0; i < mDirtyRects.Size(); ++i)
+  {
+    if (SRectContains(mDirtyRects[i], Rect))
+    {
+      return;
+    }
+    if (SRectContains(Rect, mDirtyRects[i]))
+    {
+      mDirtyRects[i] = Rect;
+      return;
+    }
+  }
+  mDirtyRects.Append(Rect);
+}
+
+void TMainFrameView::PruneDirtyRects()
+{
+  if (mDirtyRects.Size() < 2)
+  {
+    return;
+  }
+  std::stable_sort(mDirtyRects.begin(), mDirtyRects.end(),
+    [](const TRectT<int>& A, const TRectT<int>& B) { return SArea(A) > SArea(B); });
+  for (int i = 0; i < mDirtyRects.Size(); ++i)
+  {
+    for (int j = mDirtyRects.Size() - 1; j > i; --j)
+    {
+      if (SRectContains(mDirtyRects[i], mDirtyRects[j]))
+      {
+        mDirtyRects.Delete(j);
+      }
+    }
+  }
+}
+
+TList<TRectT<int> > TMainFrameView::DrawDirtyRects(TSurface* pSurface)
+{
+  if (!mDirtyRects.IsEmpty())
+  {
+    PruneDirtyRects();
+  }
+  const float Dim = mpWindow ? mpWindow->ContentOpacity() : 1.0f;
+  for (int i = 0; i < mDirtyRects.Size(); ++i)
+  {
+    const TClipRectRestorer Restorer(pSurface);
+    pSurface->SetClipRect(mDirtyRects[i]);
+    DrawTree(pSurface);
+    if (Dim < 1.0f)
+    {
+      // Rounded to the surface's 8-bit weights, so that a factor of 0.6
+      // leaves exactly 60 % of white.
+      const float Opacity = std::floor((1.0f - Dim) * 255.0f + 0.5f) / 255.0f;
+      pSurface->FillRect(mDirtyRects[i], TColor(0, 0, 0), Opacity);
+    }
+  }
+  TList<TRectT<int> > Drawn(mDirtyRects);
+  mDirtyRects.DeleteRange(0, mDirtyRects.Size());
+  return Drawn;
+}
+
+void TMainFrameView::Draw(TSurface* pSurface)
+{
+  const TScaleAndClipRestorer Restorer(pSurface);
+  const TFraction Scale = pSurface->ScaleFactor();
+  TRectT<int> ViewRect(0, 0, mSize.X(), mSize.Y());
+  pSurface->SwitchToPixelCoordinates(&ViewRect);
+  const TPointT<int> SurfaceSize = pSurface->Size();
+  const int ScaledWidth = mSize.X() * Scale.Numerator() / Scale.Denominator();
+  const int ScaledHeight = mSize.Y() * Scale.Numerator() / Scale.Denominator();
+  const int ExcessX = SurfaceSize.X() - ScaledWidth;
+  const int ExcessY = SurfaceSize.Y() - ScaledHeight;
+  if (ExcessX > 0 || ExcessY > 0)
+  {
+    const TClipRectRestorer ClipRestorer(pSurface);
+    pSurface->SetClipRect(TRectT<int>(0, 0, SurfaceSize.X(), SurfaceSize.Y()));
+    const TColor Back = SMainBackColor();
+    if (ExcessX > 0)
+    {
+      pSurface->FillRect(TRectT<int>(ViewRect.Width(), 0, ExcessX, SurfaceSize.Y()), Back, 1.0f);
+    }
+    if (ExcessY > 0)
+    {
+      pSurface->FillRect(TRectT<int>(0, ViewRect.Height(), SurfaceSize.X(), ExcessY), Back, 1.0f);
+    }
+  }
+}
+
+// Keys
+
+bool TMainFrameView::OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat)
+{
+  if (Key.IsModifierKey())
+  {
+    SetModifierKeys(Key.Modifiers());
+  }
+  if (mpWindow)
+  {
+    const TPtr<TFocusRootView> pFocused(FocusedView());
+    if (pFocused && pFocused.Object() != this)
+    {
+      if (mpWindow->ProcessKeyBinding(pFocused->KeyCommandTypeInfo(), Key, Type, IsAutoRepeat))
+      {
+        return true;
+      }
+      if (pFocused->HandleKeyboardEvent(TKeyboardKey(Key), Type, IsAutoRepeat))
+      {
+        return true;
+      }
+    }
+    if (mpWindow->ProcessKeyBinding(KeyCommandTypeInfo(), Key, Type, IsAutoRepeat))
+    {
+      return true;
+    }
+  }
+  return TFocusRootView::OnKey(Key, Type, IsAutoRepeat);
+}
+
+// Activation
+
+void TMainFrameView::RestoreFocus()
+{
+  OnWindowActivated();
+  if (TFocusRootView* pPrevious = PreviousFocusView())
+  {
+    const TPtr<TFocusRootView> pOld(FocusedView());
+    const TPtr<TFocusRootView> pNew(pPrevious);
+    mpFocusedView = pNew.Object();
+    mpPreviousFocusView = nullptr;
+    if (pOld.Object() != pNew.Object())
+    {
+      if (pOld)
+      {
+        pOld->SetFocusState(pOld, pNew, false);
+        pOld->InvalidateFocusFrame();
+      }
+      pNew->SetFocusState(pOld, pNew, true);
+      pNew->InvalidateFocusFrame();
+    }
+  }
+  else if (!FocusedView())
+  {
+    TFocusRootView* pDefault = DefaultFocusView();
+    mpFocusedView = pDefault;
+    if (pDefault)
+    {
+      pDefault->SetFocusState(nullptr, pDefault, true);
+      pDefault->InvalidateFocusFrame();
+    }
+  }
+}
+
+void TMainFrameView::SaveFocus(TWindow* pNewActiveWindow)
+{
+  OnWindowDeactivated(pNewActiveWindow);
+  TFocusRootView* pFocused = FocusedView();
+  if (!pFocused)
+  {
+    return;
+  }
+  mpPreviousFocusView = pFocused;
+  if (pNewActiveWindow && mpWindow && mpWindow->IsOwnPopupWindow(pNewActiveWindow))
+  {
+    return;
+  }
+  const TPtr<TFocusRootView> pHold(pFocused);
+  mpFocusedView = nullptr;
+  pFocused->SetFocusState(pFocused, nullptr, false);
+  pFocused->InvalidateFocusFrame();
+}
