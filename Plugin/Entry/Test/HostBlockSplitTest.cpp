@@ -23,8 +23,9 @@ namespace {
 
 const int kNumberOfPrograms = 16;
 // Devices left out of the bank: their sequences off, their Randomizer
-// weights 0.
-const int kLeftOut[] = { 5, 10 };
+// weights 0. The Stretcher's grain jitter is meant to differ from run to
+// run.
+const int kLeftOut[] = { 5 };
 const double kTempo = 120.0;
 
 struct TMidi
@@ -41,9 +42,8 @@ uint32_t gNext(uint32_t& rState)
   return rState >> 8;
 }
 
-// A randomised bank as a new instance makes it, without the Stretcher,
-// whose grain jitter is meant to differ from run to run, and without the
-// Shuffler, whose slices still depend on where the blocks end.
+// A randomised bank as a new instance makes it, without the devices left
+// out.
 std::vector<char> gMakeBank()
 {
   TVstTestHost Host;
@@ -248,8 +248,9 @@ void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank)
 
 } // namespace
 
-// A bank that a new instance once randomised (every effect but the two left
-// out plays in it), kept beside this file.
+// A bank that a new instance once randomised (every effect but the one left
+// out plays in it), kept beside this file. Among others it switches a
+// program while the Gater plays in a scene of another time mode.
 TEST(THostBlockSplitTest, NoisyHostPositionsGiveTheSameOutputForEveryBlockSplit)
 {
   const std::filesystem::path Path =
@@ -261,10 +262,8 @@ TEST(THostBlockSplitTest, NoisyHostPositionsGiveTheSameOutputForEveryBlockSplit)
   gExpectTheSameOutputForEveryBlockSplit(Bank);
 }
 
-// A new random bank every run. Some banks still give output that depends on
-// the block split (for example from sample 725 on at 44.1 kHz); disabled
-// until the devices behind it are found.
-TEST(THostBlockSplitTest, DISABLED_RandomBanksGiveTheSameOutputForEveryBlockSplit)
+// A new random bank every run.
+TEST(THostBlockSplitTest, RandomBanksGiveTheSameOutputForEveryBlockSplit)
 {
   gExpectTheSameOutputForEveryBlockSplit(gMakeBank());
 }
