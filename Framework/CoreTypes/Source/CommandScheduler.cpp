@@ -72,9 +72,21 @@ void TCommandScheduler::AddCommand(TCommand* pCommand, int delay)
     return;
   }
 
-  pCommand->IncRef();
+  Insert(pCommand, mCurrentTime + delay);
+}
 
-  const int64_t time = mCurrentTime + delay;
+void TCommandScheduler::QueueCommand(TCommand* pCommand, int delay)
+{
+  if (pCommand == nullptr)
+  {
+    return;
+  }
+  Insert(pCommand, mCurrentTime + std::max(delay, 0));
+}
+
+void TCommandScheduler::Insert(TCommand* pCommand, int64_t time)
+{
+  pCommand->IncRef();
   pCommand->SetScheduleTime(time);
 
   if (mpFirstCommand == nullptr || time < mpFirstCommand->ScheduleTime())

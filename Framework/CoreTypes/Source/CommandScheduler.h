@@ -28,6 +28,11 @@ public:
   // once; else it runs when the clock reaches now + delay, after the
   // commands already scheduled for that time.
   void AddCommand(TCommand* pCommand, int delay);
+  // The same, but a delay below 1 runs the command in the next
+  // ProcessCommands, after the commands already due now: input that
+  // arrives at the start of a block then keeps its order against them, as
+  // it does anywhere else in a block.
+  void QueueCommand(TCommand* pCommand, int delay);
 
   // Removes and releases (without running) every scheduled command the
   // match accepts.
@@ -48,6 +53,9 @@ public:
   bool IsEmpty() const { return mpFirstCommand == nullptr; }
 
 private:
+  // Takes the only reference; runs after the commands of the same time.
+  void Insert(TCommand* pCommand, int64_t time);
+
   int64_t mCurrentTime;
   int32_t mTimeToNextCommand;
   TCommand* mpFirstCommand;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -139,6 +140,48 @@ TEST_F(TCommandSchedulerTest, CommandAtTheEndOfABlockRunsAtTheStartOfTheNext)
   EXPECT_EQ(mpScheduler->ProcessCommands(256), 256);
   ASSERT_EQ(ranAt.size(), 1u);
   EXPECT_EQ(ranAt[0], 256);
+}
+
+// Input queued at the start of a block keeps its place behind a command
+// already due then, as it does for any later sample: the order of equal
+// times must not depend on where a block begins.
+TEST_F(TCommandSchedulerTest, QueuedCommandsKeepTheirOrderAtTheStartOfABlock)
+{
+  for (int split : {256, 200})
+  {
+    SCOPED_TRACE(split);
+    mpScheduler = new TCommandScheduler();
+    std::string log;
+    std::vector<int64_t> ranAt;
+    mpScheduler->AddCommand(new TTaggedProbe('s', log), 256);
+
+    int rendered = 0;
+    while (rendered < 512)
+    {
+      const int block = std::min(split, 512 - rendered);
+      if (rendered <= 256 && 256 < rendered + block)
+      {
+        // The event of sample 256, at its offset in this block.
+        mpScheduler->QueueCommand(new TTaggedProbe('m', log), 256 - rendered);
+        mpScheduler->QueueCommand(ClockProbe(ranAt), 256 - rendered);
+      }
+      for (int done = 0; done < block; )
+      {
+        done += mpScheduler->ProcessCommands(block - done);
+      }
+      rendered += block;
+    }
+    EXPECT_EQ(log, "sm");
+    EXPECT_EQ(ranAt, std::vector<int64_t>({256}));
+    EXPECT_TRUE(mpScheduler->IsEmpty());
+  }
+
+  // Below 0 counts as now.
+  std::vector<int64_t> ranAt;
+  mpScheduler->QueueCommand(ClockProbe(ranAt), -5);
+  EXPECT_TRUE(ranAt.empty());
+  EXPECT_EQ(mpScheduler->ProcessCommands(10), 10);
+  EXPECT_EQ(ranAt, std::vector<int64_t>({mpScheduler->CurrentTime() - 10}));
 }
 
 TEST_F(TCommandSchedulerTest, CommandScheduledByACommandShortensTheSubBlock)

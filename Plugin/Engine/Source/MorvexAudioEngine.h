@@ -133,6 +133,8 @@ public:
   int PickRandomDevice(int Index);
   void RefillRandomTable(int Seed);
   void StartSequencer();
+  // The sequencer position in whole beats, as the Shuffler's seed takes it.
+  int WholeSequencerBeats() const;
   // Stops the sequencer and fades out every effect. The pick is kept.
   void Stop();
 

@@ -72,11 +72,6 @@ void TMorvexAudioEngine::Process(const TList<float*>& LeftInputs,
 void TMorvexAudioEngine::ProcessSubBlocks(float* pLeft, float* pRight, int Frames,
   const TTransportInfo* pTransport)
 {
-  if (mpMasterDspDevice)
-  {
-    mpMasterDspDevice->PreProcess(pLeft, pRight, Frames);
-  }
-
   if (pTransport)
   {
     UpdateTransport(*pTransport);
@@ -91,18 +86,23 @@ void TMorvexAudioEngine::ProcessSubBlocks(float* pLeft, float* pRight, int Frame
     // tells how far the audio may run until the next command.
     const int Count = mpScheduler->ProcessCommands(Remaining);
 
+    // The master stage runs per sub-block: a program change inside the
+    // block takes its master values from its own sample on.
+    if (mpMasterDspDevice)
+    {
+      mpMasterDspDevice->PreProcess(pSubLeft, pSubRight, Count);
+    }
     ProcessDevices(pSubLeft, pSubRight, Count);
+    if (mpMasterDspDevice)
+    {
+      mpMasterDspDevice->Process(pSubLeft, pSubRight, Count);
+    }
 
     AdvanceClocks(Count);
 
     pSubLeft += Count;
     pSubRight += Count;
     Remaining -= Count;
-  }
-
-  if (mpMasterDspDevice)
-  {
-    mpMasterDspDevice->Process(pLeft, pRight, Frames);
   }
 }
 

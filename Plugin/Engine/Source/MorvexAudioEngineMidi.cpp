@@ -18,9 +18,11 @@ void TMorvexAudioEngine::ScheduleMidiEvents(const TMidiEventList& Events)
 
   const TLockedSection Section(this);
 
+  // Queued also at offset 0: run at once they would overtake a step due at
+  // the same sample, and the order would depend on where the block starts.
   for (int i = 0; i < Events.Size(); ++i)
   {
-    mpScheduler->AddCommand(new TMorvexMidiEventCommand(this, Events[i]),
+    mpScheduler->QueueCommand(new TMorvexMidiEventCommand(this, Events[i]),
       Events[i].mSampleOffset);
   }
 }

@@ -284,6 +284,23 @@ void TMorvexAudioEngine::RefillRandomTable(int Seed)
   }
 }
 
+int TMorvexAudioEngine::WholeSequencerBeats() const
+{
+  // A start a hair before a beat (the host's rounding noise) is on it: the
+  // Shuffler's pattern must not depend on that noise.
+  const double Beats = (double)NumberOfBeats();
+  double Whole = std::floor(mSequencerPosition);
+  if (!std::isfinite(Whole))
+  {
+    return 0;
+  }
+  if ((1.0 - (mSequencerPosition - Whole)) * mSamplesPerBeat < kBoundaryTolerance)
+  {
+    Whole = SWrap(Whole + 1.0, Beats);
+  }
+  return (int)Whole;
+}
+
 void TMorvexAudioEngine::StartSequencer()
 {
   mpScheduler->RemoveCommands(TMorvexNewSceneCommandMatch(-1));
@@ -311,7 +328,7 @@ void TMorvexAudioEngine::StartSequencer()
   if (mpShufflerDspDevice)
   {
     const int Seed = mpPlayingScene ? mpPlayingScene->Seed().Value() : 0;
-    mpShufflerDspDevice->SeedRandom(SAddWrapping((int)mSequencerPosition, Seed));
+    mpShufflerDspDevice->SeedRandom(SAddWrapping(WholeSequencerBeats(), Seed));
   }
 
   OnNewStep();

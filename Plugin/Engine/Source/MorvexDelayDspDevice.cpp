@@ -119,7 +119,9 @@ void TMorvexDelayDspDevice::OnSceneParametersApplied()
   {
     const int Mode = (int)mpTimeModeConverter->ValueToDisplay(
       SceneValue(pScene, TModel::kTimeModeOffset));
-    const float Division = mpTimeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeOffset));
+    // Quantised by the scene's own mode, as the model's flag will be.
+    const float Division = mpTimeConverter->ValueToDisplay(
+      SceneValue(pScene, TModel::kTimeOffset), Mode != TMorvexDevice::kTimeModeFree);
     const float Spread = SceneValue(pScene, TModel::kSpreadOffset);
     if (Mode != mTimeMode || Division != mDivision || Spread != mSpread)
     {

@@ -145,8 +145,9 @@ void TMorvexGaterDspDevice::OnSceneParametersApplied()
   {
     const int Mode = (int)mpTimeModeConverter->ValueToDisplay(
       SceneValue(pScene, TModel::kTimeModeOffset));
+    // Quantised by the scene's own mode, as the model's flag will be.
     const float Division = mpStepTimeConverter->ValueToDisplay(
-      SceneValue(pScene, TModel::kStepTimeOffset));
+      SceneValue(pScene, TModel::kStepTimeOffset), Mode != TMorvexDevice::kTimeModeFree);
     if (Mode != mTimeMode || Division != mDivision)
     {
       mTimeMode = Mode;

@@ -143,13 +143,15 @@ void TMorvexLofiDspDevice::OnSceneParametersApplied()
     mFrequency = (double)mpFrequencyConverter->ValueToDisplay(
       SceneValue(pScene, TModel::kFrequencyOffset));
   }
-  if (mpBitDepthConverter)
-  {
-    mBitDepth = mpBitDepthConverter->ValueToDisplay(SceneValue(pScene, TModel::kBitDepthOffset));
-  }
   if (mpTypeConverter)
   {
     mType = (int)mpTypeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTypeOffset));
+  }
+  if (mpBitDepthConverter)
+  {
+    // Whole bits for the scene's own type, as the model's flag will be.
+    mBitDepth = mpBitDepthConverter->ValueToDisplay(SceneValue(pScene, TModel::kBitDepthOffset),
+      mType == kTypeUnsigned);
   }
 
   mFMDepth = SceneValue(pScene, TModel::kFMDepthOffset);

@@ -8,7 +8,7 @@ TMorvexMasterDspDevice::TMorvexMasterDspDevice(TMorvexDevice* pDeviceModel,
 
 void TMorvexMasterDspDevice::Process(float* pLeft, float* pRight, int Frames)
 {
-  // The master values are program settings, read afresh for every block;
+  // The master values are program settings, read afresh for every sub-block;
   // the ramps glide towards them.
   TMorvexProgram* pProgram = Program();
   if (pProgram)

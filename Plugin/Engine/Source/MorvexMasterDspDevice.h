@@ -2,9 +2,9 @@
 
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 
-// The master stage (kMasterDeviceIndex). The engine hands it the whole
-// block twice: PreProcess before the first sub-block keeps the dry copy,
-// Process after the last one mixes the processed block with it by the
+// The master stage (kMasterDeviceIndex). The engine hands it every
+// sub-block twice: PreProcess before the effects keeps the dry copy,
+// Process after them mixes the processed sub-block with it by the
 // playing program's master mix, pans, scales and, when the program asks for
 // it, soft-clips. No effect, filter, de-click or scene parameters run here.
 class TMorvexMasterDspDevice : public TMorvexDspDevice

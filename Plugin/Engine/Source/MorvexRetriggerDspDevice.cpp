@@ -188,12 +188,14 @@ void TMorvexRetriggerDspDevice::OnSceneParametersApplied()
   {
     const int Mode = (int)mTimeModeConverter->ValueToDisplay(
       SceneValue(pScene, TModel::kTimeModeOffset));
+    // Quantised by the scene's own mode, as the models' flags will be.
+    const bool Quantized = Mode != TMorvexDevice::kTimeModeFree;
     const float Initial = mInitialSpeedConverter->ValueToDisplay(
-      SceneValue(pScene, TModel::kInitialSpeedOffset));
+      SceneValue(pScene, TModel::kInitialSpeedOffset), Quantized);
     const float Final = mFinalSpeedConverter->ValueToDisplay(
-      SceneValue(pScene, TModel::kFinalSpeedOffset));
+      SceneValue(pScene, TModel::kFinalSpeedOffset), Quantized);
     const float Transition = mTransitionConverter->ValueToDisplay(
-      SceneValue(pScene, TModel::kTransitionOffset));
+      SceneValue(pScene, TModel::kTransitionOffset), Quantized);
 
     if (Mode != mTimeMode || Initial != mInitialSpeed || Final != mFinalSpeed ||
         Transition != mTransition)

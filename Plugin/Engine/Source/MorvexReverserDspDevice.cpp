@@ -117,7 +117,9 @@ void TMorvexReverserDspDevice::OnSceneParametersApplied()
   {
     const int Mode =
       (int)mTimeModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeModeOffset));
-    const float Time = mTimeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeOffset));
+    // Quantised by the scene's own mode, as the model's flag will be.
+    const float Time = mTimeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeOffset),
+      Mode != TMorvexDevice::kTimeModeFree);
     if (Mode != mTimeMode || Time != mTime)
     {
       mTimeMode = Mode;

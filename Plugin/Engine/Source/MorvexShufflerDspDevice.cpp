@@ -311,7 +311,9 @@ void TMorvexShufflerDspDevice::ChooseSlice()
   const float Smaller = (mMinTime < mMaxTime) ? mMinTime : mMaxTime;
   const float Larger = (mMinTime < mMaxTime) ? mMaxTime : mMinTime;
   const float Time = (float)mRandom->NextValue() * (Larger - Smaller) + Smaller;
-  const float BeatTime = mTimeConverter ? mTimeConverter->ValueToDisplay(Time) : 4.0f;
+  // Quantised by the scene's own mode, as the model's flag will be.
+  const float BeatTime = mTimeConverter ?
+    mTimeConverter->ValueToDisplay(Time, mTimeMode != TMorvexDevice::kTimeModeFree) : 4.0f;
 
   double Bar = 4.0 * mSamplesPerBeat;
   if (mTimeMode == TMorvexDevice::kTimeModeTriplet)

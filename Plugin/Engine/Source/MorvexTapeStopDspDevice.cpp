@@ -158,8 +158,12 @@ void TMorvexTapeStopDspDevice::OnSceneParametersApplied()
 
   // New times wait for the next phase start; the play mode counts at once.
   mTimeMode = (int)mTimeModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTimeModeOffset));
-  mSlowDown = mSlowDownConverter->ValueToDisplay(SceneValue(pScene, TModel::kSlowDownOffset));
-  mSpeedUp = mSpeedUpConverter->ValueToDisplay(SceneValue(pScene, TModel::kSpeedUpOffset));
+  // Quantised by the scene's own mode, as the model's flag will be.
+  const bool Quantized = mTimeMode != TMorvexDevice::kTimeModeFree;
+  mSlowDown = mSlowDownConverter->ValueToDisplay(SceneValue(pScene, TModel::kSlowDownOffset),
+    Quantized);
+  mSpeedUp = mSpeedUpConverter->ValueToDisplay(SceneValue(pScene, TModel::kSpeedUpOffset),
+    Quantized);
   mPlayMode = (int)mPlayModeConverter->ValueToDisplay(SceneValue(pScene, TModel::kPlayModeOffset));
 }
 

@@ -67,8 +67,13 @@ float TMorvexValueConverter::SClampToUnit(float Value)
 
 float TMorvexValueConverter::ValueToDisplay(float Value) const
 {
+  return ValueToDisplay(Value, IsQuantized());
+}
+
+float TMorvexValueConverter::ValueToDisplay(float Value, bool Quantized) const
+{
   float Display = mRangeMin + (mRangeMax - mRangeMin) * Value;
-  if (IsQuantized())
+  if (Quantized)
   {
     Display = SRound(Display);
   }
@@ -211,10 +216,10 @@ TMorvexPowerOfTwoValueConverter::TMorvexPowerOfTwoValueConverter(float RangeMin,
 {
 }
 
-float TMorvexPowerOfTwoValueConverter::ValueToDisplay(float Value) const
+float TMorvexPowerOfTwoValueConverter::ValueToDisplay(float Value, bool Quantized) const
 {
   float Exponent = mLog2Min + (mLog2Max - mLog2Min) * Value;
-  if (IsQuantized())
+  if (Quantized)
   {
     Exponent = SRound(Exponent);
   }

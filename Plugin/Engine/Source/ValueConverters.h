@@ -31,6 +31,10 @@ public:
   // Normalised value to display units and back.
   virtual float ValueToDisplay(float Value) const;
   virtual float DisplayToValue(float DisplayValue) const;
+  // The same with the quantisation given instead of the flag: a DSP device
+  // takes it from the scene it plays, which the flag (set by the models on
+  // their own thread) follows only some time later.
+  virtual float ValueToDisplay(float Value, bool Quantized) const;
 
   // Quantised converters work with whole numbers (or whole powers of two).
   // Written by the device models, read by the DSP devices.
@@ -83,6 +87,7 @@ public:
   // to the text wins over an earlier one that only begins with it.
   bool TextToValue(const TString& Text, float& Value) const override;
   float ValueToDisplay(float Value) const override;
+  float ValueToDisplay(float Value, bool Quantized) const override { return ValueToDisplay(Value); }
   float DisplayToValue(float DisplayValue) const override;
 
 private:
@@ -99,8 +104,10 @@ public:
   TMorvexPowerOfTwoValueConverter(float RangeMin, float RangeMax, const TString& Unit,
     const TString& Prefix, const TString& DisplayFormat, const TString& EditFormat);
 
+  using TMorvexValueConverter::ValueToDisplay;
+
   TString ValueToText(float Value) const override;
-  float ValueToDisplay(float Value) const override;
+  float ValueToDisplay(float Value, bool Quantized) const override;
   float DisplayToValue(float DisplayValue) const override;
 
 protected:
@@ -133,6 +140,7 @@ public:
   // Neither clamped nor quantised; display values above the range give
   // values above 1.
   float ValueToDisplay(float Value) const override;
+  float ValueToDisplay(float Value, bool Quantized) const override { return ValueToDisplay(Value); }
   float DisplayToValue(float DisplayValue) const override;
 };
 

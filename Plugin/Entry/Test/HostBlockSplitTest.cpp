@@ -23,8 +23,9 @@ namespace {
 
 const int kNumberOfPrograms = 16;
 // Devices left out of the bank: their sequences off, their Randomizer
-// weights 0.
-const int kLeftOut[] = { 5, 10 };
+// weights 0. The Stretcher's grain jitter is meant to differ from run to
+// run.
+const int kLeftOut[] = { 5 };
 const double kTempo = 120.0;
 
 struct TMidi
@@ -41,9 +42,8 @@ uint32_t gNext(uint32_t& rState)
   return rState >> 8;
 }
 
-// A randomised bank as a new instance makes it, without the Stretcher,
-// whose grain jitter is meant to differ from run to run, and without the
-// Shuffler, whose slices still depend on where the blocks end.
+// A randomised bank as a new instance makes it, without the devices left
+// out.
 std::vector<char> gMakeBank()
 {
   TVstTestHost Host;
@@ -246,25 +246,63 @@ void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank)
   }
 }
 
-} // namespace
-
-// A bank that a new instance once randomised (every effect but the two left
-// out plays in it), kept beside this file.
-TEST(THostBlockSplitTest, NoisyHostPositionsGiveTheSameOutputForEveryBlockSplit)
+std::vector<char> gReadFixedBank()
 {
   const std::filesystem::path Path =
     std::filesystem::path(__FILE__).parent_path() / "HostBlockSplitBank.xml";
   std::ifstream File(Path, std::ios::binary);
-  ASSERT_TRUE(File.good()) << Path;
-  const std::vector<char> Bank((std::istreambuf_iterator<char>(File)),
+  EXPECT_TRUE(File.good()) << Path;
+  return std::vector<char>((std::istreambuf_iterator<char>(File)),
     std::istreambuf_iterator<char>());
-  gExpectTheSameOutputForEveryBlockSplit(Bank);
 }
 
-// A new random bank every run. Some banks still give output that depends on
-// the block split (for example from sample 725 on at 44.1 kHz); disabled
-// until the devices behind it are found.
-TEST(THostBlockSplitTest, DISABLED_RandomBanksGiveTheSameOutputForEveryBlockSplit)
+} // namespace
+
+// A bank that a new instance once randomised (every effect but the one left
+// out plays in it), kept beside this file. Among others it switches a
+// program while the Gater plays in a scene of another time mode.
+TEST(THostBlockSplitTest, NoisyHostPositionsGiveTheSameOutputForEveryBlockSplit)
+{
+  gExpectTheSameOutputForEveryBlockSplit(gReadFixedBank());
+}
+
+// The song switches to program 3 at sample 14700 (44.1 kHz), inside a block
+// for both splits: its own master mix and volume count from that sample on.
+TEST(THostBlockSplitTest, ProgramChangeInsideABlockTakesItsMasterValuesFromItsSample)
+{
+  const std::vector<char> Fixed = gReadFixedBank();
+  std::string Text(Fixed.begin(), Fixed.end());
+  const size_t Program = Text.find("<Program3>");
+  ASSERT_NE(Program, std::string::npos);
+  for (const char* pTag : { "MasterMix", "MasterVolume" })
+  {
+    const std::string Open = std::string("<") + pTag + ">";
+    const size_t Start = Text.find(Open, Program);
+    const size_t End = Text.find("</", Start);
+    ASSERT_NE(End, std::string::npos);
+    Text.replace(Start + Open.size(), End - Start - Open.size(), "0.25");
+  }
+  const std::vector<char> Bank(Text.begin(), Text.end());
+
+  const int64_t Frames = 44100;
+  const std::vector<float> Whole = gRender(Bank, 44100, Frames, { 1024 }, kBillionths, 1);
+  const std::vector<float> Split = gRender(Bank, 44100, Frames, { 64 }, kBillionths, 2);
+  const int64_t Difference = gFirstDifference(Split, Whole);
+  EXPECT_EQ(Difference, -1) << "first difference at sample " << (Difference % Frames);
+  // The new master values really play: quieter after the switch.
+  const std::vector<float> Plain = gRender(Fixed, 44100, Frames, { 1024 }, kBillionths, 1);
+  double Energy = 0.0;
+  double PlainEnergy = 0.0;
+  for (int64_t i = 14800; i < 30000; ++i)
+  {
+    Energy += (double)Whole[(size_t)i] * (double)Whole[(size_t)i];
+    PlainEnergy += (double)Plain[(size_t)i] * (double)Plain[(size_t)i];
+  }
+  EXPECT_LT(Energy, 0.8 * PlainEnergy);
+}
+
+// A new random bank every run.
+TEST(THostBlockSplitTest, RandomBanksGiveTheSameOutputForEveryBlockSplit)
 {
   gExpectTheSameOutputForEveryBlockSplit(gMakeBank());
 }
