@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,40 +15,11 @@
 //
 //   MorvexChunkDump OUTPUT --bank FILE... --program FILE...
 
-#ifndef MORVEX_PLUGIN_PATH
-#define MORVEX_PLUGIN_PATH "Morvex2.so"
-#endif
-#ifndef MORVEX_BANK_CHUNK_PATH
-#define MORVEX_BANK_CHUNK_PATH "randomized"
-#endif
+// MORVEX_PLUGIN_PATH and MORVEX_BANK_CHUNK_PATH come from the build.
 
 namespace
 {
   using namespace AVstSdk;
-
-  std::vector<char> SReadFile(const char* pPath)
-  {
-    std::ifstream File(pPath, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(File),
-      std::istreambuf_iterator<char>());
-  }
-
-  std::vector<char> SGetChunk(TBenchPluginHost& Host, bool IsPreset)
-  {
-    void* pData = nullptr;
-    const VstIntPtr Size = Host.Dispatch(effGetChunk, IsPreset ? 1 : 0, 0, &pData);
-    if (!pData || Size <= 0)
-    {
-      return std::vector<char>();
-    }
-    const char* pBytes = static_cast<const char*>(pData);
-    return std::vector<char>(pBytes, pBytes + Size);
-  }
-
-  void SSetChunk(TBenchPluginHost& Host, std::vector<char> Chunk, bool IsPreset)
-  {
-    Host.Dispatch(effSetChunk, IsPreset ? 1 : 0, (VstIntPtr)Chunk.size(), Chunk.data());
-  }
 
   void SWriteChunk(std::FILE* pOutput, const char* pWhat, int Index,
     const std::vector<char>& Chunk)
@@ -62,11 +31,11 @@ namespace
 
   void SWriteState(std::FILE* pOutput, TBenchPluginHost& Host)
   {
-    SWriteChunk(pOutput, "bank", 0, SGetChunk(Host, false));
+    SWriteChunk(pOutput, "bank", 0, Host.GetChunk(false));
     for (int p = 0; p < 16; ++p)
     {
       Host.Dispatch(effSetProgram, 0, p);
-      SWriteChunk(pOutput, "program", p, SGetChunk(Host, true));
+      SWriteChunk(pOutput, "program", p, Host.GetChunk(true));
       for (int i = 0; i < Host.NumParameters(); ++i)
       {
         const float Value = Host.Parameter(i);
@@ -102,7 +71,7 @@ int main(int Argc, char** ppArgv)
     return 1;
   }
   pHost->Start(44100.0, 512);
-  const std::vector<char> RandomBank = SReadFile(MORVEX_BANK_CHUNK_PATH);
+  std::vector<char> RandomBank = gReadBenchFile(MORVEX_BANK_CHUNK_PATH);
 
   bool IsPreset = false;
   for (int a = 2; a < Argc; ++a)
@@ -113,15 +82,15 @@ int main(int Argc, char** ppArgv)
       IsPreset = (Argument == "--program");
       continue;
     }
-    const std::vector<char> Chunk = SReadFile(ppArgv[a]);
+    std::vector<char> Chunk = gReadBenchFile(ppArgv[a]);
     std::fprintf(pOutput, "== %s %s\n", IsPreset ? "program chunk" : "bank chunk",
       Argument.c_str());
     if (IsPreset)
     {
-      SSetChunk(*pHost, RandomBank, false);
+      pHost->SetChunk(RandomBank, false);
       pHost->Dispatch(effSetProgram, 0, 3);
     }
-    SSetChunk(*pHost, Chunk, IsPreset);
+    pHost->SetChunk(Chunk, IsPreset);
     SWriteState(pOutput, *pHost);
   }
   std::fclose(pOutput);
