@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <fstream>
+#include <iterator>
 
 using namespace AVstSdk;
 
@@ -134,10 +136,10 @@ VstIntPtr TBenchPluginHost::Dispatch(VstInt32 Opcode, VstInt32 Index, VstIntPtr 
   return mpEffect ? mpEffect->dispatcher(mpEffect, Opcode, Index, Value, pPtr, Opt) : 0;
 }
 
-std::vector<char> TBenchPluginHost::GetProgramChunk()
+std::vector<char> TBenchPluginHost::GetChunk(bool IsPreset)
 {
   void* pData = nullptr;
-  const VstIntPtr Size = Dispatch(effGetChunk, 1, 0, &pData);
+  const VstIntPtr Size = Dispatch(effGetChunk, IsPreset ? 1 : 0, 0, &pData);
   if (!pData || Size <= 0)
   {
     return std::vector<char>();
@@ -146,10 +148,15 @@ std::vector<char> TBenchPluginHost::GetProgramChunk()
   return std::vector<char>(pBytes, pBytes + Size);
 }
 
+void TBenchPluginHost::SetChunk(std::vector<char>& Chunk, bool IsPreset)
+{
+  Dispatch(effSetChunk, IsPreset ? 1 : 0, (VstIntPtr)Chunk.size(), Chunk.data());
+}
+
 void TBenchPluginHost::SetProgramChunk(const std::vector<char>& Chunk)
 {
   std::vector<char> Copy = Chunk;
-  Dispatch(effSetChunk, 1, (VstIntPtr)Copy.size(), Copy.data());
+  SetChunk(Copy, true);
 }
 
 std::string TBenchPluginHost::QueryText(VstInt32 Opcode, int Index)
@@ -266,4 +273,11 @@ VstIntPtr TBenchPluginHost::HandleCallback(VstInt32 Opcode, VstInt32 Index, VstI
     default:
       return 0;
   }
+}
+
+std::vector<char> gReadBenchFile(const char* pPath)
+{
+  std::ifstream File(pPath, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(File),
+    std::istreambuf_iterator<char>());
 }

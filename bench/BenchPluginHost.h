@@ -39,8 +39,13 @@ public:
   AVstSdk::VstIntPtr Dispatch(AVstSdk::VstInt32 Opcode, AVstSdk::VstInt32 Index = 0,
     AVstSdk::VstIntPtr Value = 0, void* pPtr = nullptr, float Opt = 0.0f);
 
-  std::vector<char> GetProgramChunk();
-  // effSetChunk as a program; VST 2 plug-ins answer nothing useful.
+  // effGetChunk for the bank or (IsPreset) the program; empty when the
+  // plug-in gives nothing.
+  std::vector<char> GetChunk(bool IsPreset);
+  // effSetChunk straight from the caller's bytes; VST 2 plug-ins answer
+  // nothing useful.
+  void SetChunk(std::vector<char>& Chunk, bool IsPreset);
+  std::vector<char> GetProgramChunk() { return GetChunk(true); }
   void SetProgramChunk(const std::vector<char>& Chunk);
 
   int NumParameters() const { return mpEffect ? mpEffect->numParams : 0; }
@@ -76,3 +81,6 @@ private:
   int mBlockSize;
   AVstSdk::VstTimeInfo mTimeInfo;
 };
+
+// The bytes of a file; empty when it cannot be read.
+std::vector<char> gReadBenchFile(const char* pPath);

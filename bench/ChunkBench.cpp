@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,13 +23,6 @@ namespace
 {
   using namespace AVstSdk;
 
-  std::vector<char> SReadFile(const char* pPath)
-  {
-    std::ifstream File(pPath, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(File),
-      std::istreambuf_iterator<char>());
-  }
-
   // One loaded instance for the whole run, holding the randomised bank.
   class TChunkBenchInstance
   {
@@ -45,7 +36,7 @@ namespace
         return false;
       }
       mHost.Start(44100.0, 512);
-      mBank = SReadFile(MORVEX_BANK_CHUNK_PATH);
+      mBank = gReadBenchFile(MORVEX_BANK_CHUNK_PATH);
       if (mBank.empty())
       {
         std::fprintf(stderr, "Cannot read %s\n", MORVEX_BANK_CHUNK_PATH);
@@ -56,22 +47,8 @@ namespace
       return !mProgram.empty();
     }
 
-    std::vector<char> GetChunk(bool IsPreset)
-    {
-      void* pData = nullptr;
-      const VstIntPtr Size = mHost.Dispatch(effGetChunk, IsPreset ? 1 : 0, 0, &pData);
-      if (!pData || Size <= 0)
-      {
-        return std::vector<char>();
-      }
-      const char* pBytes = static_cast<const char*>(pData);
-      return std::vector<char>(pBytes, pBytes + Size);
-    }
-
-    void SetChunk(std::vector<char>& Chunk, bool IsPreset)
-    {
-      mHost.Dispatch(effSetChunk, IsPreset ? 1 : 0, (VstIntPtr)Chunk.size(), Chunk.data());
-    }
+    std::vector<char> GetChunk(bool IsPreset) { return mHost.GetChunk(IsPreset); }
+    void SetChunk(std::vector<char>& Chunk, bool IsPreset) { mHost.SetChunk(Chunk, IsPreset); }
 
     std::vector<char>& Bank() { return mBank; }
     std::vector<char>& Program() { return mProgram; }

@@ -5,6 +5,7 @@
 
 #include <alloca.h>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -479,6 +480,12 @@ TString ToString(int Value, const TString& Format)
 
 TString ToString(float Value, const TString& Format)
 {
+  if (SConstantsReady() && Format == TDefaultStringFormatConsts::s9g)
+  {
+    char Buffer[kFloatCharsSize + 1];
+    Buffer[gFloatToChars(Value, Buffer)] = 0;
+    return TString(Buffer, TString::kAscii);
+  }
   return SFloatingToString<float>(Value, Format, FLT_MAX,
     SConstantsReady() ? TDefaultStringFormatConsts::s9g : TString());
 }
@@ -562,6 +569,24 @@ bool StringToValue(int& Value, const TString& String, const TString& Format)
 
 bool StringToValue(float& Value, const TString& String, const TString& Format)
 {
+  // The default formats read plain decimal numbers the fast way; both are
+  // "%g" to scanf.
+  if (SConstantsReady() && (Format == TDefaultStringFormatConsts::sg ||
+    Format == TDefaultStringFormatConsts::s9g))
+  {
+    const char16_t* pChars = String.Chars();
+    char Narrowed[kFloatCharsSize];
+    int Length = 0;
+    while (pChars[Length] && pChars[Length] < 128 && Length < (int)sizeof(Narrowed))
+    {
+      Narrowed[Length] = (char)pChars[Length];
+      ++Length;
+    }
+    if (pChars[Length] == 0 && gCharsToFloat(Narrowed, Narrowed + Length, Value))
+    {
+      return true;
+    }
+  }
   return SStringToFloatingValue<float>(Value, String, Format,
     SConstantsReady() ? TDefaultStringFormatConsts::s9g : TString());
 }
@@ -588,4 +613,77 @@ double StringToDouble(const TString& String, const TString& Format)
 {
   double Value = 0.0;
   return StringToValue(Value, String, Format) ? Value : 0.0;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+int gFloatToChars(float Value, char* pBuffer)
+{
+  const char* pConstant = nullptr;
+  if (std::isnan(Value))
+  {
+    pConstant = "NaN";
+  }
+  else if (Value > FLT_MAX)
+  {
+    pConstant = "INF";
+  }
+  else if (Value < -FLT_MAX)
+  {
+    pConstant = "-INF";
+  }
+  else if (SConstantsReady())
+  {
+    if (Value == 0.0f) // also negative zero
+    {
+      pConstant = "0.0";
+    }
+    else if (Value == 1.0f)
+    {
+      pConstant = "1.0";
+    }
+    else if (Value == 0.5f)
+    {
+      pConstant = "0.5";
+    }
+  }
+  if (pConstant)
+  {
+    const int Length = (int)std::strlen(pConstant);
+    std::memcpy(pBuffer, pConstant, (size_t)Length);
+    return Length;
+  }
+
+  // "%.9g" of the value as printf gets it (a double): to_chars with a
+  // precision writes what printf writes in the C locale.
+  const std::to_chars_result Result = std::to_chars(pBuffer, pBuffer + kFloatCharsSize,
+    (double)Value, std::chars_format::general, 9);
+  return (Result.ec == std::errc()) ? (int)(Result.ptr - pBuffer) : 0;
+}
+
+bool gCharsToFloat(const char* pBegin, const char* pEnd, float& Value)
+{
+  if (pBegin == pEnd)
+  {
+    return false;
+  }
+  // Digits, points, exponents and minus signs only; from_chars takes no
+  // '+' in front, and what it does take then reads as strtof reads it.
+  for (const char* p = pBegin; p != pEnd; ++p)
+  {
+    const char c = *p;
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+    {
+      return false;
+    }
+  }
+  float Parsed = 0.0f;
+  const std::from_chars_result Result = std::from_chars(pBegin, pEnd, Parsed,
+    std::chars_format::general);
+  if (Result.ec != std::errc() || Result.ptr != pEnd)
+  {
+    return false;
+  }
+  Value = Parsed;
+  return true;
 }

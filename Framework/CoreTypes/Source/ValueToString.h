@@ -82,6 +82,21 @@ double StringToDouble(const TString& String,
 
 // -------------------------------------------------------------------------------------------------
 
+// The text ToString(float) writes in the default format, without parsing a
+// format or allocating: written into pBuffer (kFloatCharsSize bytes, not
+// terminated), returning its length. The decimal mark is always a point,
+// whatever the locale, so that saved files never depend on it.
+enum { kFloatCharsSize = 32 };
+int gFloatToChars(float Value, char* pBuffer);
+
+// Reads a plain decimal number that fills [pBegin, pEnd) ("0.125", "-3e-05")
+// to exactly the value StringToValue(float) reads from it. False for
+// anything else (white space, a sign '+', hex, "INF", a comma, a value out
+// of range): such texts are read the general way.
+bool gCharsToFloat(const char* pBegin, const char* pEnd, float& Value);
+
+// -------------------------------------------------------------------------------------------------
+
 // The raw printf step (instances for int, float and double). Output beyond
 // 255 (int, float) or 511 (double) characters is cut.
 template <typename T>

@@ -6,10 +6,13 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -324,9 +327,171 @@ TEST_F(TValueToStringTest, CommaLocale)
   EXPECT_TRUE(StringToValue(Float, TString("1,5")));
   EXPECT_EQ(Float, 1.5f);
 
-  // the "0.0" shortcut only holds where the mark is '.'
-  EXPECT_EQ(SAscii(ToString(0.0f)), "0");
-  EXPECT_EQ(SAscii(ToString(0.25f)), "0,25");
+  // saved texts never depend on the locale
+  EXPECT_EQ(SAscii(ToString(0.0f)), "0.0");
+  EXPECT_EQ(SAscii(ToString(0.25f)), "0.25");
+  EXPECT_EQ(SAscii(ToString(-1.5e-7f)), "-1.50000005e-07");
   EXPECT_TRUE(StringToValue(Float, TString("0.5"), TString("%.9g")));
   EXPECT_EQ(Float, 0.5f);
+  EXPECT_TRUE(StringToValue(Float, TString("0.125"), TString("%g")));
+  EXPECT_EQ(Float, 0.125f);
+}
+
+namespace {
+
+uint32_t SBits(float Value)
+{
+  uint32_t Bits = 0;
+  std::memcpy(&Bits, &Value, sizeof(Bits));
+  return Bits;
+}
+
+float SFromBits(uint32_t Bits)
+{
+  float Value = 0.0f;
+  std::memcpy(&Value, &Bits, sizeof(Value));
+  return Value;
+}
+
+// What the default float format wrote with snprintf ("%.9g" and the
+// stored spellings of the special values) in the C locale.
+std::string SPrintfText(float Value)
+{
+  if (std::isnan(Value)) return "NaN";
+  if (std::isinf(Value)) return (Value > 0.0f) ? "INF" : "-INF";
+  if (Value == 0.0f) return "0.0";
+  if (Value == 1.0f) return "1.0";
+  if (Value == 0.5f) return "0.5";
+  char Buffer[64];
+  std::snprintf(Buffer, sizeof(Buffer), "%.9g", (double)Value);
+  return Buffer;
+}
+
+// Floats next to every kind of boundary: rounding ties in the ninth digit,
+// the switch between fixed and exponent notation, subnormals, the extremes.
+std::vector<float> STrickyFloats()
+{
+  std::vector<float> Values = { 0.0f, -0.0f, 1.0f, 0.5f, -1.0f, 0.1f, 0.2f, 0.3f, 1.0f / 3.0f,
+    2.0f / 3.0f, 0.125f, 0.200000003f, 123456789.0f, 999999999.0f, 1e9f, 9.99999944e8f,
+    1e-4f, 9.99999975e-5f, 1e-5f, 0.0001f, 100000.0f, 1e15f, 1e16f, 1e17f, 16777216.0f,
+    16777217.0f, 3.14159265f, 2.71828183f, 1e-38f, 1.17549435e-38f, 1.4e-45f, 1e-45f,
+    -1e-40f, 3.40282347e+38f, -3.40282347e+38f, 0.999999940f, 1.00000012f, 0.0f + 1e-7f,
+    0.746238291f, 4.2e-3f, 65504.0f, 1e10f, 1e-10f };
+  for (float Value : { 0.1f, 1.0f, 1e-5f, 1e-4f, 1e9f, 1e16f, 1.17549435e-38f })
+  {
+    Values.push_back(std::nextafter(Value, 0.0f));
+    Values.push_back(std::nextafter(Value, 1e30f));
+    Values.push_back(-Value);
+  }
+  for (uint32_t Bits : { 0x00000001u, 0x007fffffu, 0x00800000u, 0x7f7fffffu, 0x3f7fffffu,
+    0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u })
+  {
+    Values.push_back(SFromBits(Bits));
+  }
+  // Every parameter step a control can reach, then a fixed spread of bits.
+  for (int i = 0; i <= 1000; ++i)
+  {
+    Values.push_back((float)i / 1000.0f);
+    Values.push_back((float)i / 127.0f);
+  }
+  uint32_t State = 0x12345678u;
+  for (int i = 0; i < 200000; ++i)
+  {
+    State = State * 1664525u + 1013904223u;
+    Values.push_back(SFromBits(State));
+  }
+  return Values;
+}
+
+} // namespace
+
+TEST_F(TValueToStringTest, DefaultFloatTextsAreThoseOfPrintfAndReadLikeScanf)
+{
+  const std::vector<float> Values = STrickyFloats();
+
+  // printf's texts in the C locale, which every locale must give
+  std::vector<std::string> Texts;
+  Texts.reserve(Values.size());
+  for (float Value : Values)
+  {
+    Texts.push_back(SPrintfText(Value));
+  }
+
+  auto CheckAll = [&Values, &Texts](const char* pWhere)
+  {
+    for (size_t i = 0; i < Values.size(); ++i)
+    {
+      const float Value = Values[i];
+      const std::string& Expected = Texts[i];
+      char Buffer[kFloatCharsSize];
+      const int Length = gFloatToChars(Value, Buffer);
+      ASSERT_EQ(std::string(Buffer, (size_t)Length), Expected) << pWhere << " bits 0x"
+        << std::hex << SBits(Value);
+      ASSERT_EQ(SAscii(ToString(Value)), Expected) << pWhere;
+      ASSERT_EQ(SAscii(ToString(Value, TString("%.9g"))), Expected) << pWhere;
+
+      // the text reads back to the same bits
+      if (!std::isnan(Value))
+      {
+        float Read = 7.0f;
+        ASSERT_TRUE(StringToValue(Read, TString(Expected.c_str()))) << Expected;
+        ASSERT_EQ(SBits(Read), SBits((Value == 0.0f) ? 0.0f : Value))
+          << pWhere << " " << Expected;
+      }
+    }
+  };
+
+  CheckAll("C locale");
+  TCommaLocale Locale;
+  if (Locale.IsActive())
+  {
+    CheckAll("comma locale");
+  }
+}
+
+TEST_F(TValueToStringTest, PlainDecimalTextsReadAsScanfReadsThem)
+{
+  // scanf in the C locale is what the general path reads with
+  const char* const kTexts[] = { "0", "-0", "0.0", "1", "1.0", "0.5", ".5", "5.", "-.25",
+    "0.100000001", "3.40282347e+38", "3.40282357e+38", "1e39", "-1e39", "1e-45", "7e-46",
+    "1e-50", "1.17549435e-38", "1.4e-45", "123456789012345678901234567890",
+    "0.000000000000000000000000000000000000000000001", "1E5", "1e+05", "1e-05", "2.5e0",
+    "0.30000001192092896", "16777217", "1.00000006", "1.00000018", "9.99999944e8" };
+
+  for (const char* pText : kTexts)
+  {
+    float Expected = 0.0f;
+    ASSERT_EQ(std::sscanf(pText, "%g", &Expected), 1) << pText;
+
+    float Fast = 7.0f;
+    if (gCharsToFloat(pText, pText + std::strlen(pText), Fast))
+    {
+      EXPECT_EQ(SBits(Fast), SBits(Expected)) << pText;
+    }
+    for (const char* pFormat : { "%g", "%.9g" })
+    {
+      float Read = 7.0f;
+      EXPECT_TRUE(StringToValue(Read, TString(pText), TString(pFormat))) << pText;
+      EXPECT_EQ(SBits(Read), SBits(Expected)) << pText << " with " << pFormat;
+    }
+  }
+
+  // not plain decimals: left to the general path, which reads them as before
+  const char* const kOthers[] = { "", " 1.5", "+1.5", "1.5 ", "1,5", "0x1p3", "INF", "nan",
+    "1.5e", "1e", "-", ".", "1.2.3", "12abc", "--1", "1e5e5" };
+  for (const char* pText : kOthers)
+  {
+    float Fast = 7.0f;
+    EXPECT_FALSE(gCharsToFloat(pText, pText + std::strlen(pText), Fast)) << pText;
+    EXPECT_EQ(Fast, 7.0f);
+  }
+  float Read = 0.0f;
+  EXPECT_TRUE(StringToValue(Read, TString("+1.5")));
+  EXPECT_EQ(Read, 1.5f);
+  EXPECT_TRUE(StringToValue(Read, TString(" 2.5 ")));
+  EXPECT_EQ(Read, 2.5f);
+  EXPECT_TRUE(StringToValue(Read, TString("12abc")));
+  EXPECT_EQ(Read, 12.0f);
+  EXPECT_TRUE(StringToValue(Read, TString("0x1p3")));
+  EXPECT_EQ(Read, 8.0f);
 }

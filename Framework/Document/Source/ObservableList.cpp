@@ -4,6 +4,7 @@
 #include "Framework/Document/Source/DocumentNode.h"
 #include "Framework/Document/Source/XmlNode.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -129,6 +130,91 @@ TList<TString> TSerializableListBase::SSplit(const TString& string)
     }
   }
   return pieces;
+}
+
+template <>
+TString TSerializableList<float>::ToString() const
+{
+  const int count = Size();
+  if (count == 0)
+  {
+    return TString();
+  }
+
+  // Number texts hold no spaces, so nothing is escaped.
+  std::vector<char16_t> joined;
+  joined.reserve((size_t)count * 12 + 1);
+  char text[kFloatCharsSize];
+  for (int i = 0; i < count; ++i)
+  {
+    if (i > 0)
+    {
+      joined.push_back(kSpace);
+    }
+    const int length = gFloatToChars(ObjectAt(i), text);
+    joined.insert(joined.end(), text, text + length);
+  }
+  joined.push_back(0);
+  return TString(joined.data());
+}
+
+template <>
+void TSerializableList<float>::FromString(const TString& string)
+{
+  Empty();
+  if (string.IsEmpty())
+  {
+    return;
+  }
+
+  const char16_t* const pChars = string.Chars();
+  const int size = string.Size();
+  if (std::find(pChars, pChars + size, kBackslash) != pChars + size)
+  {
+    // Escaped separators: piece by piece as any list reads them.
+    const TList<TString> elementTexts = SSplit(string);
+    PreallocateSpace(elementTexts.Size());
+    for (int i = 0; i < elementTexts.Size(); ++i)
+    {
+      float value = 0.0f;
+      if (!TObservableValueTraits<float>::SFromString(value, elementTexts[i]))
+      {
+        value = 0.0f;
+      }
+      Append(value);
+    }
+    return;
+  }
+
+  PreallocateSpace(string.CountChar(kSpace) + 1);
+  int start = 0;
+  for (int i = 0; i <= size; ++i)
+  {
+    if (i < size && pChars[i] != kSpace)
+    {
+      continue;
+    }
+    // Plain numbers straight from the characters, anything else as a text.
+    char narrowed[kFloatCharsSize];
+    const int length = i - start;
+    bool plain = length <= (int)sizeof(narrowed);
+    for (int c = 0; plain && c < length; ++c)
+    {
+      plain = pChars[start + c] < 128;
+      narrowed[c] = (char)pChars[start + c];
+    }
+    float value = 0.0f;
+    if (!plain || !gCharsToFloat(narrowed, narrowed + length, value))
+    {
+      if (!TObservableValueTraits<float>::SFromString(value,
+        TString(pChars + start, pChars + i)))
+      {
+        value = 0.0f;
+      }
+    }
+    Append(value);
+    start = i + 1;
+  }
 }
 
 template class TSerializableList<int>;

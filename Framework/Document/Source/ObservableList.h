@@ -102,6 +102,11 @@ public:
   void OnObserverAdded(TObserver* pObserver, int deliveryMode) override { }
 };
 
+// Float lists (a bank holds 430 000 values) are written and read straight
+// between the numbers and one buffer, with the same texts and values.
+template <> TString TSerializableList<float>::ToString() const;
+template <> void TSerializableList<float>::FromString(const TString& string);
+
 extern template class TSerializableList<int>;
 extern template class TSerializableList<float>;
 

@@ -33,12 +33,12 @@ bool TObservableValueTraits<bool>::SFromString(bool& value, const TString& strin
 
 TString TObservableValueTraits<float>::SToString(float value)
 {
-  return ::ToString(value, TString("%.9g"));
+  return ::ToString(value, TDefaultStringFormats<float>::SToString());
 }
 
 bool TObservableValueTraits<float>::SFromString(float& value, const TString& string)
 {
-  return ::StringToValue(value, string, TString("%g"));
+  return ::StringToValue(value, string, TDefaultStringFormats<float>::SFromString());
 }
 
 bool TObservableValueTraits<float>::SEqual(float first, float second)

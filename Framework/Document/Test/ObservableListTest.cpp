@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -435,6 +436,41 @@ TEST_F(TObservableListTest, SerializableListTextForms)
   EXPECT_EQ(readFloats[0], 0.5f);
   EXPECT_EQ(readFloats[1], -1.25f);
   EXPECT_EQ(readFloats[2], 0.1f);
+
+  // Every piece reads as the value on its own reads, the odd ones included.
+  const char* const kPieces[] = { "", "0.25", "+1.5", "1,5", "1e50", "-1e50", "1e-50", "INF",
+    "-INF", "NaN", "abc", "12abc", "0x1p3", "3.40282347e+38", "-0.0", "0.200000003", "" };
+  const int pieceCount = (int)(sizeof(kPieces) / sizeof(kPieces[0]));
+  std::string joined;
+  for (int i = 0; i < pieceCount; ++i)
+  {
+    joined += (i > 0) ? " " : "";
+    joined += kPieces[i];
+  }
+  readFloats.FromString(TString(joined.c_str()));
+  ASSERT_EQ(readFloats.Size(), pieceCount);
+  for (int i = 0; i < readFloats.Size(); ++i)
+  {
+    float expected = 0.0f;
+    if (!TObservableValueTraits<float>::SFromString(expected, TString(kPieces[i])))
+    {
+      expected = 0.0f;
+    }
+    EXPECT_EQ(std::memcmp(&readFloats[i], &expected, sizeof(float)), 0) << kPieces[i];
+  }
+  // and writes the texts of the values on their own
+  std::string texts;
+  for (int i = 0; i < readFloats.Size(); ++i)
+  {
+    texts += (i > 0) ? " " : "";
+    for (const char16_t c : std::u16string(
+      TObservableValueTraits<float>::SToString(readFloats[i]).Chars()))
+    {
+      texts += (char)c;
+    }
+  }
+  const TString written = readFloats.ToString();
+  EXPECT_EQ(std::u16string(written.Chars()), std::u16string(texts.begin(), texts.end()));
 
   // An escaped space does not separate.
   readFloats.FromString(TString("1\\ 2 3"));

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace
 {
@@ -282,6 +283,7 @@ void TMorvexDocument::SetHostParameter(int HostIndex, TMorvexDeviceParameter* pP
   {
     mpHostParameters[HostIndex] = pParameter;
   }
+  mDefaultParameterValues[HostIndex] = pParameter->DefaultValue();
 }
 
 float TMorvexDocument::DefaultParameterValue(int HostIndex) const
@@ -292,11 +294,8 @@ float TMorvexDocument::DefaultParameterValue(int HostIndex) const
 
 void TMorvexDocument::DefaultParameterValues(float* pValues, int Count) const
 {
-  for (int i = 0; i < Count; ++i)
-  {
-    const TMorvexDeviceParameter* pParameter = mpHostParameters[i];
-    pValues[i] = pParameter ? pParameter->DefaultValue() : 0.0f;
-  }
+  std::memcpy(pValues, mDefaultParameterValues,
+    (size_t)std::min(Count, (int)kNumberOfHostParameters) * sizeof(float));
 }
 
 // -------------------------------------------------------------------------------------------------

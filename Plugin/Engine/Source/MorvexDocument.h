@@ -321,6 +321,9 @@ private:
 
   TPtr<TMorvexDevice> mpDevices[kNumberOfDevices];
   TPtr<TMorvexDeviceParameter> mpHostParameters[kNumberOfHostParameters];
+  // Their default values as one table, which every scene of a bank load
+  // resets to.
+  float mDefaultParameterValues[kNumberOfHostParameters] = {};
 
   TPtr<TParkMillerPRNG> mpRandomGenerator;
   TPtr<TMorvexProgramNameGenerator> mpProgramNameGenerator;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
+#include "Plugin/Engine/Source/MorvexBankFiles.h"
+#include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexParameterDefaults.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
@@ -81,7 +84,18 @@ TMorvexScene::~TMorvexScene()
 
 const TMorvexParameterDefaults* TMorvexScene::Defaults() const
 {
-  return dynamic_cast<const TMorvexParameterDefaults*>(Root());
+  // The two roots that hold scenes first: the cross-cast costs as much as
+  // resetting the scene, for each of a bank's 2048 scenes.
+  const TDocumentNode* pRoot = Root();
+  if (pRoot && typeid(*pRoot) == typeid(TMorvexBankImage))
+  {
+    return static_cast<const TMorvexBankImage*>(pRoot);
+  }
+  if (pRoot && typeid(*pRoot) == typeid(TMorvexDocument))
+  {
+    return static_cast<const TMorvexDocument*>(pRoot);
+  }
+  return dynamic_cast<const TMorvexParameterDefaults*>(pRoot);
 }
 
 void TMorvexScene::ResetToDefault(const TMorvexParameterDefaults* pDefaults, int HostIndex)
