@@ -11,7 +11,7 @@
 class TApplicationTestEnvironment
 {
 public:
-  // The temporary tree that HOME and XDG_CONFIG_HOME point into.
+  // The temporary tree that HOME, the XDG folders and TMPDIR point into.
   static std::string sRoot;
   // Every text handed to TSystem::ShowMessage, in order.
   static std::vector<std::string> sMessages;

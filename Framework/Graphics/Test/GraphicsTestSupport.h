@@ -5,12 +5,10 @@
 // start-up with the font library for the whole program, the installed fonts
 // the tests use, and a way to run a case in a child process.
 
-#include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/String.h"
-#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
-#include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/CoreTypes/Test/PrivateTestHome.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
 #include "Framework/Graphics/Test/NoDisplay.h"
 
@@ -32,24 +30,13 @@ class TGraphicsTestEnvironment : public ::testing::Environment
 public:
   void SetUp() override
   {
-    char Folder[] = "/tmp/MorvexGraphicsTest-XXXXXX";
-    ASSERT_NE(::mkdtemp(Folder), nullptr);
-    sRoot = Folder;
-    for (const char* pFolder : { "/home", "/config", "/data", "/tmp" })
-    {
-      std::filesystem::create_directory(sRoot + pFolder);
-    }
     // The preferences file and the log land in the run's own HOME and XDG tree.
-    ::setenv("HOME", (sRoot + "/home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (sRoot + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (sRoot + "/home/.cache").c_str(), 1);
-    ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
+    sRoot = TPrivateTestHome::SMake("MorvexGraphicsTest");
+    ASSERT_FALSE(sRoot.empty());
     // These tests measure the default monitor, never a display.
     ::setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
 
-    CoreTypesInit();
-    DocumentTypesInit();
+    TPrivateTestHome::SStartTypes();
     // The font engine's start-up brings the font library itself.
     if (!SFontEngineChild())
     {
@@ -63,14 +50,8 @@ public:
     {
       gExitFontLibrary();
     }
-    TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
-    DocumentTypesExit();
-    CoreTypesExit();
-    if (!sRoot.empty())
-    {
-      std::error_code Ignored;
-      std::filesystem::remove_all(sRoot, Ignored);
-    }
+    TPrivateTestHome::SStopTypes();
+    TPrivateTestHome::SRemove(sRoot);
   }
 
   static const std::string& SRoot() { return sRoot; }

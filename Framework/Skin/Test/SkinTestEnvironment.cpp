@@ -1,22 +1,17 @@
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 
-#include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/System.h"
-#include "Framework/CoreTypes/Source/SystemGlobals.h"
-#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Exception.h"
-#include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/CoreTypes/Test/PrivateTestHome.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Source/Skin.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,23 +26,9 @@ namespace
   public:
     void SetUp() override
     {
-      std::string Template = "/tmp/MorvexSkinTest-" + std::to_string(::getpid()) + "-XXXXXX";
-      ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-      TSkinTestEnvironment::sRoot = Template;
-
-      const std::string& Root = TSkinTestEnvironment::sRoot;
-      fs::create_directories(Root + "/home");
-      fs::create_directories(Root + "/config");
-      fs::create_directories(Root + "/data");
-      fs::create_directories(Root + "/tmp");
-      ::setenv("HOME", (Root + "/home").c_str(), 1);
-      ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
-      ::setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
-      ::setenv("XDG_CACHE_HOME", (Root + "/home/.cache").c_str(), 1);
-      ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
-
-      CoreTypesInit();
-      DocumentTypesInit();
+      TSkinTestEnvironment::sRoot = TPrivateTestHome::SMake("MorvexSkinTest");
+      ASSERT_FALSE(TSkinTestEnvironment::sRoot.empty());
+      TPrivateTestHome::SStartTypes();
 
       // Made before the resource folder is first looked up, which happens
       // once per process.
@@ -59,26 +40,13 @@ namespace
       TSkinTestEnvironment::sResources = gUtf8(gApplicationResourceDir().Path());
       ASSERT_EQ(TSkinTestEnvironment::sResources, Resources + "/");
 
-      TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-      pGlobals->mShowMessageFunc = SCaptureMessage;
-      pGlobals->mShowMessageFuncContext = nullptr;
+      TPrivateTestHome::SCaptureMessages(&TSkinTestEnvironment::sMessages);
     }
 
     void TearDown() override
     {
-      TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
-      DocumentTypesExit();
-      CoreTypesExit();
-
-      std::error_code Ignored;
-      fs::remove_all(TSkinTestEnvironment::sRoot, Ignored);
-    }
-
-  private:
-    static void SCaptureMessage(void* pContext, const TString& Message,
-      TSystem::TMessageType Type)
-    {
-      TSkinTestEnvironment::sMessages.push_back(Message.StdCString(TString::kUtf8));
+      TPrivateTestHome::SStopTypes();
+      TPrivateTestHome::SRemove(TSkinTestEnvironment::sRoot);
     }
   };
 

@@ -1,0 +1,95 @@
+#pragma once
+
+// The private home of a whole test run: a throw-away HOME, XDG and TMPDIR
+// tree, so that preferences, log and data folder never touch the real
+// user's folders, and the core and document start-up inside it. The folders
+// are computed once per process, so a run's environment sets this up before
+// any test. For the test programs that link the document types.
+
+#include "Framework/CoreTypes/Source/CoreTypesInit.h"
+#include "Framework/CoreTypes/Source/String.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/CoreTypes/Source/SystemGlobals.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/Document/Source/DocumentTypesInit.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+class TPrivateTestHome
+{
+public:
+  // Makes "/tmp/<prefix>-<pid>-XXXXXX" with "home", "config", "data" and
+  // "tmp" and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME
+  // ("home/.cache") and TMPDIR into it: the tree, empty when none could be
+  // made.
+  static std::string SMake(const std::string& Prefix)
+  {
+    std::string Root = "/tmp/" + Prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";
+    if (::mkdtemp(Root.data()) == nullptr)
+    {
+      return std::string();
+    }
+    for (const char* pFolder : { "/home", "/config", "/data", "/tmp" })
+    {
+      std::filesystem::create_directories(Root + pFolder);
+    }
+    ::setenv("HOME", (Root + "/home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (Root + "/home/.cache").c_str(), 1);
+    ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
+    return Root;
+  }
+
+  static void SRemove(const std::string& Root)
+  {
+    if (!Root.empty())
+    {
+      std::error_code Ignored;
+      std::filesystem::remove_all(Root, Ignored);
+    }
+  }
+
+  static void SStartTypes()
+  {
+    CoreTypesInit();
+    DocumentTypesInit();
+  }
+
+  // Runs what is still queued for any thread first, then BeforeExit (the
+  // shut-down of what was started after the types).
+  static void SStopTypes(const std::function<void()>& BeforeExit = {})
+  {
+    TThreadCommunicator::SThreadCommunicator()->ProcessCommandsForAllThreads();
+    if (BeforeExit)
+    {
+      BeforeExit();
+    }
+    DocumentTypesExit();
+    CoreTypesExit();
+  }
+
+  // Every text handed to TSystem::ShowMessage lands in pMessages, in order,
+  // instead of being shown.
+  static void SCaptureMessages(std::vector<std::string>* pMessages)
+  {
+    TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
+    pGlobals->mShowMessageFunc = SCaptureMessage;
+    pGlobals->mShowMessageFuncContext = pMessages;
+  }
+
+private:
+  static void SCaptureMessage(void* pContext, const TString& Message,
+    TSystem::TMessageType Type)
+  {
+    static_cast<std::vector<std::string>*>(pContext)->push_back(
+      Message.StdCString(TString::kUtf8));
+  }
+};
