@@ -44,10 +44,7 @@ namespace
   protected:
     void SetUp() override
     {
-      TSkinColors::SRegisterDocumentTranslator();
-      TSkinColors::SSetCreateHook(nullptr);
-      TSkinTestEnvironment::SMakeTextureSet("Default");
-      TSkinTestEnvironment::SRemoveResource("Skin/DefaultTheme.xml");
+      TSkinTestEnvironment::SResetSkinColorResources();
       TSkinTestEnvironment::SRemoveResource("Themes/Default.xml");
       TSkinTestEnvironment::sMessages.clear();
       sCountingLoads = 0;

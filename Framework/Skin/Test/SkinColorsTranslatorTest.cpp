@@ -19,10 +19,7 @@ namespace
   protected:
     void SetUp() override
     {
-      TSkinColors::SRegisterDocumentTranslator();
-      TSkinColors::SSetCreateHook(nullptr);
-      TSkinTestEnvironment::SMakeTextureSet("Default");
-      TSkinTestEnvironment::SRemoveResource("Skin/DefaultTheme.xml");
+      TSkinTestEnvironment::SResetSkinColorResources();
       TSkinColors::SCreateSingleton();
       mpColors = TSingleton<TSkinColors>::SInstance();
     }

@@ -99,6 +99,14 @@ void TSkinTestEnvironment::SRemoveResource(const std::string& RelativePath)
   fs::remove(sResources + RelativePath, Ignored);
 }
 
+void TSkinTestEnvironment::SResetSkinColorResources()
+{
+  TSkinColors::SRegisterDocumentTranslator();
+  TSkinColors::SSetCreateHook(nullptr);
+  SMakeTextureSet("Default");
+  SRemoveResource("Skin/DefaultTheme.xml");
+}
+
 std::string gUtf8(const TString& Text)
 {
   return Text.StdCString(TString::kUtf8);

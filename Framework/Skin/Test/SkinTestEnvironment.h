@@ -30,6 +30,11 @@ public:
   // A file below the resource folder, its folders made.
   static void SWriteResource(const std::string& RelativePath, const std::string& Contents);
   static void SRemoveResource(const std::string& RelativePath);
+
+  // What every skin-colour case starts from: the theme translator
+  // registered, no create hook, the texture set "Default" and no default
+  // theme file.
+  static void SResetSkinColorResources();
 };
 
 class TSkinColors;
