@@ -1,4 +1,5 @@
 #include "Framework/Application/Source/Bitmap.h"
+#include "Framework/Application/Source/MenuEntry.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
@@ -376,4 +377,26 @@ TEST_F(TBitmapTest, TheExistenceCacheKeepsItsFirstAnswerUntilTheNextStart)
   TPtr<TBitmap> pBitmap = new TBitmap(Late);
   std::filesystem::remove(mFolder + "Late.png");
   EXPECT_TRUE(TBitmap::SFileExists(Late));
+}
+
+TEST_F(TBitmapTest, AMenuEntryDrawsItsIconRecolouredAndCentredInTheRow)
+{
+  WriteSolid("Icon.png", 4, 2, 0xffffff);
+  TPtr<TMenuEntry> pEntry = new TMenuEntry(TFunctionPtr<void>());
+  TPtr<TSurface> pTarget = STarget(TPointT<int>(20, 20), TFraction(1, 1));
+  pEntry->DrawIcon(pTarget, TPointT<int>(4, 2), 18, TColor(255, 0, 0), TColor(0, 0, 255));
+  EXPECT_EQ(SPixel(pTarget, 4, 10), TColor(0, 0, 0));
+
+  TPtr<TRecolorableBitmap> pIcon = new TRecolorableBitmap(Path("Icon.png"));
+  pEntry->SetIcon(pIcon);
+  EXPECT_EQ(pEntry->Icon().Object(), pIcon.Object());
+  pEntry->DrawIcon(pTarget, TPointT<int>(4, 2), 18, TColor(255, 0, 0), TColor(0, 0, 255));
+  // Rows 2 + (18 - 2) / 2 = 10 and 11, columns 4 to 7.
+  EXPECT_TRUE(pIcon->IsRecolored());
+  EXPECT_EQ(pIcon->DarkColor(), TColor(0, 0, 255));
+  EXPECT_TRUE(SNear(SPixel(pTarget, 4, 10), TColor(255, 0, 0)));
+  EXPECT_TRUE(SNear(SPixel(pTarget, 7, 11), TColor(255, 0, 0)));
+  EXPECT_EQ(SPixel(pTarget, 8, 11), TColor(0, 0, 0));
+  EXPECT_EQ(SPixel(pTarget, 4, 9), TColor(0, 0, 0));
+  EXPECT_EQ(SPixel(pTarget, 4, 12), TColor(0, 0, 0));
 }
