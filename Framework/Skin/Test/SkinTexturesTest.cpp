@@ -148,10 +148,7 @@ TEST_F(TSkinTexturesTest, NoneAndIncompleteSetsGiveFlatTextures)
 
 TEST_F(TSkinTexturesTest, ASetThatFailsToDrawSwitchesToTheDefaultSet)
 {
-  if (!gFreeImageInitialized())
-  {
-    FreeImage_Initialise(FALSE);
-  }
+  GraphicsTest::gInitFreeImageForTests();
   TSingleton<TGraphPort>::SCreate(GraphicsTest::TMemoryGraphPort::SCreateInstance);
 
   // Every file of the sets made here is an unreadable image.
