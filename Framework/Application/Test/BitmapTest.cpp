@@ -381,3 +381,18 @@ TEST_F(TBitmapTest, AMenuEntryDrawsItsIconRecolouredAndCentredInTheRow)
   EXPECT_EQ(SPixel(pTarget, 4, 9), TColor(0, 0, 0));
   EXPECT_EQ(SPixel(pTarget, 4, 12), TColor(0, 0, 0));
 }
+
+TEST_F(TBitmapTest, AnUnreadableVariantGivesWayToThePlainFile)
+{
+  WriteSolid("N.png", 10, 6, kPlain);
+  for (const char* pVariant : { "N@2x.png", "N@4x.png" })
+  {
+    std::ofstream File(mFolder + pVariant, std::ios::binary);
+    File << "not an image";
+  }
+  sScale = TFraction(8, 4);
+  TPtr<TBitmap> pBitmap = new TBitmap(Path("N.png"));
+  EXPECT_EQ(pBitmap->Size(), TPointT<int>(10, 6));
+  EXPECT_EQ(SLoadedFile(), "N.png");
+  EXPECT_EQ(TMemoryGraphPort::SInstance()->mLoadedFiles.size(), 3u);
+}
