@@ -3,6 +3,7 @@
 #include "Framework/Application/Source/Application.h"
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/ApplicationPreferences.h"
+#include "Framework/Application/Source/Clipboard.h"
 #include "Framework/Application/Source/KeyBindings.h"
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/KeyboardX11.h"
@@ -22,7 +23,9 @@ namespace
 {
   // Process-wide.
   bool sFreeImageInitialized = false;
-  TGraphicsStepFunc spSteps[kNumberOfGraphicsSteps] = { };
+  // The clipboard's steps are the application layer's; tests replace them.
+  TGraphicsStepFunc spSteps[kNumberOfGraphicsSteps] =
+    { gClipboardInit, nullptr, nullptr, gClipboardExit };
 
   void gRunStep(TGraphicsStep Step)
   {
@@ -58,6 +61,11 @@ namespace
 void gSetGraphicsStep(TGraphicsStep Step, TGraphicsStepFunc pFunc)
 {
   spSteps[Step] = pFunc;
+}
+
+TGraphicsStepFunc gGraphicsStep(TGraphicsStep Step)
+{
+  return spSteps[Step];
 }
 
 bool gFreeImageInitialized()

@@ -29,6 +29,8 @@ enum TGraphicsStep
 typedef void (*TGraphicsStepFunc)();
 // Installs (or, with null, removes) the function of a step.
 void gSetGraphicsStep(TGraphicsStep Step, TGraphicsStepFunc pFunc);
+// The function installed for a step; null when none.
+TGraphicsStepFunc gGraphicsStep(TGraphicsStep Step);
 
 // Whether FreeImage has been set up in this process.
 bool gFreeImageInitialized();
