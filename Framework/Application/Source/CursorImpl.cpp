@@ -1,5 +1,6 @@
 #include "Framework/Application/Source/CursorImpl.h"
 
+#include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -303,34 +304,16 @@ unsigned long TCursorImpl::CursorHandle(int Shape) const
 
 unsigned int TCursorImpl::PointerMask() const
 {
-  Display* pDisplay = gXDisplay();
-  if (pDisplay == nullptr)
-  {
-    return 0;
-  }
-  Window Root = 0, Child = 0;
-  int RootX = 0, RootY = 0, WindowX = 0, WindowY = 0;
+  int RootX = 0, RootY = 0;
   unsigned int Mask = 0;
-  if (!::XQueryPointer(pDisplay, RootWindow(pDisplay, DefaultScreen(pDisplay)), &Root, &Child,
-    &RootX, &RootY, &WindowX, &WindowY, &Mask))
-  {
-    return 0;
-  }
-  return Mask;
+  return gX11QueryPointer(RootX, RootY, Mask) ? Mask : 0;
 }
 
 TPointT<int> TCursorImpl::MousePosition() const
 {
-  Display* pDisplay = gXDisplay();
-  if (pDisplay == nullptr)
-  {
-    return TPointT<int>(-1, -1);
-  }
-  Window Root = 0, Child = 0;
-  int RootX = 0, RootY = 0, WindowX = 0, WindowY = 0;
+  int RootX = 0, RootY = 0;
   unsigned int Mask = 0;
-  if (!::XQueryPointer(pDisplay, RootWindow(pDisplay, DefaultScreen(pDisplay)), &Root, &Child,
-    &RootX, &RootY, &WindowX, &WindowY, &Mask))
+  if (!gX11QueryPointer(RootX, RootY, Mask))
   {
     return TPointT<int>(-1, -1);
   }

@@ -2,6 +2,7 @@
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/Clipboard.h"
+#include "Framework/Application/Test/ClipboardTestSupport.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 #include "Framework/Application/Test/GraphicsStartUpCheck.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -15,23 +16,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-  // Counts the content announcements of the context's queue.
-  class TContentListener : public TApplicationEventListener
-  {
-  public:
-    int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
-    bool HandleEvent(TApplicationEvent* pEvent) override
-    {
-      if (dynamic_cast<TClipboardContentChangedEvent*>(pEvent))
-      {
-        ++mChanges;
-      }
-      return true;
-    }
-
-    int mChanges = 0;
-  };
-
   // The clipboards without a display: the internal exchange alone.
   class TClipboardTest : public ::testing::Test
   {
@@ -41,7 +25,7 @@ namespace
       ASSERT_EQ(gXDisplay(), nullptr);
       gCreateApplicationEventQueue();
       gClipboardInit();
-      mpListener = new TContentListener();
+      mpListener = new TClipboardContentListener();
     }
 
     void TearDown() override
@@ -53,8 +37,16 @@ namespace
 
     static TClipboardGlobals* SGlobals() { return TSingleton<TClipboardGlobals>::SInstance(); }
 
-    TPtr<TContentListener> mpListener;
+    TPtr<TClipboardContentListener> mpListener;
   };
+
+  // The tests' clock, in milliseconds.
+  long sNowMs = 1000;
+  void STestClock(timespec* pNow)
+  {
+    pNow->tv_sec = sNowMs / 1000;
+    pNow->tv_nsec = (sNowMs % 1000) * 1000000;
+  }
 
   std::string SText(const TClipboard* pClipboard)
   {
@@ -98,6 +90,22 @@ TEST_F(TClipboardTest, CopyAndPasteInsideStayInTheBuffer)
   TApplicationEventQueue::SInstance()->SendEvent(new TAppActivatedEvent());
   EXPECT_EQ(mpListener->mChanges, 1);
   EXPECT_EQ(SText(pClipboard), "Grüße aus Wien");
+}
+
+TEST_F(TClipboardTest, TimeStampRestartsWithEveryChange)
+{
+  TTimeStamp::SSetClock(STestClock);
+  TPtr<TClipboard> pClipboard(new TClipboard(TClipboard::kSystemClipboard, TString()));
+  sNowMs += 250;
+  EXPECT_FLOAT_EQ(pClipboard->TimeStamp().DiffInMs(), 250.0f);
+  pClipboard->SetText(TString("new"));
+  EXPECT_FLOAT_EQ(pClipboard->TimeStamp().DiffInMs(), 0.0f);
+  sNowMs += 40;
+  TString Text;
+  pClipboard->GetText(Text);
+  EXPECT_FLOAT_EQ(pClipboard->TimeStamp().DiffInMs(), 40.0f);
+  pClipboard = nullptr;
+  TTimeStamp::SSetClock(nullptr);
 }
 
 TEST(TClipboardTextTest, XmlIsRecognisedAfterWhiteSpace)

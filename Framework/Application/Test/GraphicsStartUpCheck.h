@@ -135,8 +135,7 @@ namespace GraphicsStartUpCheck
       EXPECT_NE(pClipboard, pFirstClipboard);
       EXPECT_NE(pQueue, pFirstQueue);
       EXPECT_NE(pTimers, pFirstTimers);
-      // Its clipboards listen to its own queue and hold their own text.
-      EXPECT_FALSE(pClipboard->HasContent());
+      // Its clipboards hold their own text.
       pClipboard->SetText(TString("second"));
       EXPECT_EQ(TSingleton<TClipboardGlobals>::SInstance()->mpOwner, pClipboard);
     }

@@ -7,6 +7,7 @@
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/Clipboard.h"
+#include "Framework/Application/Test/ClipboardTestSupport.h"
 #include "Framework/CoreTypes/Source/System.h"
 
 #include <X11/Xatom.h>
@@ -22,22 +23,6 @@
 
 namespace
 {
-  class TContentListener : public TApplicationEventListener
-  {
-  public:
-    int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
-    bool HandleEvent(TApplicationEvent* pEvent) override
-    {
-      if (dynamic_cast<TClipboardContentChangedEvent*>(pEvent))
-      {
-        ++mChanges;
-      }
-      return true;
-    }
-
-    int mChanges = 0;
-  };
-
   // One xclip run with its standard input and output as pipes.
   class TXclip
   {
@@ -171,7 +156,7 @@ namespace
       TSystem::SetApplicationHandle((void*)(std::uintptr_t)mWindow);
       gCreateApplicationEventQueue();
       gClipboardInit();
-      mpListener = new TContentListener();
+      mpListener = new TClipboardContentListener();
       ASSERT_NE(gClipboardAtomAPP_SELECTION, 0u);
       ASSERT_NE(gClipboardAtomCLIPBOARD, 0u);
       ASSERT_NE(gClipboardAtomUTF8_STRING, 0u);
@@ -269,7 +254,7 @@ namespace
     Window mRequestor = 0;
     int mNotifies = 0;
     std::vector<XSelectionEvent> mRequestorNotifies;
-    TPtr<TContentListener> mpListener;
+    TPtr<TClipboardContentListener> mpListener;
   };
 }
 
