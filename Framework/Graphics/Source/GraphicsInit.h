@@ -14,6 +14,7 @@ void GraphicsExit();
 void gGraphicsInstanceStarts();
 
 // The steps that later layers fill; each runs in its place when installed.
+// The clipboard's steps come installed (gClipboardInit, gClipboardExit).
 enum TGraphicsStep
 {
   // The clipboard's atoms and globals, after the cursor.
