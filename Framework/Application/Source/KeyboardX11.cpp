@@ -622,18 +622,24 @@ void gX11KeyboardState(TKeyboardState& rState)
   }
 }
 
-int gX11PressedModifiers()
+bool gX11QueryPointer(int& rRootX, int& rRootY, unsigned int& rMask)
 {
   Display* pDisplay = gXDisplay();
   if (!pDisplay)
   {
-    return 0;
+    return false;
   }
   Window Root = 0, Child = 0;
-  int RootX = 0, RootY = 0, WindowX = 0, WindowY = 0;
+  int WindowX = 0, WindowY = 0;
+  return ::XQueryPointer(pDisplay, RootWindow(pDisplay, DefaultScreen(pDisplay)), &Root, &Child,
+    &rRootX, &rRootY, &WindowX, &WindowY, &rMask);
+}
+
+int gX11PressedModifiers()
+{
+  int RootX = 0, RootY = 0;
   unsigned int Mask = 0;
-  if (!::XQueryPointer(pDisplay, RootWindow(pDisplay, DefaultScreen(pDisplay)), &Root, &Child,
-    &RootX, &RootY, &WindowX, &WindowY, &Mask))
+  if (!gX11QueryPointer(RootX, RootY, Mask))
   {
     return 0;
   }

@@ -69,5 +69,8 @@ TUnicodeChar gX11LayoutCharacter(int Keycode, int Modifiers);
 // the pointer query fails) every key reads as up, no modifier as held.
 void gX11KeyboardState(TKeyboardState& rState);
 int gX11PressedModifiers();
+// The pointer on the default screen: root position and the button and key
+// mask; false without a display or when the query fails.
+bool gX11QueryPointer(int& rRootX, int& rRootY, unsigned int& rMask);
 bool gX11IsKeyPressed(int ScanCode);
 bool gX11IsModifierPressed(int Modifiers);

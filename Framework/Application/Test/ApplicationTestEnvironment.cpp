@@ -4,13 +4,17 @@
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 
+#include "Framework/CoreTypes/Source/Directory.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Test/PrivateTestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 std::string TApplicationTestEnvironment::sRoot;
+std::string TApplicationTestEnvironment::sResources;
 std::vector<std::string> TApplicationTestEnvironment::sMessages;
 
 namespace
@@ -32,6 +36,16 @@ namespace
       }
 
       TPrivateTestHome::SStartTypes();
+
+      // The program's own resource folder, made before it is first looked
+      // up (once per process): the cursor cases write their skin into it.
+      const TString Program = TSystem::ApplicationPathAndFileName(true);
+      const std::string Resources = gUtf8(gExtractPath(Program).Path()) +
+        gUtf8(gCutExtensionAndPath(Program)) + ".res";
+      std::filesystem::create_directories(Resources + "/Skin/Cursors");
+      TApplicationTestEnvironment::sResources = gUtf8(gApplicationResourceDir().Path());
+      ASSERT_EQ(TApplicationTestEnvironment::sResources, Resources + "/");
+
       TPrivateTestHome::SCaptureMessages(&TApplicationTestEnvironment::sMessages);
     }
 

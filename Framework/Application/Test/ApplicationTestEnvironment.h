@@ -13,6 +13,8 @@ class TApplicationTestEnvironment
 public:
   // The temporary tree that HOME, the XDG folders and TMPDIR point into.
   static std::string sRoot;
+  // The program's resource folder, with a trailing separator.
+  static std::string sResources;
   // Every text handed to TSystem::ShowMessage, in order.
   static std::vector<std::string> sMessages;
 };

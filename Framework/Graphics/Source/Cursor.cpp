@@ -1,11 +1,14 @@
 #include "Framework/Graphics/Source/Cursor.h"
 
+#include "Framework/Application/Source/CursorImpl.h"
+
 #include "Framework/CoreTypes/Source/System.h"
 
 namespace
 {
   TCursor::TPApplicationQuery spApplicationQuery = nullptr;
-  TSingleton<TCursor>::TPCreateFunc spCursorFactory = nullptr;
+  // The application layer's X11 cursor; tests install their own.
+  TSingleton<TCursor>::TPCreateFunc spCursorFactory = TCursorImpl::SCreateInstance;
 
   void SDeleteCursor(TCursor* pCursor)
   {

@@ -67,8 +67,8 @@ private:
   int mSavedShape;
 };
 
-// The function that makes the platform's cursor; the application layer
-// installs it (TCursorImpl::SCreateInstance).
+// The function that makes the platform's cursor: TCursorImpl::SCreateInstance
+// unless another is installed; null makes no cursor.
 void gSetCursorFactory(TSingleton<TCursor>::TPCreateFunc pFactory);
 
 // Creates the context's cursor with the installed factory (nothing without

@@ -4,6 +4,7 @@
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/ApplicationPreferences.h"
 #include "Framework/Application/Source/Bitmap.h"
+#include "Framework/Application/Source/Clipboard.h"
 #include "Framework/Application/Source/KeyBindings.h"
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/KeyboardX11.h"
@@ -23,7 +24,9 @@ namespace
 {
   // Process-wide.
   bool sFreeImageInitialized = false;
-  TGraphicsStepFunc spSteps[kNumberOfGraphicsSteps] = { };
+  // The clipboard's steps are the application layer's; tests replace them.
+  TGraphicsStepFunc spSteps[kNumberOfGraphicsSteps] =
+    { gClipboardInit, gClipboardExit };
 
   void gRunStep(TGraphicsStep Step)
   {
@@ -59,6 +62,11 @@ namespace
 void gSetGraphicsStep(TGraphicsStep Step, TGraphicsStepFunc pFunc)
 {
   spSteps[Step] = pFunc;
+}
+
+TGraphicsStepFunc gGraphicsStep(TGraphicsStep Step)
+{
+  return spSteps[Step];
 }
 
 bool gFreeImageInitialized()

@@ -14,6 +14,7 @@ void GraphicsExit();
 void gGraphicsInstanceStarts();
 
 // The steps that later layers fill; each runs in its place when installed.
+// The clipboard's steps come installed (gClipboardInit, gClipboardExit).
 enum TGraphicsStep
 {
   // The clipboard's atoms and globals, after the cursor.
@@ -26,6 +27,8 @@ enum TGraphicsStep
 typedef void (*TGraphicsStepFunc)();
 // Installs (or, with null, removes) the function of a step.
 void gSetGraphicsStep(TGraphicsStep Step, TGraphicsStepFunc pFunc);
+// The function installed for a step; null when none.
+TGraphicsStepFunc gGraphicsStep(TGraphicsStep Step);
 
 // Whether FreeImage has been set up in this process.
 bool gFreeImageInitialized();
