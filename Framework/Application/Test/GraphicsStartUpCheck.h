@@ -8,6 +8,7 @@
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/ApplicationPreferences.h"
+#include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/Clipboard.h"
 #include "Framework/Application/Source/CursorImpl.h"
 #include "Framework/Application/Source/KeyboardTranslator.h"
@@ -27,7 +28,8 @@ namespace GraphicsStartUpCheck
 {
   // What existed when a step ran: one letter per object, in this order:
   // P preferences, Q event queue, T timers, C cursor, B clipboards, G graph
-  // port, F font engine, A window atoms, K keyboard translator.
+  // port, F font engine, A window atoms, M bitmap file cache, K keyboard
+  // translator.
   inline std::string SState()
   {
     std::string State;
@@ -39,6 +41,7 @@ namespace GraphicsStartUpCheck
     State += TSingleton<TGraphPort>::SInstance() ? "G" : "-";
     State += TSingleton<TFontEngine>::SInstance() ? "F" : "-";
     State += gXAtomWM_PROTOCOLS ? "A" : "-";
+    State += TBitmap::SHasFileExistenceCache() ? "M" : "-";
     State += TSingleton<TKeyboardTranslator>::SInstance() ? "K" : "-";
     return State;
   }
@@ -64,7 +67,7 @@ namespace GraphicsStartUpCheck
   void SRecordStep()
   {
     static const char* const kNames[kNumberOfGraphicsSteps] =
-      { "clipboard", "bitmap cache", "bitmap cache gone", "clipboard gone" };
+      { "clipboard", "clipboard gone" };
     SRecord(kNames[Step]);
     if (spInstalled[Step])
     {
@@ -94,23 +97,18 @@ namespace GraphicsStartUpCheck
       *Entry.mpAtom = 0;
     }
     const TGraphicsStep kSteps[] = { kGraphicsStepInitClipboard,
-      kGraphicsStepInitBitmapFileCache, kGraphicsStepExitBitmapFileCache,
       kGraphicsStepExitClipboard };
     for (TGraphicsStep Step : kSteps)
     {
       spInstalled[Step] = gGraphicsStep(Step);
     }
     gSetGraphicsStep(kGraphicsStepInitClipboard, SRecordStep<kGraphicsStepInitClipboard>);
-    gSetGraphicsStep(kGraphicsStepInitBitmapFileCache,
-      SRecordStep<kGraphicsStepInitBitmapFileCache>);
-    gSetGraphicsStep(kGraphicsStepExitBitmapFileCache,
-      SRecordStep<kGraphicsStepExitBitmapFileCache>);
     gSetGraphicsStep(kGraphicsStepExitClipboard, SRecordStep<kGraphicsStepExitClipboard>);
     gSetCursorFactory(TRecordingCursor::SCreate);
 
     GraphicsInit();
     const std::string Atoms = Display ? "A" : "-";
-    EXPECT_EQ(SState(), "PQTCBGF" + Atoms + "K");
+    EXPECT_EQ(SState(), "PQTCBGF" + Atoms + "MK");
     EXPECT_TRUE(gFreeImageInitialized());
 
     // A second instance gets its own objects through the registered create
@@ -146,22 +144,20 @@ namespace GraphicsStartUpCheck
     EXPECT_EQ(TSingleton<TClipboardGlobals>::SInstance()->mpOwner, pFirstClipboard);
 
     GraphicsExit();
-    EXPECT_EQ(SState(), "-------" + Atoms + "-");
+    EXPECT_EQ(SState(), "-------" + Atoms + "--");
     EXPECT_FALSE(gFreeImageInitialized());
 
+    // The bitmap cache (init 11, exit 5) shows in the neighbouring steps:
+    // not yet there for the clipboard, gone before the clipboard goes.
     const std::vector<std::string> Expected = {
       // Init 5: after the preferences, queue and timers, before the rest.
-      "cursor PQT------",
+      "cursor PQT-------",
       // Init 6: the clipboard after the cursor, before the graph port.
-      "clipboard PQTC-----",
-      // Init 11: after the font engine and the atoms, before the translator.
-      "bitmap cache PQTCBGF" + Atoms + "-",
-      // Exit 5: after the translator, before the preferences.
-      "bitmap cache gone PQTCBGF" + Atoms + "-",
+      "clipboard PQTC------",
       // Exit 10: after the graph port, the font engine and the preferences.
-      "clipboard gone -QTCB--" + Atoms + "-",
+      "clipboard gone -QTCB--" + Atoms + "--",
       // Exit 11: after the clipboard, before the timers and the queue.
-      "cursor gone -QTC---" + Atoms + "-" };
+      "cursor gone -QTC---" + Atoms + "--" };
     EXPECT_EQ(sSteps, Expected);
 
     for (TGraphicsStep Step : kSteps)
