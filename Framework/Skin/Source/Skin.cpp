@@ -3,6 +3,24 @@
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/Graphics/Source/Surface.h"
+#include "Framework/Skin/Source/SkinColorRules.h"
+#include "Framework/Skin/Source/SkinColors.h"
+
+namespace
+{
+  enum
+  {
+    kMainBack = 0,
+    kMainFont = 1,
+    kBodyBack = 4
+  };
+
+  int SClampChannel(int Value)
+  {
+    return Value < 0 ? 0 : (Value > 255 ? 255 : Value);
+  }
+}
 
 const char* const TSkin::skTextureFileNames[TSkin::kNumberOfTextureFiles] =
 {
@@ -36,6 +54,28 @@ TString TSkin::STextureFilePath(const TString& SetName, const TString& FileName)
   }
   return FolderPath + FileName;
 }
+
+TSkin::TCreateHook TSkin::spCreateHook = nullptr;
+
+// -------------------------------------------------------------------------------------------------
+
+void TSkin::SSetCreateHook(TCreateHook pCreateHook)
+{
+  spCreateHook = pCreateHook;
+}
+
+void TSkin::SCreateSingleton()
+{
+  TSingleton<TSkin>::SCreate(spCreateHook ? spCreateHook : TSingleton<TSkin>::SDefaultCreate,
+    TSingleton<TSkin>::SDefaultDelete);
+}
+
+void TSkin::SDestroySingleton()
+{
+  TSingleton<TSkin>::SDestroy();
+}
+
+// -------------------------------------------------------------------------------------------------
 
 bool TSkin::SIsTextureSetFolderName(const TString& SetName)
 {
@@ -73,4 +113,221 @@ bool TSkin::SIsValidTextureSet(const TString& SetName)
     }
   }
   return true;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TSkin::TSkin()
+{
+  try
+  {
+    // Not virtual: a subclass is not constructed yet.
+    TSkin::ReloadTextures();
+  }
+  catch (...)
+  {
+    ReleaseTextures();
+    // The base registered this object; it is not to be found once gone.
+    if (TSingleton<TSkin>::SInstance() == this)
+    {
+      TSingleton<TSkin>::TInstance::SSetInstance(nullptr);
+    }
+    throw;
+  }
+}
+
+TSkin::~TSkin()
+{
+  ReleaseTextures();
+}
+
+TPtr<TTexture>* TSkin::GroupTextures(int Group, int& rCount)
+{
+  rCount = 3;
+  switch (Group)
+  {
+  case 0: return mBodyTextures;
+  case 1: return mInnerBodyTextures;
+  case 2: return mPanelTextures;
+  case 3: return mControlBarTextures;
+  case 4: return mHSliderTextures;
+  case 5: return mVSliderTextures;
+  case 6: return mHScrollBarTextures;
+  case 7: return mVScrollBarTextures;
+  case 8: return mVScrollBarDimTextures;
+  case 9: return mHScrollBarDimTextures;
+  case 10: return mButtonTextures;
+  case 11: return mPressedButtonTextures;
+  case 12: rCount = 1; return &mButtonTexture;
+  case 13: rCount = 1; return &mPressedButtonTexture;
+  case 14: return mRoundButtonTextures;
+  default: return mPressedRoundButtonTextures;
+  }
+}
+
+void TSkin::ReleaseTextures()
+{
+  for (int Group = kNumberOfTextureGroups - 1; Group >= 0; --Group)
+  {
+    int Count = 0;
+    TPtr<TTexture>* pTextures = GroupTextures(Group, Count);
+    for (int i = Count - 1; i >= 0; --i)
+    {
+      pTextures[i] = TPtr<TTexture>();
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TTexture* TSkin::BodyTexture(int ColorType)
+{
+  return mBodyTextures[ColorType];
+}
+
+TTexture* TSkin::InnerBodyTexture(int ColorType)
+{
+  return mInnerBodyTextures[ColorType];
+}
+
+TTexture* TSkin::PanelTexture(int ColorType)
+{
+  return mPanelTextures[ColorType];
+}
+
+TTexture* TSkin::ControlBarTexture(int ColorType)
+{
+  return mControlBarTextures[ColorType];
+}
+
+TTexture* TSkin::HSliderTexture(int ColorType)
+{
+  return mHSliderTextures[ColorType];
+}
+
+TTexture* TSkin::VSliderTexture(int ColorType)
+{
+  return mVSliderTextures[ColorType];
+}
+
+TTexture* TSkin::HScrollBarTexture(int ColorType)
+{
+  return mHScrollBarTextures[ColorType];
+}
+
+TTexture* TSkin::VScrollBarTexture(int ColorType)
+{
+  return mVScrollBarTextures[ColorType];
+}
+
+TTexture* TSkin::VScrollBarDimTexture(int ColorType)
+{
+  return mVScrollBarDimTextures[ColorType];
+}
+
+TTexture* TSkin::HScrollBarDimTexture(int ColorType)
+{
+  return mHScrollBarDimTextures[ColorType];
+}
+
+TTexture* TSkin::ButtonTexture(int ColorType)
+{
+  return mButtonTextures[ColorType];
+}
+
+TTexture* TSkin::PressedButtonTexture(int ColorType)
+{
+  return mPressedButtonTextures[ColorType];
+}
+
+TTexture* TSkin::SingleButtonTexture()
+{
+  return mButtonTexture;
+}
+
+TTexture* TSkin::SinglePressedButtonTexture()
+{
+  return mPressedButtonTexture;
+}
+
+TTexture* TSkin::RoundButtonTexture(int ColorType)
+{
+  return mRoundButtonTextures[ColorType];
+}
+
+TTexture* TSkin::PressedRoundButtonTexture(int ColorType)
+{
+  return mPressedRoundButtonTextures[ColorType];
+}
+
+// -------------------------------------------------------------------------------------------------
+
+float TSkin::ScaledLength(TSurface* pSurface, float Length)
+{
+  const TFraction Scale = pSurface->ScaleFactor();
+  const float S = (float)Scale.Numerator() / (float)Scale.Denominator();
+  return Length * (S + 1.0f) * 0.5f;
+}
+
+float TSkin::UnscaledLength(TSurface* pSurface, float Length)
+{
+  return Length;
+}
+
+TColor TSkin::AdjustColorBrightness(const TColor& Color, float Factor)
+{
+  return gSkinShade(Color, Factor);
+}
+
+TColor TSkin::ColorOfType(const TColor& Color, int ColorType)
+{
+  switch (ColorType)
+  {
+  case kLightColor:
+    return gSkinShade(Color, 1.4f);
+  case kDarkColor:
+    return gSkinShade(Color, 0.71428573f);
+  default:
+    return Color;
+  }
+}
+
+TColor TSkin::OutlineColor(const TColor& Color)
+{
+  return gSkinShade(Color, 0.25f);
+}
+
+TColor TSkin::DimmedColor(const TColor& Color)
+{
+  return gSkinShade(Color, 0.6060606f);
+}
+
+TColor TSkin::MidBodyColor()
+{
+  const TColor Body = gSkinColor(kBodyBack);
+  const TColor Font = gSkinColor(kMainFont);
+  return TColor(
+    SClampChannel(((Body.Red() + Font.Red()) * 128) >> 8),
+    SClampChannel(((Body.Green() + Font.Green()) * 128) >> 8),
+    SClampChannel(((Body.Blue() + Font.Blue()) * 128) >> 8));
+}
+
+TColor TSkin::BodyFrameColor()
+{
+  return gSkinShade(gSkinColor(kBodyBack), 0.6896551f);
+}
+
+TColor TSkin::SeparatorColor()
+{
+  return gSkinShade(gSkinColor(kBodyBack), 0.6060606f);
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TSkin::UpdateTextureColors()
+{
+}
+
+void TSkin::ReloadTextures()
+{
 }
