@@ -3,6 +3,7 @@
 #include "Framework/Application/Source/Application.h"
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/ApplicationPreferences.h"
+#include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/KeyBindings.h"
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/KeyboardX11.h"
@@ -97,7 +98,7 @@ void GraphicsInit()
   {
     gInitXAtoms();
   }
-  gRunStep(kGraphicsStepInitBitmapFileCache);
+  TBitmap::SInit();
   gCreateKeyboardTranslator();
   TApplication::SInitSignals();
   gRegisterKeyBindingClasses();
@@ -109,7 +110,7 @@ void GraphicsExit()
   gX11ExitKeyboard();
   gExitWindowIcons();
   gDestroyKeyboardTranslator();
-  gRunStep(kGraphicsStepExitBitmapFileCache);
+  TBitmap::SExit();
 
   TSingleton<TGraphPortPrefs>::SDestroy();
   TSingleton<TApplicationPreferences>::SDestroy();

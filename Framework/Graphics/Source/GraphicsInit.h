@@ -18,9 +18,6 @@ enum TGraphicsStep
 {
   // The clipboard's atoms and globals, after the cursor.
   kGraphicsStepInitClipboard = 0,
-  // A fresh file-existence cache for bitmap resources.
-  kGraphicsStepInitBitmapFileCache,
-  kGraphicsStepExitBitmapFileCache,
   kGraphicsStepExitClipboard,
 
   kNumberOfGraphicsSteps

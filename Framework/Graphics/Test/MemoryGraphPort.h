@@ -1,0 +1,106 @@
+#pragma once
+
+// A graph port without a display whose surfaces are 32-bit memory surfaces:
+// image files load through the shared pixel-copy code, so bitmaps and
+// textures draw and can be checked pixel by pixel with no X server. It
+// counts the surfaces it made and keeps the present callbacks it was given.
+
+#include "Framework/Graphics/Source/PixelCopyGraphPort.h"
+#include "Framework/Graphics/Test/MemorySurface.h"
+
+#include <FreeImage.h>
+
+#include <string>
+#include <vector>
+
+namespace GraphicsTest
+{
+  class TMemoryGraphPort : public TPixelCopyGraphPort
+  {
+  public:
+    static TGraphPort* SCreateInstance() { return new TMemoryGraphPort(); }
+    static TMemoryGraphPort* SInstance()
+    {
+      return static_cast<TMemoryGraphPort*>(TSingleton<TGraphPort>::SInstance());
+    }
+
+    bool IsInitialized() const override { return false; }
+    int WindowedMode() const override { return 2; }
+    void SetWindowedMode(int) override { }
+    TViewWindow* MainWindow() const override { return nullptr; }
+    void* PlatformDisplay() const override { return nullptr; }
+    TSurface* CreateWindowSurface(TWindow*, const TPointT<int>&) override { return nullptr; }
+    TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int,
+      const TSurface::TPresentCallback& Callback) override
+    {
+      if (mFailOffscreenSurfaces)
+      {
+        return nullptr;
+      }
+      ++mNumberOfOffscreenSurfaces;
+      mCallbacks.push_back(Callback);
+      return new TMemorySurface(TPixelFormat::kBgra32, Size);
+    }
+    TSurface* CreateSurfaceFromFile(const TString& Path, int Unused,
+      const TSurface::TPresentCallback& Callback, bool Opaque) override
+    {
+      mLoadedFiles.push_back(Path.StdCString(TString::kUtf8));
+      return TPixelCopyGraphPort::CreateSurfaceFromFile(Path, Unused, Callback, Opaque);
+    }
+    void PresentDirtyAreas(TWindow*, const TList<TRectT<int> >&) override { }
+    void PresentRect(TWindow*, const TPointT<int>&, TSurface*, const TRectT<int>&) override { }
+    void ResetInitialized() override { }
+
+    int mNumberOfOffscreenSurfaces = 0;
+    bool mFailOffscreenSurfaces = false;
+    std::vector<std::string> mLoadedFiles;
+    std::vector<TSurface::TPresentCallback> mCallbacks;
+
+  protected:
+    TPixelFormat SurfacePixelFormat(const TSurface* pSurface) const override
+    {
+      return static_cast<const TMemorySurface*>(pSurface)->PixelFormat();
+    }
+  };
+
+  // Writes an image file with FreeImage: 24 bits, or 32 with the alpha of
+  // the pixel function's fourth value. Pixels are 0xAARRGGBB.
+  template <class TPixelFunc>
+  inline bool gWriteImageFile(const std::string& Path, int Width, int Height, bool WithAlpha,
+    TPixelFunc Pixel)
+  {
+    FIBITMAP* pImage = FreeImage_Allocate(Width, Height, WithAlpha ? 32 : 24);
+    if (!pImage)
+    {
+      return false;
+    }
+    const int BytesPerPixel = WithAlpha ? 4 : 3;
+    for (int y = 0; y < Height; ++y)
+    {
+      BYTE* pLine = FreeImage_GetScanLine(pImage, Height - 1 - y);
+      for (int x = 0; x < Width; ++x)
+      {
+        const unsigned int Value = Pixel(x, y);
+        BYTE* p = pLine + BytesPerPixel * x;
+        p[FI_RGBA_RED] = (BYTE)(Value >> 16);
+        p[FI_RGBA_GREEN] = (BYTE)(Value >> 8);
+        p[FI_RGBA_BLUE] = (BYTE)Value;
+        if (WithAlpha)
+        {
+          p[FI_RGBA_ALPHA] = (BYTE)(Value >> 24);
+        }
+      }
+    }
+    const FREE_IMAGE_FORMAT Format =
+      (Path.size() > 4 && Path.compare(Path.size() - 4, 4, ".bmp") == 0) ? FIF_BMP : FIF_PNG;
+    const bool Saved = FreeImage_Save(Format, pImage, Path.c_str(), 0) != FALSE;
+    FreeImage_Unload(pImage);
+    return Saved;
+  }
+
+  inline bool gWriteSolidImageFile(const std::string& Path, int Width, int Height,
+    unsigned int Color)
+  {
+    return gWriteImageFile(Path, Width, Height, false, [Color](int, int) { return Color; });
+  }
+}
