@@ -4,16 +4,89 @@
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/Graphics/Source/Surface.h"
+#include "Framework/Graphics/Source/Texture.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinColors.h"
 
 namespace
 {
+  // Skin colours by index.
   enum
   {
-    kMainBack = 0,
     kMainFont = 1,
-    kBodyBack = 4
+    kBodyBack = 4,
+    kButtonBack = 7,
+    kSelectedButtonBack = 10,
+    kScrollbar = 23,
+    kSlider = 24
+  };
+
+  const char* const kNoTextureSet = "None";
+
+  enum TTextureKind
+  {
+    kPlainTexture,
+    kPanelTexture,
+    kButtonTexture,
+    kRoundButtonTexture
+  };
+
+  enum TBevel
+  {
+    kBodyBevel,
+    kButtonBevel
+  };
+
+  enum TTint
+  {
+    // ColorOfType of the colour.
+    kTypeTint,
+    // The colour, 1.5 and 0.6666667 times as bright.
+    kButtonTint,
+    kNoTint
+  };
+
+  // A texture group of the skin, in field order: its file, class, panel
+  // orientation (0 horizontal, 1 vertical), bevel amount and tint.
+  struct TTextureGroup
+  {
+    const char* mpFileName;
+    TTextureKind mKind;
+    int mOrientation;
+    TBevel mBevel;
+    int mColorIndex;
+    float mBrightness;
+    TTint mTint;
+  };
+
+  const TTextureGroup kTextureGroups[TSkin::kNumberOfTextureGroups] =
+  {
+    { "BodyTexture.bmp", kPlainTexture, 0, kBodyBevel, kBodyBack, 1.0f, kTypeTint },
+    { "InnerBodyTexture.bmp", kPlainTexture, 0, kBodyBevel, kBodyBack, 0.7142857f,
+      kTypeTint },
+    { "PanelBlending.bmp", kPanelTexture, 0, kBodyBevel, kBodyBack, 1.0f, kTypeTint },
+    { "ControlBarBlending.bmp", kPanelTexture, 0, kBodyBevel, kBodyBack, 1.0f, kTypeTint },
+    { "HSliderBlending.bmp", kPanelTexture, 0, kButtonBevel, kSlider, 1.0f, kTypeTint },
+    { "VSliderBlending.bmp", kPanelTexture, 1, kButtonBevel, kSlider, 1.0f, kTypeTint },
+    { "HScrollBarBlending.bmp", kPanelTexture, 0, kButtonBevel, kScrollbar, 1.0f,
+      kTypeTint },
+    { "VScrollBarBlending.bmp", kPanelTexture, 1, kButtonBevel, kScrollbar, 1.0f,
+      kTypeTint },
+    { "VScrollBarBlending.bmp", kPanelTexture, 1, kButtonBevel, kScrollbar, 0.7142857f,
+      kTypeTint },
+    { "HScrollBarBlending.bmp", kPanelTexture, 0, kButtonBevel, kScrollbar, 0.7142857f,
+      kTypeTint },
+    { "ButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kButtonBack, 1.0f,
+      kButtonTint },
+    { "PressedButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kSelectedButtonBack,
+      1.0f, kButtonTint },
+    { "ButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kButtonBack, 1.0f, kNoTint },
+    { "PressedButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kSelectedButtonBack,
+      1.0f, kNoTint },
+    { "RoundButtonBlending.bmp", kRoundButtonTexture, 0, kButtonBevel, kButtonBack, 1.0f,
+      kButtonTint },
+    { "PressedRoundButtonBlending.bmp", kRoundButtonTexture, 0, kButtonBevel,
+      kSelectedButtonBack, 1.0f, kButtonTint }
   };
 
   int SClampChannel(int Value)
@@ -326,8 +399,92 @@ TColor TSkin::SeparatorColor()
 
 void TSkin::UpdateTextureColors()
 {
+  if (!TSingleton<TSkinColors>::SInstanceExists())
+  {
+    return;
+  }
+  for (int GroupIndex = 0; GroupIndex < kNumberOfTextureGroups; ++GroupIndex)
+  {
+    const TTextureGroup& Group = kTextureGroups[GroupIndex];
+    if (Group.mTint == kNoTint)
+    {
+      continue;
+    }
+    TColor Color = gSkinColor(Group.mColorIndex);
+    if (Group.mBrightness != 1.0f)
+    {
+      Color = AdjustColorBrightness(Color, Group.mBrightness);
+    }
+
+    int Count = 0;
+    TPtr<TTexture>* pTextures = GroupTextures(GroupIndex, Count);
+    for (int Type = 0; Type < Count; ++Type)
+    {
+      TColor Tint = Color;
+      if (Group.mTint == kButtonTint)
+      {
+        if (Type == kLightColor)
+        {
+          Tint = AdjustColorBrightness(Color, 1.5f);
+        }
+        else if (Type == kDarkColor)
+        {
+          Tint = AdjustColorBrightness(Color, 0.6666667f);
+        }
+      }
+      else
+      {
+        Tint = ColorOfType(Color, Type);
+      }
+      pTextures[Type]->SetColor(Tint);
+    }
+  }
 }
 
 void TSkin::ReloadTextures()
 {
+  TSkinColors* pColors = TSingleton<TSkinColors>::SInstance();
+  const TString SetName = pColors ? pColors->TextureSet().Value() : TString(kNoTextureSet);
+  const bool Flat = SetName == TString(kNoTextureSet) || !SIsValidTextureSet(SetName);
+
+  for (int GroupIndex = 0; GroupIndex < kNumberOfTextureGroups; ++GroupIndex)
+  {
+    const TTextureGroup& Group = kTextureGroups[GroupIndex];
+    TObservableBaseType<float>* pBevelAmount = nullptr;
+    if (pColors)
+    {
+      pBevelAmount = Group.mBevel == kBodyBevel ?
+        &pColors->BodyBevalAmount() : &pColors->ButtonBevalAmount();
+    }
+
+    int Count = 0;
+    TPtr<TTexture>* pTextures = GroupTextures(GroupIndex, Count);
+    for (int i = 0; i < Count; ++i)
+    {
+      if (Flat)
+      {
+        pTextures[i] = new TVoidRecolorableTexture();
+        continue;
+      }
+
+      const TString Path = STextureFilePath(SetName, TString(Group.mpFileName));
+      switch (Group.mKind)
+      {
+      case kPlainTexture:
+        pTextures[i] = new TTexture(Path);
+        break;
+      case kPanelTexture:
+        pTextures[i] = new TPanelTexture(Path, Group.mOrientation, pBevelAmount);
+        break;
+      case kButtonTexture:
+        pTextures[i] = new TButtonTexture(Path, Group.mOrientation, pBevelAmount);
+        break;
+      default:
+        pTextures[i] = new TRoundButtonTexture(Path, Group.mOrientation, pBevelAmount);
+        break;
+      }
+    }
+  }
+
+  UpdateTextureColors();
 }
