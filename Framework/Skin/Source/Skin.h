@@ -104,7 +104,8 @@ public:
     const TString& Text, int Alignment, const TColor& TextColor, const TColor& OutlineColor,
     int Font);
 
-  // Reads the current skin colours: the skin colours must exist.
+  // Builds the textures from the current context's skin colours, which are
+  // made before the skin; without them every texture is a flat fill.
   TSkin();
   ~TSkin() override;
 
