@@ -164,6 +164,13 @@ TEST_F(TSkinTest, FlatTexturesForNoneAndForAnIncompleteSet)
 
   // Flat textures still carry their tints.
   EXPECT_EQ(gColorText(pSkin->BodyTexture(0)->Color()), gColorText(gSkinColor(kBodyBack)));
+
+  // A context without skin colours gets a flat, untinted skin.
+  TSingleton<TSkinColors>::SDestroy();
+  pSkin = CreateSkin();
+  ASSERT_NE(pSkin, nullptr);
+  SExpectFlat(pSkin, "no skin colours");
+  EXPECT_EQ(gColorText(pSkin->BodyTexture(0)->Color()), "0,0,0");
 }
 
 TEST_F(TSkinTest, SetTexturesHaveTheirFilesClassesAndOrientations)
