@@ -4,6 +4,8 @@
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Skin/Source/Skin.h"
 
 #include <algorithm>
@@ -374,6 +376,26 @@ void TSkinColors::OnEndLoad(bool Success)
     if (!TSkin::SIsValidTextureSet(mTextureSet.Value()))
     {
       mTextureSet.SetValue(TString(kNoTextureSet));
+    }
+  }
+
+  if (TSkin* pSkin = TSingleton<TSkin>::SInstance())
+  {
+    try
+    {
+      pSkin->ReloadTextures();
+    }
+    catch (const TReadableException& Exception)
+    {
+      const TString FailedSet = mTextureSet.Value();
+      mTextureSet.SetValue(TString(kNoTextureSet));
+      if (TSkin* pSameSkin = TSingleton<TSkin>::SInstance())
+      {
+        pSameSkin->ReloadTextures();
+      }
+      TSystem::ShowMessage(TStringTranslation::Translate(TString(
+        "The texture set '%s' seems incomplete or broken. Switching back to the default set. "
+        "(Error: '%s')"), FailedSet, Exception.Message()), TSystem::kError);
     }
   }
 }

@@ -2,9 +2,35 @@
 
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/FocusRootView.h"
 #include "Framework/Views/Source/LengthPolicy.h"
 #include "Framework/Views/Source/View.h"
+
+namespace
+{
+  // The focus frame of every focus root view is the calling context's
+  // skin's.
+  void SDrawFocusFrame(TSurface* pSurface, const TRectT<int>& Frame, float Opacity)
+  {
+    if (TSkin* pSkin = TSingleton<TSkin>::SInstance())
+    {
+      pSkin->DrawFocusFrame(pSurface, Frame, Opacity);
+    }
+  }
+
+  TList<TRectT<int> > SFocusFrameRects(const TRectT<int>& Frame)
+  {
+    if (TSkin* pSkin = TSingleton<TSkin>::SInstance())
+    {
+      return pSkin->FocusFrameRects(Frame);
+    }
+    TList<TRectT<int> > Rects;
+    Rects.Append(Frame);
+    return Rects;
+  }
+}
 
 void ViewsInit()
 {
@@ -16,12 +42,23 @@ void ViewsInit()
   try
   {
     TSkinColors::SCreateSingleton();
+    try
+    {
+      TSkin::SCreateSingleton();
+    }
+    catch (...)
+    {
+      TSingleton<TSkinColors>::SDestroy();
+      throw;
+    }
   }
   catch (...)
   {
     TSingleton<TBaseViewsPrefs>::SDestroy();
     throw;
   }
+  TFocusRootView::SSetFocusFrameFunctions(SDrawFocusFrame, SFocusFrameRects);
+
   TLengthPolicy::SInit();
   TView::SInstallLinkedValueHook();
 }
@@ -29,6 +66,8 @@ void ViewsInit()
 void ViewsExit()
 {
   TLengthPolicy::SExit();
+  TFocusRootView::SSetFocusFrameFunctions(nullptr, nullptr);
+  TSkin::SDestroySingleton();
   TSingleton<TSkinColors>::SDestroy();
   TSingleton<TBaseViewsPrefs>::SDestroy();
 }
