@@ -117,20 +117,22 @@ int TMorvexAudioEngine::RandomIndexAtHostPosition() const
   const int StepsPerBeat = this->StepsPerBeat();
   const double NumberOfSteps = (double)(StepsPerBeat * NumberOfBeats());
 
-  double Step = (double)StepsPerBeat * mHostPosition;
+  const double Step = (double)StepsPerBeat * mHostPosition;
   if (!std::isfinite(Step))
   {
     return 0;
-  }
-  if (Step < 0.0)
-  {
-    Step = SWrap(Step, NumberOfSteps);
   }
 
   double Index = std::floor(Step);
   if ((1.0 - (Step - Index)) * mSamplesPerStep < kBoundaryTolerance)
   {
     Index += 1.0;
+  }
+  // Wrapped only after the tolerance: a start a hair before 0 is step 0, as
+  // at 0 itself, not the pattern's last step plus one.
+  if (Index < 0.0)
+  {
+    Index = SWrap(Index, NumberOfSteps);
   }
 
   // The table repeats every 4096 steps: the index never leaves int.

@@ -804,6 +804,52 @@ TEST_F(TMorvexAudioEngineTest, RandomizerPicksByWeight)
   });
 }
 
+// A host whose position carries rounding noise starts a hair before or
+// after a step: the Randomizer draws for the step it starts on either way,
+// also at the song's start, where a hair before is a negative position.
+TEST_F(TMorvexAudioEngineTest, RandomizerPickIgnoresTheNoiseOfTheStartPosition)
+{
+  struct TCase
+  {
+    double mPosition;
+    int mIndex;
+  };
+  const TCase Cases[] = { { 0.0, 0 }, { 1.0e-9, 0 }, { -1.0e-9, 0 }, { 2.0 - 1.0e-9, 8 },
+    { -0.25 - 1.0e-9, 15 }, { -0.25 + 1.0e-9, 15 } };
+  for (const TCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mPosition);
+    TEngineRenderHarness Harness;
+    TMorvexScene* pScene = Harness.Scene();
+    for (int Step = 0; Step < 16; ++Step)
+    {
+      pScene->Sequencer()->Sequence(0).SetStep(Step, kTrigger);
+    }
+    // Weights that split the table between the step's value and that of the
+    // step one pattern length (16 steps) on, so the two give other picks.
+    double AtStep = 0.0;
+    double PatternOn = 0.0;
+    Harness.OnAudioThread([&]()
+    {
+      AtStep = Harness.Engine()->RandomTableValue(Case.mIndex);
+      PatternOn = Harness.Engine()->RandomTableValue(Case.mIndex + 16);
+    });
+    ASSERT_GT(std::fabs(AtStep - PatternOn), 0.02);
+    const float Weight = (float)std::round(50.0 * (AtStep + PatternOn)) / 100.0f;
+    for (int i = 1; i < TMorvexAudioEngine::kNumberOfDevices; ++i)
+    {
+      pScene->SetParameterValue(TEngineRenderHarness::SCommonParameterIndex(i, kWeight),
+        (i == 2) ? Weight : (i == 5) ? 1.0f - Weight : 0.0f);
+    }
+    const int Expected = (AtStep < (double)Weight) ? 2 : 5;
+    Harness.mTransport.mPlaying = true;
+    Harness.mTransport.mStartPosition = Case.mPosition;
+    Harness.RenderSilence(64, 64);
+    EXPECT_EQ(Harness.Engine()->CurrentStepIndex(), Case.mIndex);
+    EXPECT_EQ(Harness.Engine()->RandomlyChosenDevice(), Expected);
+  }
+}
+
 TEST_F(TMorvexAudioEngineTest, RandomizerTriggersHoldsAndReleasesItsPick)
 {
   const int kReverser = TMorvexAudioEngine::kReverserDeviceIndex;

@@ -2,7 +2,14 @@
 // also when the host's musical positions carry rounding noise, as real
 // hosts' do.
 
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/Random.h"
+#include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexEditOperations.h"
+#include "Plugin/Engine/Source/RandomState.h"
+#include "Plugin/Entry/Source/PluginEntry.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +29,12 @@ using namespace AVstSdk;
 namespace {
 
 const int kNumberOfPrograms = 16;
-// Devices left out of the bank: their sequences off, their Randomizer
-// weights 0. The Stretcher's grain jitter is meant to differ from run to
-// run.
-const int kLeftOut[] = { 5 };
+// The Stretcher's "Jitter" (its host index is that of its scene value).
+// Its grains draw their lengths from the process's random state, which the
+// clock seeds and every edit and instance moves on: meant to differ from run
+// to run. Without jitter the draw has no range (the length is clamped when
+// the level pushes the window out of its bounds), so the Stretcher plays.
+const int kStretcherJitter = 103;
 const double kTempo = 120.0;
 
 struct TMidi
@@ -42,14 +51,35 @@ uint32_t gNext(uint32_t& rState)
   return rState >> 8;
 }
 
-// A randomised bank as a new instance makes it, without the devices left
-// out.
-std::vector<char> gMakeBank()
+// A bank randomised from the given state of the random edits, the
+// Stretcher without jitter. This program's own copy of the plug-in makes it,
+// since its random state can be set; the clock seeds the built library's.
+std::vector<char> gMakeBank(int32_t RandomState)
 {
   TVstTestHost Host;
-  EXPECT_TRUE(Host.Load(MORVEX_PLUGIN_PATH)) << Host.LastError();
+  EXPECT_TRUE(Host.Instantiate(&gVstPluginMain)) << Host.LastError();
   Host.SetUseAudioThread(false);
   Host.Start(44100.0f, 512);
+  {
+    AVstSdk::AEffect* pEffect = Host.Effect();
+    TVstPluginShell* pShell = (pEffect && pEffect->object)
+      ? static_cast<TVstPluginShell*>(static_cast<AVstSdk::AudioEffect*>(pEffect->object))
+      : nullptr;
+    TMorvexDocument* pDocument = pShell ? dynamic_cast<TMorvexDocument*>(pShell->Document())
+      : nullptr;
+    EXPECT_NE(pDocument, nullptr);
+    if (pDocument == nullptr)
+    {
+      return std::vector<char>();
+    }
+    // From the initial bank and generators: the new instance has randomised
+    // its bank from the clock already.
+    const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+    TMorvexEditOperations::SInitBank(pDocument);
+    pDocument->RandomGenerator()->SetSeed(TMorvexDocument::kRandomGeneratorSeed);
+    gRandomState.store(RandomState, std::memory_order_relaxed);
+    TMorvexEditOperations::SRandomizeAllPrograms(pDocument);
+  }
   for (int Program = 0; Program < kNumberOfPrograms; ++Program)
   {
     Host.Dispatch(effSetProgram, 0, Program);
@@ -58,17 +88,15 @@ std::vector<char> gMakeBank()
     {
       if (Editor.HasScene(Scene))
       {
-        for (int Device : kLeftOut)
-        {
-          Editor.SetSequence(Scene, Device, std::string(64, '-'));
-          Editor.SetParameter(Scene, 10 + 20 * (Device - 1), 0.0f);
-        }
+        Editor.SetParameter(Scene, kStretcherJitter, 0.0f);
       }
     }
     EXPECT_EQ(Host.SetChunk(Editor.Chunk(), true), 0);
   }
   Host.Dispatch(effSetProgram, 0, 0);
-  return Host.GetChunk(false);
+  std::vector<char> Bank = Host.GetChunk(false);
+  Host.Stop();
+  return Bank;
 }
 
 // Scene notes (some released), and program changes, at fixed song samples.
@@ -197,23 +225,35 @@ int64_t gFirstDifference(const std::vector<float>& A, const std::vector<float>& 
   return (A.size() == B.size()) ? -1 : (int64_t)std::min(A.size(), B.size());
 }
 
-void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank)
+struct TCase
 {
-  ASSERT_FALSE(Bank.empty());
+  TNoise mNoise;
+  int mSampleRate;
+};
 
-  std::vector<int> RandomSizes;
+const TCase kCases[] = { { kBillionths, 44100 }, { kBillionths, 48000 },
+  { kBillionths, 96000 }, { kTicks, 44100 }, { kTicks, 48000 }, { kTicks, 96000 } };
+
+std::vector<int> gRandomSizes()
+{
+  std::vector<int> Sizes;
   uint32_t Random = 99;
   for (int i = 0; i < 200; ++i)
   {
-    RandomSizes.push_back(1 + (int)(gNext(Random) % 4096));
+    Sizes.push_back(1 + (int)(gNext(Random) % 4096));
   }
-  const std::vector<std::vector<int>> Splits = { { 1024 }, { 1 }, { 64 }, { 256 }, { 4096 },
-    { 333 }, RandomSizes };
+  return Sizes;
+}
 
-  struct TCase { TNoise mNoise; int mSampleRate; };
-  const TCase kCases[] = { { kBillionths, 44100 }, { kBillionths, 48000 },
-    { kBillionths, 96000 }, { kTicks, 44100 }, { kTicks, 48000 }, { kTicks, 96000 } };
-  for (const TCase& Case : kCases)
+// Renders three seconds of the song for every case and split and compares
+// each output with the first split's. In billionths every split gets other
+// noise: the first blocks start a billionth below, on and above the beat.
+void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank,
+  const std::vector<TCase>& Cases, const std::vector<std::vector<int>>& Splits)
+{
+  ASSERT_FALSE(Bank.empty());
+
+  for (const TCase& Case : Cases)
   {
     const TNoise NoiseKind = Case.mNoise;
     const int SampleRate = Case.mSampleRate;
@@ -244,6 +284,12 @@ void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank)
         << " of channel " << (Difference / Frames);
     }
   }
+}
+
+void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank)
+{
+  gExpectTheSameOutputForEveryBlockSplit(Bank, std::vector<TCase>(std::begin(kCases),
+    std::end(kCases)), { { 1024 }, { 1 }, { 64 }, { 256 }, { 4096 }, { 333 }, gRandomSizes() });
 }
 
 std::vector<char> gReadFixedBank()
@@ -301,11 +347,22 @@ TEST(THostBlockSplitTest, ProgramChangeInsideABlockTakesItsMasterValuesFromItsSa
   EXPECT_LT(Energy, 0.8 * PlainEnergy);
 }
 
-// A new random bank every run, for hunting what still depends on the block
-// split: some banks still differ a few thousand samples in. Run it with
-// --gtest_also_run_disabled_tests; the test command must give the same
-// verdict on every run, so it stays out of it.
-TEST(THostBlockSplitTest, DISABLED_RandomBanksGiveTheSameOutputForEveryBlockSplit)
+// Banks randomised from fixed random states, so that every run plays the
+// same banks. Each plays at one rate with positions in billionths; the
+// splits start a billionth below, on and above the beat.
+class THostBlockSplitRandomBankTest : public ::testing::TestWithParam<int32_t>
 {
-  gExpectTheSameOutputForEveryBlockSplit(gMakeBank());
+};
+
+TEST_P(THostBlockSplitRandomBankTest, GivesTheSameOutputForEveryBlockSplit)
+{
+  const int32_t RandomState = GetParam();
+  gExpectTheSameOutputForEveryBlockSplit(gMakeBank(RandomState),
+    { kCases[RandomState % 3] }, { { 1024 }, { 64 }, { 333 }, gRandomSizes() });
 }
+
+// In 12, 13, 23 and 27 the Randomizer drew from another table value when the
+// host's first position was a hair below 0.
+INSTANTIATE_TEST_SUITE_P(RandomStates, THostBlockSplitRandomBankTest,
+  ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+    21, 22, 23, 24, 27));
