@@ -558,6 +558,17 @@ void TWindowImpl::UpdateSizeHints()
     pHints->y = mPosition.Y();
   }
   const TPointT<int> Minimum = PixelSize(mMinimumClientSize);
+  const auto SetMinimum = [&]() {
+    pHints->flags |= PMinSize;
+    pHints->min_width = Minimum.X();
+    pHints->min_height = Minimum.Y();
+    if (Fixed)
+    {
+      pHints->flags |= PMaxSize;
+      pHints->max_width = Minimum.X();
+      pHints->max_height = Minimum.Y();
+    }
+  };
   if (mClientSize != TPointT<int>(0, 0))
   {
     const TPointT<int> Size = PixelSize(mClientSize);
@@ -566,17 +577,9 @@ void TWindowImpl::UpdateSizeHints()
     pHints->height = Size.Y();
     if (HasMinimum)
     {
-      pHints->flags |= PMinSize;
-      pHints->min_width = Minimum.X();
-      pHints->min_height = Minimum.Y();
+      SetMinimum();
       pHints->width = std::max(pHints->width, Minimum.X());
       pHints->height = std::max(pHints->height, Minimum.Y());
-      if (Fixed)
-      {
-        pHints->flags |= PMaxSize;
-        pHints->max_width = Minimum.X();
-        pHints->max_height = Minimum.Y();
-      }
     }
     else if (Fixed)
     {
@@ -587,15 +590,7 @@ void TWindowImpl::UpdateSizeHints()
   }
   else if (HasMinimum)
   {
-    pHints->flags |= PMinSize;
-    pHints->min_width = Minimum.X();
-    pHints->min_height = Minimum.Y();
-    if (Fixed)
-    {
-      pHints->flags |= PMaxSize;
-      pHints->max_width = Minimum.X();
-      pHints->max_height = Minimum.Y();
-    }
+    SetMinimum();
   }
   pHints->flags |= PWinGravity;
   pHints->win_gravity = StaticGravity;

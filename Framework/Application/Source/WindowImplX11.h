@@ -153,6 +153,8 @@ private:
   void ChangeVisibility(bool WasVisible);
   void SendSyntheticFocus(unsigned long XWindow, bool IsFocusIn);
   void DrainFocusEvents();
+  // Answers whether an event of the type was among them.
+  bool DrainFocusQueue(int Type);
   void FocusRoundTrip();
   bool Wait(long Mask, const char* pName, const TFunctionPtr<bool>& Condition);
   bool MapStateReached() const;

@@ -154,3 +154,27 @@ TEST_F(TWindowWithOpenboxTest, AMapThatNeverComesTimesOutAndShowGoesOn)
   EXPECT_EQ(SCount(SLogText(), "Timeout while waiting for a pending 'StructureNotify' event"), 1);
   EXPECT_TRUE(SPumpUntil([&]() { return pWindow->IsShown(); }));
 }
+
+TEST_F(TWindowWithOpenboxTest, WindowMetricsApplyAndRecordTheWindowedMainWindow)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->SetResizable(true);
+  pWindow->SetMinimumSize(TPointT<int>(200, 150));
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  pGraphPort->SetMainWindow(nullptr, pWindow);
+
+  SPrefs()->mWindowedMode = true;
+  SPrefs()->mWindowedModeSize = TPointT<int>(500, 400);
+  SPrefs()->mWindowedModePosition = TPointT<int>(-1, -1);
+  SPrefs()->mWindowedModeIsMaximized = false;
+  TGraphPort::ApplyWindowMetrics();
+  EXPECT_EQ(pGraphPort->WindowedMode(), 0);
+  EXPECT_EQ(pWindow->ClientSize(), TPointT<int>(500, 400));
+  EXPECT_TRUE(SPrefs()->mWindowedMode.Value());
+
+  pWindow->SetClientSize(TPointT<int>(600, 450));
+  TGraphPort::SaveWindowMetrics();
+  EXPECT_EQ(SPrefs()->mWindowedModeSize.Value(), TPointT<int>(600, 450));
+  EXPECT_FALSE(SPrefs()->mWindowedModeIsMaximized.Value());
+  pGraphPort->SetMainWindow(nullptr, nullptr);
+}
