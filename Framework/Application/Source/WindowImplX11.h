@@ -166,6 +166,8 @@ private:
   void HandleKeyRelease(XEvent* pEvent);
   void HandleButtonPress(XEvent* pEvent);
   void HandleButtonRelease(XEvent* pEvent);
+  // -1: no event, only the keyboard grab's update.
+  void SendButtonEvent(int Type, int X, int Y);
   void HandleMotion(XEvent* pEvent);
   void HandleFocusIn(XEvent* pEvent);
   void HandleFocusOut(XEvent* pEvent);

@@ -398,10 +398,15 @@ void TWindowImpl::HandleButtonPress(XEvent* pEvent)
   default:
     break;
   }
+  SendButtonEvent(Type, rButton.x, rButton.y);
+}
+
+void TWindowImpl::SendButtonEvent(int Type, int X, int Y)
+{
   const TWeakPtr<TWindow> pOwner(mpWindow);
   if (Type != -1)
   {
-    gSendMouse(mpWindow, Type, rButton.x, rButton.y);
+    gSendMouse(mpWindow, Type, X, Y);
   }
   if (pOwner.Object())
   {
@@ -427,15 +432,7 @@ void TWindowImpl::HandleButtonRelease(XEvent* pEvent)
   default:
     break;
   }
-  const TWeakPtr<TWindow> pOwner(mpWindow);
-  if (Type != -1)
-  {
-    gSendMouse(mpWindow, Type, rButton.x, rButton.y);
-  }
-  if (pOwner.Object())
-  {
-    UpdateKeyboardGrab();
-  }
+  SendButtonEvent(Type, rButton.x, rButton.y);
 }
 
 void TWindowImpl::HandleMotion(XEvent* pEvent)
