@@ -3,6 +3,8 @@
 #include "Framework/Application/Source/KeyboardKey.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 
+class TWindow;
+
 // The application object of a stand-alone program. A plug-in never creates
 // one: SInstance answers null, and every caller takes null as the absence
 // of an application and skips the application's part. The static keyboard
@@ -20,6 +22,19 @@ public:
   static int PressedModifiers();
   static bool IsKeyPressed(int ScanCode);
 
+  // Whether the main loop runs, and its main window.
+  bool IsRunning() const { return mIsRunning; }
+  TWindow* MainWindow() const { return mpMainWindow; }
+  // Whether windows ask the window manager for decorations.
+  virtual bool UsesSystemDecorations() const { return true; }
+
+  // Closes the main window's child windows, always the last one, and ends
+  // the main loop (quit requests and the signal handler).
+  void CloseAllWindows();
+
 protected:
   TApplication() = default;
+
+  bool mIsRunning = false;
+  TWindow* mpMainWindow = nullptr;
 };

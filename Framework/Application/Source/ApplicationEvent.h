@@ -74,7 +74,14 @@ public:
 class TBeforeSwitchingWindowedModeEvent : public TApplicationEvent
 {
 public:
-  TBeforeSwitchingWindowedModeEvent() : TApplicationEvent(kGenericEvent) { }
+  TBeforeSwitchingWindowedModeEvent() : TApplicationEvent(kGenericEvent), mCanceled(false) { }
+
+  // A listener refuses the switch.
+  void Cancel() { mCanceled = true; }
+  bool IsCanceled() const { return mCanceled; }
+
+private:
+  bool mCanceled;
 };
 
 class TAfterSwitchingWindowedModeEvent : public TApplicationEvent

@@ -1,6 +1,7 @@
 #include "Framework/Application/Source/Application.h"
 
 #include "Framework/Application/Source/KeyboardX11.h"
+#include "Framework/Application/Source/Window.h"
 
 void TApplication::SInitSignals()
 {
@@ -25,4 +26,27 @@ int TApplication::PressedModifiers()
 bool TApplication::IsKeyPressed(int ScanCode)
 {
   return gX11IsKeyPressed(ScanCode);
+}
+
+void TApplication::CloseAllWindows()
+{
+  if (mpMainWindow)
+  {
+    for (;;)
+    {
+      const TList<TPtr<TWindow> > Children = mpMainWindow->ChildWindows();
+      if (Children.IsEmpty())
+      {
+        break;
+      }
+      const TPtr<TWindow> pLast = Children.Last();
+      pLast->Close();
+      // A child that stays in the list would be closed forever.
+      if (mpMainWindow->ChildWindows().Contains(pLast))
+      {
+        mpMainWindow->RemoveChildWindow(pLast.Object());
+      }
+    }
+  }
+  mIsRunning = false;
 }

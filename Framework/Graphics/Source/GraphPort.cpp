@@ -279,7 +279,8 @@ void TGraphPort::SSetCachedDpi(int Dpi)
 // -------------------------------------------------------------------------------------------------
 
 TGraphPort::TGraphPort()
-  : mpMainWindow(nullptr)
+  : mpMainWindow(nullptr),
+    mpMainPlatformWindow(nullptr)
 {
   // The preferences exist before the graph port (graphics start-up).
   TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();

@@ -110,6 +110,16 @@ public:
   virtual void SetWindowedMode(int Mode) = 0;
   // The main window of a stand-alone application; null in a plug-in.
   virtual TViewWindow* MainWindow() const = 0;
+  // The same window as the toolkit window the mode switch works on.
+  TWindow* MainPlatformWindow() const { return mpMainPlatformWindow; }
+  // A stand-alone application hands its main window over (both views of it).
+  void SetMainWindow(TViewWindow* pViewWindow, TWindow* pWindow);
+
+  // Puts the main window into the mode the preferences ask for, and writes
+  // back what the switch made of it.
+  static void ApplyWindowMetrics();
+  // Records the main window's position, size and mode in the preferences.
+  static void SaveWindowMetrics();
   // The native display connection (an X Display*); null without one.
   virtual void* PlatformDisplay() const = 0;
 
@@ -157,6 +167,7 @@ protected:
 
   // Not owned: nothing in a plug-in sets it.
   TViewWindow* mpMainWindow;
+  TWindow* mpMainPlatformWindow;
 
 private:
   void OnUIScaleFactorChanged(TObservable* pSender, int Message);

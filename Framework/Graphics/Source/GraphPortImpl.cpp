@@ -1,9 +1,15 @@
 #include "Framework/Graphics/Source/GraphPortImpl.h"
 
+#include "Framework/Application/Source/Application.h"
+#include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/Window.h"
+#include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/CoreTypes/Source/TimeStamp.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
+#include "Framework/Graphics/Source/DirtyScanlines.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/SurfaceImpl.h"
 #include "Framework/Graphics/Source/XDisplay.h"
@@ -11,7 +17,11 @@
 
 #include <X11/Xatom.h>
 
+// TWindow::RootWindow, not the Xlib macro.
+#undef RootWindow
+
 #include <algorithm>
+#include <cstring>
 #include <csetjmp>
 #include <memory>
 
@@ -22,8 +32,8 @@ namespace
   int sWindowManagerRunning = kNotTested;
   bool sXineramaWarningGiven = false;
 
-  TGraphPortImpl::TPresentDirtyAreasFunc spPresentDirtyAreasFunc = nullptr;
-  TGraphPortImpl::TPresentRectFunc spPresentRectFunc = nullptr;
+  // Presentations of surfaces in client memory; never reset.
+  int sRegularPresentCount = 0;
 
   void gGraphPortLog(const char* pCategory, const char* pText)
   {
@@ -268,13 +278,6 @@ TGraphPort* TGraphPortImpl::SCreateInstance()
   return new TGraphPortImpl();
 }
 
-void TGraphPortImpl::SSetPresentFuncs(TPresentDirtyAreasFunc pDirtyAreas,
-  TPresentRectFunc pRect)
-{
-  spPresentDirtyAreasFunc = pDirtyAreas;
-  spPresentRectFunc = pRect;
-}
-
 TGraphPortImpl::TGraphPortImpl()
   : mMode(2),
     mInitialized(false)
@@ -315,7 +318,147 @@ void TGraphPortImpl::SetWindowedMode(int Mode)
         "depth of 15,16 or 24 bit.\nThis screen has a bit depth of '%s'...", ToString(Depth)));
     }
   }
-  (void)Mode;
+
+  // Without a main window (always so in a plug-in) there is nothing to switch.
+  TWindow* pMain = mpMainPlatformWindow;
+  if (!pMain)
+  {
+    return;
+  }
+
+  int Result = Mode;
+  if (Result == 1 && !pMain->IsResizable())
+  {
+    gGraphPortLog("GraphPort", "Enforce running windowed");
+    Result = 0;
+  }
+  else if (Result == 0 && !gIsWindowManagerRunning())
+  {
+    gGraphPortLog("GraphPort", "No WM running, enforcing FullscreenMode...");
+    Result = 1;
+  }
+  if (Result == mMode)
+  {
+    return;
+  }
+
+  TApplication* pApplication = TApplication::SInstance();
+  TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance();
+  if (pApplication && pApplication->IsRunning() && pQueue)
+  {
+    const TPtr<TBeforeSwitchingWindowedModeEvent> pBefore(
+      new TBeforeSwitchingWindowedModeEvent());
+    pQueue->SendEvent(pBefore.Object());
+    if (pBefore->IsCanceled())
+    {
+      return;
+    }
+  }
+
+  mMode = 2;
+  mInitialized = false;
+  if (Result == 0)
+  {
+    gGraphPortLog("GraphPort", "Initializing in WindowedMode...");
+    EnterWindowedMode();
+  }
+  else
+  {
+    gGraphPortLog("GraphPort", "Initializing in FullscreenMode...");
+    EnterFullscreenMode();
+  }
+  mMode = Result;
+  mInitialized = true;
+  gGraphPortLog("GraphPort", "Successfully initialized");
+
+  if (pApplication && pApplication->IsRunning() && pQueue)
+  {
+    const TPtr<TApplicationEvent> pAfter(new TAfterSwitchingWindowedModeEvent());
+    pQueue->SendEvent(pAfter.Object());
+  }
+}
+
+void TGraphPortImpl::EnterWindowedMode()
+{
+  TWindow* pMain = mpMainPlatformWindow;
+  mMode = 0;
+  SSetFullscreenState(false, TRectT<int>(0, 0, 0, 0));
+
+  const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  const TPointT<int> Minimum = pMain->MinimumSize();
+  TPointT<int> Size = Minimum;
+  if (pPrefs && pMain->IsResizable() && pPrefs->mWindowedModeSize.Value() != TPointT<int>(0, 0))
+  {
+    Size = pPrefs->mWindowedModeSize.Value();
+  }
+  Display* pDisplay = gXDisplay();
+  const int ScreenWidth = DisplayWidth(pDisplay, DefaultScreen(pDisplay));
+  const int ScreenHeight = DisplayHeight(pDisplay, DefaultScreen(pDisplay));
+  int Width = std::max(Minimum.X(), Size.X());
+  if (ScreenWidth >= Minimum.X())
+  {
+    Width = std::min(ScreenWidth, Width);
+  }
+  int Height = std::max(Minimum.Y(), Size.Y());
+  if (ScreenHeight >= Minimum.Y())
+  {
+    Height = std::min(ScreenHeight, Height);
+  }
+  Size = TPointT<int>(Width, Height);
+
+  TApplication* pApplication = TApplication::SInstance();
+  if (pApplication && pApplication->UsesSystemDecorations())
+  {
+    pMain->SetUsesSystemDecorations(true);
+  }
+
+  const bool WasResizable = pMain->IsResizable();
+  pMain->SetResizable(true);
+  if (pMain->Impl() && pMain->Impl()->IsFullscreen())
+  {
+    pMain->Impl()->LeaveFullscreen(Size);
+  }
+  else
+  {
+    pMain->SetClientSize(Size);
+  }
+  pMain->SetResizable(WasResizable);
+
+  const TPointT<int> Position = pPrefs ? pPrefs->mWindowedModePosition.Value() :
+    TPointT<int>(-1, -1);
+  if (Position == TPointT<int>(-1, -1))
+  {
+    pMain->CenterOnScreen();
+  }
+  else
+  {
+    pMain->SetClientPosition(Position);
+  }
+
+  if (pApplication && pApplication->IsRunning())
+  {
+    pMain->Show();
+  }
+}
+
+void TGraphPortImpl::EnterFullscreenMode()
+{
+  TWindow* pMain = mpMainPlatformWindow;
+  mMode = 1;
+  const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  const TRectT<int> Rect = SMonitorRectAt(pPrefs ? pPrefs->mFullScreenMonitorMatchPos.Value() :
+    TPointT<int>(0, 0));
+  if (pMain->Impl() && !pMain->Impl()->IsFullscreen())
+  {
+    pMain->Impl()->EnterFullscreen(Rect);
+  }
+  SSetFullscreenState(true, Rect);
+
+  TApplication* pApplication = TApplication::SInstance();
+  if (pApplication && pApplication->IsRunning())
+  {
+    pMain->Show();
+  }
 }
 
 TViewWindow* TGraphPortImpl::MainWindow() const
@@ -378,20 +521,141 @@ TSurface* TGraphPortImpl::CreateOffscreenSurface(const TPointT<int>& Size, int U
   return pSurface.release();
 }
 
+namespace
+{
+  // A logical rectangle in the pixels of a scale factor.
+  TRectT<int> gScaleRect(const TRectT<int>& Rect, const TFraction& Scale)
+  {
+    const int N = Scale.Numerator();
+    const int D = Scale.Denominator();
+    if (N == D)
+    {
+      return Rect;
+    }
+    const int Left = Rect.Left() * N / D;
+    const int Top = Rect.Top() * N / D;
+    return TRectT<int>(Left, Top, Rect.Right() * N / D - Left, Rect.Bottom() * N / D - Top);
+  }
+
+  void gPutImage(Display* pDisplay, TWindowImpl* pImpl, TSurfaceImpl* pSurface, int SourceX,
+    int SourceY, int X, int Y, int Width, int Height)
+  {
+    XImage* pImage = static_cast<XImage*>(pSurface->NativeSurface());
+    if (pSurface->SharedMemorySegment())
+    {
+      XShmPutImage(pDisplay, pImpl->XWindow(), pImpl->GC(), pImage, SourceX, SourceY, X, Y,
+        (unsigned int)Width, (unsigned int)Height, False);
+    }
+    else
+    {
+      XPutImage(pDisplay, pImpl->XWindow(), pImpl->GC(), pImage, SourceX, SourceY, X, Y,
+        (unsigned int)Width, (unsigned int)Height);
+    }
+  }
+}
+
 void TGraphPortImpl::PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int> >& DirtyRects)
 {
-  if (pWindow && !DirtyRects.IsEmpty() && spPresentDirtyAreasFunc)
+  Display* pDisplay = gXDisplay();
+  if (!pDisplay || !pWindow || DirtyRects.IsEmpty())
   {
-    spPresentDirtyAreasFunc(pWindow, DirtyRects);
+    return;
+  }
+  TWindowImpl* pImpl = pWindow->Impl();
+  TSurfaceImpl* pSurface = dynamic_cast<TSurfaceImpl*>(pWindow->Surface());
+  if (!pImpl || !pImpl->XWindow() || !pImpl->GC() || !pSurface)
+  {
+    return;
+  }
+  const TPointT<int> Size = pSurface->Size();
+  const TRectT<int> Bounds(0, 0, Size.X(), Size.Y());
+  const TFraction Scale = pWindow->ScaleFactor();
+  const bool Shared = pSurface->SharedMemorySegment() != nullptr;
+
+  TList<TRectT<int> > Rects;
+  if (Shared)
+  {
+    // Many small areas on a few rows become one copy per run of bands.
+    TDirtyScanlines Scanlines(Bounds);
+    for (const TRectT<int>& rRect : DirtyRects)
+    {
+      Scanlines.AddRect(gScaleRect(rRect, Scale));
+    }
+    Scanlines.GetDirtyRects(Rects);
+  }
+  else
+  {
+    for (const TRectT<int>& rRect : DirtyRects)
+    {
+      Rects.Append(gScaleRect(rRect, Scale));
+    }
+  }
+
+  for (TRectT<int> Rect : Rects)
+  {
+    Rect.Intersect(Bounds);
+    if (!Rect.IsEmpty())
+    {
+      gPutImage(pDisplay, pImpl, pSurface, Rect.Left(), Rect.Top(), Rect.Left(), Rect.Top(),
+        Rect.Width(), Rect.Height());
+    }
+  }
+
+  if (Shared)
+  {
+    XSync(pDisplay, False);
+  }
+  else if (++sRegularPresentCount <= 9)
+  {
+    XFlush(pDisplay);
+  }
+  else
+  {
+    XSync(pDisplay, False);
   }
 }
 
 void TGraphPortImpl::PresentRect(TWindow* pWindow, const TPointT<int>& Destination,
   TSurface* pSurface, const TRectT<int>& SourceRect)
 {
-  if (pWindow && pSurface && SourceRect.Width() * SourceRect.Height() > 0 && spPresentRectFunc)
+  Display* pDisplay = gXDisplay();
+  if (!pDisplay || !pWindow || !pWindow->IsVisible() ||
+      SourceRect.Width() * SourceRect.Height() <= 0)
   {
-    spPresentRectFunc(pWindow, Destination, pSurface, SourceRect);
+    return;
+  }
+  TWindowImpl* pImpl = pWindow->Impl();
+  TSurfaceImpl* pSource = dynamic_cast<TSurfaceImpl*>(pSurface);
+  if (!pImpl || !pImpl->XWindow() || !pImpl->GC() || !pSource)
+  {
+    return;
+  }
+
+  const TRectT<int> Source = gScaleRect(SourceRect, pSource->ScaleFactor());
+  const TFraction Scale = pWindow->ScaleFactor();
+  const int X = Destination.X() * Scale.Numerator() / Scale.Denominator();
+  const int Y = Destination.Y() * Scale.Numerator() / Scale.Denominator();
+
+  // Clipped to the window's own back buffer: no main window surface exists
+  // here to clip against.
+  const TPointT<int> Bounds = pWindow->Surface() ? pWindow->Surface()->Size() :
+    pWindow->RequiredBackBufferSize();
+  TRectT<int> Target(X, Y, Source.Width(), Source.Height());
+  Target.Intersect(TRectT<int>(0, 0, Bounds.X(), Bounds.Y()));
+  if (Target.IsEmpty())
+  {
+    return;
+  }
+  gPutImage(pDisplay, pImpl, pSource, Source.Left() + (Target.Left() - X),
+    Source.Top() + (Target.Top() - Y), Target.Left(), Target.Top(), Target.Width(),
+    Target.Height());
+  if (pSource->SharedMemorySegment())
+  {
+    XSync(pDisplay, False);
+  }
+  else
+  {
+    XFlush(pDisplay);
   }
 }
 
@@ -403,4 +667,118 @@ void TGraphPortImpl::ResetInitialized()
 TPixelFormat TGraphPortImpl::SurfacePixelFormat(const TSurface* pSurface) const
 {
   return static_cast<const TSurfaceImpl*>(pSurface)->PixelFormat();
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void gProcessXEvents(int MaxMilliseconds)
+{
+  Display* pDisplay = gXDisplay();
+  if (!pDisplay)
+  {
+    return;
+  }
+  XFlush(pDisplay);
+  const TTimeStamp Stamp;
+  const int Pending = XPending(pDisplay);
+  for (int i = 0; i < Pending; ++i)
+  {
+    XEvent Event;
+    std::memset(&Event, 0, sizeof(Event));
+    XNextEvent(pDisplay, &Event);
+    const TXEventHandler Handler = gXEventHandlerFor(Event.xany.window);
+    if (Handler)
+    {
+      Handler(&Event);
+    }
+    if (XEventsQueued(pDisplay, QueuedAlready) == 0 || Stamp.DiffInMs() > (float)MaxMilliseconds)
+    {
+      break;
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TGraphPort::SetMainWindow(TViewWindow* pViewWindow, TWindow* pWindow)
+{
+  mpMainWindow = pViewWindow;
+  mpMainPlatformWindow = pWindow;
+}
+
+void TGraphPort::ApplyWindowMetrics()
+{
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  if (!pGraphPort || !pPrefs)
+  {
+    return;
+  }
+  TWindow* pMain = pGraphPort->MainPlatformWindow();
+  if (pPrefs->mWindowedMode.Value())
+  {
+    pGraphPort->SetWindowedMode(0);
+    if (pPrefs->mWindowedModeIsMaximized.Value() && pMain)
+    {
+      pMain->Maximize();
+    }
+  }
+  else
+  {
+    if (pGraphPort->WindowedMode() == 0 && pMain)
+    {
+      const bool Maximized = pMain->IsMaximized();
+      pPrefs->mWindowedModeIsMaximized = Maximized;
+      if (Maximized)
+      {
+        pMain->Restore();
+      }
+      pPrefs->mWindowedModePosition = pMain->ClientPosition();
+      pPrefs->mWindowedModeSize = pMain->ClientSize();
+    }
+    pGraphPort->SetWindowedMode(1);
+  }
+  pPrefs->mWindowedMode = pGraphPort->WindowedMode() == 0;
+}
+
+void TGraphPort::SaveWindowMetrics()
+{
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  TWindow* pMain = pGraphPort ? pGraphPort->MainPlatformWindow() : nullptr;
+  if (!pPrefs || !pMain)
+  {
+    return;
+  }
+  switch (pGraphPort->WindowedMode())
+  {
+  case 0:
+    if (pMain->IsResizable())
+    {
+      const bool Minimized = pMain->IsMinimized();
+      if (!Minimized)
+      {
+        const bool Maximized = pMain->IsMaximized();
+        pPrefs->mWindowedModeIsMaximized = Maximized;
+        if (!Maximized)
+        {
+          pPrefs->mWindowedModePosition = pMain->ClientPosition();
+          pPrefs->mWindowedModeSize = pMain->ClientSize();
+        }
+      }
+    }
+    pPrefs->mWindowedMode = true;
+    break;
+  case 1:
+  {
+    const TPointT<int> Position = pMain->Position();
+    const TPointT<int> Size = pMain->Size();
+    pPrefs->mFullScreenMonitorMatchPos = TPointT<int>(Position.X() + Size.X() / 2,
+      Position.Y() + Size.Y() / 2);
+    pPrefs->mWindowedMode = false;
+    break;
+  }
+  default:
+    break;
+  }
 }

@@ -17,9 +17,12 @@ public:
 
   bool IsInitialized() const override;
   int WindowedMode() const override;
-  // Checks the screen's depth (15, 16 or 24); without a main window there is
-  // nothing to switch, so the mode stays as it is.
+  // Checks the screen's depth (15, 16 or 24), then switches the main window;
+  // without a main window there is nothing to switch.
   void SetWindowedMode(int Mode) override;
+  // The two halves of the switch.
+  void EnterWindowedMode();
+  void EnterFullscreenMode();
   TViewWindow* MainWindow() const override;
   void* PlatformDisplay() const override;
 
@@ -27,18 +30,14 @@ public:
   TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int Unused,
     const TSurface::TPresentCallback& RestoreCallback) override;
 
+  // Shared-memory surfaces present their merged bands and sync; client
+  // memory flushes, from the tenth presentation of the process on it syncs.
   void PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int> >& DirtyRects) override;
+  // Clipped to the window's own back buffer.
   void PresentRect(TWindow* pWindow, const TPointT<int>& Destination,
     TSurface* pSurface, const TRectT<int>& SourceRect) override;
 
   void ResetInitialized() override;
-
-  // The windows layer presents its X windows through these; without them
-  // presenting does nothing.
-  typedef void (*TPresentDirtyAreasFunc)(TWindow* pWindow, const TList<TRectT<int> >& Rects);
-  typedef void (*TPresentRectFunc)(TWindow* pWindow, const TPointT<int>& Destination,
-    TSurface* pSurface, const TRectT<int>& SourceRect);
-  static void SSetPresentFuncs(TPresentDirtyAreasFunc pDirtyAreas, TPresentRectFunc pRect);
 
 protected:
   TPixelFormat SurfacePixelFormat(const TSurface* pSurface) const override;
@@ -62,3 +61,7 @@ bool gIsWindowManagerRunning();
 // The work area of a monitor: its intersection with the desktop work area
 // when they share at least one pixel in both directions, else the monitor.
 TRectT<int> gMonitorWorkArea(const TRectT<int>& Monitor, const TRectT<int>& DesktopWorkArea);
+
+// Flushes the connection and hands pending X events to their windows'
+// handlers until the queue is empty or the time has passed.
+void gProcessXEvents(int MaxMilliseconds);

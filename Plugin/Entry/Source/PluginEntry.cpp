@@ -1,5 +1,6 @@
 #include "Plugin/Entry/Source/PluginEntry.h"
 
+#include "Framework/Application/Source/Window.h"
 #include "Framework/Audio/Source/AudioInit.h"
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/Directory.h"
@@ -90,8 +91,12 @@ void gProcessAllPendingCommands()
 // None of them may need an X display: hosts scan and render without one.
 // Filled by the skin: installs its drawing factories for the controls.
 void gInstallSkinFactories() { }
-// Filled by the views: the toolkit's own message dialogs and text fields.
-void gSetUpDialogsAndTextFields() { }
+// Dialogs draw their own frames; the views add the toolkit's own message
+// dialogs and text fields.
+void gSetUpDialogsAndTextFields()
+{
+  TWindow::SSetDialogsUseSystemDecorations(false);
+}
 // Filled by the Windows platform layer (socket start-up); Linux needs none.
 void gInitSocketsStep() { }
 void gExitSocketsStep() { }

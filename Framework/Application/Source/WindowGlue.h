@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/Point.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+#include "Framework/CoreTypes/Source/ReferenceCountable.h"
+#include "Framework/CoreTypes/Source/WeakPtr.h"
+
+class TWindow;
+class TWindowGlueImpl;
+
+// Embeds the editor's toolkit window into the window a host gives it: the
+// window becomes a child of the host window at its top-left corner and is
+// shown there. Released when the host closes the editor; the toolkit window
+// is closed by its owner.
+class TWindowGlue : public TReferenceCountable
+{
+public:
+  enum
+  {
+    // The embedded window sets the X input focus itself when activated.
+    kForceSettingFocus = 1
+  };
+
+  // The editor passes its view window.
+  TWindowGlue(TWindow* pWindow, unsigned long HostWindow, int Reserved,
+    bool TakesKeyboardFocus, unsigned int Flags);
+  ~TWindowGlue() override;
+
+  // Whether the embedded window may take the keyboard focus.
+  void SetKeyboardFocusMode(bool TakesKeyboardFocus);
+  // The host sizes its own window on X11: both do nothing.
+  void SetEditorSize(const TPointT<int>& Size);
+  void ForceEditorPositionAndSize(const TPointT<int>& Position, const TPointT<int>& Size);
+
+  // Whether the window landed in the host window.
+  bool IsAttached() const;
+
+private:
+  TPtr<TWindowGlueImpl> mpImpl;
+};
+
+class TWindowGlueImpl : public TReferenceCountable
+{
+public:
+  TWindowGlueImpl(TWindow* pWindow, unsigned long HostWindow, int Reserved,
+    bool TakesKeyboardFocus, unsigned int Flags);
+  ~TWindowGlueImpl() override;
+
+  void SetKeyboardFocusMode(bool TakesKeyboardFocus);
+  bool IsAttached() const { return mIsAttached; }
+
+private:
+  int mReserved;
+  unsigned long mHostWindow;
+  TWeakPtr<TWindow> mpWindow;
+  bool mIsAttached;
+};
