@@ -1,4 +1,5 @@
 #include "Framework/Application/Source/CursorImpl.h"
+#include "Framework/Application/Source/WindowImplX11.h"
 
 #include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/CoreTypes/Source/Directory.h"
@@ -70,7 +71,7 @@ namespace
     { "Play.gif", 9, 7, XC_diamond_cross }
   };
 
-  TCursorImpl::TPAllXWindowsFunc spAllXWindowsFunc = nullptr;
+  TCursorImpl::TPAllXWindowsFunc spAllXWindowsFunc = &TWindowImpl::SAllXWindows;
 
   void SLog(const char* pText)
   {

@@ -22,9 +22,9 @@ public:
   // The cursor factory of the graphics start-up.
   static TCursor* SCreateInstance();
 
-  // The X windows of all open windows of the toolkit, in their order. The
-  // window implementation installs it (TWindowImpl::SAllXWindows); without
-  // one there are no windows to set the shape on.
+  // The X windows of all open windows of the toolkit, in their order:
+  // TWindowImpl::SAllXWindows unless a test installs its own list; with
+  // null there are no windows to set the shape on.
   typedef TList<unsigned long> (*TPAllXWindowsFunc)();
   static void SSetAllXWindowsFunc(TPAllXWindowsFunc pFunc);
 

@@ -143,7 +143,7 @@ public:
   void ProcessXEvent(XEvent* pEvent);
   // Rebuilds and repaints the back buffer when its size is not the
   // window's, or always.
-  void EnsureBackBuffer(bool Always);
+  void EnsureBackBuffer(bool Rebuild);
   void RunModal();
 
 private:

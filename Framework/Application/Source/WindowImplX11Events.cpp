@@ -1,6 +1,7 @@
 #include "Framework/Application/Source/WindowImplX11.h"
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/Clipboard.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/Application/Source/MouseEvent.h"
@@ -207,10 +208,10 @@ void TWindowImpl::ProcessXEvent(XEvent* pEvent)
       }
       break;
     case SelectionRequest:
-      // The clipboard answers it: TClipboard::SHandleSelectionRequest.
+      TClipboard::SHandleSelectionRequest(*pEvent);
       break;
     case SelectionNotify:
-      // The clipboard takes it: TClipboard::SHandleSelectionNotify.
+      TClipboard::SHandleSelectionNotify(*pEvent);
       break;
     case ClientMessage:
       HandleClientMessage(pEvent);

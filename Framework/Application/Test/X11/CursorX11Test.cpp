@@ -7,6 +7,7 @@
 #include "Framework/Application/Test/X11/ApplicationX11TestSupport.h"
 
 #include "Framework/Application/Source/CursorImpl.h"
+#include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/Graphics/Source/XLibraries.h"
 
@@ -149,7 +150,7 @@ namespace
     void TearDown() override
     {
       gDestroyCursor();
-      TCursorImpl::SSetAllXWindowsFunc(nullptr);
+      TCursorImpl::SSetAllXWindowsFunc(&TWindowImpl::SAllXWindows);
       Display* pDisplay = gXDisplay();
       for (Window XWindow : mOwnWindows)
       {
