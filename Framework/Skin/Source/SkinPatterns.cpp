@@ -92,6 +92,24 @@ namespace
     return (Line & 1) ? Color : Color * 0.85f;
   }
 
+  // One step of Count from one colour to another, per channel as floats.
+  struct TColorStep
+  {
+    TColorStep(const TColor& From, const TColor& To, int Count)
+      : mRed((float)(To.Red() - From.Red()) / (float)Count),
+        mGreen((float)(To.Green() - From.Green()) / (float)Count),
+        mBlue((float)(To.Blue() - From.Blue()) / (float)Count) { }
+
+    // Base plus that many steps, channels truncated.
+    TColor At(const TColor& Base, float Steps) const
+    {
+      return TColor((int)(Base.Red() + Steps * mRed), (int)(Base.Green() + Steps * mGreen),
+        (int)(Base.Blue() + Steps * mBlue));
+    }
+
+    float mRed, mGreen, mBlue;
+  };
+
   // The outline of the cylinder and gradient bars, at the device scale.
   void SStrokeBarOutline(TSurface* pSurface, const TRectT<int>& DeviceRect, const TColor& Color)
   {
@@ -238,17 +256,12 @@ void TSkin::DrawCylinderBar(TSurface* pSurface, const TRectT<int>& Rect, const T
   const int X = R.Left(), Y = R.Top(), W = R.Width(), H = R.Height();
   if (W > 2 && H > 2)
   {
-    const TColor Far = Color / Factor;
     const int N = H - 2;
-    const float DRed = (float)(Far.Red() - Color.Red()) / (float)N;
-    const float DGreen = (float)(Far.Green() - Color.Green()) / (float)N;
-    const float DBlue = (float)(Far.Blue() - Color.Blue()) / (float)N;
+    const TColorStep Step(Color, Color / Factor, N);
     for (int k = 0; k < N; ++k)
     {
-      const float Steps = (float)(k < N / 2 ? k : N - k);
-      const TColor Line((int)(Color.Red() + Steps * DRed), (int)(Color.Green() + Steps * DGreen),
-        (int)(Color.Blue() + Steps * DBlue));
-      pSurface->DrawHorizontalLine(TPointT<int>(X + 1, Y + 1 + k), W - 2, Line, 1.0f);
+      pSurface->DrawHorizontalLine(TPointT<int>(X + 1, Y + 1 + k), W - 2,
+        Step.At(Color, (float)(k < N / 2 ? k : N - k)), 1.0f);
     }
   }
   SStrokeBarOutline(pSurface, R, Color);
@@ -267,14 +280,10 @@ void TSkin::DrawGradientBar(TSurface* pSurface, const TRectT<int>& Rect, const T
   if (W > 2 && H > 2)
   {
     const TColor Near = Color / Factor;
-    const float DRed = (float)(Color.Red() - Near.Red()) / (float)W;
-    const float DGreen = (float)(Color.Green() - Near.Green()) / (float)W;
-    const float DBlue = (float)(Color.Blue() - Near.Blue()) / (float)W;
+    const TColorStep Step(Near, Color, W);
     for (int i = 0; i < W; ++i)
     {
-      const TColor Line((int)(Near.Red() + i * DRed), (int)(Near.Green() + i * DGreen),
-        (int)(Near.Blue() + i * DBlue));
-      pSurface->DrawVerticalLine(TPointT<int>(X + i, Y), H, Line, 1.0f);
+      pSurface->DrawVerticalLine(TPointT<int>(X + i, Y), H, Step.At(Near, (float)i), 1.0f);
     }
   }
   SStrokeBarOutline(pSurface, R, Color);

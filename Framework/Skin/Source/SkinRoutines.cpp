@@ -242,42 +242,50 @@ void gDrawWell(TSurface* pSurface, const TRectT<int>& Rect)
   gStrokeRoundedFrame(pSurface, Inner, Well, 1.0f, R);
 }
 
+namespace
+{
+  // A one-pixel bevel in device pixels by the body bevel amount; a plain
+  // outline in FlatColor when the bevel is flat.
+  void SDrawBevel(TSurface* pSurface, const TRectT<int>& Rect, const TColor& Color,
+    const TColor& FlatColor, bool Sunken)
+  {
+    const float B = SBevelFactor(SColors()->BodyBevalAmount().Value());
+    if (B <= 1.005f)
+    {
+      pSurface->FrameRect(Rect, FlatColor, 1.0f);
+      return;
+    }
+    const TColor Dark = Color / B;
+    const TColor Light = Color * B;
+    TRectT<int> R(Rect);
+    TSurfaceStateRestorer Restorer(pSurface, &R);
+    const int X = R.Left(), Y = R.Top(), W = R.Width(), H = R.Height();
+    if (Sunken)
+    {
+      pSurface->DrawVerticalLine(TPointT<int>(X, Y), H, Dark, 1.0f);
+      pSurface->DrawVerticalLine(TPointT<int>(X + W - 1, Y), H, Light, 1.0f);
+      pSurface->DrawHorizontalLine(TPointT<int>(X, Y), W, Dark, 1.0f);
+      pSurface->DrawHorizontalLine(TPointT<int>(X, Y + H - 1), W, Light, 1.0f);
+    }
+    else
+    {
+      // The vertical lines are one pixel shorter than the sunken ones.
+      pSurface->DrawHorizontalLine(TPointT<int>(X, Y), W, Light, 1.0f);
+      pSurface->DrawHorizontalLine(TPointT<int>(X, Y + H - 1), W, Dark, 1.0f);
+      pSurface->DrawVerticalLine(TPointT<int>(X, Y), H - 1, Light, 1.0f);
+      pSurface->DrawVerticalLine(TPointT<int>(X + W - 1, Y), H - 1, Dark, 1.0f);
+    }
+  }
+}
+
 void gDrawRaisedBevel(TSurface* pSurface, const TRectT<int>& Rect, const TColor& Color)
 {
-  const float B = SBevelFactor(SColors()->BodyBevalAmount().Value());
-  if (B <= 1.005f)
-  {
-    pSurface->FrameRect(Rect, Color, 1.0f);
-    return;
-  }
-  const TColor Dark = Color / B;
-  const TColor Light = Color * B;
-  TRectT<int> R(Rect);
-  TSurfaceStateRestorer Restorer(pSurface, &R);
-  const int X = R.Left(), Y = R.Top(), W = R.Width(), H = R.Height();
-  pSurface->DrawHorizontalLine(TPointT<int>(X, Y), W, Light, 1.0f);
-  pSurface->DrawHorizontalLine(TPointT<int>(X, Y + H - 1), W, Dark, 1.0f);
-  pSurface->DrawVerticalLine(TPointT<int>(X, Y), H - 1, Light, 1.0f);
-  pSurface->DrawVerticalLine(TPointT<int>(X + W - 1, Y), H - 1, Dark, 1.0f);
+  SDrawBevel(pSurface, Rect, Color, Color, false);
 }
 
 void gDrawSunkenBevel(TSurface* pSurface, const TRectT<int>& Rect, const TColor& Color)
 {
-  const float B = SBevelFactor(SColors()->BodyBevalAmount().Value());
-  if (B <= 1.005f)
-  {
-    pSurface->FrameRect(Rect, gSkinShade(Color, 0.6060606f), 1.0f);
-    return;
-  }
-  const TColor Dark = Color / B;
-  const TColor Light = Color * B;
-  TRectT<int> R(Rect);
-  TSurfaceStateRestorer Restorer(pSurface, &R);
-  const int X = R.Left(), Y = R.Top(), W = R.Width(), H = R.Height();
-  pSurface->DrawVerticalLine(TPointT<int>(X, Y), H, Dark, 1.0f);
-  pSurface->DrawVerticalLine(TPointT<int>(X + W - 1, Y), H, Light, 1.0f);
-  pSurface->DrawHorizontalLine(TPointT<int>(X, Y), W, Dark, 1.0f);
-  pSurface->DrawHorizontalLine(TPointT<int>(X, Y + H - 1), W, Light, 1.0f);
+  SDrawBevel(pSurface, Rect, Color, gSkinShade(Color, 0.6060606f), true);
 }
 
 void gDrawButtonHighlightLines(TSurface* pSurface, const TRectT<int>& Rect,

@@ -103,7 +103,9 @@ namespace
       Add("DrawHZoomableScrollBarButton" + T, [=](TSkin* p, TSurface* s, const TRectT<int>& r)
         { p->DrawHZoomableScrollBarButton(s, r, On); });
       Add("DrawVZoomableScrollBarButton" + T, [=](TSkin* p, TSurface* s, const TRectT<int>& r)
-        { p->DrawVZoomableScrollBarButton(s, TRectT<int>(r.Left(), r.Top(), 16, r.Height()), On); });
+        {
+          p->DrawVZoomableScrollBarButton(s, TRectT<int>(r.Left(), r.Top(), 16, r.Height()), On);
+        });
     }
     Add("DrawSelection", [=](TSkin* p, TSurface* s, const TRectT<int>& r)
       { p->DrawSelection(s, r, Caption, 0, 1.0f); });

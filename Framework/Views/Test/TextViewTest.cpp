@@ -190,7 +190,8 @@ TEST_F(TTextViewTest, TheDefaultDragImageIsATranslucentSelection)
     EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
     // The selection colour shows through at 0.85.
     const TColor Back = gSkinColor(kSelectionBackColor);
-    const TColor Pixel = pDrawn->ColorAtPixel(TPointT<int>(3 * Numerator / 4, Size.Y() * Numerator / 8));
+    const TColor Pixel =
+      pDrawn->ColorAtPixel(TPointT<int>(3 * Numerator / 4, Size.Y() * Numerator / 8));
     EXPECT_NEAR(Pixel.Blue(), (int)(Back.Blue() * 0.85f + 255 * 0.15f), 3);
   }
 }
