@@ -339,6 +339,11 @@ bool TBitmap::SFileExists(const TString& Path)
   return Exists;
 }
 
+bool TBitmap::SHasFileExistenceCache()
+{
+  return spFileExistenceCache != nullptr;
+}
+
 int TBitmap::SNumberOfLiveBitmaps()
 {
   return SLiveBitmaps().Size();

@@ -63,6 +63,7 @@ public:
 
   // Whether a path exists, asked once per path while the cache lives.
   static bool SFileExists(const TString& Path);
+  static bool SHasFileExistenceCache();
   static int SNumberOfLiveBitmaps();
 
   // Where bitmaps read the interface scale; null reads

@@ -1,5 +1,7 @@
 #include "Framework/Application/Source/MenuEntry.h"
 
+#include "Framework/Application/Source/Bitmap.h"
+
 TMenuEntry::TMenuEntry()
   : mEnabled(true),
     mChecked(false),
@@ -70,4 +72,21 @@ void TMenuEntry::Execute()
   {
     mKeyBindingFunction(0, false);
   }
+}
+
+void TMenuEntry::SetIcon(const TPtr<TRecolorableBitmap>& pIcon)
+{
+  mpIcon = pIcon;
+}
+
+void TMenuEntry::DrawIcon(TSurface* pSurface, const TPointT<int>& RowTopLeft, int RowHeight,
+  const TColor& TextColor, const TColor& BackColor) const
+{
+  if (!mpIcon)
+  {
+    return;
+  }
+  mpIcon->SetColors(TextColor, BackColor);
+  mpIcon->Draw(pSurface, TPointT<int>(RowTopLeft.X(),
+    RowTopLeft.Y() + (RowHeight - mpIcon->Size().Y()) / 2), 1.0f);
 }

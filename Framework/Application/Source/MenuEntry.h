@@ -3,11 +3,14 @@
 #include "Framework/Application/Source/KeyboardKey.h"
 #include "Framework/CoreTypes/Source/FunctionPtr.h"
 #include "Framework/CoreTypes/Source/List.h"
+#include "Framework/CoreTypes/Source/Point.h"
 #include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/CoreTypes/Source/ReferenceCountable.h"
 #include "Framework/CoreTypes/Source/String.h"
 
 class TRecolorableBitmap;
+class TSurface;
+class TColor;
 
 // The model of one entry of a context menu or sub menu: text, state,
 // shortcut and action, independent of how a menu shows it.
@@ -44,8 +47,13 @@ public:
   TString SeparatorCaption() const { return mSeparatorCaption; }
   void SetSeparator(bool HasSeparator, const TString& Caption = TString());
 
-  // Null: no entry of this program has an icon.
+  // Shown in a menu's icon column; null without one.
   TPtr<TRecolorableBitmap> Icon() const { return mpIcon; }
+  void SetIcon(const TPtr<TRecolorableBitmap>& pIcon);
+  // The icon recoloured with the row's text and back colours, at the row's
+  // left edge and centred in its height. Nothing without an icon.
+  void DrawIcon(TSurface* pSurface, const TPointT<int>& RowTopLeft, int RowHeight,
+    const TColor& TextColor, const TColor& BackColor) const;
 
   bool HasSubEntries() const { return !mSubEntries.IsEmpty(); }
   const TList<TPtr<TMenuEntry> >& SubEntries() const { return mSubEntries; }

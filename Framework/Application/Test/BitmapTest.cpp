@@ -1,4 +1,5 @@
 #include "Framework/Application/Source/Bitmap.h"
+#include "Framework/Application/Source/MenuEntry.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
@@ -8,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 using GraphicsTest::TMemoryGraphPort;
+using GraphicsTest::gInitFreeImageForTests;
+using GraphicsTest::gIsNearColor;
 using GraphicsTest::gWriteImageFile;
 using GraphicsTest::gWriteSolidImageFile;
 
@@ -30,13 +32,7 @@ namespace
   class TBitmapTest : public ::testing::Test
   {
   protected:
-    static void SetUpTestSuite()
-    {
-      if (!gFreeImageInitialized())
-      {
-        FreeImage_Initialise(FALSE);
-      }
-    }
+    static void SetUpTestSuite() { gInitFreeImageForTests(); }
 
     void SetUp() override
     {
@@ -93,20 +89,6 @@ namespace
   TColor SColor(unsigned int Value)
   {
     return TColor((int)(Value >> 16 & 255), (int)(Value >> 8 & 255), (int)(Value & 255));
-  }
-
-  // Blending and resampling round: a channel may be off by a few steps.
-  ::testing::AssertionResult SNear(const TColor& Actual, const TColor& Expected)
-  {
-    if (std::abs(Actual.Red() - Expected.Red()) <= 4 &&
-        std::abs(Actual.Green() - Expected.Green()) <= 4 &&
-        std::abs(Actual.Blue() - Expected.Blue()) <= 4)
-    {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << Actual.Red() << ", " << Actual.Green() <<
-      ", " << Actual.Blue() << ") is not near (" << Expected.Red() << ", " << Expected.Green() <<
-      ", " << Expected.Blue() << ")";
   }
 }
 
@@ -179,8 +161,8 @@ TEST_F(TBitmapTest, TheVariantOfTheScaleIsLoadedAndTheSizeIsLogical)
       6 * Case.mScale.Numerator() / Case.mScale.Denominator());
     TPtr<TSurface> pTarget = STarget(TPointT<int>(Box.X() + 4, Box.Y() + 4), Case.mScale);
     pBitmap->Draw(pTarget, TPointT<int>(0, 0), 1.0f);
-    EXPECT_TRUE(SNear(SPixel(pTarget, 0, 0), SColor(Case.mColor)));
-    EXPECT_TRUE(SNear(SPixel(pTarget, Box.X() - 1, Box.Y() - 1), SColor(Case.mColor)));
+    EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 0, 0), SColor(Case.mColor)));
+    EXPECT_TRUE(gIsNearColor(SPixel(pTarget, Box.X() - 1, Box.Y() - 1), SColor(Case.mColor)));
     EXPECT_EQ(SPixel(pTarget, Box.X(), Box.Y() - 1), TColor(0, 0, 0));
     EXPECT_EQ(SPixel(pTarget, Box.X() - 1, Box.Y()), TColor(0, 0, 0));
   }
@@ -354,7 +336,7 @@ TEST_F(TBitmapTest, ColorKeyAndRecolouringChangeWhatIsDrawn)
   pBitmap->SetColors(TColor(255, 0, 0), TColor(0, 255, 0));
   EXPECT_TRUE(pBitmap->IsRecolored());
   pBitmap->Draw(pTarget, TPointT<int>(0, 0), 1.0f);
-  EXPECT_TRUE(SNear(SPixel(pTarget, 1, 1), TColor(255, 0, 0)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 1, 1), TColor(255, 0, 0)));
   EXPECT_EQ(SPixel(pTarget, 0, 0), TColor(0, 0, 255));
   EXPECT_EQ(pBitmap->DarkColor(), TColor(0, 255, 0));
 
@@ -376,4 +358,41 @@ TEST_F(TBitmapTest, TheExistenceCacheKeepsItsFirstAnswerUntilTheNextStart)
   TPtr<TBitmap> pBitmap = new TBitmap(Late);
   std::filesystem::remove(mFolder + "Late.png");
   EXPECT_TRUE(TBitmap::SFileExists(Late));
+}
+
+TEST_F(TBitmapTest, AMenuEntryDrawsItsIconRecolouredAndCentredInTheRow)
+{
+  WriteSolid("Icon.png", 4, 2, 0xffffff);
+  TPtr<TMenuEntry> pEntry = new TMenuEntry(TFunctionPtr<void>());
+  TPtr<TSurface> pTarget = STarget(TPointT<int>(20, 20), TFraction(1, 1));
+  pEntry->DrawIcon(pTarget, TPointT<int>(4, 2), 18, TColor(255, 0, 0), TColor(0, 0, 255));
+  EXPECT_EQ(SPixel(pTarget, 4, 10), TColor(0, 0, 0));
+
+  TPtr<TRecolorableBitmap> pIcon = new TRecolorableBitmap(Path("Icon.png"));
+  pEntry->SetIcon(pIcon);
+  EXPECT_EQ(pEntry->Icon().Object(), pIcon.Object());
+  pEntry->DrawIcon(pTarget, TPointT<int>(4, 2), 18, TColor(255, 0, 0), TColor(0, 0, 255));
+  // Rows 2 + (18 - 2) / 2 = 10 and 11, columns 4 to 7.
+  EXPECT_TRUE(pIcon->IsRecolored());
+  EXPECT_EQ(pIcon->DarkColor(), TColor(0, 0, 255));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 4, 10), TColor(255, 0, 0)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 7, 11), TColor(255, 0, 0)));
+  EXPECT_EQ(SPixel(pTarget, 8, 11), TColor(0, 0, 0));
+  EXPECT_EQ(SPixel(pTarget, 4, 9), TColor(0, 0, 0));
+  EXPECT_EQ(SPixel(pTarget, 4, 12), TColor(0, 0, 0));
+}
+
+TEST_F(TBitmapTest, AnUnreadableVariantGivesWayToThePlainFile)
+{
+  WriteSolid("N.png", 10, 6, kPlain);
+  for (const char* pVariant : { "N@2x.png", "N@4x.png" })
+  {
+    std::ofstream File(mFolder + pVariant, std::ios::binary);
+    File << "not an image";
+  }
+  sScale = TFraction(8, 4);
+  TPtr<TBitmap> pBitmap = new TBitmap(Path("N.png"));
+  EXPECT_EQ(pBitmap->Size(), TPointT<int>(10, 6));
+  EXPECT_EQ(SLoadedFile(), "N.png");
+  EXPECT_EQ(TMemoryGraphPort::SInstance()->mLoadedFiles.size(), 3u);
 }

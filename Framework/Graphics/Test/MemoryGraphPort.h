@@ -6,9 +6,13 @@
 // counts the surfaces it made and keeps the present callbacks it was given.
 
 #include "Framework/Graphics/Source/PixelCopyGraphPort.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Graphics/Test/MemorySurface.h"
 
 #include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -102,5 +106,29 @@ namespace GraphicsTest
     unsigned int Color)
   {
     return gWriteImageFile(Path, Width, Height, false, [Color](int, int) { return Color; });
+  }
+
+  // The image library as the graphics start-up sets it up, for tests that
+  // load files without the start-up.
+  inline void gInitFreeImageForTests()
+  {
+    if (!gFreeImageInitialized())
+    {
+      FreeImage_Initialise(FALSE);
+    }
+  }
+
+  // Blending and resampling round: a channel may be off by a few steps.
+  inline ::testing::AssertionResult gIsNearColor(const TColor& Actual, const TColor& Expected)
+  {
+    if (std::abs(Actual.Red() - Expected.Red()) <= 4 &&
+        std::abs(Actual.Green() - Expected.Green()) <= 4 &&
+        std::abs(Actual.Blue() - Expected.Blue()) <= 4)
+    {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << Actual.Red() << ", " << Actual.Green() <<
+      ", " << Actual.Blue() << ") is not near (" << Expected.Red() << ", " << Expected.Green() <<
+      ", " << Expected.Blue() << ")";
   }
 }

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -29,29 +28,10 @@ namespace
     pNow->tv_nsec = (long)std::fmod(sNowMs * 1e6, 1e9);
   }
 
-  ::testing::AssertionResult SNear(const TColor& Actual, const TColor& Expected)
-  {
-    if (std::abs(Actual.Red() - Expected.Red()) <= 3 &&
-        std::abs(Actual.Green() - Expected.Green()) <= 3 &&
-        std::abs(Actual.Blue() - Expected.Blue()) <= 3)
-    {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << Actual.Red() << ", " << Actual.Green() <<
-      ", " << Actual.Blue() << ") is not near (" << Expected.Red() << ", " << Expected.Green() <<
-      ", " << Expected.Blue() << ")";
-  }
-
   class TTextureTest : public ::testing::Test
   {
   protected:
-    static void SetUpTestSuite()
-    {
-      if (!gFreeImageInitialized())
-      {
-        FreeImage_Initialise(FALSE);
-      }
-    }
+    static void SetUpTestSuite() { gInitFreeImageForTests(); }
 
     void SetUp() override
     {
@@ -118,21 +98,21 @@ TEST_F(TTextureTest, TheSameTintKeepsTheCacheAnotherEmptiesItAndRecolours)
   EXPECT_EQ(pPanel->Surface(), nullptr);
   pPanel->DrawRect(pTarget, TRectT<int>(0, 0, 4, 20));
   // Bevel 1 is the full tint.
-  EXPECT_TRUE(SNear(SPixel(pTarget, 3, 19), TColor(0, 255, 0)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 3, 19), TColor(0, 255, 0)));
 
   // A plain texture loads again and recolours with the new tint.
   ASSERT_TRUE(gWriteSolidImageFile(mFolder + "Body.bmp", 2, 2, 0xffffff));
   TPtr<TTexture> pBody = new TTexture(Path("Body.bmp"));
   pBody->SetColor(TColor(255, 0, 0));
   pBody->DrawRect(pTarget, TRectT<int>(0, 0, 8, 8));
-  EXPECT_TRUE(SNear(SPixel(pTarget, 7, 7), TColor(255, 0, 0)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 7, 7), TColor(255, 0, 0)));
   const size_t Loads = SPort().mLoadedFiles.size();
   pBody->DrawRect(pTarget, TRectT<int>(0, 0, 8, 8));
   EXPECT_EQ(SPort().mLoadedFiles.size(), Loads);
   pBody->SetColor(TColor(0, 0, 255));
   pBody->DrawRect(pTarget, TRectT<int>(0, 0, 8, 8));
   EXPECT_EQ(SPort().mLoadedFiles.size(), Loads + 1);
-  EXPECT_TRUE(SNear(SPixel(pTarget, 7, 7), TColor(0, 0, 255)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 7, 7), TColor(0, 0, 255)));
 }
 
 TEST_F(TTextureTest, RenderingsAreKeyedByTheirStretchedLengthInPixels)
@@ -243,30 +223,30 @@ TEST_F(TTextureTest, TheBevelAmountSetsTheShadingAndItsChangeEmptiesTheCache)
   pPanel->SetColor(TColor(255, 0, 0));
   TPtr<TSurface> pTarget = STarget(TPointT<int>(20, 3), TFraction(1, 1));
   pPanel->DrawRect(pTarget, TRectT<int>(0, 0, 20, 3));
-  EXPECT_TRUE(SNear(SPixel(pTarget, 10, 1), TColor(128, 128, 128)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 10, 1), TColor(128, 128, 128)));
 
   *pBevel = 1.0f;
   EXPECT_TRUE(SKeys(*pPanel).empty());
   pPanel->DrawRect(pTarget, TRectT<int>(0, 0, 20, 3));
-  EXPECT_TRUE(SNear(SPixel(pTarget, 10, 1), TColor(255, 0, 0)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 10, 1), TColor(255, 0, 0)));
 
   // A bevel amount that is gone shades nothing.
   pBevel.reset();
   pPanel->ClearCache();
   pPanel->DrawRect(pTarget, TRectT<int>(0, 0, 20, 3));
-  EXPECT_TRUE(SNear(SPixel(pTarget, 10, 1), TColor(128, 128, 128)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 10, 1), TColor(128, 128, 128)));
 
   // Neither does none at all; at the file's own length it is tinted too.
   TPtr<TPanelTexture> pWithout = new TPanelTexture(Path("Panel.bmp"), 1, nullptr);
   pWithout->SetColor(TColor(255, 0, 0));
   pWithout->DrawRect(pTarget, TRectT<int>(0, 0, 20, 3));
-  EXPECT_TRUE(SNear(SPixel(pTarget, 10, 1), TColor(128, 128, 128)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 10, 1), TColor(128, 128, 128)));
 
   TObservableBaseType<float> Full(1.0f);
   TPtr<TPanelTexture> pOwnLength = new TPanelTexture(Path("Panel.bmp"), 1, &Full);
   pOwnLength->SetColor(TColor(0, 0, 255));
   pOwnLength->DrawRect(pTarget, TRectT<int>(0, 0, 4, 3));
-  EXPECT_TRUE(SNear(SPixel(pTarget, 3, 2), TColor(0, 0, 255)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 3, 2), TColor(0, 0, 255)));
 }
 
 TEST_F(TTextureTest, AShapeOutsideTheClipLoadsAndDrawsNothing)
@@ -317,15 +297,15 @@ TEST_F(TTextureTest, ARoundButtonRendersTheBoundingBoxAndBlitsIt)
   TPtr<TSurface> pTarget = STarget(TPointT<int>(40, 40), TFraction(1, 1));
   pRound->DrawCircle(pTarget, TPointT<float>(10.0f, 10.0f), 2.2f);
   EXPECT_EQ(SKeys(*pRound), TKeys({ SKey(5, 5) }));
-  EXPECT_TRUE(SNear(SPixel(pTarget, 10, 10), TColor(0, 0, 255)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pTarget, 10, 10), TColor(0, 0, 255)));
 
   // At 200 % the whole rendering is one blit of twice the size.
   TPtr<TSurface> pLarge = STarget(TPointT<int>(40, 40), TFraction(8, 4));
   pRound->DrawRect(pLarge, TRectT<int>(2, 2, 8, 4));
   EXPECT_EQ(SKeys(*pRound), TKeys({ SKey(5, 5), SKey(16, 8) }));
   EXPECT_EQ(pRound->Surface()->Size(), TPointT<int>(16, 8));
-  EXPECT_TRUE(SNear(SPixel(pLarge, 4, 4), TColor(0, 0, 255)));
-  EXPECT_TRUE(SNear(SPixel(pLarge, 19, 11), TColor(0, 0, 255)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pLarge, 4, 4), TColor(0, 0, 255)));
+  EXPECT_TRUE(gIsNearColor(SPixel(pLarge, 19, 11), TColor(0, 0, 255)));
   EXPECT_EQ(SPixel(pLarge, 20, 11), TColor(0, 0, 0));
   EXPECT_EQ(SPixel(pLarge, 19, 12), TColor(0, 0, 0));
 }

@@ -23,70 +23,43 @@ namespace
 
   const char* const kNoTextureSet = "None";
 
-  enum TTextureKind
-  {
-    kPlainTexture,
-    kPanelTexture,
-    kButtonTexture,
-    kRoundButtonTexture
-  };
-
-  enum TBevel
-  {
-    kBodyBevel,
-    kButtonBevel
-  };
-
   enum TTint
   {
     // ColorOfType of the colour.
     kTypeTint,
     // The colour, 1.5 and 0.6666667 times as bright.
     kButtonTint,
+    // Tinted by the drawing before use.
     kNoTint
   };
 
-  // A texture group of the skin, in field order: its file, class, panel
-  // orientation (0 horizontal, 1 vertical), bevel amount and tint.
-  struct TTextureGroup
+  // The tint of a texture group: a skin colour, its brightness and how the
+  // three shades derive from it.
+  struct TGroupTint
   {
-    const char* mpFileName;
-    TTextureKind mKind;
-    int mOrientation;
-    TBevel mBevel;
     int mColorIndex;
     float mBrightness;
     TTint mTint;
   };
 
-  const TTextureGroup kTextureGroups[TSkin::kNumberOfTextureGroups] =
+  const TGroupTint kGroupTints[TSkinTextures::kNumberOfGroups] =
   {
-    { "BodyTexture.bmp", kPlainTexture, 0, kBodyBevel, kBodyBack, 1.0f, kTypeTint },
-    { "InnerBodyTexture.bmp", kPlainTexture, 0, kBodyBevel, kBodyBack, 0.7142857f,
-      kTypeTint },
-    { "PanelBlending.bmp", kPanelTexture, 0, kBodyBevel, kBodyBack, 1.0f, kTypeTint },
-    { "ControlBarBlending.bmp", kPanelTexture, 0, kBodyBevel, kBodyBack, 1.0f, kTypeTint },
-    { "HSliderBlending.bmp", kPanelTexture, 0, kButtonBevel, kSlider, 1.0f, kTypeTint },
-    { "VSliderBlending.bmp", kPanelTexture, 1, kButtonBevel, kSlider, 1.0f, kTypeTint },
-    { "HScrollBarBlending.bmp", kPanelTexture, 0, kButtonBevel, kScrollbar, 1.0f,
-      kTypeTint },
-    { "VScrollBarBlending.bmp", kPanelTexture, 1, kButtonBevel, kScrollbar, 1.0f,
-      kTypeTint },
-    { "VScrollBarBlending.bmp", kPanelTexture, 1, kButtonBevel, kScrollbar, 0.7142857f,
-      kTypeTint },
-    { "HScrollBarBlending.bmp", kPanelTexture, 0, kButtonBevel, kScrollbar, 0.7142857f,
-      kTypeTint },
-    { "ButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kButtonBack, 1.0f,
-      kButtonTint },
-    { "PressedButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kSelectedButtonBack,
-      1.0f, kButtonTint },
-    { "ButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kButtonBack, 1.0f, kNoTint },
-    { "PressedButtonBlending.bmp", kButtonTexture, 0, kButtonBevel, kSelectedButtonBack,
-      1.0f, kNoTint },
-    { "RoundButtonBlending.bmp", kRoundButtonTexture, 0, kButtonBevel, kButtonBack, 1.0f,
-      kButtonTint },
-    { "PressedRoundButtonBlending.bmp", kRoundButtonTexture, 0, kButtonBevel,
-      kSelectedButtonBack, 1.0f, kButtonTint }
+    { kBodyBack, 1.0f, kTypeTint },
+    { kBodyBack, 0.7142857f, kTypeTint },
+    { kBodyBack, 1.0f, kTypeTint },
+    { kBodyBack, 1.0f, kTypeTint },
+    { kSlider, 1.0f, kTypeTint },
+    { kSlider, 1.0f, kTypeTint },
+    { kScrollbar, 1.0f, kTypeTint },
+    { kScrollbar, 1.0f, kTypeTint },
+    { kScrollbar, 0.7142857f, kTypeTint },
+    { kScrollbar, 0.7142857f, kTypeTint },
+    { kButtonBack, 1.0f, kButtonTint },
+    { kSelectedButtonBack, 1.0f, kButtonTint },
+    { kButtonBack, 1.0f, kNoTint },
+    { kSelectedButtonBack, 1.0f, kNoTint },
+    { kButtonBack, 1.0f, kButtonTint },
+    { kSelectedButtonBack, 1.0f, kButtonTint }
   };
 
   int SClampChannel(int Value)
@@ -199,7 +172,7 @@ TSkin::TSkin()
   }
   catch (...)
   {
-    ReleaseTextures();
+    mTextures.Release();
     // The base registered this object; it is not to be found once gone.
     if (TSingleton<TSkin>::SInstance() == this)
     {
@@ -211,126 +184,89 @@ TSkin::TSkin()
 
 TSkin::~TSkin()
 {
-  ReleaseTextures();
-}
-
-TPtr<TTexture>* TSkin::GroupTextures(int Group, int& rCount)
-{
-  rCount = 3;
-  switch (Group)
-  {
-  case 0: return mBodyTextures;
-  case 1: return mInnerBodyTextures;
-  case 2: return mPanelTextures;
-  case 3: return mControlBarTextures;
-  case 4: return mHSliderTextures;
-  case 5: return mVSliderTextures;
-  case 6: return mHScrollBarTextures;
-  case 7: return mVScrollBarTextures;
-  case 8: return mVScrollBarDimTextures;
-  case 9: return mHScrollBarDimTextures;
-  case 10: return mButtonTextures;
-  case 11: return mPressedButtonTextures;
-  case 12: rCount = 1; return &mButtonTexture;
-  case 13: rCount = 1; return &mPressedButtonTexture;
-  case 14: return mRoundButtonTextures;
-  default: return mPressedRoundButtonTextures;
-  }
-}
-
-void TSkin::ReleaseTextures()
-{
-  for (int Group = kNumberOfTextureGroups - 1; Group >= 0; --Group)
-  {
-    int Count = 0;
-    TPtr<TTexture>* pTextures = GroupTextures(Group, Count);
-    for (int i = Count - 1; i >= 0; --i)
-    {
-      pTextures[i] = TPtr<TTexture>();
-    }
-  }
+  mTextures.Release();
 }
 
 // -------------------------------------------------------------------------------------------------
 
 TTexture* TSkin::BodyTexture(int ColorType)
 {
-  return mBodyTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kBody, ColorType);
 }
 
 TTexture* TSkin::InnerBodyTexture(int ColorType)
 {
-  return mInnerBodyTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kInnerBody, ColorType);
 }
 
 TTexture* TSkin::PanelTexture(int ColorType)
 {
-  return mPanelTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kPanel, ColorType);
 }
 
 TTexture* TSkin::ControlBarTexture(int ColorType)
 {
-  return mControlBarTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kControlBar, ColorType);
 }
 
 TTexture* TSkin::HSliderTexture(int ColorType)
 {
-  return mHSliderTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kHSlider, ColorType);
 }
 
 TTexture* TSkin::VSliderTexture(int ColorType)
 {
-  return mVSliderTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kVSlider, ColorType);
 }
 
 TTexture* TSkin::HScrollBarTexture(int ColorType)
 {
-  return mHScrollBarTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kHScrollBar, ColorType);
 }
 
 TTexture* TSkin::VScrollBarTexture(int ColorType)
 {
-  return mVScrollBarTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kVScrollBar, ColorType);
 }
 
 TTexture* TSkin::VScrollBarDimTexture(int ColorType)
 {
-  return mVScrollBarDimTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kVScrollBarDim, ColorType);
 }
 
 TTexture* TSkin::HScrollBarDimTexture(int ColorType)
 {
-  return mHScrollBarDimTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kHScrollBarDim, ColorType);
 }
 
 TTexture* TSkin::ButtonTexture(int ColorType)
 {
-  return mButtonTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kButton, ColorType);
 }
 
 TTexture* TSkin::PressedButtonTexture(int ColorType)
 {
-  return mPressedButtonTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kPressedButton, ColorType);
 }
 
 TTexture* TSkin::SingleButtonTexture()
 {
-  return mButtonTexture;
+  return mTextures.Texture(TSkinTextures::kSingleButton, 0);
 }
 
 TTexture* TSkin::SinglePressedButtonTexture()
 {
-  return mPressedButtonTexture;
+  return mTextures.Texture(TSkinTextures::kSinglePressedButton, 0);
 }
 
 TTexture* TSkin::RoundButtonTexture(int ColorType)
 {
-  return mRoundButtonTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kRoundButton, ColorType);
 }
 
 TTexture* TSkin::PressedRoundButtonTexture(int ColorType)
 {
-  return mPressedRoundButtonTextures[ColorType];
+  return mTextures.Texture(TSkinTextures::kPressedRoundButton, ColorType);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -397,94 +333,47 @@ TColor TSkin::SeparatorColor()
 
 // -------------------------------------------------------------------------------------------------
 
+TColor TSkin::TextureTint(int Group, int ColorType)
+{
+  const TGroupTint& Tint = kGroupTints[Group];
+  TColor Color = gSkinColor(Tint.mColorIndex);
+  if (Tint.mBrightness != 1.0f)
+  {
+    Color = AdjustColorBrightness(Color, Tint.mBrightness);
+  }
+  if (Tint.mTint != kButtonTint)
+  {
+    return ColorOfType(Color, ColorType);
+  }
+  if (ColorType == kLightColor)
+  {
+    return AdjustColorBrightness(Color, 1.5f);
+  }
+  if (ColorType == kDarkColor)
+  {
+    return AdjustColorBrightness(Color, 0.6666667f);
+  }
+  return Color;
+}
+
 void TSkin::UpdateTextureColors()
 {
-  if (!TSingleton<TSkinColors>::SInstanceExists())
+  if (TSingleton<TSkinColors>::SInstanceExists())
   {
-    return;
-  }
-  for (int GroupIndex = 0; GroupIndex < kNumberOfTextureGroups; ++GroupIndex)
-  {
-    const TTextureGroup& Group = kTextureGroups[GroupIndex];
-    if (Group.mTint == kNoTint)
-    {
-      continue;
-    }
-    TColor Color = gSkinColor(Group.mColorIndex);
-    if (Group.mBrightness != 1.0f)
-    {
-      Color = AdjustColorBrightness(Color, Group.mBrightness);
-    }
-
-    int Count = 0;
-    TPtr<TTexture>* pTextures = GroupTextures(GroupIndex, Count);
-    for (int Type = 0; Type < Count; ++Type)
-    {
-      TColor Tint = Color;
-      if (Group.mTint == kButtonTint)
-      {
-        if (Type == kLightColor)
-        {
-          Tint = AdjustColorBrightness(Color, 1.5f);
-        }
-        else if (Type == kDarkColor)
-        {
-          Tint = AdjustColorBrightness(Color, 0.6666667f);
-        }
-      }
-      else
-      {
-        Tint = ColorOfType(Color, Type);
-      }
-      pTextures[Type]->SetColor(Tint);
-    }
+    mTextures.UpdateColors(TSkinTextures::TTintFunction(this, &TSkin::TextureTint));
   }
 }
 
 void TSkin::ReloadTextures()
 {
   TSkinColors* pColors = TSingleton<TSkinColors>::SInstance();
-  const TString SetName = pColors ? pColors->TextureSet().Value() : TString(kNoTextureSet);
-  const bool Flat = SetName == TString(kNoTextureSet) || !SIsValidTextureSet(SetName);
-
-  for (int GroupIndex = 0; GroupIndex < kNumberOfTextureGroups; ++GroupIndex)
+  if (pColors == nullptr)
   {
-    const TTextureGroup& Group = kTextureGroups[GroupIndex];
-    TObservableBaseType<float>* pBevelAmount = nullptr;
-    if (pColors)
-    {
-      pBevelAmount = Group.mBevel == kBodyBevel ?
-        &pColors->BodyBevalAmount() : &pColors->ButtonBevalAmount();
-    }
-
-    int Count = 0;
-    TPtr<TTexture>* pTextures = GroupTextures(GroupIndex, Count);
-    for (int i = 0; i < Count; ++i)
-    {
-      if (Flat)
-      {
-        pTextures[i] = new TVoidRecolorableTexture();
-        continue;
-      }
-
-      const TString Path = STextureFilePath(SetName, TString(Group.mpFileName));
-      switch (Group.mKind)
-      {
-      case kPlainTexture:
-        pTextures[i] = new TTexture(Path);
-        break;
-      case kPanelTexture:
-        pTextures[i] = new TPanelTexture(Path, Group.mOrientation, pBevelAmount);
-        break;
-      case kButtonTexture:
-        pTextures[i] = new TButtonTexture(Path, Group.mOrientation, pBevelAmount);
-        break;
-      default:
-        pTextures[i] = new TRoundButtonTexture(Path, Group.mOrientation, pBevelAmount);
-        break;
-      }
-    }
+    // Flat and untinted.
+    mTextures.Load(TString(kNoTextureSet), nullptr, nullptr, TSkinTextures::TTintFunction());
+    return;
   }
-
+  mTextures.Load(pColors->TextureSet().Value(), &pColors->BodyBevalAmount(),
+    &pColors->ButtonBevalAmount(), TSkinTextures::TTintFunction(this, &TSkin::TextureTint));
   UpdateTextureColors();
 }

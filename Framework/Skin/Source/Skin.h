@@ -7,6 +7,7 @@
 #include "Framework/CoreTypes/Source/Rect.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/String.h"
+#include "Framework/Skin/Source/SkinTextures.h"
 
 class TBitmap;
 class TSurface;
@@ -60,15 +61,7 @@ public:
     kButtonOnHot = 3
   };
 
-  enum
-  {
-    kNumberOfTextureFiles = 12,
-    kNumberOfTextureGroups = 16,
-    kNumberOfTextures = 44
-  };
-
-  // Three textures from one file, indexed by TColorType.
-  typedef TPtr<TTexture> TTextureTriple[3];
+  enum { kNumberOfTextureFiles = 12 };
 
   // Makes the skin for SCreateSingleton: a TSkin or a subclass.
   typedef TSkin* (*TCreateHook)();
@@ -104,7 +97,8 @@ public:
     const TString& Text, int Alignment, const TColor& TextColor, const TColor& OutlineColor,
     int Font);
 
-  // Reads the current skin colours: the skin colours must exist.
+  // Builds the textures from the current context's skin colours, which are
+  // made before the skin; without them every texture is a flat fill.
   TSkin();
   ~TSkin() override;
 
@@ -320,29 +314,13 @@ public:
     const TColor& Color, float Factor);
 
 protected:
-  TTextureTriple mBodyTextures;
-  TTextureTriple mInnerBodyTextures;
-  TTextureTriple mPanelTextures;
-  TTextureTriple mControlBarTextures;
-  TTextureTriple mHSliderTextures;
-  TTextureTriple mVSliderTextures;
-  TTextureTriple mHScrollBarTextures;
-  TTextureTriple mVScrollBarTextures;
-  TTextureTriple mVScrollBarDimTextures;
-  TTextureTriple mHScrollBarDimTextures;
-  TTextureTriple mButtonTextures;
-  TTextureTriple mPressedButtonTextures;
-  TPtr<TTexture> mButtonTexture;
-  TPtr<TTexture> mPressedButtonTexture;
-  TTextureTriple mRoundButtonTextures;
-  TTextureTriple mPressedRoundButtonTextures;
+  // The 44 textures in their sixteen groups (TSkinTextures::TGroup).
+  TSkinTextures mTextures;
 
 private:
   static TCreateHook spCreateHook;
 
-  // The places of a group's textures, groups in field order: three, or one
-  // for the single button textures.
-  TPtr<TTexture>* GroupTextures(int Group, int& rCount);
-  // Releases the 44 textures in reverse field order.
-  void ReleaseTextures();
+  // The tint of a group's texture of a colour type, from the current skin
+  // colours.
+  TColor TextureTint(int Group, int ColorType);
 };

@@ -96,6 +96,9 @@ public:
   void ResetColorAdjustment();
 
   void OnBeginLoad() override;
+  // After a failed load the default theme once; then a usable texture set
+  // ("Default", else "None") and the skin's textures rebuilt from it. A set
+  // whose textures fail becomes "None", with a message.
   void OnEndLoad(bool Success) override;
 
   // The upgrade steps of older theme files, run on the loaded node.

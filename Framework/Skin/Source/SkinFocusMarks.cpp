@@ -128,7 +128,8 @@ void TSkin::DrawRotaryKnob(TSurface* pSurface, const TRectT<int>& Rect, bool Hig
 
   const TColor ButtonBack = gSkinColor(kButtonBack);
   const TColor Face = Highlighted ? AdjustColorBrightness(ButtonBack, 1.5f) : ButtonBack;
-  TTexture* pDisc = mRoundButtonTextures[Highlighted ? kNormalColor : kDarkColor];
+  TTexture* pDisc =
+    mTextures.Texture(TSkinTextures::kRoundButton, Highlighted ? kNormalColor : kDarkColor);
   if (pDisc)
   {
     pDisc->DrawCircle(pSurface, Center, Radius - 0.5f);

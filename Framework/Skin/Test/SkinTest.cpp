@@ -3,12 +3,15 @@
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Graphics/Source/Texture.h"
+#include "Framework/Graphics/Test/MemoryGraphPort.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinColors.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -125,6 +128,7 @@ namespace
       TSkin::SSetCreateHook(nullptr);
       TSkinTestEnvironment::SRemoveTextureSet("Broken");
       TSkinTestEnvironment::SRemoveTextureSet("Variant");
+      TSkinTestEnvironment::SRemoveTextureSet("Real");
       TSkinTestEnvironment::SMakeTextureSet("Default");
     }
 
@@ -164,6 +168,13 @@ TEST_F(TSkinTest, FlatTexturesForNoneAndForAnIncompleteSet)
 
   // Flat textures still carry their tints.
   EXPECT_EQ(gColorText(pSkin->BodyTexture(0)->Color()), gColorText(gSkinColor(kBodyBack)));
+
+  // A context without skin colours gets a flat, untinted skin.
+  TSingleton<TSkinColors>::SDestroy();
+  pSkin = CreateSkin();
+  ASSERT_NE(pSkin, nullptr);
+  SExpectFlat(pSkin, "no skin colours");
+  EXPECT_EQ(gColorText(pSkin->BodyTexture(0)->Color()), "0,0,0");
 }
 
 TEST_F(TSkinTest, SetTexturesHaveTheirFilesClassesAndOrientations)
@@ -399,4 +410,59 @@ TEST_F(TSkinTest, ThemeLoadsRebuildTheTexturesAndABrokenSetFallsBackToNone)
   ASSERT_EQ(TSkinTestEnvironment::sMessages.size(), 1u);
   EXPECT_EQ(TSkinTestEnvironment::sMessages[0], "The texture set 'Default' seems incomplete or "
     "broken. Switching back to the default set. (Error: 'no bitmap')");
+}
+
+TEST_F(TSkinTest, PanelTexturesFollowTheBevelAmountOfTheirGroup)
+{
+  if (!gFreeImageInitialized())
+  {
+    FreeImage_Initialise(FALSE);
+  }
+  TSingleton<TGraphPort>::SCreate(GraphicsTest::TMemoryGraphPort::SCreateInstance);
+  const std::string Folder = TSkinTestEnvironment::sResources + "Skin/Textures/Real/";
+  std::filesystem::create_directories(Folder);
+  for (const char* pFile : TSkin::skTextureFileNames)
+  {
+    ASSERT_TRUE(GraphicsTest::gWriteSolidImageFile(Folder + pFile, 4, 4, 0x808080));
+  }
+  Colors()->TextureSet().SetValue(TString("Real"));
+  TSkin* pSkin = CreateSkin();
+
+  struct TCase { const char* mpName; TTexture* mpTexture; bool mBody; };
+  const TCase Cases[] =
+  {
+    { "panel", pSkin->PanelTexture(0), true },
+    { "control bar", pSkin->ControlBarTexture(1), true },
+    { "h slider", pSkin->HSliderTexture(0), false },
+    { "v scroll bar dim", pSkin->VScrollBarDimTexture(2), false },
+    { "button", pSkin->ButtonTexture(0), false },
+    { "single pressed button", pSkin->SinglePressedButtonTexture(), false },
+    { "round button", pSkin->RoundButtonTexture(1), false },
+  };
+  TPtr<TSurface> pTarget = GraphicsTest::TMemoryGraphPort::SInstance()->CreateOffscreenSurface(
+    TPointT<int>(30, 30), 0, TSurface::TPresentCallback());
+  const auto DrawAll = [&]() {
+    for (const TCase& Case : Cases)
+    {
+      Case.mpTexture->DrawRect(pTarget, TRectT<int>(0, 0, 20, 10));
+      ASSERT_FALSE(Case.mpTexture->CachedSizes().IsEmpty()) << Case.mpName;
+    }
+  };
+
+  DrawAll();
+  Colors()->BodyBevalAmount().SetValue(2.0f);
+  for (const TCase& Case : Cases)
+  {
+    EXPECT_EQ(Case.mpTexture->CachedSizes().IsEmpty(), Case.mBody) << Case.mpName;
+  }
+  DrawAll();
+  Colors()->ButtonBevalAmount().SetValue(2.0f);
+  for (const TCase& Case : Cases)
+  {
+    EXPECT_EQ(Case.mpTexture->CachedSizes().IsEmpty(), !Case.mBody) << Case.mpName;
+  }
+
+  pTarget = nullptr;
+  TSkin::SDestroySingleton();
+  TSingleton<TGraphPort>::SDestroy();
 }

@@ -132,6 +132,12 @@ TEST_F(TFocusTest, FocusChangesInvalidateTheFocusFrame)
 {
   mpRoot->ClearDirtyRects();
   mpList->TakeFocus();
-  ASSERT_FALSE(mpRoot->DirtyRects().IsEmpty());
-  EXPECT_EQ(mpRoot->DirtyRects()[0], SRect(100, 0, 50, 50));
+  // The skin's corner squares of the list's marks (50 x 50: squares of 11).
+  const TList<TRectT<int> >& Dirty = mpRoot->DirtyRects();
+  for (const TRectT<int>& Square : { SRect(100, 0, 11, 11), SRect(139, 39, 11, 11),
+    SRect(139, 0, 11, 11), SRect(100, 39, 11, 11) })
+  {
+    EXPECT_TRUE(Dirty.Contains(Square)) << Square.Left() << "," << Square.Top();
+  }
+  EXPECT_FALSE(Dirty.Contains(SRect(100, 0, 50, 50)));
 }

@@ -4,6 +4,7 @@
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTranslator.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 
@@ -15,8 +16,10 @@ TEST(TViewsInitTest, StartUpMakesTheSingletonsOfEveryContextAndExitRemovesThem)
   EXPECT_NE(TDocumentTranslator::SFind(TString("SkinColors")), nullptr);
   TBaseViewsPrefs* pPrefs = TSingleton<TBaseViewsPrefs>::SInstance();
   TSkinColors* pColors = TSingleton<TSkinColors>::SInstance();
+  TSkin* pSkin = TSingleton<TSkin>::SInstance();
   ASSERT_NE(pPrefs, nullptr);
   ASSERT_NE(pColors, nullptr);
+  ASSERT_NE(pSkin, nullptr);
   // No texture set in this program's resource folder.
   EXPECT_EQ(pColors->TextureSet().Value(), TString("None"));
 
@@ -28,16 +31,20 @@ TEST(TViewsInitTest, StartUpMakesTheSingletonsOfEveryContextAndExitRemovesThem)
     EXPECT_NE(TSingleton<TBaseViewsPrefs>::SInstance(), pPrefs);
     EXPECT_NE(TSingleton<TSkinColors>::SInstance(), nullptr);
     EXPECT_NE(TSingleton<TSkinColors>::SInstance(), pColors);
+    EXPECT_NE(TSingleton<TSkin>::SInstance(), nullptr);
+    EXPECT_NE(TSingleton<TSkin>::SInstance(), pSkin);
   }
   TGlobalStorage::SDestroyContext(Context);
 
   ViewsExit();
   EXPECT_EQ(TSingleton<TBaseViewsPrefs>::SInstance(), nullptr);
   EXPECT_EQ(TSingleton<TSkinColors>::SInstance(), nullptr);
+  EXPECT_EQ(TSingleton<TSkin>::SInstance(), nullptr);
 
   // A second start-up in the same process works the same way.
   ViewsInit();
   EXPECT_NE(TSingleton<TBaseViewsPrefs>::SInstance(), nullptr);
   EXPECT_NE(TSingleton<TSkinColors>::SInstance(), nullptr);
+  EXPECT_NE(TSingleton<TSkin>::SInstance(), nullptr);
   ViewsExit();
 }

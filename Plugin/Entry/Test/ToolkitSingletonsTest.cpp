@@ -10,6 +10,7 @@
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 
@@ -40,12 +41,14 @@ namespace
   {
     TBaseViewsPrefs* mpPrefs;
     TSkinColors* mpColors;
+    TSkin* mpSkin;
   };
 
   TSingletons SSingletonsOf(TGlobalStorage::TContextId Context)
   {
     const TGlobalStorage::TContextSwitch Switch(Context);
-    return { TSingleton<TBaseViewsPrefs>::SInstance(), TSingleton<TSkinColors>::SInstance() };
+    return { TSingleton<TBaseViewsPrefs>::SInstance(), TSingleton<TSkinColors>::SInstance(),
+      TSingleton<TSkin>::SInstance() };
   }
 }
 
@@ -67,6 +70,7 @@ TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
       Found[i] = SSingletonsOf(Contexts[i]);
       ASSERT_NE(Found[i].mpPrefs, nullptr) << i;
       ASSERT_NE(Found[i].mpColors, nullptr) << i;
+      ASSERT_NE(Found[i].mpSkin, nullptr) << i;
 
       // The plug-in's preferences keep the switches of their own context.
       const TGlobalStorage::TContextSwitch Switch(Contexts[i]);
@@ -77,6 +81,7 @@ TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
     }
     EXPECT_NE(Found[0].mpPrefs, Found[1].mpPrefs);
     EXPECT_NE(Found[0].mpColors, Found[1].mpColors);
+    EXPECT_NE(Found[0].mpSkin, Found[1].mpSkin);
     EXPECT_NE(TDocumentTranslator::SFind(TString("SkinColors")), nullptr);
 
     // A change in one instance stays there.
@@ -88,6 +93,7 @@ TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
     const TSingletons Remaining = SSingletonsOf(Contexts[1]);
     EXPECT_EQ(Remaining.mpPrefs, Found[1].mpPrefs);
     EXPECT_EQ(Remaining.mpColors, Found[1].mpColors);
+    EXPECT_EQ(Remaining.mpSkin, Found[1].mpSkin);
 
     EXPECT_EQ(Second.Close(), 1);
     EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
@@ -100,5 +106,6 @@ TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
   const TSingletons None = SSingletonsOf(Later);
   EXPECT_EQ(None.mpPrefs, nullptr);
   EXPECT_EQ(None.mpColors, nullptr);
+  EXPECT_EQ(None.mpSkin, nullptr);
   TGlobalStorage::SDestroyContext(Later);
 }
