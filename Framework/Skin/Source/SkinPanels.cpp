@@ -172,7 +172,7 @@ void TSkin::DrawTexturedPanel(TSurface* pSurface, const TRectT<int>& Rect, int C
   const TString& Caption, int Alignment, int Font)
 {
   // The skin's own panel textures, not the accessor's.
-  gFillTextureRect(pSurface, Rect, mPanelTextures[ColorType].Object());
+  gFillTextureRect(pSurface, Rect, mTextures.Texture(TSkinTextures::kPanel, ColorType));
   gDrawRaisedBevel(pSurface, Rect,
     gCurrentSkin()->ColorOfType(gSkinColor(kBodyBackColor), ColorType));
   SDrawText(pSurface, Rect, Caption, Alignment, gSkinColor(kBodyFontColor), Font);
