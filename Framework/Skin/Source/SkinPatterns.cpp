@@ -47,7 +47,10 @@ namespace
     return Visible.Intersect(pSurface->ClipRect());
   }
 
-  void SDrawVerticalStripes(TSurface* pSurface, const TRectT<int>& Rect, bool Dark)
+  // One line per device column (Vertical) or row of the visible part, its
+  // colour by the parity of the absolute column or row, so that adjacent
+  // areas continue the pattern.
+  void SDrawStripes(TSurface* pSurface, const TRectT<int>& Rect, bool Dark, bool Vertical)
   {
     TRectT<int> R(Rect);
     TSurfaceStateRestorer Restorer(pSurface, &R);
@@ -58,24 +61,15 @@ namespace
     }
     TColor Odd, Even;
     SStripeColors(Dark, Odd, Even);
-    for (int i = Visible.Left(); i < Visible.Right(); ++i)
+    if (Vertical)
     {
-      pSurface->DrawVerticalLine(TPointT<int>(i, Visible.Top()), Visible.Height(),
-        (i & 1) ? Odd : Even, 1.0f);
-    }
-  }
-
-  void SDrawHorizontalStripes(TSurface* pSurface, const TRectT<int>& Rect, bool Dark)
-  {
-    TRectT<int> R(Rect);
-    TSurfaceStateRestorer Restorer(pSurface, &R);
-    const TRectT<int> Visible = SVisible(pSurface, R);
-    if (Visible.IsEmpty())
-    {
+      for (int i = Visible.Left(); i < Visible.Right(); ++i)
+      {
+        pSurface->DrawVerticalLine(TPointT<int>(i, Visible.Top()), Visible.Height(),
+          (i & 1) ? Odd : Even, 1.0f);
+      }
       return;
     }
-    TColor Odd, Even;
-    SStripeColors(Dark, Odd, Even);
     for (int j = Visible.Top(); j < Visible.Bottom(); ++j)
     {
       pSurface->DrawHorizontalLine(TPointT<int>(Visible.Left(), j), Visible.Width(),
@@ -121,22 +115,22 @@ namespace
 
 void TSkin::DrawDarkVerticalStripes(TSurface* pSurface, const TRectT<int>& Rect)
 {
-  SDrawVerticalStripes(pSurface, Rect, true);
+  SDrawStripes(pSurface, Rect, true, true);
 }
 
 void TSkin::DrawLightVerticalStripes(TSurface* pSurface, const TRectT<int>& Rect)
 {
-  SDrawVerticalStripes(pSurface, Rect, false);
+  SDrawStripes(pSurface, Rect, false, true);
 }
 
 void TSkin::DrawDarkHorizontalStripes(TSurface* pSurface, const TRectT<int>& Rect)
 {
-  SDrawHorizontalStripes(pSurface, Rect, true);
+  SDrawStripes(pSurface, Rect, true, false);
 }
 
 void TSkin::DrawLightHorizontalStripes(TSurface* pSurface, const TRectT<int>& Rect)
 {
-  SDrawHorizontalStripes(pSurface, Rect, false);
+  SDrawStripes(pSurface, Rect, false, false);
 }
 
 void TSkin::DrawHorizontalColorRamp(TSurface* pSurface, const TRectT<int>& Rect,

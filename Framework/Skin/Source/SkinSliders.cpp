@@ -45,13 +45,19 @@ namespace
     gStrokeRoundedFrame(pSurface, Inner, gSkinShade(Darker, 0.25f), 1.0f, R);
   }
 
-  // The well, the bar and the plain knob of the square-knob sliders.
-  void SDrawKnobSliderBar(TSurface* pSurface, const TRectT<int>& Bar, TTexture* pTexture)
+  // The bar (when it shows) and the plain knob of the square-knob sliders.
+  void SDrawKnobSliderParts(TSurface* pSurface, bool ShowsBar, const TRectT<int>& Bar,
+    TTexture* pTexture, const TRectT<int>& Knob, bool Highlighted, bool Enabled, float Radius)
   {
     TSkin* pSkin = gCurrentSkin();
-    const float R = pSkin->ScaledLength(pSurface, 2.0f);
-    gFillRoundedTexture(pSurface, Bar, pTexture, R);
-    gStrokeRoundedFrame(pSurface, Bar, pSkin->OutlineColor(gSkinColor(kSliderColor)), 1.0f, R);
+    if (ShowsBar)
+    {
+      const float R = pSkin->ScaledLength(pSurface, 2.0f);
+      gFillRoundedTexture(pSurface, Bar, pTexture, R);
+      gStrokeRoundedFrame(pSurface, Bar, pSkin->OutlineColor(gSkinColor(kSliderColor)), 1.0f,
+        R);
+    }
+    gDrawThumb(pSurface, Knob, Highlighted, false, Enabled, Radius);
   }
 
   // The well of the sliders with a rectangular knob.
@@ -266,12 +272,9 @@ void TSkin::DrawHKnobSlider(TSurface* pSurface, const TRectT<int>& Rect, int Pos
     Bar = TRectT<int>(X, Y, G + 2, H);
     Knob = X + C;
   }
-  if (HasBar && D > 1 && G > 1)
-  {
-    SDrawKnobSliderBar(pSurface, Bar, pTexture);
-  }
-  gDrawThumb(pSurface, TRectT<int>(Knob - 2, Y - 1, H + 2, H + 2), ColorType != 0, false,
-    Enabled, pSkin->ScaledLength(pSurface, 2.5f));
+  SDrawKnobSliderParts(pSurface, HasBar && D > 1 && G > 1, Bar, pTexture,
+    TRectT<int>(Knob - 2, Y - 1, H + 2, H + 2), ColorType != 0, Enabled,
+    pSkin->ScaledLength(pSurface, 2.5f));
 }
 
 void TSkin::DrawVKnobSlider(TSurface* pSurface, const TRectT<int>& Rect, int Position,
@@ -324,12 +327,9 @@ void TSkin::DrawVKnobSlider(TSurface* pSurface, const TRectT<int>& Rect, int Pos
     Knob = Y + H - C - D + 1;
     Bar = TRectT<int>(X, Knob - 1, W, G + 2);
   }
-  if (HasBar && D > 1 && G > 1)
-  {
-    SDrawKnobSliderBar(pSurface, Bar, pTexture);
-  }
-  // Always drawn enabled.
-  gDrawThumb(pSurface, TRectT<int>(X - 1, Knob - 2, W + 2, W + 2), ColorType != 0, false, true,
+  // The knob is always drawn enabled.
+  SDrawKnobSliderParts(pSurface, HasBar && D > 1 && G > 1, Bar, pTexture,
+    TRectT<int>(X - 1, Knob - 2, W + 2, W + 2), ColorType != 0, true,
     pSkin->ScaledLength(pSurface, 2.0f));
 }
 
