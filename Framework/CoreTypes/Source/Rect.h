@@ -48,6 +48,20 @@ public:
     return *this;
   }
 
+  // True when the two rectangles overlap with a positive width and height.
+  bool Intersects(const TRectT& Other) const
+  {
+    if (IsEmpty() || Other.IsEmpty())
+    {
+      return false;
+    }
+    const T Left = (mLeft > Other.mLeft) ? mLeft : Other.mLeft;
+    const T Top = (mTop > Other.mTop) ? mTop : Other.mTop;
+    const T NewRight = (Right() < Other.Right()) ? Right() : Other.Right();
+    const T NewBottom = (Bottom() < Other.Bottom()) ? Bottom() : Other.Bottom();
+    return NewRight > Left && NewBottom > Top;
+  }
+
   bool operator==(const TRectT& Other) const
   {
     return mLeft == Other.mLeft && mTop == Other.mTop &&

@@ -73,6 +73,8 @@ TEST(TRectTTest, Intersect)
   {
     SExpectRect(SIntersected(Case.mFirst, Case.mSecond), Case.mLeft, Case.mTop,
       Case.mWidth, Case.mHeight);
+    // Intersects answers whether that intersection has an area.
+    EXPECT_EQ(Case.mFirst.Intersects(Case.mSecond), Case.mWidth > 0 && Case.mHeight > 0);
   }
 
   // in place, returning the rectangle itself

@@ -28,6 +28,8 @@ public:
   virtual bool IsItalic() const = 0;
 
   virtual float UnderlinePosition() const = 0;
+  // Pixels below the baseline.
+  virtual float Descent() const = 0;
   // Pixels.
   virtual float MaxAdvance() const = 0;
   // Pixels: the face's own line spacing.

@@ -224,6 +224,11 @@ float TFreetypeFont::UnderlinePosition() const
   return -(float)mpFace->underline_position / 64.0f;
 }
 
+float TFreetypeFont::Descent() const
+{
+  return -SPixels(mpFace->size->metrics.descender);
+}
+
 float TFreetypeFont::MaxAdvance() const
 {
   return SPixels(mpFace->size->metrics.max_advance);

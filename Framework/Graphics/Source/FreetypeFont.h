@@ -84,6 +84,7 @@ public:
   bool IsBold() const override;
   bool IsItalic() const override;
   float UnderlinePosition() const override;
+  float Descent() const override;
   float MaxAdvance() const override;
   float PixelLineHeight() const override;
   float ExtraHorizontalSpacing() const override;

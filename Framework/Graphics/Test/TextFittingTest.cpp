@@ -22,6 +22,7 @@ namespace
     bool IsBold() const override { return false; }
     bool IsItalic() const override { return false; }
     float UnderlinePosition() const override { return 1.0f; }
+    float Descent() const override { return 2.0f; }
     float MaxAdvance() const override { return 10.0f; }
     float PixelLineHeight() const override { return 12.0f; }
     float ExtraHorizontalSpacing() const override { return 0.0f; }

@@ -7,6 +7,7 @@
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/MainFrameView.h"
+#include "Framework/Views/Source/TextView.h"
 
 #include <cstring>
 
@@ -212,6 +213,20 @@ TView* TView::AddSpacer(const TPointT<int>& Size)
   pSpacer->SetSize(Size);
   AddSubview(pSpacer);
   return pSpacer;
+}
+
+TTextView* TView::AddTextView(const TPointT<int>& Position, const TPointT<int>& Size,
+  const TString& Text, int ColorStyle, int Alignment, int FontIndex)
+{
+  TTextView* pLabel = new TTextView(TString(), ColorStyle, Alignment, FontIndex);
+  pLabel->SetPosition(Position);
+  pLabel->SetSize(Size);
+  pLabel->SetText(Text, false);
+  pLabel->SetColorStyle(ColorStyle);
+  pLabel->SetAlignment(Alignment);
+  pLabel->SetFont(FontIndex);
+  AddSubview(pLabel);
+  return pLabel;
 }
 
 // Geometry

@@ -11,6 +11,7 @@
 class TLinkedViewValueBase;
 class TMainFrameView;
 class TSurface;
+class TTextView;
 class TView;
 
 // A rectangle of the view tree. Positions are relative to the parent,
@@ -77,6 +78,10 @@ public:
 
   // A plain view of the size, appended as the last subview.
   TView* AddSpacer(const TPointT<int>& Size);
+  // A text label of the size, appended as the last subview; it keeps the
+  // size it was given.
+  TTextView* AddTextView(const TPointT<int>& Position, const TPointT<int>& Size,
+    const TString& Text, int ColorStyle, int Alignment, int FontIndex);
 
   // Geometry.
   void SetPosition(int X, int Y);

@@ -4,6 +4,7 @@
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/FocusRootView.h"
 #include "Framework/Views/Source/LengthPolicy.h"
 #include "Framework/Views/Source/View.h"
@@ -17,6 +18,16 @@ namespace
     if (TSkin* pSkin = TSingleton<TSkin>::SInstance())
     {
       pSkin->DrawFocusFrame(pSurface, Frame, Opacity);
+    }
+  }
+
+  // A default drag image is a translucent selection with its text centred.
+  void SDrawDragImage(TSurface* pSurface, const TRectT<int>& Frame, const TString& Text,
+    float Opacity)
+  {
+    if (TSkin* pSkin = TSingleton<TSkin>::SInstance())
+    {
+      pSkin->DrawSelection(pSurface, Frame, Text, 2, Opacity);
     }
   }
 
@@ -58,6 +69,7 @@ void ViewsInit()
     throw;
   }
   TFocusRootView::SSetFocusFrameFunctions(SDrawFocusFrame, SFocusFrameRects);
+  TDefaultDragImage::SSetDrawFunction(SDrawDragImage);
 
   TLengthPolicy::SInit();
   TView::SInstallLinkedValueHook();
@@ -67,6 +79,7 @@ void ViewsExit()
 {
   TLengthPolicy::SExit();
   TFocusRootView::SSetFocusFrameFunctions(nullptr, nullptr);
+  TDefaultDragImage::SSetDrawFunction(nullptr);
   TSkin::SDestroySingleton();
   TSingleton<TSkinColors>::SDestroy();
   TSingleton<TBaseViewsPrefs>::SDestroy();

@@ -31,9 +31,10 @@ using namespace AVstSdk;
 
 // The address sanitizer's own bookkeeping made while the instrumented
 // plug-in library loads is never freed; nothing of ours allocates there.
+// fontconfig keeps its configuration and cache for the life of the process.
 extern "C" const char* __lsan_default_suppressions()
 {
-  return "leak:dl-init.c\n";
+  return "leak:dl-init.c\nleak:libfontconfig.so\n";
 }
 
 namespace {

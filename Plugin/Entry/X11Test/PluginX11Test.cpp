@@ -18,10 +18,11 @@
 using namespace AVstSdk;
 
 // The address sanitizer's own bookkeeping for the dlopened instrumented
-// library is never freed; nothing of ours allocates there.
+// library is never freed; nothing of ours allocates there. fontconfig keeps
+// its configuration and cache for the life of the process.
 extern "C" const char* __lsan_default_suppressions()
 {
-  return "leak:dl-init.c\n";
+  return "leak:dl-init.c\nleak:libfontconfig.so\n";
 }
 
 namespace {
