@@ -664,7 +664,7 @@ bool TXmlNode::IsLeftOutWhenWriting() const
 
 void TXmlNode::ClearTexts()
 {
-  if (!IsCommentNode())
+  if (mText.IsNotEmpty() && !IsCommentNode())
   {
     mText.Empty();
   }
@@ -675,10 +675,19 @@ void TXmlNode::ClearTexts()
   for (int i = 0; i < mChildNodes.Size(); ++i)
   {
     TXmlNode* pChild = mChildNodes[i].mSecond;
-    if (pChild->mTextsTouched)
+    if (!pChild->mTextsTouched)
     {
-      pChild->ClearTexts();
+      continue;
     }
+    if (pChild->mLeftOutWhenWriting == 1)
+    {
+      // A save left it out: it kept only that answer, its subtree was not
+      // reached.
+      pChild->mLeftOutWhenWriting = -1;
+      pChild->mTextsTouched = false;
+      continue;
+    }
+    pChild->ClearTexts();
   }
 }
 

@@ -142,7 +142,8 @@ TMorvexDocument::TMorvexDocument()
     mSoloDevice(kNoSolo),
     mpRandomGenerator(new TParkMillerPRNG()),
     mpProgramNameGenerator(new TMorvexProgramNameGenerator()),
-    mIsLoading(false)
+    mIsLoading(false),
+    mDefaultsStamp(SNewDefaultsStamp())
 {
   // Documents made outside of the plug-in's start-up still need the lists.
   SFillProgramLists();
@@ -283,7 +284,12 @@ void TMorvexDocument::SetHostParameter(int HostIndex, TMorvexDeviceParameter* pP
   {
     mpHostParameters[HostIndex] = pParameter;
   }
-  mDefaultParameterValues[HostIndex] = pParameter->DefaultValue();
+  const float Default = pParameter->DefaultValue();
+  if (std::memcmp(&mDefaultParameterValues[HostIndex], &Default, sizeof(Default)) != 0)
+  {
+    mDefaultParameterValues[HostIndex] = Default;
+    mDefaultsStamp = SNewDefaultsStamp();
+  }
 }
 
 float TMorvexDocument::DefaultParameterValue(int HostIndex) const
