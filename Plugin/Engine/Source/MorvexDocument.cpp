@@ -142,8 +142,7 @@ TMorvexDocument::TMorvexDocument()
     mSoloDevice(kNoSolo),
     mpRandomGenerator(new TParkMillerPRNG()),
     mpProgramNameGenerator(new TMorvexProgramNameGenerator()),
-    mIsLoading(false),
-    mDefaultsStamp(SNewDefaultsStamp())
+    mIsLoading(false)
 {
   // Documents made outside of the plug-in's start-up still need the lists.
   SFillProgramLists();

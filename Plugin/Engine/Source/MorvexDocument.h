@@ -325,7 +325,7 @@ private:
   // Their default values as one table, which every scene of a bank load
   // resets to.
   float mDefaultParameterValues[kNumberOfHostParameters] = {};
-  unsigned mDefaultsStamp;
+  unsigned mDefaultsStamp = SNewDefaultsStamp();
 
   TPtr<TParkMillerPRNG> mpRandomGenerator;
   TPtr<TMorvexProgramNameGenerator> mpProgramNameGenerator;
