@@ -510,6 +510,34 @@ const char* TString::SIconvEncoding(TCStringEncoding Encoding)
 
 void TString::SetFromUtf8(const char* pString, size_t Length)
 {
+  // Plain ASCII, as every number a document loads, is one widening copy.
+  size_t Ascii = 0;
+  while (Ascii < Length && static_cast<unsigned char>(pString[Ascii]) < 0x80)
+  {
+    ++Ascii;
+  }
+  if (Ascii == Length)
+  {
+    if (Length == 0)
+    {
+      SetEmptyBuffer();
+      return;
+    }
+    TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, static_cast<int>(Length) + 1));
+    if (pNewBuffer->mAllocatedSize < static_cast<int>(Length) + 1)
+    {
+      throw TOutOfMemoryException();
+    }
+    char16_t* pChars = pNewBuffer->mpChars;
+    for (size_t i = 0; i < Length; ++i)
+    {
+      pChars[i] = static_cast<unsigned char>(pString[i]);
+    }
+    pChars[Length] = 0;
+    mpStringBuffer = pNewBuffer;
+    return;
+  }
+
   const size_t DecodedSize = gUtf8DecodedSize(pString, Length);
   if (DecodedSize == 0)
   {
