@@ -518,23 +518,7 @@ void TString::SetFromUtf8(const char* pString, size_t Length)
   }
   if (Ascii == Length)
   {
-    if (Length == 0)
-    {
-      SetEmptyBuffer();
-      return;
-    }
-    TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, static_cast<int>(Length) + 1));
-    if (pNewBuffer->mAllocatedSize < static_cast<int>(Length) + 1)
-    {
-      throw TOutOfMemoryException();
-    }
-    char16_t* pChars = pNewBuffer->mpChars;
-    for (size_t i = 0; i < Length; ++i)
-    {
-      pChars[i] = static_cast<unsigned char>(pString[i]);
-    }
-    pChars[Length] = 0;
-    mpStringBuffer = pNewBuffer;
+    SetFromAscii(pString, Length, false);
     return;
   }
 
