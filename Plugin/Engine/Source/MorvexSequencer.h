@@ -130,10 +130,12 @@ public:
   void OnEndLoad(bool Success) override;
 
 private:
-  TMorvexSequence mSequences[kNumberOfSequences];
+  // What resets, copies and content tests of a bank's 2048 sequencers read
+  // lies before the sequences, next to the node's own fields.
   // Bit i: sequence i has a step set. A bank save asks every scene.
   uint16_t mSequenceContent;
   TObservableBaseType<int> mNumBeats;
   TObservableBaseType<int> mNumStepsPerBeat;
   TObservableBaseType<bool> mLoopEnabled;
+  TMorvexSequence mSequences[kNumberOfSequences];
 };
