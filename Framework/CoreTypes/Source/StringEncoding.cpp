@@ -510,6 +510,18 @@ const char* TString::SIconvEncoding(TCStringEncoding Encoding)
 
 void TString::SetFromUtf8(const char* pString, size_t Length)
 {
+  // Plain ASCII, as every number a document loads, is one widening copy.
+  size_t Ascii = 0;
+  while (Ascii < Length && static_cast<unsigned char>(pString[Ascii]) < 0x80)
+  {
+    ++Ascii;
+  }
+  if (Ascii == Length)
+  {
+    SetFromAscii(pString, Length, false);
+    return;
+  }
+
   const size_t DecodedSize = gUtf8DecodedSize(pString, Length);
   if (DecodedSize == 0)
   {
@@ -852,6 +864,30 @@ void TString::CreateCStringArray(TArray<char>& Array, const char* pIconvEncoding
 
 std::string TString::StdCString(TCStringEncoding Encoding) const
 {
+  if (Encoding == kUtf8 || Encoding == kFileSystemEncoding)
+  {
+    // Straight into the result: every text a document saves comes here,
+    // most of them plain ASCII, which takes one narrowing copy.
+    const char16_t* pChars = Chars();
+    size_t Ascii = 0;
+    while (pChars[Ascii] != 0 && pChars[Ascii] < 0x80)
+    {
+      ++Ascii;
+    }
+    if (pChars[Ascii] == 0)
+    {
+      std::string Result(Ascii, '\0');
+      for (size_t i = 0; i < Ascii; ++i)
+      {
+        Result[i] = static_cast<char>(pChars[i]);
+      }
+      return Result;
+    }
+    std::string Result(gUtf8EncodedSize(pChars), '\0');
+    gEncodeUtf8(pChars, Result.data());
+    return Result;
+  }
+
   TArray<char> Array;
   CreateCStringArray(Array, Encoding);
   return std::string(Array.FirstRead() ? Array.FirstRead() : "", static_cast<size_t>(Array.Size()));

@@ -9,6 +9,7 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +56,137 @@ void SNarrow(const TString& String, char* pDest, int SizeWithTerminator)
   {
     pDest[i] = (char)((pChars[i] > 126) ? 126 : pChars[i]);
   }
+}
+
+// "%.9g" of a normal float from 0.0001 up to 10^9, from integers alone: the
+// float is M * 2^E, so its nine digits are M * 10^K / 2^-E with the dropped
+// bits rounded half to even, as printf rounds. 0 when the value lies outside
+// (the caller takes the general way then).
+int SNineDigitsToChars(float Value, char* pBuffer)
+{
+  uint32_t Bits = 0;
+  std::memcpy(&Bits, &Value, sizeof(Bits));
+  const int BiasedExponent = (int)((Bits >> 23) & 0xFF);
+  if (BiasedExponent == 0 || BiasedExponent == 0xFF)
+  {
+    return 0;
+  }
+  const double Magnitude = std::fabs((double)Value);
+  if (!(Magnitude >= 1e-4 && Magnitude < 1e9))
+  {
+    return 0;
+  }
+
+  typedef unsigned __int128 TWide;
+  const uint64_t Mantissa = (Bits & 0x7FFFFF) | 0x800000;
+  const int Exponent = BiasedExponent - 150;
+  const uint64_t kLow = 100000000;
+  const uint64_t kHigh = 1000000000;
+
+  // Decimal exponent X (10^X <= value < 10^(X + 1)), first guessed, then
+  // corrected by the digits it gives.
+  int X = (int)std::floor(std::log10(Magnitude));
+  uint64_t Digits = 0;
+  for (int Attempt = 0; ; ++Attempt)
+  {
+    const int K = 8 - X;
+    if (K < 0 || K > 14 || Attempt > 2)
+    {
+      return 0;
+    }
+    TWide Numerator = Mantissa;
+    for (int i = 0; i < K; ++i)
+    {
+      Numerator *= 10;
+    }
+    int Shift = 0;
+    if (Exponent >= 0)
+    {
+      Numerator <<= Exponent;
+    }
+    else
+    {
+      Shift = -Exponent;
+    }
+    const TWide Quotient = Numerator >> Shift;
+    if (Quotient < kLow)
+    {
+      --X;
+      continue;
+    }
+    if (Quotient >= kHigh)
+    {
+      ++X;
+      continue;
+    }
+    Digits = (uint64_t)Quotient;
+    if (Shift > 0)
+    {
+      const TWide Rest = Numerator - (Quotient << Shift);
+      const TWide Half = (TWide)1 << (Shift - 1);
+      if (Rest > Half || (Rest == Half && (Digits & 1) != 0))
+      {
+        ++Digits;
+      }
+    }
+    if (Digits == kHigh)
+    {
+      Digits = kLow;
+      ++X;
+    }
+    break;
+  }
+  if (X < -4 || X > 8)
+  {
+    return 0;
+  }
+
+  char Decimal[9];
+  for (int i = 8; i >= 0; --i)
+  {
+    Decimal[i] = (char)('0' + Digits % 10);
+    Digits /= 10;
+  }
+  int Last = 8;
+  while (Last > 0 && Decimal[Last] == '0' && Last > X)
+  {
+    --Last;
+  }
+
+  int Length = 0;
+  if (Bits >> 31)
+  {
+    pBuffer[Length++] = '-';
+  }
+  if (X >= 0)
+  {
+    for (int i = 0; i <= X; ++i)
+    {
+      pBuffer[Length++] = Decimal[i];
+    }
+    if (Last > X)
+    {
+      pBuffer[Length++] = '.';
+      for (int i = X + 1; i <= Last; ++i)
+      {
+        pBuffer[Length++] = Decimal[i];
+      }
+    }
+  }
+  else
+  {
+    pBuffer[Length++] = '0';
+    pBuffer[Length++] = '.';
+    for (int i = 0; i < -X - 1; ++i)
+    {
+      pBuffer[Length++] = '0';
+    }
+    for (int i = 0; i <= Last; ++i)
+    {
+      pBuffer[Length++] = Decimal[i];
+    }
+  }
+  return Length;
 }
 
 } // namespace
@@ -651,6 +783,11 @@ int gFloatToChars(float Value, char* pBuffer)
   {
     const int Length = (int)std::strlen(pConstant);
     std::memcpy(pBuffer, pConstant, (size_t)Length);
+    return Length;
+  }
+
+  if (const int Length = SNineDigitsToChars(Value, pBuffer))
+  {
     return Length;
   }
 

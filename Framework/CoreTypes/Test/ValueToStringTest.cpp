@@ -388,6 +388,20 @@ std::vector<float> STrickyFloats()
   {
     Values.push_back(SFromBits(Bits));
   }
+  // Powers of two and their neighbours: exact texts that end in a 5 right
+  // after the ninth digit (ties) and values that round up to a new decade.
+  for (int Exponent = -16; Exponent <= 31; ++Exponent)
+  {
+    const float Power = std::ldexp(1.0f, Exponent);
+    Values.push_back(Power);
+    Values.push_back(std::nextafter(Power, 0.0f));
+    Values.push_back(3.0f * Power);
+  }
+  for (float Decade = 1e-4f; Decade < 1e9f; Decade *= 10.0f)
+  {
+    Values.push_back(std::nextafter(Decade, 0.0f));
+    Values.push_back(std::nextafter(std::nextafter(Decade, 0.0f), 0.0f));
+  }
   // Every parameter step a control can reach, then a fixed spread of bits.
   for (int i = 0; i <= 1000; ++i)
   {

@@ -276,8 +276,9 @@ private:
   TWeakPtr<TDocumentNode> mpParent;
   bool mModified;
   bool mChanged;
-  TObservableBaseType<TString> mType;
+  // Before the type value, with the fields every tree pass reads.
   TPtr<TXmlDocument> mpXmlDocument;
+  TObservableBaseType<TString> mType;
 };
 
 // ------------------------------------------------------------------------

@@ -392,14 +392,14 @@ int TXmlNode::SXmlIoClose(void* pContext)
 // =================================================================================================
 
 TXmlNode::TXmlNode(const TString& Name)
-  : mName(Name),
+  : mFlags(TDocumentNode::kSave),
+    mLeftOutWhenWriting(-1),
+    mTextsTouched(false),
+    mChildrenHaveUniqueNames(true),
     mpValue(nullptr),
     mpDocumentList(nullptr),
     mpObservableList(nullptr),
-    mFlags(TDocumentNode::kSave),
-    mLeftOutWhenWriting(-1),
-    mTextsTouched(false),
-    mChildrenHaveUniqueNames(true)
+    mName(Name)
 {
 }
 
@@ -664,7 +664,7 @@ bool TXmlNode::IsLeftOutWhenWriting() const
 
 void TXmlNode::ClearTexts()
 {
-  if (!IsCommentNode())
+  if (mText.IsNotEmpty() && !IsCommentNode())
   {
     mText.Empty();
   }
@@ -675,10 +675,19 @@ void TXmlNode::ClearTexts()
   for (int i = 0; i < mChildNodes.Size(); ++i)
   {
     TXmlNode* pChild = mChildNodes[i].mSecond;
-    if (pChild->mTextsTouched)
+    if (!pChild->mTextsTouched)
     {
-      pChild->ClearTexts();
+      continue;
     }
+    if (pChild->mLeftOutWhenWriting == 1)
+    {
+      // A save left it out: it kept only that answer, its subtree was not
+      // reached.
+      pChild->mLeftOutWhenWriting = -1;
+      pChild->mTextsTouched = false;
+      continue;
+    }
+    pChild->ClearTexts();
   }
 }
 
@@ -850,8 +859,18 @@ void TXmlNode::Write(TXmlNode* pParent, _xmlNode* pElement, bool IncludeEmptyEle
       {
         if (mText.IsNotEmpty())
         {
+          // Only an ampersand makes the content more than one text node;
+          // without one the text node is made directly, as a bank's numbers
+          // need.
           const std::string Content = SUtf8(mText);
-          ::xmlNodeSetContent(pNewElement, BAD_CAST Content.c_str());
+          if (Content.find('&') == std::string::npos)
+          {
+            ::xmlNodeAddContentLen(pNewElement, BAD_CAST Content.data(), (int)Content.size());
+          }
+          else
+          {
+            ::xmlNodeSetContent(pNewElement, BAD_CAST Content.c_str());
+          }
         }
       }
       else

@@ -166,23 +166,25 @@ private:
   void ReadAttributes(_xmlNode* pElement) const;
   void UpdateChildrenHaveUniqueNames(const TXmlNode* pAddedChild);
 
-  TString mName;
-  TString mText;
-  TObservableBang mDataChangedBang;
-  TArray<char> mData;
-  TSerializable* mpValue;
-  TDocumentListBase* mpDocumentList;
-  TObservableListBase* mpObservableList;
-  TList<TPair<TString, TPtr<TXmlNode> > > mChildNodes;
-  TList<TPair<TString, TWeakPtr<TSerializable> > > mAttributes;
+  // What the passes of a save ask of every node of a bank (its 2048 scenes
+  // among them) comes first, next to the object's start.
   int mFlags;
-  bool mChildrenHaveUniqueNames;
   // IsLeftOutWhenWriting as PrepareTexts found it, for the rest of the save
   // (-1 outside of one): a bank asks it of every scene several times.
   mutable signed char mLeftOutWhenWriting;
   // A save or load since the last ClearTexts reached this node: ClearTexts
   // walks only there, since a chunk reaches a small part of a bank.
   bool mTextsTouched;
+  bool mChildrenHaveUniqueNames;
+  TList<TPair<TString, TPtr<TXmlNode> > > mChildNodes;
+  TList<TPair<TString, TWeakPtr<TSerializable> > > mAttributes;
+  TSerializable* mpValue;
+  TDocumentListBase* mpDocumentList;
+  TObservableListBase* mpObservableList;
+  TString mName;
+  TString mText;
+  TObservableBang mDataChangedBang;
+  TArray<char> mData;
 };
 
 // The text of an attribute of a libxml2 element, without expanding entity

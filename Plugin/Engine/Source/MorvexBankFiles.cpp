@@ -42,11 +42,18 @@ namespace
 
   void SClampScene(TMorvexScene* pScene)
   {
-    // As one array: a bank load clamps every scene of the bank.
-    SClampValues(pScene->ParameterValueArray(), TMorvexScene::kNumberOfParameters);
-    for (int i = 0; i < TMorvexScene::kNumberOfGaterVolumeSteps; ++i)
+    // As one array: a bank load clamps every scene of the bank. Defaults and
+    // initial steps lie within 0 to 1 and are left as they are.
+    if (!pScene->HoldsDefaultParameterValues())
     {
-      pScene->SetGaterVolumeStep(i, SClamp01(pScene->GaterVolumeStep(i)));
+      SClampValues(pScene->ParameterValueArray(), TMorvexScene::kNumberOfParameters);
+    }
+    if (!pScene->HoldsInitialGaterVolumeSteps())
+    {
+      for (int i = 0; i < TMorvexScene::kNumberOfGaterVolumeSteps; ++i)
+      {
+        pScene->SetGaterVolumeStep(i, SClamp01(pScene->GaterVolumeStep(i)));
+      }
     }
 
     // Also done by the sequencer's end-load hook; repeated here so that the
@@ -182,6 +189,11 @@ void TMorvexBankImage::DefaultParameterValues(float* pValues, int Count) const
   {
     pValues[i] = 0.0f;
   }
+}
+
+unsigned TMorvexBankImage::DefaultsStamp() const
+{
+  return mpDefaults ? mpDefaults->DefaultsStamp() : 0;
 }
 
 // =================================================================================================

@@ -37,6 +37,7 @@ public:
 
   float DefaultParameterValue(int HostIndex) const override;
   void DefaultParameterValues(float* pValues, int Count) const override;
+  unsigned DefaultsStamp() const override;
 
 private:
   const TMorvexParameterDefaults* mpDefaults;

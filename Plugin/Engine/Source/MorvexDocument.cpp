@@ -283,7 +283,12 @@ void TMorvexDocument::SetHostParameter(int HostIndex, TMorvexDeviceParameter* pP
   {
     mpHostParameters[HostIndex] = pParameter;
   }
-  mDefaultParameterValues[HostIndex] = pParameter->DefaultValue();
+  const float Default = pParameter->DefaultValue();
+  if (std::memcmp(&mDefaultParameterValues[HostIndex], &Default, sizeof(Default)) != 0)
+  {
+    mDefaultParameterValues[HostIndex] = Default;
+    mDefaultsStamp = SNewDefaultsStamp();
+  }
 }
 
 float TMorvexDocument::DefaultParameterValue(int HostIndex) const

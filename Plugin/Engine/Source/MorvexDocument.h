@@ -173,6 +173,7 @@ public:
   // The normalised default of host parameter HostIndex.
   float DefaultParameterValue(int HostIndex) const override;
   void DefaultParameterValues(float* pValues, int Count) const override;
+  unsigned DefaultsStamp() const override { return mDefaultsStamp; }
 
   // --- Loading
 
@@ -324,6 +325,7 @@ private:
   // Their default values as one table, which every scene of a bank load
   // resets to.
   float mDefaultParameterValues[kNumberOfHostParameters] = {};
+  unsigned mDefaultsStamp = SNewDefaultsStamp();
 
   TPtr<TParkMillerPRNG> mpRandomGenerator;
   TPtr<TMorvexProgramNameGenerator> mpProgramNameGenerator;

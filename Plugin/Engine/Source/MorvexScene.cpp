@@ -37,6 +37,7 @@ namespace
 // -------------------------------------------------------------------------------------------------
 
 TMorvexScene::TParameterList::TParameterList()
+  : mDefaultsStamp(0)
 {
   Normalize();
 }
@@ -45,6 +46,7 @@ void TMorvexScene::TParameterList::FromString(const TString& String)
 {
   TSerializableList<float>::FromString(String);
   Normalize();
+  mDefaultsStamp = 0;
 }
 
 void TMorvexScene::TParameterList::Normalize()
@@ -61,6 +63,19 @@ void TMorvexScene::TParameterList::Normalize()
 
 // -------------------------------------------------------------------------------------------------
 
+TMorvexScene::TVolumeStepList::TVolumeStepList()
+  : mHoldsInitialSteps(false)
+{
+}
+
+void TMorvexScene::TVolumeStepList::FromString(const TString& String)
+{
+  TSerializableList<float>::FromString(String);
+  mHoldsInitialSteps = false;
+}
+
+// -------------------------------------------------------------------------------------------------
+
 TMorvexScene::TMorvexScene()
   : mpSequencer(new TMorvexSequencer()),
     mSeed(kDefaultSeed)
@@ -69,6 +84,7 @@ TMorvexScene::TMorvexScene()
   {
     mGaterVolumeSteps.Append(SDefaultGaterVolumeStep(i));
   }
+  mGaterVolumeSteps.SetHoldsInitialSteps(true);
 
   PrepareMemberRegistration();
   AddMember(&mParameterValues, SMemberNameToKey("mParameterValues"), kSave);
@@ -106,14 +122,28 @@ void TMorvexScene::ResetToDefault(const TMorvexParameterDefaults* pDefaults, int
 void TMorvexScene::Init(bool FromDefaults)
 {
   const TMorvexParameterDefaults* pDefaults = FromDefaults ? Defaults() : nullptr;
+  const unsigned Stamp = pDefaults ? pDefaults->DefaultsStamp() : 0;
 
-  mParameterValues.Normalize();
-  float DefaultValues[kNumberOfParameters] = {};
-  if (pDefaults)
+  // A scene that holds these defaults already is left as it is.
+  if (Stamp == 0 || mParameterValues.DefaultsStamp() != Stamp)
   {
-    pDefaults->DefaultParameterValues(DefaultValues, kNumberOfParameters);
+    mParameterValues.Normalize();
+    float DefaultValues[kNumberOfParameters] = {};
+    if (pDefaults)
+    {
+      pDefaults->DefaultParameterValues(DefaultValues, kNumberOfParameters);
+    }
+    std::memcpy(&mParameterValues[0], DefaultValues, sizeof(DefaultValues));
+
+    // Only defaults that a clamp to 0 to 1 keeps get the stamp: the loads
+    // clamp what they read, and skip the scenes that hold the defaults.
+    bool WithinRange = true;
+    for (int i = 0; i < kNumberOfParameters && WithinRange; ++i)
+    {
+      WithinRange = (DefaultValues[i] >= 0.0f && DefaultValues[i] <= 1.0f);
+    }
+    mParameterValues.SetDefaultsStamp(WithinRange ? Stamp : 0);
   }
-  std::memcpy(&mParameterValues[0], DefaultValues, sizeof(DefaultValues));
 
   mSeed.SetValue(kDefaultSeed);
 
@@ -124,6 +154,10 @@ void TMorvexScene::Init(bool FromDefaults)
 
 void TMorvexScene::SetDefaultGaterVolumeSteps()
 {
+  if (mGaterVolumeSteps.HoldsInitialSteps())
+  {
+    return;
+  }
   if (mGaterVolumeSteps.Size() != kNumberOfGaterVolumeSteps)
   {
     mGaterVolumeSteps.Empty();
@@ -131,13 +165,16 @@ void TMorvexScene::SetDefaultGaterVolumeSteps()
     {
       mGaterVolumeSteps.Append(SDefaultGaterVolumeStep(i));
     }
-    return;
   }
-  float* pSteps = &mGaterVolumeSteps[0];
-  for (int i = 0; i < kNumberOfGaterVolumeSteps; ++i)
+  else
   {
-    pSteps[i] = SDefaultGaterVolumeStep(i);
+    float* pSteps = &mGaterVolumeSteps[0];
+    for (int i = 0; i < kNumberOfGaterVolumeSteps; ++i)
+    {
+      pSteps[i] = SDefaultGaterVolumeStep(i);
+    }
   }
+  mGaterVolumeSteps.SetHoldsInitialSteps(true);
 }
 
 void TMorvexScene::CopyFrom(const TMorvexScene& Other)
@@ -149,27 +186,38 @@ void TMorvexScene::CopyFrom(const TMorvexScene& Other)
 
   mpSequencer->CopyFrom(*Other.mpSequencer, false);
 
-  // Whole arrays at once: a bank load copies every scene of the bank.
-  mParameterValues.Normalize();
-  const int OtherValues = std::min(Other.mParameterValues.Size(), (int)kNumberOfParameters);
-  float* pValues = &mParameterValues[0];
-  if (OtherValues > 0)
+  // Whole arrays at once: a bank load copies every scene of the bank. Two
+  // scenes that hold the same defaults are equal already.
+  const unsigned OtherStamp = Other.mParameterValues.DefaultsStamp();
+  if (OtherStamp == 0 || OtherStamp != mParameterValues.DefaultsStamp())
   {
-    std::memcpy(pValues, Other.mParameterValues.FirstRead(), OtherValues * sizeof(float));
-  }
-  for (int i = OtherValues; i < kNumberOfParameters; ++i)
-  {
-    pValues[i] = 0.0f;
+    mParameterValues.Normalize();
+    const int OtherValues = std::min(Other.mParameterValues.Size(), (int)kNumberOfParameters);
+    float* pValues = &mParameterValues[0];
+    if (OtherValues > 0)
+    {
+      std::memcpy(pValues, Other.mParameterValues.FirstRead(), OtherValues * sizeof(float));
+    }
+    for (int i = OtherValues; i < kNumberOfParameters; ++i)
+    {
+      pValues[i] = 0.0f;
+    }
+    mParameterValues.SetDefaultsStamp(OtherStamp);
   }
 
   mSeed.SetValue(Other.mSeed.Value());
 
-  SetDefaultGaterVolumeSteps();
-  const int OtherSteps = std::min(Other.mGaterVolumeSteps.Size(), (int)kNumberOfGaterVolumeSteps);
-  if (OtherSteps > 0)
+  if (!Other.mGaterVolumeSteps.HoldsInitialSteps() || !mGaterVolumeSteps.HoldsInitialSteps())
   {
-    std::memcpy(&mGaterVolumeSteps[0], Other.mGaterVolumeSteps.FirstRead(),
-      OtherSteps * sizeof(float));
+    SetDefaultGaterVolumeSteps();
+    const int OtherSteps = std::min(Other.mGaterVolumeSteps.Size(),
+      (int)kNumberOfGaterVolumeSteps);
+    if (OtherSteps > 0)
+    {
+      std::memcpy(&mGaterVolumeSteps[0], Other.mGaterVolumeSteps.FirstRead(),
+        OtherSteps * sizeof(float));
+      mGaterVolumeSteps.SetHoldsInitialSteps(Other.mGaterVolumeSteps.HoldsInitialSteps());
+    }
   }
 }
 
@@ -182,6 +230,7 @@ void TMorvexScene::UpgradeToVersion(int Step)
 {
   const TMorvexParameterDefaults* pDefaults = Defaults();
   mParameterValues.Normalize();
+  mParameterValues.SetDefaultsStamp(0);
 
   switch (Step)
   {
@@ -241,6 +290,8 @@ void TMorvexScene::NormalizeLists()
 {
   mParameterValues.Normalize();
 
+  // The flags promise exactly 210 values and 16 steps: lists of another
+  // size never carry them, so padding or cutting keeps them right.
   while (mGaterVolumeSteps.Size() < kNumberOfGaterVolumeSteps)
   {
     mGaterVolumeSteps.Append(SDefaultGaterVolumeStep(mGaterVolumeSteps.Size()));

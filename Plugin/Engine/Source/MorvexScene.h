@@ -34,6 +34,32 @@ public:
 
     // Pads with 0.0 or cuts to 210 values.
     void Normalize();
+
+    // The stamp of the default table (TMorvexParameterDefaults::DefaultsStamp)
+    // whose values the list holds, all of them within 0 to 1; 0 when it may
+    // hold others. Every write through the scene clears it.
+    unsigned DefaultsStamp() const { return mDefaultsStamp; }
+    void SetDefaultsStamp(unsigned Stamp) { mDefaultsStamp = Stamp; }
+
+  private:
+    unsigned mDefaultsStamp;
+  };
+
+  // The Gater's volume steps; knows when it holds the initial 1, 0, 1, 0 ...
+  class TVolumeStepList : public TSerializableList<float>
+  {
+  public:
+    TVolumeStepList();
+
+    void FromString(const TString& String) override;
+
+    // True only while it holds the 16 initial steps; every write through the
+    // scene clears it.
+    bool HoldsInitialSteps() const { return mHoldsInitialSteps; }
+    void SetHoldsInitialSteps(bool Holds) { mHoldsInitialSteps = Holds; }
+
+  private:
+    bool mHoldsInitialSteps;
   };
 
   TMorvexScene();
@@ -41,13 +67,31 @@ public:
 
   // Plain reads and writes; the device parameters notify.
   float ParameterValue(int HostIndex) const { return mParameterValues[HostIndex]; }
-  void SetParameterValue(int HostIndex, float Value) { mParameterValues[HostIndex] = Value; }
+  void SetParameterValue(int HostIndex, float Value)
+  {
+    mParameterValues[HostIndex] = Value;
+    mParameterValues.SetDefaultsStamp(0);
+  }
 
-  // All 210 values as one array, for passes over whole banks.
-  float* ParameterValueArray() { return &mParameterValues[0]; }
+  // All 210 values as one array to write, for passes over whole banks.
+  float* ParameterValueArray()
+  {
+    mParameterValues.SetDefaultsStamp(0);
+    return &mParameterValues[0];
+  }
 
   float GaterVolumeStep(int Index) const { return mGaterVolumeSteps[Index]; }
-  void SetGaterVolumeStep(int Index, float Value) { mGaterVolumeSteps[Index] = Value; }
+  void SetGaterVolumeStep(int Index, float Value)
+  {
+    mGaterVolumeSteps[Index] = Value;
+    mGaterVolumeSteps.SetHoldsInitialSteps(false);
+  }
+
+  // The values a reset with defaults gave and nothing wrote since (both are
+  // within 0 to 1): most of a bank's 2048 scenes, which loads, clamps and
+  // copies need not rewrite.
+  bool HoldsDefaultParameterValues() const { return mParameterValues.DefaultsStamp() != 0; }
+  bool HoldsInitialGaterVolumeSteps() const { return mGaterVolumeSteps.HoldsInitialSteps(); }
 
   TObservableBaseType<int>& Seed() { return mSeed; }
   const TObservableBaseType<int>& Seed() const { return mSeed; }
@@ -85,6 +129,6 @@ private:
 
   TParameterList mParameterValues;
   TPtr<TMorvexSequencer> mpSequencer;
-  TSerializableList<float> mGaterVolumeSteps;
+  TVolumeStepList mGaterVolumeSteps;
   TObservableBaseType<int> mSeed;
 };

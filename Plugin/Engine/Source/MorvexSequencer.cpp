@@ -16,12 +16,16 @@ namespace
 // -------------------------------------------------------------------------------------------------
 
 TMorvexSequence::TMorvexSequence()
+  : mpContentBits(nullptr),
+    mContentBit(0)
 {
   Clear();
 }
 
 TMorvexSequence::TMorvexSequence(const TMorvexSequence& Other)
-  : TSerializable(Other)
+  : TSerializable(Other),
+    mpContentBits(nullptr),
+    mContentBit(0)
 {
   std::memcpy(mSteps, Other.mSteps, sizeof(mSteps));
 }
@@ -29,6 +33,7 @@ TMorvexSequence::TMorvexSequence(const TMorvexSequence& Other)
 TMorvexSequence& TMorvexSequence::operator=(const TMorvexSequence& Other)
 {
   std::memcpy(mSteps, Other.mSteps, sizeof(mSteps));
+  UpdateContentBit();
   return *this;
 }
 
@@ -36,9 +41,20 @@ TMorvexSequence::~TMorvexSequence()
 {
 }
 
+void TMorvexSequence::SetContentBit(uint16_t* pBits, uint16_t Bit)
+{
+  mpContentBits = pBits;
+  mContentBit = Bit;
+  UpdateContentBit();
+}
+
 void TMorvexSequence::Clear()
 {
   std::memset(mSteps, kOff, sizeof(mSteps));
+  if (mpContentBits)
+  {
+    *mpContentBits = (uint16_t)(*mpContentBits & ~mContentBit);
+  }
 }
 
 bool TMorvexSequence::HasContent() const
@@ -61,16 +77,18 @@ void TMorvexSequence::CopyFrom(const TMorvexSequence& Source, bool Merge)
   if (!Merge)
   {
     std::memcpy(mSteps, Source.mSteps, sizeof(mSteps));
-    return;
   }
-
-  for (int i = 0; i < kNumberOfSteps; ++i)
+  else
   {
-    if (Source.mSteps[i] != kOff)
+    for (int i = 0; i < kNumberOfSteps; ++i)
     {
-      mSteps[i] = Source.mSteps[i];
+      if (Source.mSteps[i] != kOff)
+      {
+        mSteps[i] = Source.mSteps[i];
+      }
     }
   }
+  UpdateContentBit();
 }
 
 void TMorvexSequence::Randomize(int MinimumLength, int Range)
@@ -94,6 +112,7 @@ void TMorvexSequence::Randomize(int MinimumLength, int Range)
       State = kHold;
     }
   }
+  UpdateContentBit();
 }
 
 TList<TMorvexSequence::TBlock> TMorvexSequence::CollectBlocks(int NumberOfSteps) const
@@ -135,6 +154,7 @@ void TMorvexSequence::Rebuild(const TList<TBlock>& Blocks, int NumberOfSteps)
       mSteps[Position] = (uint8_t)((i == 0) ? kTrigger : kHold);
     }
   }
+  UpdateContentBit();
 }
 
 void TMorvexSequence::Mirror(int NumberOfSteps)
@@ -243,6 +263,7 @@ void TMorvexSequence::FromString(const TString& String)
       mSteps[i] = kHold;
     }
   }
+  UpdateContentBit();
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -267,13 +288,20 @@ void TMorvexSequencer::UnregisterSequenceKeys()
 }
 
 TMorvexSequencer::TMorvexSequencer()
-  : mNumBeats(4),
+  : mSequenceContent(0),
+    mNumBeats(4),
     mNumStepsPerBeat(4),
     mLoopEnabled(true)
 {
   // Sequencers made outside of the plug-in's start-up (clipboards of a
   // document made before it, tools) still need their keys.
   RegisterSequenceKeys();
+
+  static_assert(kNumberOfSequences <= 16, "one content bit per sequence");
+  for (int i = 0; i < kNumberOfSequences; ++i)
+  {
+    mSequences[i].SetContentBit(&mSequenceContent, (uint16_t)(1u << i));
+  }
 
   PrepareMemberRegistration();
   AddMember(&mNumBeats, SMemberNameToKey("mNumBeats"), kSave);
@@ -296,9 +324,13 @@ void TMorvexSequencer::Init()
   mNumStepsPerBeat.SetValue(4);
   mLoopEnabled.SetValue(true);
 
+  // Sequences without a step set are clear already.
   for (int i = 0; i < kNumberOfSequences; ++i)
   {
-    mSequences[i].Clear();
+    if (mSequenceContent & (1u << i))
+    {
+      mSequences[i].Clear();
+    }
   }
 }
 
@@ -311,27 +343,21 @@ void TMorvexSequencer::CopyFrom(const TMorvexSequencer& Other, bool Merge)
     mLoopEnabled.SetValue(Other.mLoopEnabled.Value());
   }
 
+  // Copying a sequence without a step set over another one changes nothing:
+  // a bank load copies every scene.
   for (int i = 0; i < kNumberOfSequences; ++i)
   {
-    mSequences[i].CopyFrom(Other.mSequences[i], Merge);
+    const unsigned Bit = 1u << i;
+    if ((Other.mSequenceContent & Bit) || (!Merge && (mSequenceContent & Bit)))
+    {
+      mSequences[i].CopyFrom(Other.mSequences[i], Merge);
+    }
   }
 }
 
 bool TMorvexSequencer::HasContent() const
 {
-  if (mNumBeats.Value() != 4 || mNumStepsPerBeat.Value() != 4)
-  {
-    return true;
-  }
-
-  for (int i = 0; i < kNumberOfSequences; ++i)
-  {
-    if (mSequences[i].HasContent())
-    {
-      return true;
-    }
-  }
-  return false;
+  return mNumBeats.Value() != 4 || mNumStepsPerBeat.Value() != 4 || mSequenceContent != 0;
 }
 
 void TMorvexSequencer::OnEndLoad(bool Success)

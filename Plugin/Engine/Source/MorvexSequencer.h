@@ -33,7 +33,11 @@ public:
   ~TMorvexSequence() override;
 
   int Step(int Index) const { return mSteps[Index]; }
-  void SetStep(int Index, int State) { mSteps[Index] = (uint8_t)State; }
+  void SetStep(int Index, int State)
+  {
+    mSteps[Index] = (uint8_t)State;
+    UpdateContentBit();
+  }
 
   void Clear();
   bool HasContent() const;
@@ -55,6 +59,11 @@ public:
   TString ToString() const override;
   void FromString(const TString& String) override;
 
+  // The sequencer that holds the sequence keeps Bit of *pBits set while a
+  // step is set, so that it can tell its content without reading the steps.
+  // Copies do not take the link.
+  void SetContentBit(uint16_t* pBits, uint16_t Bit);
+
 private:
   struct TBlock
   {
@@ -68,8 +77,19 @@ private:
   // Clears all steps and writes the blocks in order, nothing at or beyond
   // NumberOfSteps.
   void Rebuild(const TList<TBlock>& Blocks, int NumberOfSteps);
+  // Every change of the steps ends here.
+  void UpdateContentBit()
+  {
+    if (mpContentBits)
+    {
+      *mpContentBits = HasContent() ? (uint16_t)(*mpContentBits | mContentBit) :
+        (uint16_t)(*mpContentBits & ~mContentBit);
+    }
+  }
 
   uint8_t mSteps[kNumberOfSteps];
+  uint16_t* mpContentBits;
+  uint16_t mContentBit;
 };
 
 // The pattern of one scene: length in beats and steps per beat, the loop
@@ -110,8 +130,12 @@ public:
   void OnEndLoad(bool Success) override;
 
 private:
-  TMorvexSequence mSequences[kNumberOfSequences];
+  // What resets, copies and content tests of a bank's 2048 sequencers read
+  // lies before the sequences, next to the node's own fields.
+  // Bit i: sequence i has a step set. A bank save asks every scene.
+  uint16_t mSequenceContent;
   TObservableBaseType<int> mNumBeats;
   TObservableBaseType<int> mNumStepsPerBeat;
   TObservableBaseType<bool> mLoopEnabled;
+  TMorvexSequence mSequences[kNumberOfSequences];
 };

@@ -514,6 +514,61 @@ TEST_F(TMorvexBankFilesTest, OutOfRangeValuesAreClamped)
   EXPECT_EQ(pSequencer->Sequence(0).Step(2), (int)TMorvexSequence::kOff);
 }
 
+// Loads skip rewriting the scenes that hold the defaults already: every
+// write into a scene must make the next load rewrite it.
+TEST_F(TMorvexBankFilesTest, EditedScenesGetTheirDefaultsBackFromTheNextLoad)
+{
+  SFillProgram(mpDocument->Program(0), 0);
+  const std::string Chunk = SBankChunk(mpDocument);
+  ASSERT_TRUE(TMorvexBankFiles::SSetBankChunk(mpDocument, gBytes(Chunk)));
+
+  TMorvexScene* pScene = mpDocument->Program(0)->Scene(9);
+  const float Default17 = pScene->ParameterValue(17);
+  const float Default4 = pScene->ParameterValue(4);
+  ASSERT_NE(Default17, 0.75f);
+  ASSERT_NE(Default4, 0.625f);
+
+  struct TCase
+  {
+    const char* mpName;
+    void (*mpEdit)(TMorvexScene* pScene);
+  };
+  const TCase Cases[] =
+  {
+    { "value", [](TMorvexScene* pScene) { pScene->SetParameterValue(17, 0.75f); } },
+    { "value array", [](TMorvexScene* pScene) { pScene->ParameterValueArray()[4] = 0.625f; } },
+    { "volume step", [](TMorvexScene* pScene) { pScene->SetGaterVolumeStep(3, 0.25f); } },
+    { "copy", [](TMorvexScene* pScene) {
+      TPtr<TMorvexScene> pEdited(new TMorvexScene());
+      pEdited->SetParameterValue(17, 0.75f);
+      pEdited->SetGaterVolumeStep(3, 0.25f);
+      pScene->CopyFrom(*pEdited); } },
+    { "upgrade", [](TMorvexScene* pScene) { pScene->UpgradeToVersion(3); } },
+    { "init without defaults", [](TMorvexScene* pScene) { pScene->Init(false); } },
+  };
+
+  for (const TCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mpName);
+    Case.mpEdit(pScene);
+    ASSERT_TRUE(TMorvexBankFiles::SSetBankChunk(mpDocument, gBytes(Chunk)));
+    EXPECT_EQ(pScene->ParameterValue(17), Default17);
+    EXPECT_EQ(pScene->ParameterValue(4), Default4);
+    EXPECT_EQ(pScene->GaterVolumeStep(3), 0.0f);
+    EXPECT_EQ(SBankChunk(mpDocument), Chunk);
+  }
+
+  // The same for the program chunk, which loads into the active program.
+  mpDocument->ActiveProgramIndex().SetValue(0);
+  TArray<char> ProgramChunk;
+  ASSERT_TRUE(TMorvexBankFiles::SGetProgramChunk(mpDocument, ProgramChunk));
+  pScene->SetParameterValue(17, 0.75f);
+  pScene->SetGaterVolumeStep(3, 0.25f);
+  ASSERT_TRUE(TMorvexBankFiles::SSetProgramChunk(mpDocument, ProgramChunk));
+  EXPECT_EQ(pScene->ParameterValue(17), Default17);
+  EXPECT_EQ(pScene->GaterVolumeStep(3), 0.0f);
+}
+
 TEST_F(TMorvexBankFilesTest, LoadRaisesTheFlagAndWaitsForTheEngineBlock)
 {
   SFillProgram(mpDocument->Program(1), 0);

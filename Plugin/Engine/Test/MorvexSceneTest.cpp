@@ -2,6 +2,8 @@
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 #include "Plugin/Engine/Test/MorvexTestDocuments.h"
 
+#include "Framework/Document/Source/XmlDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +80,99 @@ TEST(TMorvexSceneTest, InitTakesTheDefaultsOfTheDocumentAbove)
   pLoose->SetParameterValue(3, 0.25f);
   pLoose->Init(true);
   EXPECT_EQ(pLoose->ParameterValue(3), 0.0f);
+}
+
+// A root whose defaults change, with a new stamp each time.
+class TChangingDefaultsRoot : public TDocumentRoot, public TMorvexParameterDefaults
+{
+public:
+  TChangingDefaultsRoot() : mStamp(SNewDefaultsStamp()), mpScene(new TMorvexScene()),
+    mpOther(new TMorvexScene())
+  {
+    for (int i = 0; i < TMorvexScene::kNumberOfParameters; ++i)
+    {
+      mDefaults[i] = 0.5f;
+    }
+    PrepareMemberRegistration();
+    AddChild(mpScene, TString("Scene"), kSave, -1);
+    AddChild(mpOther, TString("Other"), kSave, -1);
+    UpdateXmlElementName();
+  }
+
+  void SetDefault(int HostIndex, float Value)
+  {
+    mDefaults[HostIndex] = Value;
+    mStamp = SNewDefaultsStamp();
+  }
+
+  float DefaultParameterValue(int HostIndex) const override { return mDefaults[HostIndex]; }
+  unsigned DefaultsStamp() const override { return mStamp; }
+
+  float mDefaults[TMorvexScene::kNumberOfParameters];
+  unsigned mStamp;
+  TPtr<TMorvexScene> mpScene;
+  TPtr<TMorvexScene> mpOther;
+};
+
+// Scenes that hold the defaults are not written again by the next reset or
+// copy; a changed table, a write or a default outside of 0 to 1 ends that.
+TEST(TMorvexSceneTest, ScenesKnowWhenTheyHoldTheDefaults)
+{
+  TPtr<TChangingDefaultsRoot> pRoot(new TChangingDefaultsRoot());
+  TMorvexScene& Scene = *pRoot->mpScene;
+  TMorvexScene& Other = *pRoot->mpOther;
+  EXPECT_FALSE(Scene.HoldsDefaultParameterValues());
+  EXPECT_TRUE(Scene.HoldsInitialGaterVolumeSteps());
+
+  Scene.Init(true);
+  EXPECT_TRUE(Scene.HoldsDefaultParameterValues());
+  EXPECT_EQ(Scene.ParameterValue(5), 0.5f);
+
+  pRoot->SetDefault(5, 0.25f);
+  EXPECT_FALSE(Other.HoldsDefaultParameterValues());
+  Scene.Init(true);
+  EXPECT_EQ(Scene.ParameterValue(5), 0.25f);
+  EXPECT_TRUE(Scene.HoldsDefaultParameterValues());
+
+  // Copies between scenes that hold the same defaults, and from edited ones.
+  Other.Init(true);
+  Other.CopyFrom(Scene);
+  EXPECT_TRUE(Other.HoldsDefaultParameterValues());
+  Other.SetParameterValue(5, 0.75f);
+  Other.SetGaterVolumeStep(0, 0.5f);
+  EXPECT_FALSE(Other.HoldsDefaultParameterValues());
+  EXPECT_FALSE(Other.HoldsInitialGaterVolumeSteps());
+  Scene.CopyFrom(Other);
+  EXPECT_EQ(Scene.ParameterValue(5), 0.75f);
+  EXPECT_EQ(Scene.GaterVolumeStep(0), 0.5f);
+  EXPECT_FALSE(Scene.HoldsDefaultParameterValues());
+  EXPECT_FALSE(Scene.HoldsInitialGaterVolumeSteps());
+  Scene.Init(true);
+  EXPECT_EQ(Scene.ParameterValue(5), 0.25f);
+  SExpectInitialVolumeSteps(Scene);
+  Other.CopyFrom(Scene);
+  EXPECT_EQ(Other.ParameterValue(5), 0.25f);
+  SExpectInitialVolumeSteps(Other);
+  EXPECT_TRUE(Other.HoldsDefaultParameterValues());
+  EXPECT_TRUE(Other.HoldsInitialGaterVolumeSteps());
+
+  // Read values are never taken for defaults, even when equal.
+  const std::string RootName = gUtf8(pRoot->XmlDocument()->RootElementName());
+  const std::string Xml = "<?xml version=\"1.0\"?><" + RootName + "><Scene>"
+    "<GaterVolumeSteps>1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0</GaterVolumeSteps>"
+    "<ParameterValues>" + SRepeated("0.5", 210) + "</ParameterValues>"
+    "</Scene></" + RootName + ">";
+  pRoot->LoadFromMemory(gBytes(Xml));
+  EXPECT_FALSE(Scene.HoldsDefaultParameterValues());
+  EXPECT_FALSE(Scene.HoldsInitialGaterVolumeSteps());
+  EXPECT_EQ(Scene.ParameterValue(5), 0.5f);
+  EXPECT_TRUE(Other.HoldsDefaultParameterValues());
+
+  // A default that a clamp would change is not promised.
+  pRoot->SetDefault(7, 1.5f);
+  Scene.Init(true);
+  EXPECT_EQ(Scene.ParameterValue(7), 1.5f);
+  EXPECT_FALSE(Scene.HoldsDefaultParameterValues());
 }
 
 TEST(TMorvexSceneTest, CopyFromTakesEverythingAndReplacesTheSequencer)

@@ -276,6 +276,90 @@ TEST(TMorvexSequencerTest, InitAndContent)
   EXPECT_FALSE(pSequencer->HasContent());
 }
 
+// The sequencer keeps what its sequences hold instead of reading their
+// steps: every way of changing steps must keep that right, or a scene
+// would be left out of the files.
+TEST(TMorvexSequencerTest, ContentFollowsEveryChangeOfTheSteps)
+{
+  TPtr<TMorvexSequencer> pSequencer(new TMorvexSequencer());
+  TPtr<TMorvexSequencer> pOther(new TMorvexSequencer());
+  TMorvexSequence& Sequence = pSequencer->Sequence(7);
+
+  struct TCase
+  {
+    const char* mpName;
+    void (*mpEdit)(TMorvexSequence& Sequence, TMorvexSequencer& Other);
+  };
+  const TCase Cases[] =
+  {
+    { "SetStep on", [](TMorvexSequence& S, TMorvexSequencer&) {
+      S.SetStep(40, TMorvexSequence::kHold); } },
+    { "SetStep off", [](TMorvexSequence& S, TMorvexSequencer&) {
+      S.SetStep(40, TMorvexSequence::kOff); } },
+    { "FromString", [](TMorvexSequence& S, TMorvexSequencer&) {
+      S.FromString(TString("--+")); } },
+    { "FromString empty", [](TMorvexSequence& S, TMorvexSequencer&) {
+      S.FromString(TString()); } },
+    { "Randomize", [](TMorvexSequence& S, TMorvexSequencer&) {
+      gRandomState = 12345;
+      S.Randomize(1, 4); } },
+    { "Mirror drops a lone hold", [](TMorvexSequence& S, TMorvexSequencer&) {
+      S.FromString(TString("-+"));
+      S.Mirror(16); } },
+    { "Mutate", [](TMorvexSequence& S, TMorvexSequencer&) {
+      S.FromString(TString("*++-*"));
+      gRandomState = 99;
+      S.Mutate(16, 4); } },
+    { "Clear", [](TMorvexSequence& S, TMorvexSequencer&) { S.Clear(); } },
+    { "CopyFrom a set sequence", [](TMorvexSequence& S, TMorvexSequencer& O) {
+      O.Sequence(7).SetStep(2, TMorvexSequence::kTrigger);
+      S.CopyFrom(O.Sequence(7), false); } },
+    { "CopyFrom an empty one", [](TMorvexSequence& S, TMorvexSequencer& O) {
+      O.Sequence(7).Clear();
+      S.CopyFrom(O.Sequence(7), false); } },
+    { "merge", [](TMorvexSequence& S, TMorvexSequencer& O) {
+      O.Sequence(7).SetStep(9, TMorvexSequence::kTrigger);
+      S.CopyFrom(O.Sequence(7), true); } },
+    { "assignment of an empty one", [](TMorvexSequence& S, TMorvexSequencer&) {
+      S = TMorvexSequence(); } },
+    { "assignment of a set one", [](TMorvexSequence& S, TMorvexSequencer&) {
+      TMorvexSequence Set;
+      Set.SetStep(0, TMorvexSequence::kTrigger);
+      S = Set; } },
+    { "sequencer CopyFrom", [](TMorvexSequence&, TMorvexSequencer& O) {
+      O.Sequence(7).Clear();
+      O.Sequence(3).SetStep(1, TMorvexSequence::kTrigger); } },
+  };
+
+  for (const TCase& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mpName);
+    Case.mpEdit(Sequence, *pOther);
+    if (std::string(Case.mpName) == "sequencer CopyFrom")
+    {
+      pSequencer->CopyFrom(*pOther, false);
+    }
+
+    bool AnyStep = false;
+    for (int i = 0; i < TMorvexSequencer::kNumberOfSequences; ++i)
+    {
+      AnyStep = AnyStep || SSteps(pSequencer->Sequence(i)) != std::string(64, '0');
+    }
+    EXPECT_EQ(pSequencer->HasContent(), AnyStep);
+  }
+
+  // A copy of a sequence is not linked to the sequencer of the original.
+  pSequencer->Init();
+  TMorvexSequence Copy(pSequencer->Sequence(1));
+  Copy.SetStep(5, TMorvexSequence::kTrigger);
+  EXPECT_FALSE(pSequencer->HasContent());
+  pSequencer->Sequence(1).SetStep(5, TMorvexSequence::kTrigger);
+  EXPECT_TRUE(pSequencer->HasContent());
+  pSequencer->Init();
+  EXPECT_FALSE(pSequencer->HasContent());
+  EXPECT_EQ(SSteps(pSequencer->Sequence(1)), std::string(64, '0'));
+}
+
 TEST(TMorvexSequencerTest, CopyFromTakesTheLengthOnlyWithoutMerge)
 {
   TPtr<TMorvexSequencer> pSource(new TMorvexSequencer());

@@ -11,13 +11,20 @@
 #include <vector>
 
 // Stands in for the plug-in document above scenes and programs: answers
-// host parameter i with the default 0.001 * (i + 1).
+// host parameter i with the default 0.001 * (i + 1), a table that never
+// changes.
 class TDefaultsRoot : public TDocumentRoot, public TMorvexParameterDefaults
 {
 public:
+  TDefaultsRoot() : mStamp(SNewDefaultsStamp()) { }
+
   static float SDefault(int HostIndex) { return 0.001f * (float)(HostIndex + 1); }
 
   float DefaultParameterValue(int HostIndex) const override { return SDefault(HostIndex); }
+  unsigned DefaultsStamp() const override { return mStamp; }
+
+private:
+  unsigned mStamp;
 };
 
 // A root with one scene child "Scene".
