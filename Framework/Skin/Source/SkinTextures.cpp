@@ -80,9 +80,6 @@ void TSkinTextures::Load(const TString& SetName, TObservableBaseType<float>* pBo
   TObservableBaseType<float>* pButtonBevelAmount, const TTintFunction& Tint)
 {
   mSetName = SetName;
-  mpBodyBevelAmount = pBodyBevelAmount;
-  mpButtonBevelAmount = pButtonBevelAmount;
-  mTint = Tint;
 
   const bool Flat = SetName == TString("None") || !TSkin::SIsValidTextureSet(SetName);
   for (int Group = 0; Group < kNumberOfGroups; ++Group)
@@ -123,40 +120,8 @@ void TSkinTextures::Load(const TString& SetName, TObservableBaseType<float>* pBo
   UpdateColors(Tint);
 }
 
-TString TSkinTextures::LoadWithFallback(const TString& SetName,
-  TObservableBaseType<float>* pBodyBevelAmount, TObservableBaseType<float>* pButtonBevelAmount,
-  const TTintFunction& Tint)
-{
-  try
-  {
-    Load(SetName, pBodyBevelAmount, pButtonBevelAmount, Tint);
-  }
-  catch (const TReadableException& Exception)
-  {
-    SwitchToDefaultSet(Exception);
-  }
-  return mSetName;
-}
-
-void TSkinTextures::SwitchToDefaultSet(const TReadableException& Exception)
-{
-  const TString BrokenSet = mSetName;
-  if (TLog* pLog = TLog::SLog())
-  {
-    pLog->AddLineNoVarArgs("Skin", TStringTranslation::Translate(
-      "The texture set '%s' seems incomplete or broken. Switching back to the default set. "
-      "(Error: '%s')", BrokenSet, Exception.Message()));
-  }
-  // A broken "Default" itself gives way to flat colours, so that the
-  // switch cannot repeat.
-  const TString NextSet = (BrokenSet == TString("Default")) ? TString("None") :
-    TString("Default");
-  Load(NextSet, mpBodyBevelAmount.Object(), mpButtonBevelAmount.Object(), mTint);
-}
-
 void TSkinTextures::UpdateColors(const TTintFunction& Tint)
 {
-  mTint = Tint;
   for (int Group = 0; Group < kNumberOfGroups; ++Group)
   {
     if (!SIsTriple(Group))

@@ -62,17 +62,6 @@ public:
   // bars, the buttons' for everything else); either may be null.
   void Load(const TString& SetName, TObservableBaseType<float>* pBodyBevelAmount,
     TObservableBaseType<float>* pButtonBevelAmount, const TTintFunction& Tint);
-  // Loads the set; a TReadableException while it loads switches to the set
-  // "Default" (SwitchToDefaultSet). Answers the set that was loaded.
-  TString LoadWithFallback(const TString& SetName, TObservableBaseType<float>* pBodyBevelAmount,
-    TObservableBaseType<float>* pButtonBevelAmount, const TTintFunction& Tint);
-  // Logs that the current set is broken, with the exception's message, and
-  // loads "Default" ("None" when "Default" is the broken one) with the
-  // bevel amounts and tint of the last load. The
-  // skin's drawing calls it too when a texture of the set raises at its
-  // first draw.
-  void SwitchToDefaultSet(const TReadableException& Exception);
-
   // Sets the tints of the 42 tinted textures; a tint that stays equal keeps
   // that texture's cache.
   void UpdateColors(const TTintFunction& Tint);
@@ -89,7 +78,4 @@ public:
 private:
   TPtr<TTexture> mpTextures[kNumberOfGroups][3];
   TString mSetName;
-  TWeakPtr<TObservableBaseType<float> > mpBodyBevelAmount;
-  TWeakPtr<TObservableBaseType<float> > mpButtonBevelAmount;
-  TTintFunction mTint;
 };

@@ -21,14 +21,6 @@ namespace
     return TColor(Group * 10, ColorType * 100, 7);
   }
 
-  std::string SLogText()
-  {
-    std::ifstream File(gUtf8(TLog::SLog()->FileName()), std::ios::binary);
-    std::stringstream Contents;
-    Contents << File.rdbuf();
-    return Contents.str();
-  }
-
   class TSkinTexturesTest : public ::testing::Test
   {
   protected:
@@ -144,54 +136,4 @@ TEST_F(TSkinTexturesTest, NoneAndIncompleteSetsGiveFlatTextures)
     EXPECT_EQ(Textures.Texture(TSkinTextures::kBody, 2)->Color(),
       STint(TSkinTextures::kBody, 2));
   }
-}
-
-TEST_F(TSkinTexturesTest, ASetThatFailsToDrawSwitchesToTheDefaultSet)
-{
-  GraphicsTest::gInitFreeImageForTests();
-  TSingleton<TGraphPort>::SCreate(GraphicsTest::TMemoryGraphPort::SCreateInstance);
-
-  // Every file of the sets made here is an unreadable image.
-  TSkinTextures Textures;
-  EXPECT_EQ(gUtf8(Textures.LoadWithFallback(TString("Blue"), &mBodyBevel, &mButtonBevel,
-    TSkinTextures::TTintFunction(STint))), "Blue");
-  TPtr<TSurface> pTarget = GraphicsTest::TMemoryGraphPort::SInstance()->CreateOffscreenSurface(
-    TPointT<int>(20, 20), 0, TSurface::TPresentCallback());
-  try
-  {
-    Textures.Texture(TSkinTextures::kPanel, 0)->DrawRect(pTarget, TRectT<int>(0, 0, 10, 10));
-    FAIL() << "no exception";
-  }
-  catch (const TReadableException& Exception)
-  {
-    Textures.SwitchToDefaultSet(Exception);
-    EXPECT_NE(SLogText().find("The texture set 'Blue' seems incomplete or broken. Switching "
-      "back to the default set. (Error: '" + gUtf8(Exception.Message()) + "')"),
-      std::string::npos);
-  }
-  EXPECT_EQ(gUtf8(Textures.SetName()), "Default");
-  EXPECT_EQ(gUtf8(Textures.Texture(TSkinTextures::kPanel, 0)->Path()),
-    TSkinTestEnvironment::sResources + "Skin/Textures/Default/PanelBlending.bmp");
-  EXPECT_EQ(Textures.Texture(TSkinTextures::kPanel, 1)->Color(),
-    STint(TSkinTextures::kPanel, 1));
-  EXPECT_EQ(mBodyBevel.NumberOfObservers(), 6);
-
-  // "Default" broken as well: flat colours.
-  try
-  {
-    Textures.Texture(TSkinTextures::kBody, 0)->DrawRect(pTarget, TRectT<int>(0, 0, 10, 10));
-    FAIL() << "no exception";
-  }
-  catch (const TReadableException& Exception)
-  {
-    Textures.SwitchToDefaultSet(Exception);
-  }
-  EXPECT_EQ(gUtf8(Textures.SetName()), "None");
-  EXPECT_NE(dynamic_cast<TVoidRecolorableTexture*>(Textures.Texture(TSkinTextures::kBody, 0)),
-    nullptr);
-  EXPECT_NO_THROW(Textures.Texture(TSkinTextures::kBody, 0)->DrawRect(pTarget,
-    TRectT<int>(0, 0, 10, 10)));
-
-  Textures.Release();
-  TSingleton<TGraphPort>::SDestroy();
 }
