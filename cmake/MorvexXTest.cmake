@@ -1,4 +1,4 @@
-# morvex_x_test(<name> TARGET <test program> DEPTH <15|16|24>
+# morvex_x_test(<name> TARGET <test program> DEPTH <8|15|16|24>
 #   [SIZE <width>x<height>] [DPI <dots per inch>] [NO_SHM] [ARGS <args...>])
 #
 # Registers a CTest test that runs the GoogleTest program under its own Xvfb

@@ -1,0 +1,141 @@
+#include "Framework/Application/Test/Windows/WindowTestSupport.h"
+
+#include "Framework/Application/Source/WindowGlue.h"
+
+namespace
+{
+  // A host's editor window: mapped, on the test's side of the connection.
+  class THostWindow
+  {
+  public:
+    THostWindow()
+    {
+      Display* pDisplay = gXDisplay();
+      mWindow = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 400, 300, 0,
+        0, 0);
+      XMapWindow(pDisplay, mWindow);
+      XSync(pDisplay, False);
+    }
+    ~THostWindow() { Destroy(); }
+
+    void Destroy()
+    {
+      if (mWindow)
+      {
+        XDestroyWindow(gXDisplay(), mWindow);
+        XSync(gXDisplay(), False);
+        mWindow = 0;
+      }
+    }
+
+    // The children of the host window that the server shows.
+    std::vector<Window> MappedChildren() const
+    {
+      std::vector<Window> Mapped;
+      Window Root = 0;
+      Window Parent = 0;
+      Window* pChildren = nullptr;
+      unsigned int Count = 0;
+      if (XQueryTree(gXDisplay(), mWindow, &Root, &Parent, &pChildren, &Count))
+      {
+        for (unsigned int i = 0; i < Count; ++i)
+        {
+          XWindowAttributes Attributes;
+          if (XGetWindowAttributes(gXDisplay(), pChildren[i], &Attributes) &&
+              Attributes.map_state != IsUnmapped)
+          {
+            Mapped.push_back(pChildren[i]);
+          }
+        }
+        if (pChildren)
+        {
+          XFree(pChildren);
+        }
+      }
+      return Mapped;
+    }
+
+    Window mWindow = 0;
+  };
+
+  Window SInputFocus()
+  {
+    Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(gXDisplay(), &Focus, &Revert);
+    return Focus;
+  }
+}
+
+TEST_F(TWindowTest, EmbeddedEditorIsAMappedChildAtTheHostsCorner)
+{
+  THostWindow Host;
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(200, 150));
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mWindow, 0, false, 0));
+  ASSERT_TRUE(pGlue->IsAttached());
+
+  EXPECT_EQ(Host.MappedChildren(), std::vector<Window>({ pEditor->PlatformWindowHandle() }));
+  XWindowAttributes Attributes;
+  ASSERT_TRUE(XGetWindowAttributes(SDisplay(), pEditor->PlatformWindowHandle(), &Attributes));
+  EXPECT_EQ(TPointT<int>(Attributes.x, Attributes.y), TPointT<int>(0, 0));
+  EXPECT_TRUE(pEditor->IsShown());
+
+  // Without keyboard focus it is not activated, and refuses until allowed.
+  EXPECT_FALSE(pEditor->IsActive());
+  EXPECT_FALSE(pEditor->CanBeActivated());
+  pGlue->SetKeyboardFocusMode(true);
+  EXPECT_TRUE(pEditor->CanBeActivated());
+
+  // Closed, nothing of it stays inside the host window.
+  pEditor->Close();
+  pGlue = nullptr;
+  EXPECT_TRUE(Host.MappedChildren().empty());
+}
+
+TEST_F(TWindowTest, EmbeddedEditorTakesTheInputFocusOnlyWithFlagOne)
+{
+  const struct
+  {
+    unsigned int mFlags;
+    bool mHasInputFocus;
+  } Cases[] = { { 1, true }, { 0, false } };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mFlags);
+    THostWindow Host;
+    XSetInputFocus(SDisplay(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(SDisplay(), False);
+    TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+    TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mWindow, 0, true, Case.mFlags));
+    ASSERT_TRUE(pGlue->IsAttached());
+    SDrain();
+    EXPECT_EQ(SInputFocus() == pEditor->PlatformWindowHandle(), Case.mHasInputFocus);
+
+    // A click activates it; only the flag makes it take the X focus.
+    XSetInputFocus(SDisplay(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    SDrain();
+    SDeliver(pEditor, SButton(pEditor, ButtonPress, 1, 1000, 5, 5));
+    SDrain();
+    EXPECT_EQ(SInputFocus() == pEditor->PlatformWindowHandle(), Case.mHasInputFocus);
+    EXPECT_TRUE(pEditor->IsActive());
+    pEditor->Close();
+  }
+}
+
+TEST_F(TWindowTest, HostWindowGoneBeforeTheGlueIsAReportedFailure)
+{
+  THostWindow Host;
+  const Window Gone = Host.mWindow;
+  Host.Destroy();
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Gone, 0, true, 1));
+  EXPECT_FALSE(pGlue->IsAttached());
+  EXPECT_FALSE(pEditor->IsShown());
+  EXPECT_EQ(SCount(SLogText(), "Failed to embed the editor into the host window"), 1);
+
+  // The connection is still usable.
+  SDrain();
+  EXPECT_TRUE(pEditor->IsOpen());
+}

@@ -1,0 +1,156 @@
+#include "Framework/Application/Test/Windows/WindowTestSupport.h"
+
+#include "Framework/Graphics/Source/GraphPortImpl.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+  // Openbox beside the test's Xvfb, stopped again by its process id.
+  class TWindowWithOpenboxTest : public TWindowTest
+  {
+  protected:
+    static void SetUpTestSuite()
+    {
+      Display* pDisplay = gXDisplay();
+      ASSERT_NE(pDisplay, nullptr);
+      std::string DisplayName = std::string("DISPLAY=") + XDisplayString(pDisplay);
+      std::vector<char*> Environment;
+      for (char** ppEntry = environ; *ppEntry; ++ppEntry)
+      {
+        if (std::strncmp(*ppEntry, "DISPLAY=", 8) != 0)
+        {
+          Environment.push_back(*ppEntry);
+        }
+      }
+      Environment.push_back(DisplayName.data());
+      Environment.push_back(nullptr);
+      char Program[] = "openbox";
+      char* Arguments[] = { Program, nullptr };
+      ASSERT_EQ(posix_spawnp(&sOpenbox, "openbox", nullptr, nullptr, Arguments,
+        Environment.data()), 0) << "openbox (Debian package openbox) could not be started";
+
+      // Ready once it announces itself on the root window.
+      const Atom Check = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+      for (int Try = 0; Try < 1000; ++Try)
+      {
+        if (!SRootProperty(Check).empty())
+        {
+          break;
+        }
+        usleep(10000);
+      }
+      ASSERT_FALSE(SRootProperty(Check).empty()) << "openbox did not come up";
+      ASSERT_TRUE(gIsWindowManagerRunning());
+    }
+
+    static void TearDownTestSuite()
+    {
+      if (sOpenbox > 0)
+      {
+        kill(sOpenbox, SIGTERM);
+        waitpid(sOpenbox, nullptr, 0);
+        sOpenbox = 0;
+      }
+    }
+
+    static std::vector<long> SRootProperty(Atom Property)
+    {
+      return SProperty(DefaultRootWindow(gXDisplay()), Property);
+    }
+
+    // Pumps events until the condition holds or the manager stays silent.
+    static bool SPumpUntil(const std::function<bool()>& Condition)
+    {
+      for (int Try = 0; Try < 500 && !Condition(); ++Try)
+      {
+        SDrain();
+        if (!Condition())
+        {
+          usleep(10000);
+        }
+      }
+      return Condition();
+    }
+
+    static inline pid_t sOpenbox = 0;
+  };
+}
+
+TEST_F(TWindowWithOpenboxTest, MaximizeSetsBothStatesAndCloseReachesRequestClose)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->SetResizable(true);
+  pWindow->SetUsesSystemDecorations(true);
+  pWindow->Show(false, false);
+  ASSERT_TRUE(pWindow->IsShown());
+
+  pWindow->Maximize();
+  pWindow->Impl()->WaitForNetWmState(gXAtom_NET_WM_STATE_MAXIMIZED_HORZ, true);
+  EXPECT_TRUE(SPumpUntil([&]() { return pWindow->IsMaximized(); }));
+  pWindow->Restore();
+  EXPECT_TRUE(SPumpUntil([&]() { return !pWindow->IsMaximized(); }));
+
+  // The manager's close command arrives as WM_DELETE_WINDOW.
+  XEvent Close = {};
+  Close.xclient.type = ClientMessage;
+  Close.xclient.window = pWindow->PlatformWindowHandle();
+  Close.xclient.message_type = XInternAtom(SDisplay(), "_NET_CLOSE_WINDOW", False);
+  Close.xclient.format = 32;
+  Close.xclient.data.l[1] = 2;
+  XSendEvent(SDisplay(), DefaultRootWindow(SDisplay()), False,
+    SubstructureNotifyMask | SubstructureRedirectMask, &Close);
+  EXPECT_TRUE(SPumpUntil([&]() { return pWindow->mCloseRequests > 0; }));
+  EXPECT_FALSE(pWindow->IsOpen());
+}
+
+TEST_F(TWindowWithOpenboxTest, ResizedByTheManagerToAnOddWidthAt200Percent)
+{
+  SPrefs()->mUIScaleFactor = TGraphPortEnums::kScaleFactor200;
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->SetResizable(true);
+  pWindow->Show(false, false);
+  XResizeWindow(SDisplay(), pWindow->PlatformWindowHandle(), 301, 240);
+  EXPECT_TRUE(SPumpUntil([&]() { return pWindow->ClientSize().X() != 100; }));
+  EXPECT_EQ(pWindow->ClientSize(), TPointT<int>(150, 120));
+}
+
+TEST_F(TWindowWithOpenboxTest, FullscreenForAFixedMainWindowEndsWindowed)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  pGraphPort->SetMainWindow(nullptr, pWindow);
+  pGraphPort->SetWindowedMode(1);
+  EXPECT_EQ(pGraphPort->WindowedMode(), 0);
+  EXPECT_TRUE(pGraphPort->IsInitialized());
+  EXPECT_FALSE(pWindow->IsFullscreen());
+  const std::string Log = SLogText();
+  EXPECT_EQ(SCount(Log, "Enforce running windowed"), 1);
+  EXPECT_EQ(SCount(Log, "No WM running"), 0);
+
+  // The metrics record the windowed main window.
+  SPrefs()->mWindowedMode = false;
+  TGraphPort::SaveWindowMetrics();
+  EXPECT_TRUE(SPrefs()->mWindowedMode.Value());
+  pGraphPort->SetMainWindow(nullptr, nullptr);
+}
+
+TEST_F(TWindowWithOpenboxTest, AMapThatNeverComesTimesOutAndShowGoesOn)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  // A stopped manager holds the map request.
+  kill(sOpenbox, SIGSTOP);
+  TTestClock::SInstall(500.0);
+  pWindow->Show(false, false);
+  TTestClock::SRemove();
+  kill(sOpenbox, SIGCONT);
+
+  EXPECT_FALSE(pWindow->IsShown());
+  EXPECT_EQ(SCount(SLogText(), "Timeout while waiting for a pending 'StructureNotify' event"), 1);
+  EXPECT_TRUE(SPumpUntil([&]() { return pWindow->IsShown(); }));
+}

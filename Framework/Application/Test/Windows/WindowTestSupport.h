@@ -1,0 +1,331 @@
+#pragma once
+
+// What the window tests share: the graphics of one instance, windows that
+// record what reaches their hooks, X events made with chosen times, and
+// reads of what the server holds.
+
+// GoogleTest comes before Xlib, whose macros (None, Bool) it would not survive.
+#include <gtest/gtest.h>
+
+#include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/KeyboardEvent.h"
+#include "Framework/Application/Source/MouseEvent.h"
+#include "Framework/Application/Source/Window.h"
+#include "Framework/Application/Source/WindowImplX11.h"
+#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Test/ApplicationTestEnvironment.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/TimeStamp.h"
+#include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Graphics/Source/Surface.h"
+#include "Framework/Graphics/Source/XDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#undef RootWindow
+
+// A window that records its hooks and draws its dirty rectangles in a colour.
+class TRecordingWindow : public TWindow
+{
+public:
+  struct TMouse
+  {
+    int mType;
+    TPointT<int> mPosition;
+  };
+  struct TKey
+  {
+    int mType;
+    bool mIsAutoRepeat;
+  };
+
+  TRecordingWindow(TWindow* pParent, int Type) : TWindow(pParent, Type) { }
+
+  // A platform window made for a requested size (the constructor asks 0 x 0).
+  void RecreateImpl(const TPointT<int>& RequestedSize)
+  {
+    DeleteImpl();
+    new TWindowImpl(this, RequestedSize);
+  }
+
+  bool CanOverrideSystemShortcuts() const override { return mCanOverrideShortcuts; }
+  bool OnCloseRequest(bool ClosingAll) override
+  {
+    ++mCloseRequests;
+    return TWindow::OnCloseRequest(ClosingAll);
+  }
+  void OnFocusGained() override { ++mFocusGained; }
+  void OnFocusLost(TWindow* pNew) override
+  {
+    ++mFocusLost;
+    mpLastFocusWindow = pNew;
+  }
+  void OnMouseEvent(TMouseEvent* pEvent) override
+  {
+    mMouse.push_back({ pEvent->Type(), pEvent->Position() });
+  }
+  void OnKeyboardEvent(TKeyboardEvent* pEvent, bool) override
+  {
+    mKeys.push_back({ pEvent->Type(), pEvent->IsAutoRepeat() });
+  }
+  void OnPopupsClosedByMouseEvent(TMouseEvent*) override { ++mPopupsClosed; }
+  TList<TRectT<int> > DirtyRects() override
+  {
+    ++mPaints;
+    if (mOnPaint)
+    {
+      mOnPaint();
+    }
+    if (mThrowOnPaint)
+    {
+      throw TReadableException(TString("broken view"));
+    }
+    TList<TRectT<int> > Rects;
+    for (const TRectT<int>& rRect : mFills)
+    {
+      Surface()->FillRect(rRect, mFillColor, 1.0f);
+      Rects.Append(rRect);
+    }
+    mFills.clear();
+    return Rects;
+  }
+
+  bool mCanOverrideShortcuts = true;
+  bool mThrowOnPaint = false;
+  int mCloseRequests = 0;
+  int mFocusGained = 0;
+  int mFocusLost = 0;
+  int mPopupsClosed = 0;
+  int mPaints = 0;
+  TWindow* mpLastFocusWindow = nullptr;
+  std::vector<TMouse> mMouse;
+  std::vector<TKey> mKeys;
+  std::vector<TRectT<int> > mFills;
+  TColor mFillColor = TColor(255, 0, 0);
+  std::function<void()> mOnPaint;
+};
+
+// Counts the activation events that reach the queue's listeners.
+class TActivationListener : public TApplicationEventListener
+{
+public:
+  int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+  bool HandleEvent(TApplicationEvent* pEvent) override
+  {
+    if (dynamic_cast<TAppActivatedEvent*>(pEvent))
+    {
+      ++mActivated;
+    }
+    else if (dynamic_cast<TAppDeactivatedEvent*>(pEvent))
+    {
+      ++mDeactivated;
+    }
+    return true;
+  }
+
+  int mActivated = 0;
+  int mDeactivated = 0;
+};
+
+// A clock the test owns: each read advances it by the step.
+class TTestClock
+{
+public:
+  static void SInstall(double StepMs)
+  {
+    sNowMs = 1000.0;
+    sStepMs = StepMs;
+    TTimeStamp::SSetClock(&SRead);
+  }
+  static void SRemove() { TTimeStamp::SSetClock(nullptr); }
+  static double SNow() { return sNowMs; }
+
+private:
+  static void SRead(timespec* pNow)
+  {
+    sNowMs += sStepMs;
+    pNow->tv_sec = (time_t)(sNowMs / 1000.0);
+    pNow->tv_nsec = (long)((sNowMs - (double)pNow->tv_sec * 1000.0) * 1000000.0);
+  }
+
+  static inline double sNowMs = 1000.0;
+  static inline double sStepMs = 0.0;
+};
+
+// The graphics of one instance for each test.
+class TWindowTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_NE(gXDisplay(), nullptr);
+    TGraphPort::SSetMonitorLayout(nullptr);
+    GraphicsInit();
+    ASSERT_NE(TSingleton<TGraphPort>::SInstance(), nullptr);
+    SPrefs()->mUIScaleFactor = TGraphPortEnums::kScaleFactor100;
+    SDrain();
+  }
+
+  void TearDown() override
+  {
+    TTestClock::SRemove();
+    mWindows.clear();
+    SDrain();
+    GraphicsExit();
+    TGraphPort::SSetMonitorLayout(nullptr);
+  }
+
+  static TGraphPortPrefs* SPrefs() { return TSingleton<TGraphPortPrefs>::SInstance(); }
+  static Display* SDisplay() { return gXDisplay(); }
+
+  TRecordingWindow* MakeWindow(TWindow* pParent, int Type)
+  {
+    TPtr<TRecordingWindow> pWindow(new TRecordingWindow(pParent, Type));
+    mWindows.push_back(pWindow);
+    return pWindow.Object();
+  }
+
+  // Hands every pending event to its window.
+  static void SDrain()
+  {
+    XSync(SDisplay(), False);
+    while (XPending(SDisplay()))
+    {
+      gProcessXEvents(1000);
+    }
+  }
+
+  static XEvent SButton(const TWindow* pWindow, int Type, unsigned int Button, Time When, int X,
+    int Y)
+  {
+    XEvent Event = {};
+    Event.xbutton.type = Type;
+    Event.xbutton.display = SDisplay();
+    Event.xbutton.window = pWindow->PlatformWindowHandle();
+    Event.xbutton.root = DefaultRootWindow(SDisplay());
+    Event.xbutton.time = When;
+    Event.xbutton.x = X;
+    Event.xbutton.y = Y;
+    Event.xbutton.button = Button;
+    Event.xbutton.same_screen = True;
+    return Event;
+  }
+
+  static XEvent SMotion(const TWindow* pWindow, int X, int Y)
+  {
+    XEvent Event = {};
+    Event.xmotion.type = MotionNotify;
+    Event.xmotion.display = SDisplay();
+    Event.xmotion.window = pWindow->PlatformWindowHandle();
+    Event.xmotion.x = X;
+    Event.xmotion.y = Y;
+    Event.xmotion.same_screen = True;
+    return Event;
+  }
+
+  static XEvent SKey(const TWindow* pWindow, int Type, int Keycode, Time When)
+  {
+    XEvent Event = {};
+    Event.xkey.type = Type;
+    Event.xkey.display = SDisplay();
+    Event.xkey.window = pWindow->PlatformWindowHandle();
+    Event.xkey.root = DefaultRootWindow(SDisplay());
+    Event.xkey.time = When;
+    Event.xkey.keycode = (unsigned int)Keycode;
+    Event.xkey.same_screen = True;
+    return Event;
+  }
+
+  static XEvent SFocus(const TWindow* pWindow, int Type)
+  {
+    XEvent Event = {};
+    Event.xfocus.type = Type;
+    Event.xfocus.display = SDisplay();
+    Event.xfocus.window = pWindow->PlatformWindowHandle();
+    Event.xfocus.mode = NotifyNormal;
+    Event.xfocus.detail = NotifyNonlinear;
+    return Event;
+  }
+
+  static void SDeliver(TWindow* pWindow, XEvent Event)
+  {
+    pWindow->Impl()->ProcessXEvent(&Event);
+  }
+
+  // Format-32 items of a window property; empty when it is missing.
+  static std::vector<long> SProperty(unsigned long XWindow, unsigned long Property)
+  {
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0;
+    unsigned long Left = 0;
+    unsigned char* pData = nullptr;
+    std::vector<long> Items;
+    if (XGetWindowProperty(SDisplay(), XWindow, Property, 0, 1024, False, AnyPropertyType,
+          &Type, &Format, &Count, &Left, &pData) == Success && pData)
+    {
+      if (Format == 32)
+      {
+        // Xlib hands 32-bit items over sign-extended.
+        const long* pItems = reinterpret_cast<const long*>(pData);
+        for (unsigned long i = 0; i < Count; ++i)
+        {
+          Items.push_back((long)(uint32_t)pItems[i]);
+        }
+      }
+      XFree(pData);
+    }
+    return Items;
+  }
+
+  static TPointT<int> SXSize(unsigned long XWindow)
+  {
+    XWindowAttributes Attributes;
+    XGetWindowAttributes(SDisplay(), XWindow, &Attributes);
+    return TPointT<int>(Attributes.width, Attributes.height);
+  }
+
+  // The pixel of a window as the server shows it, 0xRRGGBB at depth 24.
+  static unsigned long SPixel(const TWindow* pWindow, int X, int Y)
+  {
+    XImage* pImage = XGetImage(SDisplay(), pWindow->PlatformWindowHandle(), X, Y, 1, 1,
+      AllPlanes, ZPixmap);
+    if (!pImage)
+    {
+      return 0xDEAD;
+    }
+    const unsigned long Pixel = XGetPixel(pImage, 0, 0) & 0xFFFFFF;
+    XDestroyImage(pImage);
+    return Pixel;
+  }
+
+  std::vector<TPtr<TRecordingWindow> > mWindows;
+};
+
+inline std::string SLogText()
+{
+  std::ifstream Stream(gUtf8(gUserLogDir().Path()) + "Log.txt", std::ios::binary);
+  std::ostringstream Content;
+  Content << Stream.rdbuf();
+  return Content.str();
+}
+
+inline int SCount(const std::string& Text, const std::string& Part)
+{
+  int Count = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
+  {
+    ++Count;
+  }
+  return Count;
+}
