@@ -78,7 +78,7 @@ namespace
     const TBaseViewsPrefs* pPrefs = TSingleton<TBaseViewsPrefs>::SInstance();
     if (!pPrefs)
     {
-      return Left ? 20 : 100;
+      return Left ? 20 : 60;
     }
     return Left ? pPrefs->mLeftMouseButtonRepeatRate.Value() :
       pPrefs->mRightMouseButtonRepeatRate.Value();
