@@ -6,6 +6,7 @@
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/MouseEvent.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentRoot.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
@@ -611,4 +612,284 @@ TEST_F(TViewWindowTest, ALostKeyReleaseReachesTheViewsAfterSixtyFrames)
   EXPECT_EQ(pFrame->mKeys, (std::vector<std::string>{ "A+", "A-" }));
   SFrame(1.0);
   EXPECT_EQ(pFrame->mKeys.size(), 2u);
+}
+
+TEST_F(TViewWindowTest, ALeftPressOutsideClosesTransientChildWindows)
+{
+  const struct
+  {
+    const char* mName;
+    int mType;
+  } Cases[] = {
+    { "pop-up", TWindow::kPopup },
+    { "edit window", TWindow::kEmbedded },
+  };
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
+  TProbeView* pProbe = SAdd(pWindow->MainFrameView(), new TProbeView("probe", &mLog),
+    0, 0, 100, 100);
+  pProbe->mWantsCapture = false;
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    TViewWindow* pChild = MakeWindow(pWindow, Case.mType, TRectT<int>(500, 300, 50, 50));
+    pChild->SetClosesOnOutsideClick(true);
+    ASSERT_TRUE(pChild->IsOpen());
+    pProbe->mCalls.clear();
+    SMoveTo(pWindow, 20, 20);
+    SButton(true);
+    EXPECT_TRUE(pProbe->mCalls.empty()) << "the press is consumed";
+    SButton(false);
+    EXPECT_FALSE(pChild->IsOpen());
+    EXPECT_FALSE(TGuiEventTarget::SHasMouseCapture());
+  }
+  // Without such a window the press reaches the views.
+  pProbe->mCalls.clear();
+  SButton(true);
+  SButton(false);
+  EXPECT_EQ(pProbe->CallNames(), (std::vector<std::string>{ "Down", "Up" }));
+}
+
+TEST_F(TViewWindowTest, DismissingAndDeactivatingCloseTransientWindows)
+{
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
+  TPtr<TCountingRoot> pDocument(new TCountingRoot());
+  pWindow->SetDocument(pDocument);
+  TViewWindow* pFirst = MakeWindow(pWindow, TWindow::kPopup, TRectT<int>(500, 300, 50, 50));
+  TViewWindow* pSecond = MakeWindow(pWindow, TWindow::kEmbedded, TRectT<int>(600, 300, 50, 50));
+  TViewWindow* pKept = MakeWindow(pWindow, TWindow::kDialog, TRectT<int>(700, 300, 50, 50));
+  pFirst->SetClosesOnOutsideClick(true);
+  pSecond->SetClosesOnOutsideClick(true);
+
+  pWindow->CloseOutsideClickChildWindows();
+  EXPECT_FALSE(pFirst->IsOpen());
+  EXPECT_FALSE(pSecond->IsOpen());
+  EXPECT_TRUE(pKept->IsOpen());
+  EXPECT_TRUE(pWindow->IsOpen());
+
+  // A window that closes on outside clicks closes itself.
+  pKept->SetClosesOnOutsideClick(true);
+  pKept->CloseOutsideClickChildWindows();
+  EXPECT_FALSE(pKept->IsOpen());
+
+  // Losing the application ends an open step at once and closes them too.
+  TViewWindow* pThird = MakeWindow(pWindow, TWindow::kPopup, TRectT<int>(500, 300, 50, 50));
+  pThird->SetClosesOnOutsideClick(true);
+  pDocument->BeginManeuver();
+  pWindow->OnApplicationDeactivated();
+  EXPECT_FALSE(pDocument->IsInManeuver());
+  EXPECT_FALSE(pThird->IsOpen());
+}
+
+TEST_F(TViewWindowTest, LosingTheFocusMidPressEndsTheStepThroughTheCommandQueue)
+{
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
+  TPtr<TCountingRoot> pDocument(new TCountingRoot());
+  pWindow->SetDocument(pDocument);
+  TProbeView* pProbe = SAdd(pWindow->MainFrameView(), new TProbeView("probe", &mLog),
+    0, 0, 100, 100);
+  SMoveTo(pWindow, 20, 20);
+  XTestFakeButtonEvent(SDisplay(), 1, True, 0);
+  XSync(SDisplay(), False);
+  gProcessXEvents(1000);
+  ASSERT_TRUE(pDocument->IsInManeuver());
+  ASSERT_TRUE(pProbe->HasMouseCapture());
+
+  pWindow->OnFocusLost(nullptr);
+  EXPECT_EQ(pWindow->InputManeuverState(), 0);
+  EXPECT_TRUE(pDocument->IsInManeuver()) << "ends after the current event";
+  EXPECT_FALSE(pProbe->HasMouseCapture());
+  EXPECT_EQ(pWindow->MouseEventHandler()->MousePosition(), TPointT<int>(-1, -1));
+  TThreadCommunicator::SThreadCommunicator()->ProcessCommands();
+  EXPECT_FALSE(pDocument->IsInManeuver());
+  EXPECT_EQ(pDocument->mEnded, 1);
+}
+
+namespace
+{
+  // Runs a dialog from its press; the dialog's own input ends the open step
+  // and closes it on its first frame.
+  class TDialogButton : public TProbeView
+  {
+  public:
+    TDialogButton(TCallLog* pLog, TViewWindow* pOwner) : TProbeView("button", pLog),
+      mpOwner(pOwner) { }
+
+    class TCloser : public TApplicationEventListener
+    {
+    public:
+      int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+      bool HandleEvent(TApplicationEvent* pEvent) override
+      {
+        if (dynamic_cast<TBeginOfNewFrameEvent*>(pEvent) && mpDialog && mpDialog->IsOpen())
+        {
+          if (TDocumentRoot* pDocument = mpDialog->Document())
+          {
+            pDocument->EndManeuver();
+          }
+          mpDialog->Close();
+        }
+        return true;
+      }
+      TViewWindow* mpDialog = nullptr;
+    };
+
+    bool OnLeftMouseDown(int X, int Y, int Flags) override
+    {
+      TProbeView::OnLeftMouseDown(X, Y, Flags);
+      TPtr<TViewWindow> pDialog(new TViewWindow(mpOwner, TWindow::kModalDialog));
+      pDialog->SetMainFrameView(new TMainFrameView());
+      pDialog->SetClientPositionAndSize(TPointT<int>(500, 300), TPointT<int>(80, 60));
+      pDialog->Show(false, true);
+      TPtr<TCloser> pCloser(new TCloser());
+      pCloser->mpDialog = pDialog;
+      pDialog->RunModal();
+      mDialogRan = true;
+      return true;
+    }
+
+    TViewWindow* mpOwner;
+    bool mDialogRan = false;
+  };
+
+  // Each read of the clock moves it on, so that the modal loop's frames
+  // come at once.
+  class TSteppingClockScope
+  {
+  public:
+    TSteppingClockScope() { TTimeStamp::SSetClock(&SRead); }
+    ~TSteppingClockScope() { TTimeStamp::SSetClock(nullptr); }
+
+  private:
+    static void SRead(timespec* pNow)
+    {
+      sNowMs += 100.0;
+      pNow->tv_sec = (time_t)(sNowMs / 1000.0);
+      pNow->tv_nsec = (long)((sNowMs - (double)pNow->tv_sec * 1000.0) * 1000000.0);
+    }
+    static inline double sNowMs = 1000.0;
+  };
+}
+
+TEST_F(TViewWindowTest, AModalDialogFromAClickLeavesTheClickItsStep)
+{
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
+  TPtr<TCountingRoot> pDocument(new TCountingRoot());
+  pWindow->SetDocument(pDocument);
+  TDialogButton* pButton = SAdd(pWindow->MainFrameView(), new TDialogButton(&mLog, pWindow),
+    0, 0, 100, 100);
+  SMoveTo(pWindow, 20, 20);
+  {
+    const TSteppingClockScope Clock;
+    SButton(true);
+  }
+  ASSERT_TRUE(pButton->mDialogRan);
+  EXPECT_TRUE(pDocument->IsInManeuver()) << "opened again after the dialog";
+  const int Ended = pDocument->mEnded;
+  SButton(false);
+  EXPECT_FALSE(pDocument->IsInManeuver());
+  EXPECT_EQ(pDocument->mEnded, Ended + 1);
+}
+
+namespace
+{
+  class TPermissiveContent : public TDragContent
+  {
+  public:
+    TPermissiveContent(TGuiEventTarget* pSource, bool Aliases, bool Clones)
+      : TDragContent(pSource, "Probe", TList<TDragImage>()), mAliases(Aliases), mClones(Clones)
+    {
+    }
+    bool AllowsAlias() const override { return mAliases; }
+    bool AllowsClone() const override { return mClones; }
+
+    bool mAliases;
+    bool mClones;
+  };
+}
+
+TEST_F(TViewWindowTest, HeldModifiersSelectTheDragOperation)
+{
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
+  TProbeView* pSource = SAdd(pWindow->MainFrameView(), new TProbeView("source", &mLog),
+    0, 0, 100, 100);
+  const struct
+  {
+    std::vector<KeySym> mKeys;
+    bool mAliases;
+    bool mClones;
+    int mExpected;
+  } Cases[] = {
+    { {}, true, true, TGuiEventTarget::kMove },
+    { { XK_Control_L }, true, true, TGuiEventTarget::kCopy },
+    { { XK_Control_L, XK_Shift_L }, true, true, TGuiEventTarget::kClone },
+    { { XK_Control_L, XK_Shift_L }, false, false, TGuiEventTarget::kCopy },
+    { { XK_Shift_L }, true, true, TGuiEventTarget::kMove },
+    { { XK_Alt_L }, true, false, TGuiEventTarget::kAlias },
+    { { XK_Alt_L }, false, false, TGuiEventTarget::kMove },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mExpected);
+    TGuiEventTarget::SBeginDrag(new TPermissiveContent(pSource, Case.mAliases, Case.mClones));
+    for (const KeySym Key : Case.mKeys)
+    {
+      SKey(Key, true);
+    }
+    EXPECT_EQ(pWindow->MouseEventHandler()->DragOperation(), Case.mExpected);
+    for (const KeySym Key : Case.mKeys)
+    {
+      SKey(Key, false);
+    }
+    TGuiEventTarget::SCancelDrag();
+  }
+  XTestFakeKeyEvent(SDisplay(), XKeysymToKeycode(SDisplay(), XK_Alt_L), False, 0);
+}
+
+TEST_F(TViewWindowTest, EscapeWithShiftReachesTheViewsAndKeepsTheDrag)
+{
+  TKeyFrame* pFrame = new TKeyFrame();
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200),
+    pFrame);
+  TProbeView* pSource = SAdd(pWindow->MainFrameView(), new TProbeView("source", &mLog),
+    0, 0, 100, 100);
+  TGuiEventTarget::SBeginDrag(new TDragContent(pSource, "Probe", TList<TDragContent::TDragImage>()));
+  SKey(XK_Shift_L, true);
+  SKey(XK_Escape, true);
+  SKey(XK_Escape, false);
+  SKey(XK_Shift_L, false);
+  EXPECT_TRUE(TGuiEventTarget::SIsDragging());
+  EXPECT_EQ(pFrame->mKeys, (std::vector<std::string>{ "?+", "?-" }));
+  TGuiEventTarget::SCancelDrag();
+}
+
+TEST_F(TViewWindowTest, AWheelDuringADragGoesToTheDropFrameAndMovesOnlyTheImages)
+{
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
+  TProbeView* pSource = SAdd(pWindow->MainFrameView(), new TProbeView("source", &mLog),
+    0, 0, 100, 100);
+  pSource->mImageWidth = 20;
+  SMoveTo(pWindow, 10, 10);
+  SButton(true);
+  SMoveTo(pWindow, 30, 30);
+  ASSERT_TRUE(TGuiEventTarget::SIsDragging());
+  TSkinTestEnvironment::sMessages.clear();
+  mLog.clear();
+  XTestFakeButtonEvent(SDisplay(), 4, True, 0);
+  XTestFakeButtonEvent(SDisplay(), 4, False, 0);
+  SDrain();
+  EXPECT_TRUE(TGuiEventTarget::SIsDragging());
+  EXPECT_TRUE(TSkinTestEnvironment::sMessages.empty()) << "no hint for a wheel";
+  EXPECT_TRUE(mLog.empty());
+  SButton(false);
+}
+
+TEST_F(TViewWindowTest, AKeyboardLayoutChangeRepaintsTheWholeView)
+{
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
+  pWindow->Paint();
+  ASSERT_TRUE(pWindow->MainFrameView()->DirtyRects().IsEmpty());
+  const TPtr<TApplicationEvent> pEvent(new TKeyboardLanguageChangedEvent());
+  TSingleton<TApplicationEventQueue>::SInstance()->SendEvent(pEvent.Object());
+  ASSERT_EQ(pWindow->MainFrameView()->DirtyRects().Size(), 1);
+  EXPECT_EQ(pWindow->MainFrameView()->DirtyRects()[0], TRectT<int>(0, 0, 300, 200));
 }
