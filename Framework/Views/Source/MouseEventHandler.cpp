@@ -124,7 +124,6 @@ void TMouseEventHandler::HandleMouseEvent(TMouseEvent* pEvent)
   UpdateButtonState(pEvent->Type(), pEvent->IsSynthesized());
   DispatchMouseEvent(pEvent->Type());
   mLastMouseActivity.Start();
-  // The tool tips follow the pointer here once they exist.
 }
 
 void TMouseEventHandler::UpdateButtonState(int Type, bool IsSynthesized)
@@ -297,62 +296,45 @@ bool TMouseEventHandler::DispatchMouseEvent(int Type)
   return Handled;
 }
 
+void TMouseEventHandler::AutoRepeatButton(TButtonState& rButton, TButtonState& rOther,
+  bool IsDown, bool IsOtherDown, int ReleaseType, int RepeatRateMs)
+{
+  if (!rButton.mIsHeld || rButton.mPressTime.DiffInMs() <= kAutoRepeatDelayMs)
+  {
+    return;
+  }
+  if (!IsDown)
+  {
+    // The release was missed.
+    rButton.mIsHeld = false;
+    if (!rOther.mIsHeld && IsOtherDown)
+    {
+      rOther.mIsHeld = true;
+    }
+    return;
+  }
+  if (rButton.mLastRepeatTime.DiffInMs() > (float)RepeatRateMs)
+  {
+    rButton.mLastRepeatTime.Start();
+    if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
+    {
+      const TPtr<TApplicationEvent> pRelease(new TMouseEvent(ReleaseType, mMousePosition, true,
+        TWeakPtr<TWindow>(Window())));
+      pQueue->SendEvent(pRelease.Object());
+    }
+  }
+}
+
 void TMouseEventHandler::AutoRepeatButtons()
 {
   const TCursor* pCursor = SCursor();
   const bool LeftDown = pCursor && pCursor->IsLeftButtonDown();
   const bool RightDown = pCursor && pCursor->IsRightButtonDown();
-
-  if (mLeftButton.mIsHeld && mLeftButton.mPressTime.DiffInMs() > kAutoRepeatDelayMs)
-  {
-    if (LeftDown)
-    {
-      if (mLeftButton.mLastRepeatTime.DiffInMs() > (float)SRepeatRate(true))
-      {
-        mLeftButton.mLastRepeatTime.Start();
-        TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance();
-        if (pQueue)
-        {
-          const TPtr<TApplicationEvent> pRelease(new TMouseEvent(TMouseEvent::kLeftButtonUp,
-            mMousePosition, true, TWeakPtr<TWindow>(Window())));
-          pQueue->SendEvent(pRelease.Object());
-        }
-      }
-    }
-    else
-    {
-      mLeftButton.mIsHeld = false;
-      if (!mRightButton.mIsHeld && RightDown)
-      {
-        mRightButton.mIsHeld = true;
-      }
-    }
-  }
-  if (mRightButton.mIsHeld && mRightButton.mPressTime.DiffInMs() > kAutoRepeatDelayMs)
-  {
-    if (RightDown)
-    {
-      if (mRightButton.mLastRepeatTime.DiffInMs() > (float)SRepeatRate(false))
-      {
-        mRightButton.mLastRepeatTime.Start();
-        TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance();
-        if (pQueue)
-        {
-          const TPtr<TApplicationEvent> pRelease(new TMouseEvent(TMouseEvent::kRightButtonUp,
-            mMousePosition, true, TWeakPtr<TWindow>(Window())));
-          pQueue->SendEvent(pRelease.Object());
-        }
-      }
-    }
-    else
-    {
-      mRightButton.mIsHeld = false;
-      if (!mLeftButton.mIsHeld && LeftDown)
-      {
-        mLeftButton.mIsHeld = true;
-      }
-    }
-  }
+  AutoRepeatButton(mLeftButton, mRightButton, LeftDown, RightDown, TMouseEvent::kLeftButtonUp,
+    SRepeatRate(true));
+  // The middle button never repeats.
+  AutoRepeatButton(mRightButton, mLeftButton, RightDown, LeftDown, TMouseEvent::kRightButtonUp,
+    SRepeatRate(false));
 }
 
 void TMouseEventHandler::UpdateCursor()
@@ -453,7 +435,6 @@ bool TMouseEventHandler::HandleEvent(TApplicationEvent* pEvent)
   {
     const TPtr<TMainFrameView> pHold(mpMainFrameView.Object());
     AutoRepeatButtons();
-    // The tool tips take their turn here once they exist.
   }
   return true;
 }

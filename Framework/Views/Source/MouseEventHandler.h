@@ -59,6 +59,10 @@ private:
   void UpdateButtonState(int Type, bool IsSynthesized);
   int MouseFlags(int Type) const;
   void AutoRepeatButtons();
+  // Sends a synthesized release of a held button, or clears a button whose
+  // release was missed.
+  void AutoRepeatButton(TButtonState& rButton, TButtonState& rOther, bool IsDown,
+    bool IsOtherDown, int ReleaseType, int RepeatRateMs);
   void UpdateCursor();
   void UpdateDropTarget();
   TMainFrameView* DropFrameView() const;

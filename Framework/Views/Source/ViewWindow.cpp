@@ -348,7 +348,8 @@ void TViewWindow::OnHardwareDevicesConnectedOrRemoved()
   }
 }
 
-// The focused text fields answer the three input-method hooks.
+// No view of the toolkit takes text input: the window takes keys before
+// the system and has no caret.
 bool TViewWindow::CanOverrideSystemShortcuts() const
 {
   return true;

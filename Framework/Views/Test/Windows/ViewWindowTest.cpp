@@ -226,6 +226,7 @@ namespace
         pWindow->Close();
       }
       mWindows.clear();
+      mpDocument = nullptr;
       SDrain();
       gDestroyCursor();
       gSetCursorFactory(nullptr);
@@ -262,6 +263,15 @@ namespace
       return pWindow.Object();
     }
 
+    // A top-level window whose input opens maneuvers of mpDocument.
+    TViewWindow* MakeDocumentWindow(const TRectT<int>& Frame, TMainFrameView* pView = nullptr)
+    {
+      TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, Frame, pView);
+      mpDocument = new TCountingRoot();
+      pWindow->SetDocument(mpDocument);
+      return pWindow;
+    }
+
     static void SMoveTo(const TWindow* pWindow, int X, int Y)
     {
       const TPointT<int> Screen = pWindow->ClientToScreen(TPointT<int>(X, Y));
@@ -291,6 +301,7 @@ namespace
     static int SCursorShape() { return TSingleton<TCursor>::SInstance()->Shape(); }
 
     std::vector<TPtr<TViewWindow> > mWindows;
+    TPtr<TCountingRoot> mpDocument;
     TCallLog mLog;
   };
 
@@ -306,9 +317,8 @@ namespace
 
 TEST_F(TViewWindowTest, PressDragAndReleaseAreOneManeuver)
 {
-  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 200, 150));
-  TPtr<TCountingRoot> pDocument(new TCountingRoot());
-  pWindow->SetDocument(pDocument);
+  TViewWindow* pWindow = MakeDocumentWindow(TRectT<int>(0, 0, 200, 150));
+  TCountingRoot* pDocument = mpDocument;
   TProbeView* pProbe = SAdd(pWindow->MainFrameView(), new TProbeView("probe", &mLog),
     10, 10, 100, 100);
 
@@ -344,10 +354,8 @@ TEST_F(TViewWindowTest, AKeyWithItsRepeatsIsOneManeuver)
 {
   TTestClockScope Clock;
   TKeyFrame* pFrame = new TKeyFrame();
-  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 200, 150),
-    pFrame);
-  TPtr<TCountingRoot> pDocument(new TCountingRoot());
-  pWindow->SetDocument(pDocument);
+  TViewWindow* pWindow = MakeDocumentWindow(TRectT<int>(0, 0, 200, 150), pFrame);
+  TCountingRoot* pDocument = mpDocument;
   ASSERT_TRUE(pWindow->IsActive());
 
   SKey(XK_a, true);
@@ -651,9 +659,8 @@ TEST_F(TViewWindowTest, ALeftPressOutsideClosesTransientChildWindows)
 
 TEST_F(TViewWindowTest, DismissingAndDeactivatingCloseTransientWindows)
 {
-  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
-  TPtr<TCountingRoot> pDocument(new TCountingRoot());
-  pWindow->SetDocument(pDocument);
+  TViewWindow* pWindow = MakeDocumentWindow(TRectT<int>(0, 0, 300, 200));
+  TCountingRoot* pDocument = mpDocument;
   TViewWindow* pFirst = MakeWindow(pWindow, TWindow::kPopup, TRectT<int>(500, 300, 50, 50));
   TViewWindow* pSecond = MakeWindow(pWindow, TWindow::kEmbedded, TRectT<int>(600, 300, 50, 50));
   TViewWindow* pKept = MakeWindow(pWindow, TWindow::kDialog, TRectT<int>(700, 300, 50, 50));
@@ -682,9 +689,8 @@ TEST_F(TViewWindowTest, DismissingAndDeactivatingCloseTransientWindows)
 
 TEST_F(TViewWindowTest, LosingTheFocusMidPressEndsTheStepThroughTheCommandQueue)
 {
-  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
-  TPtr<TCountingRoot> pDocument(new TCountingRoot());
-  pWindow->SetDocument(pDocument);
+  TViewWindow* pWindow = MakeDocumentWindow(TRectT<int>(0, 0, 300, 200));
+  TCountingRoot* pDocument = mpDocument;
   TProbeView* pProbe = SAdd(pWindow->MainFrameView(), new TProbeView("probe", &mLog),
     0, 0, 100, 100);
   SMoveTo(pWindow, 20, 20);
@@ -772,9 +778,8 @@ namespace
 
 TEST_F(TViewWindowTest, AModalDialogFromAClickLeavesTheClickItsStep)
 {
-  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
-  TPtr<TCountingRoot> pDocument(new TCountingRoot());
-  pWindow->SetDocument(pDocument);
+  TViewWindow* pWindow = MakeDocumentWindow(TRectT<int>(0, 0, 300, 200));
+  TCountingRoot* pDocument = mpDocument;
   TDialogButton* pButton = SAdd(pWindow->MainFrameView(), new TDialogButton(&mLog, pWindow),
     0, 0, 100, 100);
   SMoveTo(pWindow, 20, 20);
