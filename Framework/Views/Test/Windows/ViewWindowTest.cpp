@@ -272,6 +272,14 @@ namespace
       return pWindow;
     }
 
+    // An active window whose root records its keys.
+    TKeyFrame* MakeKeyWindow()
+    {
+      TKeyFrame* pFrame = new TKeyFrame();
+      MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 200, 150), pFrame);
+      return pFrame;
+    }
+
     static void SMoveTo(const TWindow* pWindow, int X, int Y)
     {
       const TPointT<int> Screen = pWindow->ClientToScreen(TPointT<int>(X, Y));
@@ -556,10 +564,8 @@ TEST_F(TViewWindowTest, ASingleConfinedImageStaysInsideTheFrame)
 TEST_F(TViewWindowTest, HeldKeysRepeatOnTheFrameClock)
 {
   TTestClockScope Clock;
-  TKeyFrame* pFrame = new TKeyFrame();
-  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 200, 150),
-    pFrame);
-  ASSERT_TRUE(pWindow->IsActive());
+  TKeyFrame* pFrame = MakeKeyWindow();
+  ASSERT_TRUE(pFrame->Window()->LinkedWindow()->IsActive());
 
   SKey(XK_a, true);
   const struct
@@ -601,10 +607,8 @@ TEST_F(TViewWindowTest, HeldKeysRepeatOnTheFrameClock)
 TEST_F(TViewWindowTest, ALostKeyReleaseReachesTheViewsAfterSixtyFrames)
 {
   TTestClockScope Clock;
-  TKeyFrame* pFrame = new TKeyFrame();
-  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 200, 150),
-    pFrame);
-  ASSERT_TRUE(pWindow->IsActive());
+  TKeyFrame* pFrame = MakeKeyWindow();
+  ASSERT_TRUE(pFrame->Window()->LinkedWindow()->IsActive());
   SKey(XK_a, true);
   // The server lets the key go, but its event never reaches the window.
   XTestFakeKeyEvent(SDisplay(), XKeysymToKeycode(SDisplay(), XK_a), False, 0);
