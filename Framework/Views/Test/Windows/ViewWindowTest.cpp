@@ -112,6 +112,7 @@ namespace
     void OnMouseCaptureEnded(int, int, int) override { Log("CaptureEnded"); }
     bool OnLeftMouseDown(int, int, int Flags) override { return Record("Down", Flags); }
     bool OnLeftMouseUp(int, int, int Flags) override { return Record("Up", Flags); }
+    bool OnMouseMove(int, int, int Flags) override { return mRecordsMoves && Record("Move", Flags); }
     bool OnMouseDrag(int X, int Y, int Flags) override
     {
       Record("Drag", Flags);
@@ -154,6 +155,7 @@ namespace
     std::vector<TCall> mCalls;
     bool mWantsCapture = true;
     bool mAcceptsDrop = false;
+    bool mRecordsMoves = false;
     int mImageWidth = 0;
     TPtr<TView> mpImage;
   };
@@ -901,4 +903,21 @@ TEST_F(TViewWindowTest, AKeyboardLayoutChangeRepaintsTheWholeView)
   TSingleton<TApplicationEventQueue>::SInstance()->SendEvent(pEvent.Object());
   ASSERT_EQ(pWindow->MainFrameView()->DirtyRects().Size(), 1);
   EXPECT_EQ(pWindow->MainFrameView()->DirtyRects()[0], TRectT<int>(0, 0, 300, 200));
+}
+
+TEST_F(TViewWindowTest, AMoveToTheStoredPositionIsIgnored)
+{
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 200, 150));
+  TProbeView* pProbe = SAdd(pWindow->MainFrameView(), new TProbeView("probe", &mLog),
+    0, 0, 100, 100);
+  pProbe->mRecordsMoves = true;
+  for (const TPointT<int>& Position : { TPointT<int>(30, 30), TPointT<int>(30, 30),
+         TPointT<int>(31, 30) })
+  {
+    const TPtr<TApplicationEvent> pMove(new TMouseEvent(TMouseEvent::kMoved, Position, false,
+      TWeakPtr<TWindow>(pWindow)));
+    TSingleton<TApplicationEventQueue>::SInstance()->SendEvent(pMove.Object());
+  }
+  EXPECT_EQ(pProbe->CallNames(), (std::vector<std::string>{ "Move", "Move" }));
+  EXPECT_EQ(pWindow->MouseEventHandler()->MousePosition(), TPointT<int>(31, 30));
 }
