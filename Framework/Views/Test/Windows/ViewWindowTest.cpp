@@ -201,12 +201,17 @@ namespace
       // Held keys repeat through the handler only.
       XAutoRepeatOff(SDisplay());
       TGraphPort::SSetMonitorLayout(nullptr);
+      // The graphics start-up makes the context's cursor with this factory
+      // when it makes one at all.
+      gSetCursorFactory(&TServerCursor::SCreate);
       GraphicsInit();
+      if (!TSingleton<TCursor>::SInstance())
+      {
+        gCreateCursor();
+      }
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
-      gSetCursorFactory(&TServerCursor::SCreate);
-      gCreateCursor();
       TSkinTestEnvironment::sMessages.clear();
       SDrain();
     }
