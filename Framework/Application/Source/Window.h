@@ -190,9 +190,6 @@ public:
   // Makes a back buffer of the window's size and presents all of it.
   void UpdateSurface();
 
-  // Releases the back buffer; the next paint makes a new one.
-  void ReleaseSurface() { mpSurface = nullptr; }
-
 protected:
   void CreateImpl();
   void DeleteImpl();

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 std::map<unsigned long, TWindowImpl*> gXWindowToImpl;
 std::map<unsigned long, TXEventHandler> gXEventHandlers;
@@ -80,6 +81,29 @@ namespace
   {
     XChangeProperty(gDisplay(), XWindow, Property, Type, 32, PropModeReplace,
       reinterpret_cast<const unsigned char*>(pValues), Count);
+  }
+
+  // Format-32 items of a window property of the type (any type for
+  // AnyPropertyType), at most Length; empty when missing or of another format.
+  std::vector<long> gReadWindowProperty(Window XWindow, Atom Property, long Length, Atom Type)
+  {
+    std::vector<long> Items;
+    Atom ActualType = None;
+    int Format = 0;
+    unsigned long NumberOfItems = 0;
+    unsigned long BytesLeft = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(gDisplay(), XWindow, Property, 0, Length, False, Type, &ActualType,
+          &Format, &NumberOfItems, &BytesLeft, &pData) == Success && pData && Format == 32)
+    {
+      const long* pItems = reinterpret_cast<const long*>(pData);
+      Items.assign(pItems, pItems + NumberOfItems);
+    }
+    if (pData)
+    {
+      XFree(pData);
+    }
+    return Items;
   }
 
   int gScaled(int Value, const TFraction& Scale)
@@ -558,6 +582,17 @@ void TWindowImpl::UpdateSizeHints()
     pHints->y = mPosition.Y();
   }
   const TPointT<int> Minimum = PixelSize(mMinimumClientSize);
+  const auto SetMinimum = [&]() {
+    pHints->flags |= PMinSize;
+    pHints->min_width = Minimum.X();
+    pHints->min_height = Minimum.Y();
+    if (Fixed)
+    {
+      pHints->flags |= PMaxSize;
+      pHints->max_width = Minimum.X();
+      pHints->max_height = Minimum.Y();
+    }
+  };
   if (mClientSize != TPointT<int>(0, 0))
   {
     const TPointT<int> Size = PixelSize(mClientSize);
@@ -566,17 +601,9 @@ void TWindowImpl::UpdateSizeHints()
     pHints->height = Size.Y();
     if (HasMinimum)
     {
-      pHints->flags |= PMinSize;
-      pHints->min_width = Minimum.X();
-      pHints->min_height = Minimum.Y();
+      SetMinimum();
       pHints->width = std::max(pHints->width, Minimum.X());
       pHints->height = std::max(pHints->height, Minimum.Y());
-      if (Fixed)
-      {
-        pHints->flags |= PMaxSize;
-        pHints->max_width = Minimum.X();
-        pHints->max_height = Minimum.Y();
-      }
     }
     else if (Fixed)
     {
@@ -587,15 +614,7 @@ void TWindowImpl::UpdateSizeHints()
   }
   else if (HasMinimum)
   {
-    pHints->flags |= PMinSize;
-    pHints->min_width = Minimum.X();
-    pHints->min_height = Minimum.Y();
-    if (Fixed)
-    {
-      pHints->flags |= PMaxSize;
-      pHints->max_width = Minimum.X();
-      pHints->max_height = Minimum.Y();
-    }
+    SetMinimum();
   }
   pHints->flags |= PWinGravity;
   pHints->win_gravity = StaticGravity;
@@ -616,20 +635,13 @@ void TWindowImpl::UpdateDecorationHints()
     Hints[2] = mIsResizable ? 0x7E : 0x38;
   }
 
-  Display* pDisplay = gDisplay();
-  Atom Type = None;
-  int Format = 0;
-  unsigned long NumberOfItems = 0;
-  unsigned long BytesLeft = 0;
-  unsigned char* pData = nullptr;
-  const int Result = XGetWindowProperty(pDisplay, mXWindow, gXAtom_MOTIF_WM_HINTS, 0,
-    kNumberOfHints, False, AnyPropertyType, &Type, &Format, &NumberOfItems, &BytesLeft, &pData);
   // Hints of fewer than five values cannot be merged: new ones replace them.
-  if (Result == Success && pData && Format == 32 && NumberOfItems >= kNumberOfHints)
+  const std::vector<long> Existing = gReadWindowProperty(mXWindow, gXAtom_MOTIF_WM_HINTS,
+    kNumberOfHints, AnyPropertyType);
+  if (Existing.size() >= (size_t)kNumberOfHints)
   {
-    long* pExisting = reinterpret_cast<long*>(pData);
     long Merged[kNumberOfHints];
-    std::copy(pExisting, pExisting + kNumberOfHints, Merged);
+    std::copy(Existing.begin(), Existing.begin() + kNumberOfHints, Merged);
     Merged[0] |= kDecorationsFlag;
     Merged[2] = Hints[2];
     gSetCardinal(mXWindow, gXAtom_MOTIF_WM_HINTS, gXAtom_MOTIF_WM_HINTS, Merged,
@@ -639,10 +651,6 @@ void TWindowImpl::UpdateDecorationHints()
   {
     gSetCardinal(mXWindow, gXAtom_MOTIF_WM_HINTS, gXAtom_MOTIF_WM_HINTS, Hints,
       kNumberOfHints);
-  }
-  if (pData)
-  {
-    XFree(pData);
   }
   mHasDecorations = Hints[2] != 0;
 }
@@ -735,23 +743,9 @@ bool TWindowImpl::IsMinimized() const
   {
     return false;
   }
-  Atom Type = None;
-  int Format = 0;
-  unsigned long NumberOfItems = 0;
-  unsigned long BytesLeft = 0;
-  unsigned char* pData = nullptr;
-  bool Iconic = false;
-  if (XGetWindowProperty(gDisplay(), mXWindow, gXAtomWM_STATE, 0, 1, False, gXAtomWM_STATE,
-        &Type, &Format, &NumberOfItems, &BytesLeft, &pData) == Success && pData &&
-      Format == 32 && NumberOfItems >= 1)
-  {
-    Iconic = reinterpret_cast<long*>(pData)[0] == IconicState;
-  }
-  if (pData)
-  {
-    XFree(pData);
-  }
-  return Iconic;
+  const std::vector<long> State = gReadWindowProperty(mXWindow, gXAtomWM_STATE, 1,
+    gXAtomWM_STATE);
+  return !State.empty() && State[0] == IconicState;
 }
 
 void TWindowImpl::Maximize()
@@ -932,35 +926,21 @@ bool TWindowImpl::HasNetWmState(unsigned long First, unsigned long Second) const
   {
     return false;
   }
-  Atom Type = None;
-  int Format = 0;
-  unsigned long NumberOfItems = 0;
-  unsigned long BytesLeft = 0;
-  unsigned char* pData = nullptr;
-  if (XGetWindowProperty(gDisplay(), mXWindow, gXAtom_NET_WM_STATE, 0, 1024, False, XA_ATOM,
-        &Type, &Format, &NumberOfItems, &BytesLeft, &pData) != Success || !pData)
-  {
-    if (pData)
-    {
-      XFree(pData);
-    }
-    return false;
-  }
-  const Atom* pAtoms = reinterpret_cast<const Atom*>(pData);
+  const std::vector<long> Atoms = gReadWindowProperty(mXWindow, gXAtom_NET_WM_STATE, 1024,
+    XA_ATOM);
   bool HasFirst = false;
   bool HasSecond = (Second == 0);
-  for (unsigned long i = 0; i < NumberOfItems; ++i)
+  for (const long Item : Atoms)
   {
-    if (pAtoms[i] == First)
+    if ((unsigned long)Item == First)
     {
       HasFirst = true;
     }
-    else if (Second != 0 && pAtoms[i] == Second)
+    else if (Second != 0 && (unsigned long)Item == Second)
     {
       HasSecond = true;
     }
   }
-  XFree(pData);
   return HasFirst && HasSecond;
 }
 

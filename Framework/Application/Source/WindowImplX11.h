@@ -153,6 +153,8 @@ private:
   void ChangeVisibility(bool WasVisible);
   void SendSyntheticFocus(unsigned long XWindow, bool IsFocusIn);
   void DrainFocusEvents();
+  // Answers whether an event of the type was among them.
+  bool DrainFocusQueue(int Type);
   void FocusRoundTrip();
   bool Wait(long Mask, const char* pName, const TFunctionPtr<bool>& Condition);
   bool MapStateReached() const;
@@ -164,6 +166,8 @@ private:
   void HandleKeyRelease(XEvent* pEvent);
   void HandleButtonPress(XEvent* pEvent);
   void HandleButtonRelease(XEvent* pEvent);
+  // -1: no event, only the keyboard grab's update.
+  void SendButtonEvent(int Type, int X, int Y);
   void HandleMotion(XEvent* pEvent);
   void HandleFocusIn(XEvent* pEvent);
   void HandleFocusOut(XEvent* pEvent);

@@ -72,6 +72,14 @@ namespace
     }
   }
 
+  // A pointer event of the window at an X position, in logical units.
+  void gSendMouse(TWindow* pWindow, int Type, int X, int Y)
+  {
+    const TFraction Scale = pWindow->ScaleFactor();
+    gSendNow(new TMouseEvent(Type, TPointT<int>(X * Scale.Denominator() / Scale.Numerator(),
+      Y * Scale.Denominator() / Scale.Numerator()), false, TWeakPtr<TWindow>(pWindow)));
+  }
+
   void gSetCursorShape(int Shape)
   {
     if (TCursor* pCursor = TSingleton<TCursor>::SInstance())
@@ -390,12 +398,15 @@ void TWindowImpl::HandleButtonPress(XEvent* pEvent)
   default:
     break;
   }
+  SendButtonEvent(Type, rButton.x, rButton.y);
+}
+
+void TWindowImpl::SendButtonEvent(int Type, int X, int Y)
+{
   const TWeakPtr<TWindow> pOwner(mpWindow);
   if (Type != -1)
   {
-    const TFraction Scale = mpWindow->ScaleFactor();
-    gSendNow(new TMouseEvent(Type, TPointT<int>(rButton.x * Scale.Denominator() /
-      Scale.Numerator(), rButton.y * Scale.Denominator() / Scale.Numerator()), false, pOwner));
+    gSendMouse(mpWindow, Type, X, Y);
   }
   if (pOwner.Object())
   {
@@ -421,29 +432,33 @@ void TWindowImpl::HandleButtonRelease(XEvent* pEvent)
   default:
     break;
   }
-  const TWeakPtr<TWindow> pOwner(mpWindow);
-  if (Type != -1)
-  {
-    const TFraction Scale = mpWindow->ScaleFactor();
-    gSendNow(new TMouseEvent(Type, TPointT<int>(rButton.x * Scale.Denominator() /
-      Scale.Numerator(), rButton.y * Scale.Denominator() / Scale.Numerator()), false, pOwner));
-  }
-  if (pOwner.Object())
-  {
-    UpdateKeyboardGrab();
-  }
+  SendButtonEvent(Type, rButton.x, rButton.y);
 }
 
 void TWindowImpl::HandleMotion(XEvent* pEvent)
 {
-  const XMotionEvent& rMotion = pEvent->xmotion;
-  const TFraction Scale = mpWindow->ScaleFactor();
-  gSendNow(new TMouseEvent(TMouseEvent::kMoved, TPointT<int>(rMotion.x * Scale.Denominator() /
-    Scale.Numerator(), rMotion.y * Scale.Denominator() / Scale.Numerator()), false,
-    TWeakPtr<TWindow>(mpWindow)));
+  gSendMouse(mpWindow, TMouseEvent::kMoved, pEvent->xmotion.x, pEvent->xmotion.y);
 }
 
 // -------------------------------------------------------------------------------------------------
+
+bool TWindowImpl::DrainFocusQueue(int Type)
+{
+  // Focus events of our windows behind this one: the focus moved between
+  // them. Each is delivered marked, so that it skips the application part.
+  bool Found = false;
+  XEvent Event;
+  while (XCheckMaskEvent(gXDisplay(), FocusChangeMask, &Event))
+  {
+    Found = Found || Event.type == Type;
+    if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
+    {
+      pImpl->mFocusEventForwarded = true;
+      pImpl->ProcessXEvent(&Event);
+    }
+  }
+  return Found;
+}
 
 void TWindowImpl::HandleFocusIn(XEvent* pEvent)
 {
@@ -463,21 +478,7 @@ void TWindowImpl::HandleFocusIn(XEvent* pEvent)
     return;
   }
 
-  bool FoundFocusOut = false;
-  XEvent Event;
-  while (XCheckMaskEvent(gXDisplay(), FocusChangeMask, &Event))
-  {
-    if (Event.type == FocusOut)
-    {
-      FoundFocusOut = true;
-    }
-    if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
-    {
-      pImpl->mFocusEventForwarded = true;
-      pImpl->ProcessXEvent(&Event);
-    }
-  }
-  if (!FoundFocusOut)
+  if (!DrainFocusQueue(FocusOut))
   {
     gQueue(new TAppActivatedEvent());
   }
@@ -509,21 +510,7 @@ void TWindowImpl::HandleFocusOut(XEvent* pEvent)
     return;
   }
 
-  bool FoundFocusIn = false;
-  XEvent Event;
-  while (XCheckMaskEvent(pDisplay, FocusChangeMask, &Event))
-  {
-    if (Event.type == FocusIn)
-    {
-      FoundFocusIn = true;
-    }
-    if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
-    {
-      pImpl->mFocusEventForwarded = true;
-      pImpl->ProcessXEvent(&Event);
-    }
-  }
-  if (!FoundFocusIn)
+  if (!DrainFocusQueue(FocusIn))
   {
     gSendNow(new TAppDeactivatedEvent());
     if (mpWindow->Type() != TWindow::kPopup && mpWindow->Type() != TWindow::kToolTip)

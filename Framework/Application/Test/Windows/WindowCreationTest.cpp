@@ -1,5 +1,7 @@
 #include "Framework/Application/Test/Windows/WindowTestSupport.h"
 
+#include "Framework/Application/Source/Application.h"
+
 #include <unistd.h>
 
 namespace
@@ -183,4 +185,50 @@ TEST_F(TWindowTest, ClosingTakesTheWindowOutOfItsParentAndTheMaps)
   EXPECT_EQ(TWindowImpl::SFromXWindow(XChild), nullptr);
   EXPECT_FALSE(gXEventHandlerFor(XChild).IsSet());
   EXPECT_EQ(pChild->PlatformWindowHandle(), 0u);
+}
+
+namespace
+{
+  class TTestApplication : public TApplication
+  {
+  public:
+    TTestApplication(TWindow* pMainWindow)
+    {
+      mpMainWindow = pMainWindow;
+      mIsRunning = true;
+    }
+    // The instance slot must not keep a stack object.
+    ~TTestApplication() override
+    {
+      TGlobalStorage::TInstance<TApplication, 0>::SSetInstance(nullptr);
+    }
+  };
+}
+
+TEST_F(TWindowTest, CloseAllWindowsClosesTheMainWindowsChildrenAndStops)
+{
+  TWindow* pMain = MakeWindow(nullptr, TWindow::kNormal);
+  TWindow* pDialog = MakeWindow(pMain, TWindow::kDialog);
+  TWindow* pMenu = MakeWindow(pMain, TWindow::kPopup);
+  TTestApplication Application(pMain);
+  // Windows made now see an application whose main window is not theirs.
+  EXPECT_FALSE(pDialog->Impl()->IsApplicationWindow());
+  EXPECT_TRUE(pMain->Impl()->IsApplicationWindow());
+
+  Application.CloseAllWindows();
+  EXPECT_FALSE(Application.IsRunning());
+  EXPECT_TRUE(pMain->ChildWindows().IsEmpty());
+  EXPECT_FALSE(pDialog->IsOpen());
+  EXPECT_FALSE(pMenu->IsOpen());
+  EXPECT_TRUE(pMain->IsOpen());
+}
+
+TEST_F(TWindowTest, FocusOnAWindowThatIsNotViewableIsAReportedFailure)
+{
+  TWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  // Unmapped: the server refuses the focus; the default handler would end us.
+  pWindow->Impl()->Activate(false);
+  SDrain();
+  EXPECT_EQ(SCount(SLogText(), "XSetInputFocus FAILED (func 'Activate'"), 1);
+  EXPECT_TRUE(pWindow->IsOpen());
 }

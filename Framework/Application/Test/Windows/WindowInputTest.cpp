@@ -299,3 +299,63 @@ TEST_F(TWindowTest, ModalDialogTakesTheMouseFromTheEditorButNotFromItsPopup)
   Click(pDialogMenu, 30000);
   EXPECT_EQ(STypes(pDialogMenu->mMouse), std::vector<int>({ 0, 1, 4 }));
 }
+
+TEST_F(TWindowTest, XEmbedMessagesMoveTheToolkitsFocusWithoutTheXFocus)
+{
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->Show(false, false);
+  SDrain();
+  ASSERT_FALSE(pEditor->IsActive());
+
+  const struct
+  {
+    long mMessage;
+    bool mActive;
+  } Cases[] = { { 1, true }, { 2, false }, { 4, true }, { 5, false } };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mMessage);
+    XEvent Event = {};
+    Event.xclient.type = ClientMessage;
+    Event.xclient.window = pEditor->PlatformWindowHandle();
+    Event.xclient.message_type = gXAtom_XEMBED;
+    Event.xclient.format = 32;
+    Event.xclient.data.l[1] = Case.mMessage;
+    SDeliver(pEditor, Event);
+    SDrain();
+    EXPECT_EQ(pEditor->IsActive(), Case.mActive);
+  }
+}
+
+TEST_F(TWindowTest, HidingAWindowThatHidesOnCloseCountsAsClosing)
+{
+  const struct
+  {
+    bool mHidesOnClose;
+    int mCloses;
+  } Cases[] = { { true, 1 }, { false, 0 } };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mHidesOnClose);
+    class TClosingWindow : public TRecordingWindow
+    {
+    public:
+      TClosingWindow() : TRecordingWindow(nullptr, TWindow::kNormal) { }
+      void OnClose() override { ++mCloses; }
+      int mCloses = 0;
+    };
+    TPtr<TClosingWindow> pWindow(new TClosingWindow());
+    pWindow->SetHidesOnClose(Case.mHidesOnClose);
+    pWindow->Show(false, false);
+    ASSERT_TRUE(pWindow->IsShown());
+    pWindow->Hide();
+    EXPECT_FALSE(pWindow->IsShown());
+    EXPECT_EQ(pWindow->mCloses, Case.mCloses);
+    // Asked to close, a hide-on-close window only hides; the other closes.
+    pWindow->Show(false, false);
+    EXPECT_EQ(pWindow->RequestClose(), !Case.mHidesOnClose);
+    EXPECT_EQ(pWindow->IsOpen(), Case.mHidesOnClose);
+    EXPECT_FALSE(pWindow->IsShown());
+    pWindow->Close();
+  }
+}

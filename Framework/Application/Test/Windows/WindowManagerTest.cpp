@@ -47,6 +47,7 @@ namespace
       }
       ASSERT_FALSE(SRootProperty(Check).empty()) << "openbox did not come up";
       ASSERT_TRUE(gIsWindowManagerRunning());
+
     }
 
     static void TearDownTestSuite()
@@ -88,7 +89,8 @@ TEST_F(TWindowWithOpenboxTest, MaximizeSetsBothStatesAndCloseReachesRequestClose
   pWindow->SetResizable(true);
   pWindow->SetUsesSystemDecorations(true);
   pWindow->Show(false, false);
-  ASSERT_TRUE(pWindow->IsShown());
+  // A manager still starting up may map it late.
+  ASSERT_TRUE(SPumpUntil([&]() { return pWindow->IsShown(); }));
 
   pWindow->Maximize();
   pWindow->Impl()->WaitForNetWmState(gXAtom_NET_WM_STATE_MAXIMIZED_HORZ, true);
@@ -143,6 +145,8 @@ TEST_F(TWindowWithOpenboxTest, FullscreenForAFixedMainWindowEndsWindowed)
 TEST_F(TWindowWithOpenboxTest, AMapThatNeverComesTimesOutAndShowGoesOn)
 {
   TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  const char* const kTimeout = "Timeout while waiting for a pending 'StructureNotify' event";
+  const int TimeoutsBefore = SCount(SLogText(), kTimeout);
   // A stopped manager holds the map request.
   kill(sOpenbox, SIGSTOP);
   TTestClock::SInstall(500.0);
@@ -151,6 +155,30 @@ TEST_F(TWindowWithOpenboxTest, AMapThatNeverComesTimesOutAndShowGoesOn)
   kill(sOpenbox, SIGCONT);
 
   EXPECT_FALSE(pWindow->IsShown());
-  EXPECT_EQ(SCount(SLogText(), "Timeout while waiting for a pending 'StructureNotify' event"), 1);
+  EXPECT_EQ(SCount(SLogText(), kTimeout), TimeoutsBefore + 1);
   EXPECT_TRUE(SPumpUntil([&]() { return pWindow->IsShown(); }));
+}
+
+TEST_F(TWindowWithOpenboxTest, WindowMetricsApplyAndRecordTheWindowedMainWindow)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->SetResizable(true);
+  pWindow->SetMinimumSize(TPointT<int>(200, 150));
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  pGraphPort->SetMainWindow(nullptr, pWindow);
+
+  SPrefs()->mWindowedMode = true;
+  SPrefs()->mWindowedModeSize = TPointT<int>(500, 400);
+  SPrefs()->mWindowedModePosition = TPointT<int>(-1, -1);
+  SPrefs()->mWindowedModeIsMaximized = false;
+  TGraphPort::ApplyWindowMetrics();
+  EXPECT_EQ(pGraphPort->WindowedMode(), 0);
+  EXPECT_EQ(pWindow->ClientSize(), TPointT<int>(500, 400));
+  EXPECT_TRUE(SPrefs()->mWindowedMode.Value());
+
+  pWindow->SetClientSize(TPointT<int>(600, 450));
+  TGraphPort::SaveWindowMetrics();
+  EXPECT_EQ(SPrefs()->mWindowedModeSize.Value(), TPointT<int>(600, 450));
+  EXPECT_FALSE(SPrefs()->mWindowedModeIsMaximized.Value());
+  pGraphPort->SetMainWindow(nullptr, nullptr);
 }

@@ -5,6 +5,17 @@ namespace
   const unsigned long kRed = 0xFF0000;
   const unsigned long kGreen = 0x00FF00;
   const unsigned long kBlack = 0x000000;
+
+  // Green in the back buffer only: the window does not show it yet.
+  void SFillBackBufferGreen(TWindow* pWindow)
+  {
+    TSurface* pSurface = pWindow->Surface();
+    ASSERT_TRUE(pSurface->Lock());
+    ASSERT_TRUE(pSurface->LockPixels());
+    pSurface->Fill(TColor(0, 255, 0));
+    pSurface->UnlockPixels();
+    pSurface->Unlock();
+  }
 }
 
 TEST_F(TWindowTest, PaintPresentsTheFilledDirtyRectanglesInPixels)
@@ -78,13 +89,7 @@ TEST_F(TWindowTest, PresentOfAnExposeGrowsByOneUnitAt200Percent)
   pWindow->Show(false, false);
   ASSERT_NE(pWindow->Surface(), nullptr);
 
-  // Green in the back buffer only; the window shows black.
-  TSurface* pSurface = pWindow->Surface();
-  ASSERT_TRUE(pSurface->Lock());
-  ASSERT_TRUE(pSurface->LockPixels());
-  pSurface->Fill(TColor(0, 255, 0));
-  pSurface->UnlockPixels();
-  pSurface->Unlock();
+  SFillBackBufferGreen(pWindow);
   XSetForeground(SDisplay(), pWindow->Impl()->GC(), 0);
   XFillRectangle(SDisplay(), pWindow->PlatformWindowHandle(), pWindow->Impl()->GC(), 0, 0, 200,
     200);
@@ -155,4 +160,20 @@ TEST_F(TWindowTest, ScaleChangeKeepsPixelsOrUnitsByKind)
     EXPECT_EQ(Windows[i]->ScaleFactor(), TFraction(8, 4));
     EXPECT_EQ(SXSize(Windows[i]->PlatformWindowHandle()), Cases[i].mPixelsAfter);
   }
+}
+
+TEST_F(TWindowTest, PresentRectIsClippedToTheWindowsOwnBackBuffer)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->Show(false, false);
+  ASSERT_NE(pWindow->Surface(), nullptr);
+  SFillBackBufferGreen(pWindow);
+  TSurface* pSurface = pWindow->Surface();
+
+  // 50 x 50 at (90, 90) of a 100 x 100 buffer: only 10 x 10 are copied.
+  TSingleton<TGraphPort>::SInstance()->PresentRect(pWindow, TPointT<int>(90, 90), pSurface,
+    TRectT<int>(0, 0, 50, 50));
+  XSync(SDisplay(), False);
+  EXPECT_EQ(SPixel(pWindow, 95, 95), kGreen);
+  EXPECT_EQ(SPixel(pWindow, 89, 89), kBlack);
 }
