@@ -1,5 +1,6 @@
 #include "Framework/Views/Source/MainFrameView.h"
 
+#include "Framework/Application/Source/Window.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Skin/Source/SkinColors.h"
 
@@ -29,6 +30,11 @@ namespace
   long long SArea(const TRectT<int>& Rect)
   {
     return (long long)Rect.Width() * Rect.Height();
+  }
+
+  bool SIsOpenTransientWindow(const TWindow* pWindow)
+  {
+    return pWindow && pWindow->IsOpen() && pWindow->ClosesOnOutsideClick();
   }
 
   TColor SMainBackColor()
@@ -236,4 +242,112 @@ void TMainFrameView::SaveFocus(TWindow* pNewActiveWindow)
   mpFocusedView = nullptr;
   pFocused->SetFocusState(pFocused, nullptr, false);
   pFocused->InvalidateFocusFrame();
+}
+
+// Outside clicks
+
+bool TMainFrameView::WantsMouseCapture(int X, int Y, int Flags)
+{
+  if (TWindow* pWindow = mpWindow ? mpWindow->LinkedWindow() : nullptr)
+  {
+    const TList<TPtr<TWindow> > Children = pWindow->ChildWindows();
+    for (int i = 0; i < Children.Size(); ++i)
+    {
+      if (SIsOpenTransientWindow(Children[i]))
+      {
+        return true;
+      }
+    }
+  }
+  return TFocusRootView::WantsMouseCapture(X, Y, Flags);
+}
+
+bool TMainFrameView::OnLeftMouseDown(int X, int Y, int Flags)
+{
+  if (TWindow* pWindow = mpWindow ? mpWindow->LinkedWindow() : nullptr)
+  {
+    mOutsideClickWindows.DeleteRange(0, mOutsideClickWindows.Size());
+    const TList<TPtr<TWindow> > Children = pWindow->ChildWindows();
+    for (int i = 0; i < Children.Size(); ++i)
+    {
+      if (SIsOpenTransientWindow(Children[i]))
+      {
+        mOutsideClickWindows.Append(TWeakPtr<TWindow>(Children[i].Object()));
+      }
+    }
+    if (!mOutsideClickWindows.IsEmpty())
+    {
+      return true;
+    }
+  }
+  return TFocusRootView::OnLeftMouseDown(X, Y, Flags);
+}
+
+bool TMainFrameView::OnLeftMouseUp(int X, int Y, int Flags)
+{
+  if (mOutsideClickWindows.IsEmpty())
+  {
+    return TFocusRootView::OnLeftMouseUp(X, Y, Flags);
+  }
+  const TList<TWeakPtr<TWindow> > Windows(mOutsideClickWindows);
+  mOutsideClickWindows.DeleteRange(0, mOutsideClickWindows.Size());
+  for (int i = 0; i < Windows.Size(); ++i)
+  {
+    const TPtr<TWindow> pChild(Windows[i].Object());
+    if (pChild && pChild->IsOpen())
+    {
+      pChild->Close();
+    }
+  }
+  return true;
+}
+
+void TMainFrameView::CloseOutsideClickChildWindows()
+{
+  TWindow* pWindow = mpWindow ? mpWindow->LinkedWindow() : nullptr;
+  if (!pWindow)
+  {
+    return;
+  }
+  for (int i = 0; ; )
+  {
+    // A close can change the list: take it afresh at each step.
+    const TList<TPtr<TWindow> > Children = pWindow->ChildWindows();
+    if (i >= Children.Size())
+    {
+      break;
+    }
+    if (SIsOpenTransientWindow(Children[i]))
+    {
+      Children[i]->Close();
+      // A child that is still listed and open would be closed forever.
+      const TList<TPtr<TWindow> > After = pWindow->ChildWindows();
+      if (i < After.Size() && After[i].Object() == Children[i].Object() && Children[i]->IsOpen())
+      {
+        ++i;
+      }
+      continue;
+    }
+    ++i;
+  }
+}
+
+void TMainFrameView::DismissTransientWindows()
+{
+  const TPtr<TMainFrameView> pHold(this);
+  CloseOutsideClickChildWindows();
+  TWindow* pWindow = mpWindow ? mpWindow->LinkedWindow() : nullptr;
+  if (pWindow && pWindow->ClosesOnOutsideClick())
+  {
+    const TPtr<TWindow> pHoldWindow(pWindow);
+    pWindow->Close();
+    return;
+  }
+  OnTransientWindowsDismissed();
+}
+
+void TMainFrameView::HandleApplicationDeactivated()
+{
+  CloseOutsideClickChildWindows();
+  OnApplicationDeactivated();
 }

@@ -30,6 +30,8 @@ public:
   // A pop-up window whose nearest ancestor that is neither a pop-up nor a
   // tool tip is this window.
   virtual bool IsOwnPopupWindow(const TWindow* pWindow) const = 0;
+  // The toolkit window itself; null for links without one.
+  virtual TWindow* LinkedWindow() const { return nullptr; }
 };
 
 // The root view of a window: the dirty rectangles of its tree, the
@@ -41,6 +43,9 @@ public:
   ~TMainFrameView() override;
 
   bool IsMainFrameView() const override { return true; }
+  bool WantsMouseCapture(int X, int Y, int Flags) override;
+  bool OnLeftMouseDown(int X, int Y, int Flags) override;
+  bool OnLeftMouseUp(int X, int Y, int Flags) override;
   bool OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat) override;
   void Draw(TSurface* pSurface) override;
 
@@ -80,9 +85,19 @@ public:
   // When a pop-up of this window took the activation the focus stays.
   void SaveFocus(TWindow* pNewActiveWindow);
 
+  // Closes the window's child windows that close on outside clicks, or the
+  // window itself when it is one of them.
+  void DismissTransientWindows();
+  void HandleApplicationDeactivated();
+
 private:
+  void CloseOutsideClickChildWindows();
+
   TList<TRectT<int> > mDirtyRects;
   TMainFrameWindowLink* mpWindow;
   TWeakPtr<TFocusRootView> mpFocusedView;
   TWeakPtr<TFocusRootView> mpPreviousFocusView;
+  // Collected at a left press that closes transient windows, closed at its
+  // release.
+  TList<TWeakPtr<TWindow> > mOutsideClickWindows;
 };
