@@ -1,5 +1,6 @@
 #include "Framework/Application/Test/Windows/WindowTestSupport.h"
 
+#include "Framework/Application/Source/CursorImpl.h"
 #include "Framework/Graphics/Source/Cursor.h"
 
 #include <X11/keysym.h>
@@ -160,6 +161,8 @@ TEST_F(TWindowTest, RightControlLeavesTheTrackedFlagsWhenMappable)
 
 TEST_F(TWindowTest, LeavingAWindowSendsItOneMoveOutsideUnlessAButtonIsHeld)
 {
+  // The start-up made the real cursor: this case reports buttons itself.
+  gDestroyCursor();
   gSetCursorFactory(&TTestCursor::SCreate);
   gCreateCursor();
   TRecordingWindow* pFirst = MakeWindow(nullptr, TWindow::kNormal);
@@ -195,7 +198,8 @@ TEST_F(TWindowTest, LeavingAWindowSendsItOneMoveOutsideUnlessAButtonIsHeld)
   TTestCursor::sLeftButtonDown = false;
   mWindows.clear();
   gDestroyCursor();
-  gSetCursorFactory(nullptr);
+  gSetCursorFactory(&TCursorImpl::SCreateInstance);
+  gCreateCursor();
 }
 
 TEST_F(TWindowTest, FocusWithinTheInstanceSendsNoActivationEvents)
