@@ -46,7 +46,10 @@ public:
   void SetAlignment(int Alignment);
   int Alignment() const { return mAlignment; }
 
-  void SetClickedFunction(const TFunctionPtr<void>& Function) { mReleaseFunctions[kLeft] = Function; }
+  void SetClickedFunction(const TFunctionPtr<void>& Function)
+  {
+    mReleaseFunctions[kLeft] = Function;
+  }
   void SetRightClickedFunction(const TFunctionPtr<void>& Function)
   {
     mReleaseFunctions[kRight] = Function;

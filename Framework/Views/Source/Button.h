@@ -89,7 +89,10 @@ public:
   void SetTriggerOnFlaggedRelease(bool Trigger) { mTriggerOnFlaggedRelease = Trigger; }
 
 private:
-  int MouseOverState() const { return mDefaultState == kNormal ? kNormalMouseOver : kSelectedMouseOver; }
+  int MouseOverState() const
+  {
+    return mDefaultState == kNormal ? kNormalMouseOver : kSelectedMouseOver;
+  }
   bool IsInsideHitArea(int X, int Y) const;
   bool ReleaseCounts(int X, int Y, int Flags) const;
 

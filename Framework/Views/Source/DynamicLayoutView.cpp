@@ -44,9 +44,8 @@ namespace
 }
 
 TDynamicLayoutView::TDynamicLayoutView(int Orientation)
-  : mOrientation(Orientation), mMainAlignment(0), mCrossAlignment(0), mMarginLeft(0),
-    mMarginRight(0), mMarginTop(0), mMarginBottom(0), mSpacing(0), mFollowsContentSize(false),
-    mpBackgroundView(new TBackgroundView(0)), mLayoutInProgress(false)
+  : mOrientation(Orientation), mMainAlignment(0), mCrossAlignment(0), mSpacing(0),
+    mFollowsContentSize(false), mpBackgroundView(new TBackgroundView(0)), mLayoutInProgress(false)
 {
 }
 
@@ -160,16 +159,10 @@ void TDynamicLayoutView::SetVerticalAlignment(int Mode)
 
 void TDynamicLayoutView::SetMargins(int Left, int Right, int Top, int Bottom)
 {
-  if (Left == mMarginLeft && Right == mMarginRight && Top == mMarginTop &&
-    Bottom == mMarginBottom)
+  if (mMargins.Set(Left, Right, Top, Bottom))
   {
-    return;
+    Update();
   }
-  mMarginLeft = Left;
-  mMarginRight = Right;
-  mMarginTop = Top;
-  mMarginBottom = Bottom;
-  Update();
 }
 
 void TDynamicLayoutView::SetSpacing(int Spacing)
@@ -205,11 +198,13 @@ TPointT<int> TDynamicLayoutView::ContentSize() const
   {
     Main += (Count - 1) * mSpacing;
   }
+  const int Horizontal = mMargins.mLeft + mMargins.mRight;
+  const int Vertical = mMargins.mTop + mMargins.mBottom;
   if (mOrientation == kRow)
   {
-    return TPointT<int>(Main + mMarginLeft + mMarginRight, Cross + mMarginTop + mMarginBottom);
+    return TPointT<int>(Main + Horizontal, Cross + Vertical);
   }
-  return TPointT<int>(Cross + mMarginLeft + mMarginRight, Main + mMarginTop + mMarginBottom);
+  return TPointT<int>(Cross + Horizontal, Main + Vertical);
 }
 
 TPointT<int> TDynamicLayoutView::MaximumContentSize() const
@@ -229,10 +224,10 @@ TPointT<int> TDynamicLayoutView::MaximumContentSize() const
   {
     Main += (Count - 1) * mSpacing;
   }
-  const int MainMargins = mOrientation == kRow ? mMarginLeft + mMarginRight :
-    mMarginTop + mMarginBottom;
-  const int CrossMargins = mOrientation == kRow ? mMarginTop + mMarginBottom :
-    mMarginLeft + mMarginRight;
+  const int MainMargins = mOrientation == kRow ? mMargins.mLeft + mMargins.mRight :
+    mMargins.mTop + mMargins.mBottom;
+  const int CrossMargins = mOrientation == kRow ? mMargins.mTop + mMargins.mBottom :
+    mMargins.mLeft + mMargins.mRight;
   Main = Main == -1 ? -1 : Main + MainMargins;
   Cross = Cross == -1 ? -1 : Cross + CrossMargins;
   return mOrientation == kRow ? TPointT<int>(Main, Cross) : TPointT<int>(Cross, Main);
@@ -257,12 +252,12 @@ void TDynamicLayoutView::Layout()
   const std::vector<TView*> Children = gTakingPart(mSubviews);
   const int N = int(Children.size());
   const bool Row = mOrientation == kRow;
-  const int MainStart = Row ? mMarginLeft : mMarginTop;
-  const int MainSpace = (Row ? Width() : Height()) - (Row ? mMarginLeft + mMarginRight :
-    mMarginTop + mMarginBottom);
-  const int CrossStart = Row ? mMarginTop : mMarginLeft;
-  const int CrossSpace = (Row ? Height() : Width()) - (Row ? mMarginTop + mMarginBottom :
-    mMarginLeft + mMarginRight);
+  const int MainStart = Row ? mMargins.mLeft : mMargins.mTop;
+  const int MainSpace = (Row ? Width() : Height()) - (Row ? mMargins.mLeft + mMargins.mRight :
+    mMargins.mTop + mMargins.mBottom);
+  const int CrossStart = Row ? mMargins.mTop : mMargins.mLeft;
+  const int CrossSpace = (Row ? Height() : Width()) - (Row ? mMargins.mTop + mMargins.mBottom :
+    mMargins.mLeft + mMargins.mRight);
 
   std::vector<TLayoutSize> Sizes(N);
   std::vector<int> Maximums(N);

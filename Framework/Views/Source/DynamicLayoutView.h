@@ -2,6 +2,7 @@
 
 #include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/Margins.h"
 #include "Framework/Views/Source/View.h"
 
 // Stacks its visible subviews in a row or a column, shares the space along
@@ -69,10 +70,7 @@ private:
   int mOrientation;
   int mMainAlignment;
   int mCrossAlignment;
-  int mMarginLeft;
-  int mMarginRight;
-  int mMarginTop;
-  int mMarginBottom;
+  TViewMargins mMargins;
   int mSpacing;
   bool mFollowsContentSize;
   TPtr<TBackgroundView> mpBackgroundView;

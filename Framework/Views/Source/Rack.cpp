@@ -49,11 +49,11 @@ namespace
 // TRackView
 
 TRackView::TRackView(int Orientation, int IndividualCrossSizes, int Wrap, int WrapLimit)
-  : mMargin(4), mLeftMargin(4), mRightMargin(4), mTopMargin(4), mBottomMargin(4),
-    mHorizontalSpacing(0), mVerticalSpacing(0), mOrientation(Orientation),
+  : mMargin(4), mHorizontalSpacing(0), mVerticalSpacing(0), mOrientation(Orientation),
     mIndividualCrossSizes(IndividualCrossSizes), mWrap(Wrap), mWrapLimit(WrapLimit),
     mpBackgroundView(new TBackgroundView(0)), mLayoutInProgress(false)
 {
+  mMargins.Set(4, 4, 4, 4);
 }
 
 TRackView::~TRackView()
@@ -80,16 +80,7 @@ void TRackView::OnSubviewResized(TView* pChild)
 
 void TRackView::SetMargins(int Left, int Right, int Top, int Bottom)
 {
-  if (Left == mLeftMargin && Right == mRightMargin && Top == mTopMargin &&
-    Bottom == mBottomMargin)
-  {
-    return;
-  }
-  mLeftMargin = Left;
-  mRightMargin = Right;
-  mTopMargin = Top;
-  mBottomMargin = Bottom;
-  if (HasSize())
+  if (mMargins.Set(Left, Right, Top, Bottom) && HasSize())
   {
     Layout();
   }
@@ -132,10 +123,10 @@ void TRackView::Layout()
   {
     return;
   }
-  int X = mLeftMargin;
-  int Y = mTopMargin;
-  int Right = mLeftMargin + mRightMargin;
-  int Bottom = mTopMargin + mBottomMargin;
+  int X = mMargins.mLeft;
+  int Y = mMargins.mTop;
+  int Right = mMargins.mLeft + mMargins.mRight;
+  int Bottom = mMargins.mTop + mMargins.mBottom;
   int Largest = 0;
   // A wrap starts a new line only after a child: the first child of a line
   // stays in it even when it alone passes the limit.
@@ -145,10 +136,10 @@ void TRackView::Layout()
     const TPointT<int> Content = gContentSize(pChild.Object());
     if (mOrientation == kColumn)
     {
-      if (mWrap == 1 && LineHasChild && Y + pChild->Height() + mBottomMargin > mWrapLimit)
+      if (mWrap == 1 && LineHasChild && Y + pChild->Height() + mMargins.mBottom > mWrapLimit)
       {
         X = Right + mHorizontalSpacing;
-        Y = mTopMargin;
+        Y = mMargins.mTop;
       }
       pChild->SetPosition(X, Y);
       Right = std::max(Right, X + Content.X());
@@ -158,10 +149,10 @@ void TRackView::Layout()
     }
     else
     {
-      if (mWrap == 1 && LineHasChild && X + pChild->Width() + mRightMargin > mWrapLimit)
+      if (mWrap == 1 && LineHasChild && X + pChild->Width() + mMargins.mRight > mWrapLimit)
       {
         Y = Bottom + mVerticalSpacing;
-        X = mLeftMargin;
+        X = mMargins.mLeft;
       }
       pChild->SetPosition(X, Y);
       Right = std::max(Right, X + Content.X());
@@ -195,9 +186,9 @@ void TRackView::Layout()
       }
     }
   }
-  if (Right + mRightMargin > 0 && Bottom + mBottomMargin > 0)
+  if (Right + mMargins.mRight > 0 && Bottom + mMargins.mBottom > 0)
   {
-    SetSize(Right + mRightMargin, Bottom + mBottomMargin);
+    SetSize(Right + mMargins.mRight, Bottom + mMargins.mBottom);
   }
 }
 
@@ -219,8 +210,7 @@ TRowRack::TRowRack(int Wrap, int WrapLimit)
 // TAlignerRack
 
 TAlignerRack::TAlignerRack(int Orientation, int Alignment)
-  : mOrientation(Orientation), mAlignment(Alignment), mLeftMargin(0), mRightMargin(0),
-    mTopMargin(0), mBottomMargin(0), mSpacing(0), mFitInProgress(false),
+  : mOrientation(Orientation), mAlignment(Alignment), mSpacing(0), mFitInProgress(false),
     mpBackgroundView(new TBackgroundView(0))
 {
 }
@@ -253,16 +243,7 @@ void TAlignerRack::OnSubviewResized(TView* pChild)
 
 void TAlignerRack::SetMargins(int Left, int Right, int Top, int Bottom)
 {
-  if (Left == mLeftMargin && Right == mRightMargin && Top == mTopMargin &&
-    Bottom == mBottomMargin)
-  {
-    return;
-  }
-  mLeftMargin = Left;
-  mRightMargin = Right;
-  mTopMargin = Top;
-  mBottomMargin = Bottom;
-  if (Width() > 0 && Height() > 0)
+  if (mMargins.Set(Left, Right, Top, Bottom) && Width() > 0 && Height() > 0)
   {
     Layout();
   }
@@ -296,11 +277,11 @@ TPointT<int> TAlignerRack::ContentSize() const
   const int Gaps = Count > 1 ? (Count - 1) * mSpacing : 0;
   if (mOrientation == 0)
   {
-    return TPointT<int>(mLeftMargin + Sum + Gaps + mRightMargin,
-      Largest + mTopMargin + mBottomMargin);
+    return TPointT<int>(mMargins.mLeft + Sum + Gaps + mMargins.mRight,
+      Largest + mMargins.mTop + mMargins.mBottom);
   }
-  return TPointT<int>(Largest + mLeftMargin + mRightMargin,
-    mTopMargin + Sum + Gaps + mBottomMargin);
+  return TPointT<int>(Largest + mMargins.mLeft + mMargins.mRight,
+    mMargins.mTop + Sum + Gaps + mMargins.mBottom);
 }
 
 void TAlignerRack::FitToContent()
@@ -332,9 +313,9 @@ void TAlignerRack::Layout()
   // A vertical aligner places along its height by the same rules.
   const bool Horizontal = mOrientation == 0;
   const int W = Horizontal ? Width() : Height();
-  const int L = Horizontal ? mLeftMargin : mTopMargin;
-  const int R = Horizontal ? mRightMargin : mBottomMargin;
-  const int Cross = Horizontal ? mTopMargin : mLeftMargin;
+  const int L = Horizontal ? mMargins.mLeft : mMargins.mTop;
+  const int R = Horizontal ? mMargins.mRight : mMargins.mBottom;
+  const int Cross = Horizontal ? mMargins.mTop : mMargins.mLeft;
   const int S = mSpacing;
   std::vector<int> Lengths;
   int Sum = 0;

@@ -2,6 +2,7 @@
 
 #include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/Margins.h"
 #include "Framework/Views/Source/View.h"
 
 // A self-sizing stack of its visible, sized children in a column or a row,
@@ -40,10 +41,7 @@ private:
   bool HasSize() const { return Width() > 0 && Height() > 0; }
 
   int mMargin;
-  int mLeftMargin;
-  int mRightMargin;
-  int mTopMargin;
-  int mBottomMargin;
+  TViewMargins mMargins;
   int mHorizontalSpacing;
   int mVerticalSpacing;
   int mOrientation;
@@ -114,10 +112,7 @@ private:
 
   int mOrientation;
   int mAlignment;
-  int mLeftMargin;
-  int mRightMargin;
-  int mTopMargin;
-  int mBottomMargin;
+  TViewMargins mMargins;
   int mSpacing;
   bool mFitInProgress;
   TPtr<TBackgroundView> mpBackgroundView;

@@ -330,7 +330,7 @@ int TScrollBarButtonBase::ThumbLength() const
   return std::max(RawThumbLength(), MinimumThumbLength());
 }
 
-int TScrollBarButtonBase::ThumbStart() const
+int TScrollBarButtonBase::ThumbStartFor(int ThumbLength) const
 {
   const int T = mpScrollBar ? mpScrollBar->TotalLength() : 0;
   const int V = mpScrollBar ? mpScrollBar->VisibleLength() : 0;
@@ -338,22 +338,19 @@ int TScrollBarButtonBase::ThumbStart() const
   {
     return TrackStart();
   }
-  const int Room = TrackLength() - ThumbLength();
+  const int Room = TrackLength() - ThumbLength;
   const int P = mpScrollBar->ScrollPosition();
   return TrackStart() + gClamp(SRound(double(P) * Room / double(T - V)), 0, std::max(0, Room));
 }
 
+int TScrollBarButtonBase::ThumbStart() const
+{
+  return ThumbStartFor(ThumbLength());
+}
+
 int TScrollBarButtonBase::RawThumbStart() const
 {
-  const int T = mpScrollBar ? mpScrollBar->TotalLength() : 0;
-  const int V = mpScrollBar ? mpScrollBar->VisibleLength() : 0;
-  if (V >= T)
-  {
-    return TrackStart();
-  }
-  const int Room = TrackLength() - RawThumbLength();
-  const int P = mpScrollBar->ScrollPosition();
-  return TrackStart() + gClamp(SRound(double(P) * Room / double(T - V)), 0, std::max(0, Room));
+  return ThumbStartFor(RawThumbLength());
 }
 
 double TScrollBarButtonBase::UnitsPerPixel() const

@@ -150,6 +150,8 @@ public:
 
 protected:
   int Coordinate(int X, int Y) const;
+  // Where a thumb of that length starts for the current position.
+  int ThumbStartFor(int ThumbLength) const;
   bool IsBarHidden() const;
   void SetHighlighted(bool Highlighted);
 

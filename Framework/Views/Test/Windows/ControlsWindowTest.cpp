@@ -3,7 +3,6 @@
 
 #include "Framework/Views/Test/ViewTestSupport.h"
 
-#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
@@ -20,8 +19,7 @@
 #include "Framework/Views/Source/ViewWindow.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Views/Test/Windows/XServerSupport.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -99,11 +97,7 @@ namespace
     void SetUp() override
     {
       ASSERT_NE(gXDisplay(), nullptr);
-      int Event = 0;
-      int Error = 0;
-      int Major = 0;
-      int Minor = 0;
-      ASSERT_TRUE(XTestQueryExtension(gXDisplay(), &Event, &Error, &Major, &Minor));
+      ASSERT_TRUE(gHasXTest());
       const std::string Icons = TSkinTestEnvironment::sResources + "Skin/Icons/";
       std::filesystem::create_directories(Icons);
       GraphicsTest::gInitFreeImageForTests();
@@ -137,18 +131,7 @@ namespace
       GraphicsExit();
     }
 
-    static void SDrain()
-    {
-      XSync(gXDisplay(), False);
-      while (XPending(gXDisplay()))
-      {
-        gProcessXEvents(1000);
-      }
-      if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
-      {
-        pCommunicator->ProcessCommands();
-      }
-    }
+    static void SDrain() { gDrainXEvents(); }
 
     void Click(const TView* pView, int DX, int DY)
     {

@@ -17,8 +17,7 @@
 #include "Framework/Views/Source/ViewWindow.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Views/Test/Windows/XServerSupport.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -193,11 +192,7 @@ namespace
     void SetUp() override
     {
       ASSERT_NE(gXDisplay(), nullptr);
-      int Event = 0;
-      int Error = 0;
-      int Major = 0;
-      int Minor = 0;
-      ASSERT_TRUE(XTestQueryExtension(SDisplay(), &Event, &Error, &Major, &Minor));
+      ASSERT_TRUE(gHasXTest());
       // Held keys repeat through the handler only.
       XAutoRepeatOff(SDisplay());
       TGraphPort::SSetMonitorLayout(nullptr);
@@ -244,18 +239,7 @@ namespace
 
     static Display* SDisplay() { return gXDisplay(); }
 
-    static void SDrain()
-    {
-      XSync(SDisplay(), False);
-      while (XPending(SDisplay()))
-      {
-        gProcessXEvents(1000);
-      }
-      if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
-      {
-        pCommunicator->ProcessCommands();
-      }
-    }
+    static void SDrain() { gDrainXEvents(); }
 
     TViewWindow* MakeWindow(TWindow* pParent, int Type, const TRectT<int>& Frame,
       TMainFrameView* pView = nullptr)
