@@ -10,6 +10,7 @@
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Skin/Source/SkinText.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/TextFieldWindow.h"
 #include "Framework/Views/Source/ViewWindow.h"
@@ -49,7 +50,7 @@ TTextField::TTextField(TObservableBaseType<TString>* pValue, int BackgroundType)
     mTakesTextInput(true), mNumeric(false), mUpperCase(false), mPassword(false),
     mShortensInMiddle(false), mIgnoresRepeatedEdits(false), mUpdatesValueWhileEditing(false),
     mReadOnly(false), mRightToLeft(-1), mSelecting(false), mFocusClick(false),
-    mBackgroundType(3), mBackgroundVariant(0), mFontIndex(0), mpKeyHandlerObject(nullptr),
+    mBackgroundVariant(0), mpKeyHandlerObject(nullptr),
     mKeyHandler(nullptr)
 {
   mpValueObserver = TPtr<TForwardingObserver<TTextField> >(
@@ -147,9 +148,18 @@ void TTextField::Setup(int BackgroundType)
   mEditBuffer.SetValue(mpValue ? mpValue->Value() : TString());
   mEditBuffer.AddObserver(TObservable::TObserverCallback(mpBufferObserver.Object(),
     &TForwardingObserver<TTextField>::OnNotification), TObservable::kDeliverDirect);
-  mBackgroundType = 3;
-  mBackgroundType = BackgroundType;
+  if (mpBackgroundView)
+  {
+    RemoveSubview(mpBackgroundView.Object());
+  }
+  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(3));
+  mpBackgroundView->SetType(BackgroundType);
+  AddSubview(mpBackgroundView.Object());
   SetSize(80, 18);
+  if (mpBackgroundView)
+  {
+    mpBackgroundView->SetSize(Size());
+  }
   UpdateDisplayText();
 }
 
@@ -259,7 +269,7 @@ void TTextField::OpenEditor(TView* pPreviousFocus)
     mFocusClick = pCursor && (pCursor->IsLeftButtonDown() || pCursor->IsRightButtonDown());
   }
   mEditBuffer.SetValue(mpValue ? mpValue->Value() : TString());
-  mDisplayText = TString();
+  mpBackgroundView->SetText(TString());
   CallChangedFunction();
   if (!IsTimerRunning())
   {
@@ -341,11 +351,22 @@ void TTextField::SetEmptyText(const TString& Text)
 
 void TTextField::SetBackgroundType(int Type)
 {
-  if (Type != mBackgroundType)
-  {
-    mBackgroundType = Type;
-    Invalidate();
-  }
+  mpBackgroundView->SetType(Type);
+}
+
+int TTextField::BackgroundType() const
+{
+  return mpBackgroundView->Type();
+}
+
+int TTextField::FontIndex() const
+{
+  return mpBackgroundView->FontIndex();
+}
+
+const TString& TTextField::DisplayText() const
+{
+  return mpBackgroundView->Text();
 }
 
 void TTextField::SetBackgroundVariant(int Variant)
@@ -359,9 +380,9 @@ void TTextField::SetBackgroundVariant(int Variant)
 
 void TTextField::SetFontIndex(int FontIndex)
 {
-  if (FontIndex != mFontIndex)
+  if (FontIndex != mpBackgroundView->FontIndex())
   {
-    mFontIndex = FontIndex;
+    mpBackgroundView->SetFontIndex(FontIndex);
     UpdateDisplayText();
     Invalidate();
   }
@@ -540,22 +561,22 @@ void TTextField::Redo()
 
 void TTextField::UpdateDisplayText()
 {
-  if (IsEditing())
+  if (IsEditing() || !mpBackgroundView)
   {
     return;
   }
   const TString Source = mPassword ? SMaskedText(Text()) : Text();
   if (Width() <= 0)
   {
-    mDisplayText = Source;
+    mpBackgroundView->SetText(Source);
   }
   else if (mShortensInMiddle)
   {
-    mDisplayText = gShortenTextInMiddle(Source, Width() - 2, mFontIndex);
+    mpBackgroundView->SetText(gShortenTextInMiddle(Source, Width() - 2, FontIndex()));
   }
   else
   {
-    mDisplayText = gShortenTextAtEnd(Source, Width() - 2, mFontIndex, -1);
+    mpBackgroundView->SetText(gShortenTextAtEnd(Source, Width() - 2, FontIndex(), -1));
   }
   Invalidate();
 }
@@ -567,12 +588,12 @@ TString TTextField::ToolTipText() const
     return TString();
   }
   const TString Full = Text();
-  return mDisplayText != Full ? Full : TString();
+  return DisplayText() != Full ? Full : TString();
 }
 
 int TTextField::LineHeight() const
 {
-  return std::max(1, gTextHeight(TString("Ag"), mFontIndex));
+  return std::max(1, gTextHeight(TString("Ag"), FontIndex()));
 }
 
 int TTextField::CaretHeight() const
@@ -582,8 +603,8 @@ int TTextField::CaretHeight() const
 
 TPointT<int> TTextField::TextOrigin() const
 {
-  const int Top = gIsFramedBackground(mBackgroundType) ? 2 : 0;
-  const int Room = Height() - (gIsFramedBackground(mBackgroundType) ? 4 : 0);
+  const int Top = gIsFramedBackground(BackgroundType()) ? 2 : 0;
+  const int Room = Height() - (gIsFramedBackground(BackgroundType()) ? 4 : 0);
   const int Y = AbsolutePosition().Y() + Top + (Room - CaretHeight()) / 2;
   return TPointT<int>(AbsolutePosition().X() + 4, Y);
 }
@@ -598,7 +619,7 @@ TString TTextField::VisibleText() const
   const TString Shown = ShownBuffer();
   const int First = std::min(mFirstVisible, Shown.Size());
   int End = First;
-  while (End < Shown.Size() && gTextWidth(Shown.SubString(First, End + 1), mFontIndex) <=
+  while (End < Shown.Size() && gTextWidth(Shown.SubString(First, End + 1), FontIndex()) <=
     AvailableWidth())
   {
     ++End;
@@ -612,7 +633,7 @@ TPointT<int> TTextField::CaretPosition() const
   const int First = std::min(mFirstVisible, Shown.Size());
   const int Caret = std::max(First, std::min(mCaret, Shown.Size()));
   const TPointT<int> Origin = TextOrigin();
-  return TPointT<int>(Origin.X() + gTextWidth(Shown.SubString(First, Caret), mFontIndex),
+  return TPointT<int>(Origin.X() + gTextWidth(Shown.SubString(First, Caret), FontIndex()),
     Origin.Y());
 }
 
@@ -624,8 +645,8 @@ int TTextField::CharIndexAt(int X) const
   const int Relative = X - AbsolutePosition().X();
   while (Index > First)
   {
-    const int Before = gTextWidth(Shown.SubString(First, Index - 1), mFontIndex);
-    const int CharWidth = gTextWidth(Shown.SubString(Index - 1, Index), mFontIndex);
+    const int Before = gTextWidth(Shown.SubString(First, Index - 1), FontIndex());
+    const int CharWidth = gTextWidth(Shown.SubString(Index - 1, Index), FontIndex());
     if (Before + 4 + CharWidth / 2 < Relative)
     {
       break;
@@ -640,10 +661,10 @@ void TTextField::ScrollToCaret()
   const TString Shown = ShownBuffer();
   const int Available = AvailableWidth();
   mFirstVisible = std::min(mFirstVisible, Shown.Size());
-  if (mFirstVisible > 0 && gTextWidth(Shown.SubString(mFirstVisible - 1), mFontIndex) <= Available)
+  if (mFirstVisible > 0 && gTextWidth(Shown.SubString(mFirstVisible - 1), FontIndex()) <= Available)
   {
     while (mFirstVisible > 0 &&
-      gTextWidth(Shown.SubString(mFirstVisible - 1), mFontIndex) <= Available)
+      gTextWidth(Shown.SubString(mFirstVisible - 1), FontIndex()) <= Available)
     {
       --mFirstVisible;
     }
@@ -653,12 +674,12 @@ void TTextField::ScrollToCaret()
     mFirstVisible = std::max(0, mCaret);
     return;
   }
-  if (gTextWidth(Shown.SubString(mFirstVisible, mCaret), mFontIndex) < Available)
+  if (gTextWidth(Shown.SubString(mFirstVisible, mCaret), FontIndex()) < Available)
   {
     return;
   }
   int Start = mCaret;
-  while (Start > 0 && gTextWidth(Shown.SubString(Start - 1, mCaret), mFontIndex) < Available)
+  while (Start > 0 && gTextWidth(Shown.SubString(Start - 1, mCaret), FontIndex()) < Available)
   {
     --Start;
   }
@@ -696,6 +717,10 @@ void TTextField::CallChangedFunction()
 
 void TTextField::Resized()
 {
+  if (mpBackgroundView)
+  {
+    mpBackgroundView->SetSize(Size());
+  }
   UpdateDisplayText();
 }
 
@@ -718,16 +743,9 @@ void TTextField::Draw(TSurface* pSurface)
     return;
   }
   const TRectT<int> Rect = AbsoluteRect();
-  const TColor TextColor = gSkinColor(kValueBoxFontColor);
-  if (mBackgroundType != 0)
-  {
-    pSkin->DrawValueField(pSurface, Rect, Rect, TString(), 0, true);
-  }
+  const TColor TextColor = mpBackgroundView->TextColor();
   if (!IsEditing())
   {
-    const TRectT<int> TextRect(Rect.Left() + 2, Rect.Top(), std::max(0, Rect.Width() - 2),
-      Rect.Height());
-    pSkin->DrawText(pSurface, TextRect, mDisplayText, 0, TextColor, mFontIndex);
     if (Text().IsEmpty() && mEmptyText.IsNotEmpty())
     {
       const TColor Back = gSkinColor(kMainBackColor);
@@ -754,22 +772,22 @@ void TTextField::Draw(TSurface* pSurface)
   if (SelStart == SelEnd)
   {
     pSkin->DrawText(pSurface, TRectT<int>(Origin.X(), Origin.Y(), FarRight, LineBox), Visible, 0,
-      TextColor, mFontIndex);
+      TextColor, FontIndex());
   }
   else
   {
     const TString Before = Visible.SubString(0, SelStart);
     const TString Selected = Visible.SubString(SelStart, SelEnd);
     const TString After = Visible.SubString(SelEnd);
-    const int X1 = Origin.X() + gTextWidth(Before, mFontIndex);
-    const int X2 = X1 + gTextWidth(Selected, mFontIndex);
+    const int X1 = Origin.X() + gTextWidth(Before, FontIndex());
+    const int X2 = X1 + gTextWidth(Selected, FontIndex());
     pSkin->DrawText(pSurface, TRectT<int>(Origin.X(), Origin.Y(), FarRight, LineBox), Before, 0,
-      TextColor, mFontIndex);
+      TextColor, FontIndex());
     pSurface->FillRect(TRectT<int>(X1, Origin.Y(), X2 - X1, LineBox), SelectionBackColor(), 1.0f);
     pSkin->DrawText(pSurface, TRectT<int>(X1, Origin.Y(), FarRight, LineBox), Selected, 0,
-      SelectionFontColor(), mFontIndex);
+      SelectionFontColor(), FontIndex());
     pSkin->DrawText(pSurface, TRectT<int>(X2, Origin.Y(), FarRight, LineBox), After, 0,
-      TextColor, mFontIndex);
+      TextColor, FontIndex());
   }
   if (mCaretVisible)
   {
@@ -809,7 +827,7 @@ void TTextField::OnTimer()
     {
       const int First = mFirstVisible;
       if (First + VisibleText().Size() < Shown.Size() &&
-        gTextWidth(Shown.SubString(First), mFontIndex) >= AvailableWidth())
+        gTextWidth(Shown.SubString(First), FontIndex()) >= AvailableWidth())
       {
         ++mFirstVisible;
         mCaret = CharIndexAt(Mouse.X());
@@ -1220,13 +1238,21 @@ bool TTextField::OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat)
 
 // -- observers ----------------------------------------------------------------
 
-void TTextField::OnEditBufferChanged(TObservable*, int)
+void TTextField::OnEditBufferChanged(TObservable*, int Message)
 {
+  if (Message != TObservable::kChanged)
+  {
+    return;
+  }
   ClampIndices();
 }
 
-void TTextField::OnValueChanged(TObservable*, int)
+void TTextField::OnValueChanged(TObservable*, int Message)
 {
+  if (Message != TObservable::kChanged)
+  {
+    return;
+  }
   if (IsEditing())
   {
     const TString Text = mpValue ? mpValue->Value() : TString();
@@ -1263,8 +1289,12 @@ void TTextField::StopObservingEditWindowField()
   mpObservedWindowField = nullptr;
 }
 
-void TTextField::OnEditWindowTextChanged(TObservable*, int)
+void TTextField::OnEditWindowTextChanged(TObservable*, int Message)
 {
+  if (Message != TObservable::kChanged)
+  {
+    return;
+  }
   if (TTextField* pField = mpObservedWindowField.Object())
   {
     mEditBuffer.SetValue(pField->mEditBuffer.Value());
@@ -1282,7 +1312,7 @@ void TTextField::MirrorToOriginalField()
   {
     if (pOriginal->mpObservedWindowField.Object() == this)
     {
-      pOriginal->OnEditWindowTextChanged(nullptr, 0);
+      pOriginal->OnEditWindowTextChanged(nullptr, TObservable::kChanged);
     }
   }
 }

@@ -10,6 +10,8 @@
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Views/Source/FocusRootView.h"
 
+class TBackgroundView;
+
 class TTextFieldWindow;
 
 // The numeric paste formats: "%d" and "%.17lg" unless overridden.
@@ -83,11 +85,11 @@ public:
   void SetUpdatesValueWhileEditing(bool Updates) { mUpdatesValueWhileEditing = Updates; }
   bool UpdatesValueWhileEditing() const { return mUpdatesValueWhileEditing; }
   void SetBackgroundType(int Type);
-  int BackgroundType() const { return mBackgroundType; }
+  int BackgroundType() const;
   void SetBackgroundVariant(int Variant);
   int BackgroundVariant() const { return mBackgroundVariant; }
   void SetFontIndex(int FontIndex);
-  int FontIndex() const { return mFontIndex; }
+  int FontIndex() const;
 
   // The options no caller of the system changes.
   void SetTakesTextInput(bool Takes) { mTakesTextInput = Takes; }
@@ -123,7 +125,8 @@ public:
   bool HasSelection() const { return mAnchor != mCaret; }
   TString SelectedText() const;
   // What the panel shows outside editing.
-  const TString& DisplayText() const { return mDisplayText; }
+  const TString& DisplayText() const;
+  TBackgroundView* BackgroundView() const { return mpBackgroundView; }
   TTextFieldWindow* EditWindow() const;
   TTextField* OriginalField() const { return mpOriginalField; }
 
@@ -203,11 +206,8 @@ private:
   TString mEmptyText;
   bool mSelecting;
   bool mFocusClick;
-  // The panel outside editing: type, variant, font and shown text.
-  int mBackgroundType;
   int mBackgroundVariant;
-  int mFontIndex;
-  TString mDisplayText;
+  TPtr<TBackgroundView> mpBackgroundView;
   TWeakPtr<TObservableBaseType<TString> > mpValue;
   TObservableBaseType<TString> mEditBuffer;
   TChangedFunction mChangedFunction;
