@@ -49,7 +49,7 @@ TTextField::TTextField(TObservableBaseType<TString>* pValue, int BackgroundType)
   : mCaret(0), mFirstVisible(0), mAnchor(0), mCaretVisible(false), mHistoryIndex(0),
     mTakesTextInput(true), mNumeric(false), mUpperCase(false), mPassword(false),
     mShortensInMiddle(false), mIgnoresRepeatedEdits(false), mUpdatesValueWhileEditing(false),
-    mReadOnly(false), mRightToLeft(-1), mSelecting(false), mFocusClick(false),
+    mReadOnly(false), mRightToLeft(-1), mSelecting(false), mFocusClick(false), mOpeningEditWindow(false),
     mBackgroundVariant(0), mpKeyHandlerObject(nullptr),
     mKeyHandler(nullptr)
 {
@@ -235,6 +235,10 @@ void TTextField::BeginEditing()
 void TTextField::OnKeyboardFocusChanged(TView* pOldFocus, TView* pNewFocus, bool InFocusedRoot)
 {
   TFocusRootView::OnKeyboardFocusChanged(pOldFocus, pNewFocus, InFocusedRoot);
+  if (mOpeningEditWindow)
+  {
+    return;
+  }
   if (pOldFocus == this && pNewFocus != this && !mpEditWindow)
   {
     ApplyEditedText();
@@ -252,11 +256,19 @@ void TTextField::OpenEditor(TView* pPreviousFocus)
     TMainFrameView* pMainFrame = MainFrameView();
     TMainFrameWindowLink* pLink = pMainFrame ? pMainFrame->Window() : nullptr;
     TWindow* pParent = pLink ? pLink->LinkedWindow() : nullptr;
-    if (pMainFrame)
+    // The edited field never keeps the focus: it goes back through the
+    // focus machinery, which must not apply this field's edit.
+    mOpeningEditWindow = true;
+    TFocusRootView* pPrevious = dynamic_cast<TFocusRootView*>(pPreviousFocus);
+    if (pPrevious && pPrevious != this && pPrevious->MainFrameView() == pMainFrame)
     {
-      pMainFrame->SetFocusedView(dynamic_cast<TFocusRootView*>(pPreviousFocus));
-      SetFocusState(pPreviousFocus, pPreviousFocus, false);
+      pPrevious->TakeFocus();
     }
+    else if (HasFocus())
+    {
+      ReleaseFocus();
+    }
+    mOpeningEditWindow = false;
     const TPtr<TTextFieldWindow> pWindow(new TTextFieldWindow(pParent, this));
     mpEditWindow = pWindow.Object();
     ObserveEditWindowField(pWindow->Field());

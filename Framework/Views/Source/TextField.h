@@ -206,6 +206,7 @@ private:
   TString mEmptyText;
   bool mSelecting;
   bool mFocusClick;
+  bool mOpeningEditWindow;
   int mBackgroundVariant;
   TPtr<TBackgroundView> mpBackgroundView;
   TWeakPtr<TObservableBaseType<TString> > mpValue;

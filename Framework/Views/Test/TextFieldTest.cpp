@@ -372,6 +372,15 @@ TEST_F(TTextFieldTest, TheFocusingClickSelectsAllTheNextPlacesTheCaret)
   Cursor.Click(mpRoot.Object(), 150, 80, 1, 0);
   Cursor.Click(mpRoot.Object(), 150, 80, 4, 0);
   EXPECT_FALSE(mpField->IsEditing());
+  // After Escape a click edits again.
+  Cursor.Click(mpRoot.Object(), 50, 18, 1, 0);
+  Cursor.Click(mpRoot.Object(), 50, 18, 4, 0);
+  ASSERT_TRUE(mpField->IsEditing());
+  Press(K::kKeyEscape);
+  EXPECT_FALSE(mpField->IsEditing());
+  Cursor.Click(mpRoot.Object(), 50, 18, 1, 0);
+  Cursor.Click(mpRoot.Object(), 50, 18, 4, 0);
+  EXPECT_TRUE(mpField->IsEditing());
 }
 
 TEST_F(TTextFieldTest, ADoubleClickSelectsAWord)
