@@ -8,7 +8,7 @@
 
 TButton::TButton()
   : mShape(kPlain), mFont(0), mTextAlignment(2), mState(kNormal), mDefaultState(kNormal),
-    mTriggerOnFlaggedRelease(false)
+    mTriggerOnFlaggedRelease(false), mHeldPointerInside(false)
 {
 }
 
@@ -48,8 +48,24 @@ void TButton::OnMouseLeave(int X, int Y, int Flags)
   }
 }
 
+bool TButton::OnMouseDrag(int X, int Y, int Flags)
+{
+  if (!IsEnabled() || !HasMouseCapture())
+  {
+    return false;
+  }
+  const bool Inside = IsInsideHitArea(X, Y);
+  if (Inside != mHeldPointerInside)
+  {
+    mHeldPointerInside = Inside;
+    SetCurrentState(Inside ? MouseOverState() : mDefaultState);
+  }
+  return false;
+}
+
 void TButton::OnMouseCaptureStarted(int X, int Y, int Flags)
 {
+  mHeldPointerInside = true;
   if (mDefaultState != kSelected)
   {
     SetCurrentState(kSelected);

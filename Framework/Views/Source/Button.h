@@ -44,6 +44,9 @@ public:
   bool OnRightMouseUp(int X, int Y, int Flags) override;
   void OnMouseEnter(int X, int Y, int Flags) override;
   void OnMouseLeave(int X, int Y, int Flags) override;
+  // A held button keeps the pointer inside for the tree; leaving and
+  // re-entering its hit area changes the look here.
+  bool OnMouseDrag(int X, int Y, int Flags) override;
   bool ContainsPoint(int X, int Y) const override;
   void Draw(TSurface* pSurface) override;
   void Resized() override;
@@ -101,6 +104,7 @@ private:
   int mState;
   int mDefaultState;
   bool mTriggerOnFlaggedRelease;
+  bool mHeldPointerInside;
   TPtr<TBitmap> mpPressedBitmap;
   TPtr<TBitmap> mpReleasedBitmap;
 };

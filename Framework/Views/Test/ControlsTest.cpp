@@ -1,0 +1,722 @@
+#include "Framework/Views/Test/ControlsTestSupport.h"
+
+#include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/BitmapView.h"
+#include "Framework/Views/Source/Button.h"
+#include "Framework/Views/Source/ButtonField.h"
+#include "Framework/Views/Source/Control.h"
+#include "Framework/Views/Source/DynamicLayoutView.h"
+#include "Framework/Views/Source/IncDecButtonPair.h"
+#include "Framework/Views/Source/Rack.h"
+#include "Framework/Skin/Source/SkinColorRules.h"
+#include "Framework/Skin/Source/SkinRoutines.h"
+#include "Framework/Skin/Source/SkinText.h"
+
+using GraphicsTest::TMemorySurface;
+
+namespace
+{
+  class TCountingControl : public TControl
+  {
+  public:
+    void OnEnabledChanged() override { ++mEnabledChanges; }
+    bool OnLeftMouseDown(int X, int Y, int Flags) override { ++mPresses; return true; }
+
+    int mEnabledChanges = 0;
+    int mPresses = 0;
+  };
+
+  struct TCounter
+  {
+    void Count() { ++mCount; }
+    void CountIndex(int Index) { mIndices.push_back(Index); }
+    bool Answer() { return mAnswer; }
+
+    int mCount = 0;
+    std::vector<int> mIndices;
+    bool mAnswer = false;
+  };
+
+  TPtr<TLengthPolicy> SDynamic(int Minimum, int Maximum)
+  {
+    return TPtr<TLengthPolicy>(new TDynamicLength(Minimum, Maximum));
+  }
+}
+
+// Controls
+
+TEST_F(TControlsTest, DisabledControlIsNotHitAndNeverCaptures)
+{
+  TCountingControl* pControl = SAdd(mpRoot.Object(), new TCountingControl(), 10, 10, 50, 20);
+  pControl->SetEnabled(false);
+  EXPECT_FALSE(pControl->IsHit(20, 20));
+  EXPECT_FALSE(Mouse(20, 20, 1));
+  EXPECT_FALSE(TGuiEventTarget::SHasMouseCapture());
+  EXPECT_EQ(pControl->mPresses, 0);
+
+  pControl->SetEnabled(true);
+  EXPECT_TRUE(Mouse(20, 20, 1));
+  EXPECT_TRUE(pControl->HasMouseCapture());
+  EXPECT_EQ(pControl->mPresses, 1);
+}
+
+TEST_F(TControlsTest, PressOnInnerButtonGoesToTheButton)
+{
+  // A field of controls handles no press itself.
+  TControl* pOuter = SAdd(mpRoot.Object(), new TControl(), 10, 10, 100, 40);
+  TButton* pInner = SAdd(pOuter, new TButton(), 10, 10, 40, 20);
+  Mouse(30, 30, 1);
+  EXPECT_TRUE(pInner->HasMouseCapture());
+  EXPECT_FALSE(pOuter->WantsMouseCapture(30, 30, 0));
+  Mouse(30, 30, 4);
+  // Beside the button the outer control takes the press.
+  Mouse(100, 45, 1);
+  EXPECT_TRUE(pOuter->HasMouseCapture());
+}
+
+TEST_F(TControlsTest, EqualEnabledStateRepaintsNothing)
+{
+  TCountingControl* pControl = SAdd(mpRoot.Object(), new TCountingControl(), 10, 10, 50, 20);
+  mpRoot->ClearDirtyRects();
+  pControl->SetEnabled(true);
+  EXPECT_EQ(mpRoot->DirtyRects().Size(), 0);
+  EXPECT_EQ(pControl->mEnabledChanges, 0);
+  pControl->SetEnabled(false);
+  EXPECT_EQ(mpRoot->DirtyRects().Size(), 1);
+  EXPECT_EQ(pControl->mEnabledChanges, 1);
+}
+
+TEST_F(TControlsTest, EnabledFunctionWinsAndIsPolled)
+{
+  TCounter Model;
+  TCountingControl* pControl = SAdd(mpRoot.Object(), new TCountingControl(), 10, 10, 50, 20);
+  pControl->SetEnabledFunction(TFunctionPtr<bool>(&Model, &TCounter::Answer));
+  EXPECT_FALSE(pControl->IsEnabled());
+  EXPECT_EQ(pControl->mEnabledChanges, 1);
+  pControl->SetEnabled(false);
+  pControl->SetEnabled(true);
+  EXPECT_FALSE(pControl->IsEnabled());
+
+  mpRoot->ClearDirtyRects();
+  const int Changes = pControl->mEnabledChanges;
+  Model.mAnswer = true;
+  mpRoot->UpdateLinkedValues();
+  EXPECT_TRUE(pControl->IsEnabled());
+  EXPECT_EQ(pControl->mEnabledChanges, Changes + 1);
+  EXPECT_GE(mpRoot->DirtyRects().Size(), 1);
+
+  // Without the function the stored flag answers again.
+  pControl->SetEnabledFunction(TFunctionPtr<bool>());
+  EXPECT_TRUE(pControl->IsEnabled());
+}
+
+TEST_F(TControlsTest, ModifierIconsWidthAndIconReload)
+{
+  {
+    TPtr<TControl> pControl(new TControl());
+    EXPECT_EQ(pControl->ModifierIconsWidth(0), 0);
+    ASSERT_NE(TControl::SKeyShiftIcon(), nullptr);
+    const int Shift = TControl::SKeyShiftIcon()->Size().X();
+    EXPECT_EQ(Shift, 12);
+    EXPECT_EQ(pControl->ModifierIconsWidth(TKeyboardKey::kShift), Shift + 2);
+    EXPECT_EQ(pControl->ModifierIconsWidth(TKeyboardKey::kShift | TKeyboardKey::kControl),
+      Shift + TControl::SKeyCommandIcon()->Size().X() + 2);
+    pControl->SetShortcutKey(TKeyboardKey(TKeyboardKey::kNoKey, TKeyboardKey::kAlt));
+    EXPECT_FALSE(pControl->HasShortcut());
+    EXPECT_TRUE(pControl->ShortcutScopeText().IsEmpty());
+  }
+  EXPECT_EQ(TControl::SNumControls(), 0);
+  EXPECT_EQ(TControl::SKeyShiftIcon(), nullptr);
+  TPtr<TControl> pAgain(new TControl());
+  EXPECT_NE(TControl::SKeyShiftIcon(), nullptr);
+  EXPECT_EQ(pAgain->ModifierIconsWidth(TKeyboardKey::kMeta), 14);
+}
+
+TEST_F(TControlsTest, ShortcutDrawsIconsThenTheKeyName)
+{
+  TPtr<TControl> pControl(new TControl());
+  pControl->SetShortcutKey(TKeyboardKey(TKeyboardKey::kKeyA, TKeyboardKey::kShift));
+  EXPECT_TRUE(pControl->HasShortcut());
+  TPtr<TMemorySurface> pSurface = SSurface(60, 16);
+  pSurface->Fill(TColor(0, 0, 0));
+  pControl->DrawShortcut(pSurface, TPointT<int>(0, 0), TPointT<int>(20, 2), 16,
+    TColor(255, 0, 0), TColor(0, 0, 0));
+  // The Shift icon's cross is centred in the line, in the first colour.
+  const TColor Cross = pSurface->ColorAtPixel(TPointT<int>(6, 2 + 6));
+  EXPECT_GT(Cross.Red(), 240);
+  EXPECT_EQ(Cross.Green() + Cross.Blue(), 0);
+  EXPECT_EQ(pSurface->ColorAtPixel(TPointT<int>(0, 0)), TColor(0, 0, 0));
+  int TextPixels = 0;
+  for (int y = 0; y < 16; ++y)
+  {
+    for (int x = 20; x < 60; ++x)
+    {
+      TextPixels += pSurface->ColorAtPixel(TPointT<int>(x, y)) != TColor(0, 0, 0);
+    }
+  }
+  // Key names come from the keyboard layout, which a display provides.
+  EXPECT_EQ(TextPixels > 0, pControl->ShortcutKeyNameWidth() > 2);
+  EXPECT_EQ(pControl->ShortcutIconsWidth(), 14);
+}
+
+// Background views
+
+TEST_F(TControlsTest, BackgroundTypeZeroDrawsNothingEvenWithALabel)
+{
+  TBackgroundView* pView = mpRoot->AddBackgroundView(TPointT<int>(0, 0), TPointT<int>(60, 20), 0);
+  EXPECT_EQ(pView->Type(), 0);
+  pView->SetText(TString("Label"));
+  TPtr<TMemorySurface> pSurface = SSurface(60, 20);
+  pView->Draw(pSurface);
+  EXPECT_EQ(SPixelsNot(pSurface, TColor(255, 0, 255)), 0);
+
+  // Type 26 draws the label alone.
+  pView->SetType(26);
+  pView->Draw(pSurface);
+  EXPECT_GT(SPixelsNot(pSurface, TColor(255, 0, 255)), 0);
+  EXPECT_EQ(pView->TextColor(), gSkinColor(kBodyFontColor));
+}
+
+TEST_F(TControlsTest, SeparatorOrientationFollowsTheShape)
+{
+  const TColor Back = gSkinColor(kBodyBackColor);
+  const TColor Line(Back.Red() * 3 / 4, Back.Green() * 3 / 4, Back.Blue() * 3 / 4);
+  struct TCase
+  {
+    int mWidth;
+    int mHeight;
+    bool mHorizontal;
+  };
+  for (const TCase& Case : { TCase { 100, 1, true }, TCase { 1, 100, false },
+    TCase { 10, 10, false }, TCase { 30, 5, true } })
+  {
+    TPtr<TBackgroundView> pView(new TBackgroundView(22));
+    pView->SetSize(Case.mWidth, Case.mHeight);
+    TPtr<TMemorySurface> pSurface = SSurface(Case.mWidth, Case.mHeight);
+    pView->Draw(pSurface);
+    const int Drawn = SPixelsNot(pSurface, TColor(255, 0, 255));
+    SCOPED_TRACE(std::to_string(Case.mWidth) + "x" + std::to_string(Case.mHeight));
+    if (Case.mHorizontal)
+    {
+      EXPECT_EQ(Drawn, Case.mWidth);
+      EXPECT_EQ(pSurface->ColorAtPixel(TPointT<int>(Case.mWidth - 1, Case.mHeight / 2)), Line);
+    }
+    else
+    {
+      EXPECT_EQ(Drawn, Case.mHeight);
+      EXPECT_EQ(pSurface->ColorAtPixel(TPointT<int>(Case.mWidth / 2, Case.mHeight - 1)), Line);
+    }
+  }
+}
+
+TEST_F(TControlsTest, EqualBackgroundTypeDoesNotInvalidate)
+{
+  TBackgroundView* pView = mpRoot->AddBackgroundView(TPointT<int>(0, 0), TPointT<int>(60, 20), 9);
+  mpRoot->ClearDirtyRects();
+  pView->SetType(9);
+  EXPECT_EQ(mpRoot->DirtyRects().Size(), 0);
+  pView->SetType(10);
+  EXPECT_EQ(mpRoot->DirtyRects().Size(), 1);
+}
+
+TEST_F(TControlsTest, PanelBackgroundsDrawAndReportCover)
+{
+  for (int Type = 1; Type <= 25; ++Type)
+  {
+    TPtr<TBackgroundView> pView(new TBackgroundView(Type));
+    pView->SetSize(60, 40);
+    TPtr<TMemorySurface> pSurface = SSurface(60, 40);
+    pView->Draw(pSurface);
+    EXPECT_GT(SPixelsNot(pSurface, TColor(255, 0, 255)), 0) << Type;
+  }
+  TBackgroundView Line(22);
+  Line.SetSize(60, 40);
+  EXPECT_FALSE(Line.IsOpaqueIn(TRectT<int>(20, 10, 10, 10)));
+}
+
+// Bitmap views
+
+TEST_F(TControlsTest, BitmapPlacementByAlignment)
+{
+  SWriteIcon(TSkinTestEnvironment::sResources + "Skin/Icons/Ten.bmp", 10, 6);
+  TPtr<TBitmap> pBitmap(new TBitmap(TString("Icons/Ten.bmp")));
+  struct TCase
+  {
+    int mAlignment;
+    int mX;
+  };
+  for (const TCase& Case : { TCase { 2, 10 }, TCase { 1, 20 }, TCase { 0, 0 }, TCase { 9, 0 } })
+  {
+    TPtr<TBitmapView> pView(new TBitmapView(pBitmap));
+    EXPECT_EQ(pView->Size(), TPointT<int>(10, 6));
+    pView->SetSize(30, 10);
+    pView->SetAlignment(Case.mAlignment);
+    EXPECT_EQ(pView->BitmapOrigin(pBitmap->Size()), TPointT<int>(Case.mX, 2));
+    TPtr<TMemorySurface> pSurface = SSurface(30, 10);
+    pView->Draw(pSurface);
+    // The cross's centre pixel.
+    EXPECT_EQ(pSurface->ColorAtPixel(TPointT<int>(Case.mX + 5, 2 + 3)), TColor(255, 255, 255))
+      << Case.mAlignment;
+  }
+}
+
+TEST_F(TControlsTest, BitmapViewCapturesOnlyWithFunctions)
+{
+  TCounter Left;
+  TPtr<TBitmap> pBitmap(new TBitmap(TString("Icons/ArrowLeft.bmp")));
+  TBitmapView* pView = SAdd(mpRoot.Object(), new TBitmapView(pBitmap), 10, 10, 30, 10);
+  Mouse(15, 15, 1);
+  EXPECT_FALSE(TGuiEventTarget::SHasMouseCapture());
+  Mouse(15, 15, 4);
+
+  pView->SetClickedFunction(TFunctionPtr<void>(&Left, &TCounter::Count));
+  Mouse(15, 15, 1);
+  EXPECT_TRUE(pView->HasMouseCapture());
+  Mouse(15, 15, 4);
+  EXPECT_EQ(Left.mCount, 1);
+
+  // Right and middle releases reach the left function.
+  Mouse(15, 15, 2);
+  Mouse(15, 15, 5);
+  Mouse(15, 15, 3);
+  Mouse(15, 15, 6);
+  EXPECT_EQ(Left.mCount, 3);
+
+  // Outside, or repeated without the option: nothing.
+  Mouse(15, 15, 1);
+  Mouse(80, 80, 4);
+  EXPECT_EQ(Left.mCount, 3);
+  Mouse(15, 15, 1);
+  EXPECT_FALSE(pView->OnLeftMouseUp(15, 15, kMouseFlagAutoRepeat));
+  pView->SetTriggerOnFlaggedRelease(true);
+  EXPECT_TRUE(pView->OnLeftMouseUp(15, 15, kMouseFlagAutoRepeat));
+  EXPECT_EQ(Left.mCount, 4);
+  Mouse(15, 15, 4);
+  EXPECT_FALSE(pView->OnLeftMouseUp(15, 15, 0));
+}
+
+TEST_F(TControlsTest, HighlightUnderTheMouse)
+{
+  TCounter Left;
+  TPtr<TRecolorableBitmap> pNormal(new TRecolorableBitmap(TString("Icons/ArrowLeft.bmp")));
+  TPtr<TRecolorableBitmap> pLight(new TRecolorableBitmap(TString("Icons/ArrowRight.bmp")));
+  TRecolorableBitmapView* pView = SAdd(mpRoot.Object(), new TRecolorableBitmapView(pNormal),
+    10, 10, 20, 20);
+  pView->SetClickedFunction(TFunctionPtr<void>(&Left, &TCounter::Count));
+  pView->SetColors(TColor(200, 100, 40), TColor(0, 0, 0));
+  pView->SetHighlightBitmap(pLight, 1.25f);
+  EXPECT_EQ(pLight->BrightColor(), TColor(200, 100, 40) * 1.25f);
+  pView->SetColors(TColor(240, 10, 10), TColor(0, 0, 0));
+  EXPECT_EQ(pLight->BrightColor().Red(), 255);
+  EXPECT_EQ(pLight->BrightColor(), TColor(240, 10, 10) * 1.25f);
+
+  Mouse(15, 15, 0);
+  EXPECT_TRUE(pView->IsHighlighted());
+  EXPECT_EQ(pView->DrawnBitmap(), pLight.Object());
+  Mouse(100, 100, 0);
+  EXPECT_FALSE(pView->IsHighlighted());
+
+  // A press released outside leaves it dark.
+  Mouse(15, 15, 0);
+  Mouse(15, 15, 1);
+  Mouse(100, 100, 0);
+  Mouse(100, 100, 4);
+  EXPECT_FALSE(pView->IsHighlighted());
+  EXPECT_EQ(pView->DrawnBitmap(), pNormal.Object());
+  EXPECT_EQ(Left.mCount, 0);
+
+  pView->SetEnabled(false);
+  Mouse(15, 15, 0);
+  EXPECT_FALSE(pView->IsHighlighted());
+}
+
+// Buttons
+
+TEST_F(TControlsTest, ButtonBorderRingNeverClicks)
+{
+  TCounter Clicks;
+  TButton* pButton = mpRoot->AddTextButton(TPointT<int>(10, 10), TPointT<int>(40, 20),
+    TString("Go"), TFunctionPtr<void>(&Clicks, &TCounter::Count), TFunctionPtr<void>(), false);
+  EXPECT_EQ(pButton->Size(), TPointT<int>(40, 20));
+  for (const TPointT<int>& Point : { TPointT<int>(10, 10), TPointT<int>(49, 15),
+    TPointT<int>(30, 29), TPointT<int>(10, 20) })
+  {
+    Click(Point.X(), Point.Y());
+    EXPECT_FALSE(TGuiEventTarget::SHasMouseCapture());
+  }
+  EXPECT_EQ(Clicks.mCount, 0);
+  // A release on the ring of a captured button does not click either.
+  Mouse(30, 20, 1);
+  Mouse(10, 20, 4);
+  EXPECT_EQ(Clicks.mCount, 0);
+  Click(11, 11);
+  EXPECT_EQ(Clicks.mCount, 1);
+}
+
+TEST_F(TControlsTest, ButtonLookAndClickWhileMovingOutAndIn)
+{
+  TCounter Clicks;
+  TButton* pButton = mpRoot->AddTextButton(TPointT<int>(10, 10), TPointT<int>(40, 20),
+    TString("Go"), TFunctionPtr<void>(&Clicks, &TCounter::Count), TFunctionPtr<void>(), false);
+  std::vector<int> States;
+  Mouse(30, 20, 1);
+  States.push_back(pButton->State());
+  Mouse(100, 100, 0);
+  States.push_back(pButton->State());
+  Mouse(100, 100, 4);
+  States.push_back(pButton->State());
+  EXPECT_EQ(States, (std::vector<int> { TButton::kSelected, TButton::kNormal, TButton::kNormal }));
+  EXPECT_EQ(Clicks.mCount, 0);
+
+  Mouse(30, 20, 0);
+  Mouse(30, 20, 1);
+  Mouse(100, 100, 0);
+  Mouse(30, 20, 0);
+  EXPECT_EQ(pButton->State(), TButton::kNormalMouseOver);
+  Mouse(30, 20, 4);
+  EXPECT_EQ(Clicks.mCount, 1);
+  EXPECT_EQ(pButton->State(), TButton::kNormalMouseOver);
+}
+
+TEST_F(TControlsTest, ButtonRightClickFallsBackAndRepeatsOnlyWithTheOption)
+{
+  TCounter Left;
+  TButton* pButton = mpRoot->AddTextButton(TPointT<int>(10, 10), TPointT<int>(40, 20),
+    TString("Go"), TFunctionPtr<void>(&Left, &TCounter::Count), TFunctionPtr<void>(), false);
+  Mouse(30, 20, 2);
+  Mouse(30, 20, 5);
+  EXPECT_EQ(Left.mCount, 1);
+
+  Mouse(30, 20, 1);
+  Mouse(100, 100, 4, kMouseFlagAutoRepeat);
+  EXPECT_EQ(Left.mCount, 1);
+  pButton->SetTriggerOnFlaggedRelease(true);
+  Mouse(100, 100, 4, kMouseFlagAutoRepeat);
+  Mouse(100, 100, 4, kMouseFlagAutoRepeat);
+  EXPECT_EQ(Left.mCount, 3);
+  Mouse(30, 20, 4);
+  EXPECT_EQ(Left.mCount, 4);
+}
+
+TEST_F(TControlsTest, ButtonStatesFollowEnablingAndTheSelectedDefault)
+{
+  TButton* pButton = SAdd(mpRoot.Object(), new TButton(), 10, 10, 40, 20);
+  pButton->SetState(TButton::kSelected);
+  Mouse(30, 20, 0);
+  EXPECT_EQ(pButton->State(), TButton::kSelectedMouseOver);
+  Mouse(30, 20, 1);
+  EXPECT_EQ(pButton->State(), TButton::kSelectedMouseOver);
+  Mouse(30, 20, 4);
+  pButton->SetEnabled(false);
+  EXPECT_EQ(pButton->State(), TButton::kSelected);
+  Mouse(100, 100, 0);
+  EXPECT_EQ(pButton->State(), TButton::kSelected);
+}
+
+TEST_F(TControlsTest, RoundShapeOnlyWhenSquare)
+{
+  TSkin* pSkin = TSingleton<TSkin>::SInstance();
+  struct TCase
+  {
+    int mWidth;
+    int mShape;
+  };
+  for (const TCase& Case : { TCase { 20, TButton::kRound }, TCase { 40, TButton::kRounded } })
+  {
+    TPtr<TButton> pButton(new TButton());
+    pButton->SetSize(Case.mWidth, 20);
+    pButton->SetShape(TButton::kRound);
+    TPtr<TMemorySurface> pDrawn = SSurface(Case.mWidth, 20);
+    pButton->Draw(pDrawn);
+    TPtr<TMemorySurface> pExpected = SSurface(Case.mWidth, 20);
+    if (Case.mShape == TButton::kRound)
+    {
+      pSkin->DrawRoundButton(pExpected, TRectT<int>(0, 0, 20, 20), 1, nullptr, TString(), 2, 0,
+        false, true);
+    }
+    else
+    {
+      TPtr<TButton> pRounded(new TButton());
+      pRounded->SetSize(Case.mWidth, 20);
+      pRounded->SetShape(TButton::kRounded);
+      pRounded->Draw(pExpected);
+    }
+    EXPECT_EQ(SDifferences(pDrawn, pExpected), 0) << Case.mWidth;
+    EXPECT_GT(SPixelsNot(pDrawn, TColor(255, 0, 255)), 0);
+  }
+  // The square plain button differs from the round one.
+  TPtr<TButton> pPlain(new TButton());
+  pPlain->SetSize(20, 20);
+  TPtr<TButton> pRound(new TButton());
+  pRound->SetSize(20, 20);
+  pRound->SetShape(TButton::kRound);
+  TPtr<TMemorySurface> pFirst = SSurface(20, 20);
+  TPtr<TMemorySurface> pSecond = SSurface(20, 20);
+  pPlain->Draw(pFirst);
+  pRound->Draw(pSecond);
+  EXPECT_GT(SDifferences(pFirst, pSecond), 0);
+}
+
+TEST_F(TControlsTest, ButtonAutomaticSize)
+{
+  TPtr<TButton> pButton(new TButton());
+  pButton->SetText(TString());
+  EXPECT_EQ(pButton->Size(), TPointT<int>(0, 0));
+  pButton->SetText(TString("OK"));
+  EXPECT_EQ(pButton->Size(), TPointT<int>(gTextWidth(TString("OK"), 0) + 4, 18));
+  pButton->SetText(TString("A much longer caption"));
+  EXPECT_EQ(pButton->Size().X(), gTextWidth(TString("OK"), 0) + 4);
+
+  TPtr<TBitmap> pArrow(new TBitmap(TString("Icons/ArrowLeft.bmp")));
+  TPtr<TButton> pBitmapButton(new TButton());
+  pBitmapButton->SetBitmaps(pArrow, nullptr);
+  EXPECT_EQ(pBitmapButton->Size(), TPointT<int>(0, 0));
+  pBitmapButton->SetBitmaps(nullptr, pArrow);
+  EXPECT_EQ(pBitmapButton->Size(), TPointT<int>(0, 0));
+  pBitmapButton->SetBitmaps(pArrow, pArrow);
+  EXPECT_EQ(pBitmapButton->Size(), TPointT<int>(9 + 4, 18));
+  EXPECT_TRUE(pArrow->HasColorKey());
+
+  // The builder passes the normal bitmap as the released one.
+  TPtr<TBitmap> pOther(new TBitmap(TString("Icons/ArrowRight.bmp")));
+  TButton* pBuilt = mpRoot->AddBitmapButton(TPointT<int>(0, 0), TPointT<int>(0, 0), pArrow,
+    pOther, TFunctionPtr<void>(), TFunctionPtr<void>(), false);
+  EXPECT_EQ(pBuilt->ReleasedBitmap(), pArrow.Object());
+  EXPECT_EQ(pBuilt->PressedBitmap(), pOther.Object());
+}
+
+TEST_F(TControlsTest, IncDecPairClicksAndDimsWhenDisabled)
+{
+  TCounter Increments;
+  TCounter Decrements;
+  TIncDecButtonPair* pPair = SAdd(mpRoot.Object(), new TIncDecButtonPair(), 10, 10, 27, 18);
+  pPair->SetClickedFunctions(TFunctionPtr<void>(&Increments, &TCounter::Count),
+    TFunctionPtr<void>(&Decrements, &TCounter::Count));
+  EXPECT_EQ(pPair->DecrementView()->Position().X() + pPair->DecrementView()->Width(),
+    pPair->IncrementView()->Position().X());
+  const TPointT<int> Left = pPair->DecrementView()->AbsolutePosition();
+  const TPointT<int> Right = pPair->IncrementView()->AbsolutePosition();
+  Click(Left.X() + 2, Left.Y() + 5);
+  Click(Right.X() + 2, Right.Y() + 5);
+  Click(Right.X() + 2, Right.Y() + 5);
+  EXPECT_EQ(Decrements.mCount, 1);
+  EXPECT_EQ(Increments.mCount, 2);
+
+  pPair->SetEnabled(false);
+  EXPECT_EQ(pPair->IncrementView()->HighlightBitmap(), nullptr);
+  const TColor Back = gSkinColor(20);
+  const TColor Icon = gSkinColor(22);
+  EXPECT_EQ(pPair->IncrementView()->BrightColor().Red(),
+    std::min(255, (Icon.Red() * 89 + Back.Red() * 167) >> 8));
+  Click(Right.X() + 2, Right.Y() + 5);
+  EXPECT_EQ(Increments.mCount, 2);
+  EXPECT_FALSE(pPair->IncrementView()->IsHighlighted());
+}
+
+// Button fields and layouts
+
+TEST_F(TControlsTest, ButtonFieldSharesItsLength)
+{
+  TButtonField* pField = SAdd(mpRoot.Object(), new TButtonField(3, 0), 0, 0, 54, 18);
+  auto Geometry = [pField]() {
+    std::vector<int> Values;
+    for (int i = 0; i < pField->NumberOfButtons(); ++i)
+    {
+      Values.push_back(pField->Button(i)->Position().X());
+      Values.push_back(pField->Button(i)->Width());
+    }
+    return Values;
+  };
+  TPtr<TButtonField> pFresh(new TButtonField(3, 0));
+  EXPECT_EQ(pFresh->Size(), TPointT<int>(54, 18));
+  EXPECT_EQ(pFresh->Button(2)->Text(), TString("3"));
+  EXPECT_EQ(Geometry(), (std::vector<int> { 0, 18, 18, 18, 36, 18 }));
+  pField->SetSize(100, 18);
+  EXPECT_EQ(Geometry(), (std::vector<int> { 0, 33, 33, 33, 66, 34 }));
+  pField->SetSpacing(0);
+  EXPECT_EQ(Geometry(), (std::vector<int> { 0, 34, 32, 34, 64, 36 }));
+  EXPECT_EQ(TPtr<TButtonField>(new TButtonField(2, 1))->Size(), TPointT<int>(18, 36));
+
+  TCounter Clicks;
+  pField->SetClickedFunction(TButtonField::TIndexFunction(&Clicks, &TCounter::CountIndex));
+  Click(50, 9);
+  Mouse(90, 9, 2);
+  Mouse(90, 9, 5);
+  EXPECT_EQ(Clicks.mIndices, (std::vector<int> { 1, 2 }));
+
+  pField->SetEnabled(false);
+  TList<TString> Texts;
+  for (const char* pText : { "a", "b", "c", "d" })
+  {
+    Texts.Append(TString(pText));
+  }
+  pField->SetButtons(Texts);
+  EXPECT_EQ(pField->NumberOfButtons(), 4);
+  EXPECT_FALSE(pField->Button(3)->IsEnabled());
+  EXPECT_EQ(pField->Button(3)->Text(), TString("d"));
+}
+
+TEST_F(TControlsTest, RowLayoutDistributesTheRemainder)
+{
+  struct TCase
+  {
+    int mWidth;
+    std::vector<int> mWidths;
+  };
+  for (const TCase& Case : { TCase { 100, { 33, 33, 34 } }, TCase { 101, { 33, 34, 34 } } })
+  {
+    TDynamicRowLayoutView* pRow = SAdd(mpRoot.Object(), new TDynamicRowLayoutView(), 0, 0,
+      Case.mWidth, 20);
+    std::vector<TView*> Children;
+    for (int i = 0; i < 3; ++i)
+    {
+      TView* pChild = new TView();
+      pChild->SetSizePolicy(SDynamic(0, -1), SDynamic(0, -1));
+      pRow->AddSubview(pChild);
+      Children.push_back(pChild);
+    }
+    std::vector<int> Widths;
+    for (TView* pChild : Children)
+    {
+      Widths.push_back(pChild->Width());
+      EXPECT_EQ(pChild->Height(), 20);
+    }
+    EXPECT_EQ(Widths, Case.mWidths) << Case.mWidth;
+    EXPECT_EQ(Children[2]->Position().X(), Case.mWidth - Case.mWidths[2]);
+
+    // A hidden subview takes no space.
+    Children[1]->SetVisible(false);
+    EXPECT_EQ(Children[0]->Width() + Children[2]->Width(), Case.mWidth);
+    mpRoot->RemoveSubview(pRow);
+  }
+}
+
+TEST_F(TControlsTest, LayoutAlignmentsAndContentPolicy)
+{
+  TDynamicRowLayoutView* pRow = SAdd(mpRoot.Object(), new TDynamicRowLayoutView(), 0, 0, 100, 20);
+  pRow->SetHorizontalAlignment(3);
+  TView* pOne = new TView();
+  pOne->SetSizePolicy(SDynamic(20, 20), SDynamic(10, 10));
+  pRow->AddSubview(pOne);
+  EXPECT_EQ(pOne->Position(), TPointT<int>(40, 0));
+  pRow->SetVerticalAlignment(4);
+  EXPECT_EQ(pOne->Position(), TPointT<int>(40, 5));
+  TView* pTwo = new TView();
+  pTwo->SetSizePolicy(SDynamic(30, 30), SDynamic(10, 10));
+  pRow->AddSubview(pTwo);
+  EXPECT_EQ(pOne->Position().X(), 0);
+  EXPECT_EQ(pTwo->Position().X(), 70);
+
+  // Mode 6 centres on evenly spaced points.
+  pRow->SetHorizontalAlignment(6);
+  EXPECT_EQ(pOne->Position().X(), 33 - 10);
+  EXPECT_EQ(pTwo->Position().X(), 67 - 15);
+
+  // A policy of its content follows the content.
+  pRow->SetSpacing(4);
+  pRow->SetSizePolicy(TPtr<TSizePolicy>(pRow->MakeSizePolicy()));
+  EXPECT_TRUE(pRow->FollowsContentSize());
+  EXPECT_EQ(static_cast<TDynamicLength*>(pRow->HorizontalLengthPolicy())->Minimum(), 54);
+  pTwo->SetVisible(false);
+  EXPECT_EQ(static_cast<TDynamicLength*>(pRow->HorizontalLengthPolicy())->Minimum(), 20);
+  pRow->SetSizePolicy(SDynamic(0, -1), SDynamic(0, -1));
+  EXPECT_FALSE(pRow->FollowsContentSize());
+
+  // Nested, unsized layouts get their content policy on insertion.
+  TDynamicColumnLayoutView* pColumn = new TDynamicColumnLayoutView();
+  pRow->AddSubview(pColumn);
+  EXPECT_TRUE(pColumn->HorizontalLengthPolicy()->IsDynamic());
+}
+
+// Racks and aligners
+
+TEST_F(TControlsTest, ColumnRackWraps)
+{
+  TColumnRack* pRack = new TColumnRack(1, 60);
+  pRack->SetSpacing(3, 2);
+  pRack->SetMargins(4);
+  mpRoot->AddSubview(pRack);
+  std::vector<TView*> Children;
+  for (int i = 0; i < 3; ++i)
+  {
+    Children.push_back(pRack->AddSpacer(TPointT<int>(20, 30)));
+  }
+  EXPECT_EQ(pRack->Size(), TPointT<int>(74, 38));
+  EXPECT_EQ(Children[0]->Position(), TPointT<int>(4, 4));
+  EXPECT_EQ(Children[1]->Position(), TPointT<int>(27, 4));
+  EXPECT_EQ(Children[2]->Position(), TPointT<int>(50, 4));
+
+  // A first child beyond the limit stays in the first column.
+  TColumnRack Tall(1, 20);
+  TView* pTall = Tall.AddSpacer(TPointT<int>(10, 40));
+  EXPECT_EQ(pTall->Position(), TPointT<int>(4, 4));
+  EXPECT_EQ(Tall.Size(), TPointT<int>(18, 48));
+}
+
+TEST_F(TControlsTest, UniformedRackAndRowRack)
+{
+  TUniformedColumnRack Rack(0, 0);
+  std::vector<TView*> Children;
+  for (int Width : { 50, 80, 60 })
+  {
+    Children.push_back(Rack.AddSpacer(TPointT<int>(Width, 10)));
+  }
+  for (TView* pChild : Children)
+  {
+    EXPECT_EQ(pChild->Width(), 80);
+  }
+  EXPECT_EQ(Rack.Size(), TPointT<int>(88, 38));
+  // Hiding a child closes the gap.
+  Children[1]->SetVisible(false);
+  EXPECT_EQ(Rack.Size(), TPointT<int>(88, 28));
+  EXPECT_EQ(Children[2]->Position().Y(), 14);
+
+  TRowRack Row(0, 0);
+  Row.SetSpacing(2, 0);
+  Row.AddSpacer(TPointT<int>(10, 5));
+  TView* pSecond = Row.AddSpacer(TPointT<int>(10, 9));
+  EXPECT_EQ(pSecond->Position(), TPointT<int>(16, 4));
+  EXPECT_EQ(Row.Size(), TPointT<int>(30, 17));
+}
+
+TEST_F(TControlsTest, AlignerModes)
+{
+  struct TCase
+  {
+    int mAlignment;
+    std::vector<int> mX;
+  };
+  // Inner width 160 between margins of 10, children 10, 20 and 10 wide.
+  for (const TCase& Case : {
+    TCase { TAlignerRack::kAlignStart, { 10, 20, 40 } },
+    TCase { TAlignerRack::kAlignEnd, { 130, 140, 160 } },
+    TCase { TAlignerRack::kAlignEndReversed, { 160, 140, 130 } },
+    TCase { TAlignerRack::kAlignJustify, { 10, 80, 160 } },
+    TCase { TAlignerRack::kAlignCenter, { 70, 80, 100 } },
+    TCase { TAlignerRack::kAlignSpread, { 40, 80, 130 } },
+    TCase { TAlignerRack::kAlignCenterAtIntervals, { 45, 80, 125 } } })
+  {
+    THorizontalAligner Aligner(Case.mAlignment);
+    Aligner.SetMargins(10, 10, 2, 0);
+    Aligner.SetSize(180, 20);
+    std::vector<TView*> Children;
+    for (int Width : { 10, 20, 10 })
+    {
+      Children.push_back(Aligner.AddSpacer(TPointT<int>(Width, 8)));
+    }
+    std::vector<int> X;
+    for (TView* pChild : Children)
+    {
+      X.push_back(pChild->Position().X());
+      EXPECT_EQ(pChild->Position().Y(), 2);
+    }
+    EXPECT_EQ(X, Case.mX) << Case.mAlignment;
+    EXPECT_EQ(Aligner.Size(), TPointT<int>(180, 20));
+  }
+  // An unsized aligner takes its content size and grows with it.
+  THorizontalAligner Fitting(TAlignerRack::kAlignStart);
+  Fitting.AddSpacer(TPointT<int>(30, 10));
+  EXPECT_EQ(Fitting.Size(), TPointT<int>(30, 10));
+  Fitting.AddSpacer(TPointT<int>(30, 12));
+  EXPECT_EQ(Fitting.Size(), TPointT<int>(60, 12));
+}
