@@ -359,48 +359,46 @@ int TScrollerView::SnapScrollPosition(int Position, int Step, int ContentLength,
 
 void TScrollerView::SetHorizontalScrollPosition(int Position, bool Animated)
 {
-  const int Max = std::max(0, ContentWidth() - VisibleWidth());
-  mHorizontalScrollPosition = std::clamp(Position, 0, Max);
-  const int Snapped = SnapScrollPosition(mHorizontalScrollPosition, mHorizontalStep,
-    ContentWidth(), VisibleWidth());
-  mHorizontalScrollPosition = Snapped;
-  RefreshBars();
-  TScrollableContentView* pContent = ContentView();
-  if (!pContent || pContent->Position().X() == -Snapped)
-  {
-    return;
-  }
-  if (Animated)
-  {
-    pContent->SlideTo(TPointT<int>(-Snapped, pContent->Position().Y()));
-    return;
-  }
-  pContent->StopSlide();
-  pContent->SetPosition(-Snapped, pContent->Position().Y());
-  pContent->OnHorizontalScrollPositionChanged();
+  SetAxisScrollPosition(false, Position, Animated);
 }
 
 void TScrollerView::SetVerticalScrollPosition(int Position, bool Animated)
 {
-  const int Max = std::max(0, ContentHeight() - VisibleHeight());
-  mVerticalScrollPosition = std::clamp(Position, 0, Max);
-  const int Snapped = SnapScrollPosition(mVerticalScrollPosition, mVerticalStep,
-    ContentHeight(), VisibleHeight());
-  mVerticalScrollPosition = Snapped;
+  SetAxisScrollPosition(true, Position, Animated);
+}
+
+void TScrollerView::SetAxisScrollPosition(bool Vertical, int Position, bool Animated)
+{
+  const int Content = Vertical ? ContentHeight() : ContentWidth();
+  const int Visible = Vertical ? VisibleHeight() : VisibleWidth();
+  int& Stored = Vertical ? mVerticalScrollPosition : mHorizontalScrollPosition;
+  Stored = std::clamp(Position, 0, std::max(0, Content - Visible));
+  const int Snapped = SnapScrollPosition(Stored, Vertical ? mVerticalStep : mHorizontalStep,
+    Content, Visible);
+  Stored = Snapped;
   RefreshBars();
   TScrollableContentView* pContent = ContentView();
-  if (!pContent || pContent->Position().Y() == -Snapped)
+  if (!pContent || (Vertical ? pContent->Position().Y() : pContent->Position().X()) == -Snapped)
   {
     return;
   }
+  const TPointT<int> Target = Vertical ? TPointT<int>(pContent->Position().X(), -Snapped)
+    : TPointT<int>(-Snapped, pContent->Position().Y());
   if (Animated)
   {
-    pContent->SlideTo(TPointT<int>(pContent->Position().X(), -Snapped));
+    pContent->SlideTo(Target);
     return;
   }
   pContent->StopSlide();
-  pContent->SetPosition(pContent->Position().X(), -Snapped);
-  pContent->OnVerticalScrollPositionChanged();
+  pContent->SetPosition(Target);
+  if (Vertical)
+  {
+    pContent->OnVerticalScrollPositionChanged();
+  }
+  else
+  {
+    pContent->OnHorizontalScrollPositionChanged();
+  }
 }
 
 void TScrollerView::SetContentWidth(int Width)
@@ -684,19 +682,26 @@ bool TScrollerView::WheelScroll(bool Vertical, int Delta)
 
 bool TScrollerView::OnMouseWheelUp(int X, int Y, int Flags)
 {
-  if (!ContentView() || WheelBlockedByInnerView(X, Y) || !mWheelScrolls)
-  {
-    return false;
-  }
-  const bool Alt = (Flags & kMouseFlagAlt) != 0;
-  const bool Vertical = mpVerticalScrollBar &&
-    (!mpHorizontalScrollBar || (mPlainWheelScrollsVertically ? !Alt : Alt));
-  const TPointT<int> Steps = ContentView()->WheelSteps();
-  return WheelScroll(Vertical, Vertical ? -Steps.Y() : -Steps.X());
+  return WheelUpOrDown(X, Y, Flags, -1);
 }
 
 bool TScrollerView::OnMouseWheelDown(int X, int Y, int Flags)
 {
+  return WheelUpOrDown(X, Y, Flags, 1);
+}
+
+bool TScrollerView::OnMouseWheelLeft(int X, int Y, int Flags)
+{
+  return WheelSideways(X, Y, Flags, -1);
+}
+
+bool TScrollerView::OnMouseWheelRight(int X, int Y, int Flags)
+{
+  return WheelSideways(X, Y, Flags, 1);
+}
+
+bool TScrollerView::WheelUpOrDown(int X, int Y, int Flags, int Sign)
+{
   if (!ContentView() || WheelBlockedByInnerView(X, Y) || !mWheelScrolls)
   {
     return false;
@@ -705,10 +710,10 @@ bool TScrollerView::OnMouseWheelDown(int X, int Y, int Flags)
   const bool Vertical = mpVerticalScrollBar &&
     (!mpHorizontalScrollBar || (mPlainWheelScrollsVertically ? !Alt : Alt));
   const TPointT<int> Steps = ContentView()->WheelSteps();
-  return WheelScroll(Vertical, Vertical ? Steps.Y() : Steps.X());
+  return WheelScroll(Vertical, Sign * (Vertical ? Steps.Y() : Steps.X()));
 }
 
-bool TScrollerView::OnMouseWheelLeft(int X, int Y, int Flags)
+bool TScrollerView::WheelSideways(int X, int Y, int Flags, int Sign)
 {
   if (!mWheelScrolls || !ContentView() || WheelBlockedByInnerView(X, Y))
   {
@@ -721,27 +726,9 @@ bool TScrollerView::OnMouseWheelLeft(int X, int Y, int Flags)
   }
   if (mpVerticalScrollBar && mpHorizontalScrollBar && !(Flags & kMouseFlagAlt))
   {
-    return WheelScroll(true, -Steps.Y());
+    return WheelScroll(true, Sign * Steps.Y());
   }
-  return mpHorizontalScrollBar && WheelScroll(false, -Steps.X());
-}
-
-bool TScrollerView::OnMouseWheelRight(int X, int Y, int Flags)
-{
-  if (!mWheelScrolls || !ContentView() || WheelBlockedByInnerView(X, Y))
-  {
-    return false;
-  }
-  const TPointT<int> Steps = ContentView()->WheelSteps();
-  if (mpVerticalScrollBar && !mpHorizontalScrollBar)
-  {
-    return false;
-  }
-  if (mpVerticalScrollBar && mpHorizontalScrollBar && !(Flags & kMouseFlagAlt))
-  {
-    return WheelScroll(true, Steps.Y());
-  }
-  return mpHorizontalScrollBar && WheelScroll(false, Steps.X());
+  return mpHorizontalScrollBar && WheelScroll(false, Sign * Steps.X());
 }
 
 // -- lookup -------------------------------------------------------------------

@@ -138,8 +138,12 @@ private:
   void RefreshBars();
   void SizeContent();
   void NotifyVisibleRectChange(const TRectT<int>& Before);
+  void SetAxisScrollPosition(bool Vertical, int Position, bool Animated);
   // Wheel step 6: move when possible, else handled when the other way could.
   bool WheelScroll(bool Vertical, int Delta);
+  // Sign -1 up or left, 1 down or right.
+  bool WheelUpOrDown(int X, int Y, int Flags, int Sign);
+  bool WheelSideways(int X, int Y, int Flags, int Sign);
   bool WheelBlockedByInnerView(int X, int Y);
 
   TPtr<TView> mpClipperView;
