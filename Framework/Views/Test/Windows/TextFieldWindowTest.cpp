@@ -230,3 +230,27 @@ TEST_F(TTextFieldWindowTest, ADialogsFieldEditsInPlace)
   EXPECT_EQ(pField->EditWindow(), nullptr);
   EXPECT_TRUE(pField->HasFocus());
 }
+
+TEST_F(TTextFieldWindowTest, TheWindowServesTheFocusedFieldsTextInput)
+{
+  TTextField* pField = MakeFieldWindow(TRectT<int>(40, 30, 200, 120));
+  TViewWindow* pWindow = SWindowOf(pField);
+  EXPECT_TRUE(pWindow->CanOverrideSystemShortcuts());
+  EXPECT_EQ(pWindow->TextCursorPosition(), TPointT<int>(0, 0));
+  SClick(pWindow, 50, 28);
+  ASSERT_TRUE(pField->HasFocus());
+  EXPECT_FALSE(pWindow->CanOverrideSystemShortcuts());
+  const TPointT<int> Caret = pField->CaretPosition();
+  EXPECT_EQ(pWindow->TextCursorPosition(),
+    TPointT<int>(Caret.X(), Caret.Y() + pField->CaretHeight()));
+  // Committed input-method text replaces the selection and stays selected.
+  pWindow->OnTextInput(TString("zz"));
+  EXPECT_EQ(pField->Text(), TString("zz"));
+  EXPECT_EQ(pField->AnchorIndex(), 0);
+  EXPECT_EQ(pField->CaretIndex(), 2);
+  // Dismissing transient windows ends the edit and keeps the text.
+  pWindow->MainFrameView()->DismissTransientWindows();
+  EXPECT_FALSE(pField->IsEditing());
+  EXPECT_EQ(mValue.Value(), TString("zz"));
+  EXPECT_TRUE(pWindow->CanOverrideSystemShortcuts());
+}
