@@ -1,8 +1,11 @@
 #include "Framework/Views/Source/MainFrameView.h"
 
 #include "Framework/Application/Source/Window.h"
+#include "Framework/Document/Source/DocumentRoot.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/TextField.h"
+#include "Framework/Views/Source/ViewWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,6 +345,22 @@ void TMainFrameView::DismissTransientWindows()
     const TPtr<TWindow> pHoldWindow(pWindow);
     pWindow->Close();
     return;
+  }
+  // A field's edit ends as one undo step of the window's document.
+  if (TTextField* pField = dynamic_cast<TTextField*>(FocusedView()))
+  {
+    const TPtr<TTextField> pHoldField(pField);
+    TViewWindow* pViewWindow = dynamic_cast<TViewWindow*>(pWindow);
+    TDocumentRoot* pDocument = pViewWindow ? pViewWindow->Document() : nullptr;
+    if (pDocument)
+    {
+      const TDocumentRoot::TManeuverScope Scope(pDocument);
+      pField->EndEditing();
+    }
+    else
+    {
+      pField->EndEditing();
+    }
   }
   OnTransientWindowsDismissed();
 }

@@ -13,6 +13,7 @@ class TBitmap;
 class TButton;
 class TLinkedViewValueBase;
 class TMainFrameView;
+class TScrollerView;
 class TSurface;
 class TTextView;
 class TView;
@@ -141,6 +142,8 @@ public:
   TView* FindDropTarget(int X, int Y, TDragContent* pContent, int Flags);
   TView* FindCursorView(int X, int Y);
   TView* FindToolTipView(int X, int Y);
+  // The deepest scroller under the point, this view last.
+  TScrollerView* InnermostScrollerAt(int X, int Y);
 
   // Focus state.
   void SetFocusState(TView* pOldFocus, TView* pNewFocus, bool InFocusedRoot);

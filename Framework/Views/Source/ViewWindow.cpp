@@ -8,6 +8,7 @@
 #include "Framework/Document/Source/DocumentRoot.h"
 #include "Framework/Views/Source/KeyboardEventHandler.h"
 #include "Framework/Views/Source/MouseEventHandler.h"
+#include "Framework/Views/Source/TextField.h"
 
 TViewWindowClosePendingManeuverCommand::TViewWindowClosePendingManeuverCommand(
   TDocumentRoot* pDocument)
@@ -348,20 +349,41 @@ void TViewWindow::OnHardwareDevicesConnectedOrRemoved()
   }
 }
 
-// No view of the toolkit takes text input: the window takes keys before
-// the system and has no caret.
-bool TViewWindow::CanOverrideSystemShortcuts() const
+namespace
 {
-  return true;
+  // The focused field of the window when it takes text input.
+  TTextField* gFocusedTextInputField(TMainFrameView* pMainFrame)
+  {
+    TTextField* pField =
+      pMainFrame ? dynamic_cast<TTextField*>(pMainFrame->FocusedView()) : nullptr;
+    return pField && pField->TakesTextInput() ? pField : nullptr;
+  }
 }
 
+// A focused field that takes text input leaves the system its shortcuts.
+bool TViewWindow::CanOverrideSystemShortcuts() const
+{
+  return gFocusedTextInputField(mpMainFrameView) == nullptr;
+}
+
+// The input method's window goes below the field's caret.
 TPointT<int> TViewWindow::TextCursorPosition() const
 {
+  if (const TTextField* pField = gFocusedTextInputField(mpMainFrameView))
+  {
+    const TPointT<int> Caret = pField->CaretPosition();
+    return TPointT<int>(Caret.X(), Caret.Y() + pField->CaretHeight());
+  }
   return TPointT<int>(0, 0);
 }
 
-void TViewWindow::OnTextInput(const TString&)
+void TViewWindow::OnTextInput(const TString& Text)
 {
+  if (TTextField* pField = gFocusedTextInputField(mpMainFrameView))
+  {
+    const TPtr<TTextField> pHold(pField);
+    pField->InsertText(Text, true);
+  }
 }
 
 void TViewWindow::OnKeyboardEvent(TKeyboardEvent* pEvent, bool)

@@ -16,6 +16,7 @@
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/ViewsInit.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
@@ -91,11 +92,12 @@ void gProcessAllPendingCommands()
 // None of them may need an X display: hosts scan and render without one.
 // Filled by the skin: installs its drawing factories for the controls.
 void gInstallSkinFactories() { }
-// Dialogs draw their own frames; the views add the toolkit's own message
-// dialogs and text fields.
+// Dialogs draw their own frames; the editor's text fields edit in windows
+// of their own, since the host owns the window the editor is embedded in.
 void gSetUpDialogsAndTextFields()
 {
   TWindow::SSetDialogsUseSystemDecorations(false);
+  TTextField::SSetUsesEditWindows(true);
 }
 // Filled by the Windows platform layer (socket start-up); Linux needs none.
 void gInitSocketsStep() { }

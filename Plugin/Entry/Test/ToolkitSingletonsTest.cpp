@@ -12,6 +12,7 @@
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/TextField.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,9 @@ TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
     TVstTestHost Second;
     ASSERT_TRUE(Second.Instantiate(&gVstPluginMain)) << Second.LastError();
     EXPECT_EQ(gPluginFactoryInstanceCount(), 2);
+    // The editor is embedded in the host's window: its fields edit in
+    // windows of their own.
+    EXPECT_TRUE(TTextField::SUsesEditWindows());
 
     const TGlobalStorage::TContextId Contexts[] = { SContextOf(First), SContextOf(Second) };
     ASSERT_NE(Contexts[0], Contexts[1]);
