@@ -756,7 +756,7 @@ TContextMenu::TContextMenu(TView* pView, const TString& Name,
   TBaseViewsPrefs* pPrefs = TSingleton<TBaseViewsPrefs>::SInstance();
   const bool LockFocus = pPrefs ? pPrefs->mLockFocusToMiddleFrame.Value() : true;
   TFocusRootView* pFocusView = FocusRootView();
-  if (OfferFocusEntry && LockFocus && pFocusView && !pFocusView->HasKeyboardFocus())
+  if (OfferFocusEntry && LockFocus && pFocusView && !pFocusView->HasFocus())
   {
     if (!MenuEntries.IsEmpty())
     {
