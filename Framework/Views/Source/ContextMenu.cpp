@@ -367,6 +367,19 @@ void TContextMenuScrollableContentView::Execute(int Index)
   pEntry->Execute();
 }
 
+void TContextMenuScrollableContentView::CloseLevel()
+{
+  if (!Level())
+  {
+    return;
+  }
+  // Closing releases this list and its level: hold them until it returns.
+  const TPtr<TContextMenuScrollableContentView> pHold(this);
+  const TPtr<TContextMenuMainFrameView> pHoldLevel(Level());
+  const TPtr<TViewWindow> pHoldWindow(pHoldLevel->MenuWindow());
+  pHoldLevel->Close();
+}
+
 bool TContextMenuScrollableContentView::HandleKey(const TKeyboardKey& Key, int KeyEventType,
   bool IsAutoRepeat)
 {
@@ -386,12 +399,9 @@ bool TContextMenuScrollableContentView::HandleKey(const TKeyboardKey& Key, int K
     }
     return true;
   case TKeyboardKey::kKeyEscape:
-    if (!IsAutoRepeat && Level())
+    if (!IsAutoRepeat)
     {
-      const TPtr<TContextMenuScrollableContentView> pHold(this);
-      const TPtr<TContextMenuMainFrameView> pHoldLevel(Level());
-      const TPtr<TViewWindow> pHoldWindow(pHoldLevel->MenuWindow());
-      pHoldLevel->Close();
+      CloseLevel();
     }
     return true;
   case TKeyboardKey::kKeyUp:
@@ -421,10 +431,7 @@ bool TContextMenuScrollableContentView::HandleKey(const TKeyboardKey& Key, int K
   case TKeyboardKey::kKeyLeft:
     if (Level() && Level()->ParentMenu())
     {
-      const TPtr<TContextMenuScrollableContentView> pHold(this);
-      const TPtr<TContextMenuMainFrameView> pHoldLevel(Level());
-      const TPtr<TViewWindow> pHoldWindow(pHoldLevel->MenuWindow());
-      pHoldLevel->Close();
+      CloseLevel();
     }
     return true;
   case TKeyboardKey::kKeyRight:

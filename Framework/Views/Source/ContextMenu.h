@@ -72,6 +72,7 @@ public:
 
 private:
   void Execute(int Index);
+  void CloseLevel();
   TContextMenuMainFrameView* Level() const;
 
   TList<TPtr<TMenuEntryView> > mEntryViews;

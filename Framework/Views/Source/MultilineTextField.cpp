@@ -14,6 +14,7 @@
 #include "Framework/Views/Source/ScrollBar.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -21,6 +22,13 @@ namespace
   {
     TFontEngine* pEngine = TFontEngine::SInstance();
     return TPtr<TFont>(pEngine ? pEngine->Font(Index) : nullptr);
+  }
+
+  // The four list observables the field watches.
+  std::array<TObservable*, 4> SListObservables(TMultilineTextField::TTextSource* pSource)
+  {
+    return {pSource->ObservableWasAddedObservable(), pSource->ObservableWasRemovedObservable(),
+      pSource->ObservablesSwappedObservable(), pSource->ObservableChangedObservable()};
   }
 
   const int kTimerIntervalMs = 50;
@@ -42,10 +50,10 @@ TMultilineTextField::~TMultilineTextField()
   {
     if (TTextSource* pSource = mpTextSource.Object())
     {
-      pSource->ObservableWasAddedObservable()->RemoveObserver(mpSourceObserver.Object());
-      pSource->ObservableWasRemovedObservable()->RemoveObserver(mpSourceObserver.Object());
-      pSource->ObservablesSwappedObservable()->RemoveObserver(mpSourceObserver.Object());
-      pSource->ObservableChangedObservable()->RemoveObserver(mpSourceObserver.Object());
+      for (TObservable* pObservable : SListObservables(pSource))
+      {
+        pObservable->RemoveObserver(mpSourceObserver.Object());
+      }
     }
   }
   mpFindAndReplacePanel = TPtr<TView>();
@@ -89,14 +97,10 @@ void TMultilineTextField::Init(TTextSource* pSource)
   {
     const TObservable::TObserverCallback Callback(mpSourceObserver.Object(),
       &TForwardingObserver<TMultilineTextField>::OnNotification);
-    pSource->ObservableWasAddedObservable()->AddObserver(Callback,
-      TObservable::kDeliverInObserverThread);
-    pSource->ObservableWasRemovedObservable()->AddObserver(Callback,
-      TObservable::kDeliverInObserverThread);
-    pSource->ObservablesSwappedObservable()->AddObserver(Callback,
-      TObservable::kDeliverInObserverThread);
-    pSource->ObservableChangedObservable()->AddObserver(Callback,
-      TObservable::kDeliverInObserverThread);
+    for (TObservable* pObservable : SListObservables(pSource))
+    {
+      pObservable->AddObserver(Callback, TObservable::kDeliverInObserverThread);
+    }
   }
   SetSize(120, 108);
 }
@@ -540,26 +544,6 @@ void TMultilineTextField::Draw(TSurface* pSurface)
       pSurface->LineHeight(3) * std::max(1, Hint.NumberOfParagraphs()));
     pSkin->DrawText(pSurface, Rect, Hint, 0, HintColor, 3);
   }
-}
-
-namespace
-{
-  // Restores the surface's scale and clip after drawing in device pixels.
-  class TScaleAndClipRestorer
-  {
-  public:
-    explicit TScaleAndClipRestorer(TSurface* pSurface)
-      : mpSurface(pSurface), mScale(pSurface->ScaleFactor()), mClip(pSurface->ClipRect()) { }
-    ~TScaleAndClipRestorer() { mpSurface->SetScaleFactorAndClipRect(mScale, mClip); }
-
-    TScaleAndClipRestorer(const TScaleAndClipRestorer&) = delete;
-    TScaleAndClipRestorer& operator=(const TScaleAndClipRestorer&) = delete;
-
-  private:
-    TSurface* mpSurface;
-    TFraction mScale;
-    TRectT<int> mClip;
-  };
 }
 
 void TMultilineTextField::DrawLine(TSurface* pSurface, int Row, int ParagraphIndex,

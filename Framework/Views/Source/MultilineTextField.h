@@ -308,6 +308,7 @@ private:
   int NextLine(TPosition& Line) const;
   bool PreviousLine(TPosition& Line) const;
   TPosition LineStartOf(const TPosition& Position) const;
+  TPosition LineBeside(const TPosition& Position, bool Up) const;
   void SetPositionsChecked(const TPosition& Caret, const TPosition& Anchor);
 
   TWeakPtr<TTextSource> mpTextSource;

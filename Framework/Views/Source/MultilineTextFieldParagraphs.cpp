@@ -626,40 +626,33 @@ TMultilineTextField::TPosition TMultilineTextField::WordRight(const TPosition& P
 
 TMultilineTextField::TPosition TMultilineTextField::LineUp(const TPosition& Position) const
 {
-  if (ParagraphCount() == 0)
-  {
-    return TPosition();
-  }
-  TPosition Line = LineStartOf(Position);
-  const TParagraph* pParagraph = mpParagraphs->At(Line.mParagraph);
-  const int X = mpFont ? mpFont->TextWidth(
-    pParagraph->Text().SubString(Line.mColumn, Position.mColumn)) : 0;
-  if (!PreviousLine(Line))
-  {
-    return TPosition();
-  }
-  const TParagraph* pTarget = mpParagraphs->At(Line.mParagraph);
-  return TPosition(Line.mParagraph,
-    Line.mColumn + ColumnAtX(X, pTarget->LineText(LineIndexInParagraph(Line))));
+  return LineBeside(Position, true);
 }
 
 TMultilineTextField::TPosition TMultilineTextField::LineDown(const TPosition& Position) const
+{
+  return LineBeside(Position, false);
+}
+
+TMultilineTextField::TPosition TMultilineTextField::LineBeside(const TPosition& Position,
+  bool Up) const
 {
   if (ParagraphCount() == 0)
   {
     return TPosition();
   }
+  // The horizontal offset of the position within its line is kept.
   TPosition Line = LineStartOf(Position);
   const TParagraph* pParagraph = mpParagraphs->At(Line.mParagraph);
   const int X = mpFont ? mpFont->TextWidth(
     pParagraph->Text().SubString(Line.mColumn, Position.mColumn)) : 0;
-  if (!NextLine(Line))
+  if (Up ? !PreviousLine(Line) : !NextLine(Line))
   {
-    return EndOfText();
+    return Up ? TPosition() : EndOfText();
   }
   const TParagraph* pTarget = mpParagraphs->At(Line.mParagraph);
-  const TString LineText = pTarget->LineText(LineIndexInParagraph(Line));
-  return TPosition(Line.mParagraph, Line.mColumn + ColumnAtX(X, LineText));
+  return TPosition(Line.mParagraph,
+    Line.mColumn + ColumnAtX(X, pTarget->LineText(LineIndexInParagraph(Line))));
 }
 
 TMultilineTextField::TPosition TMultilineTextField::LinesUp(const TPosition& Position,
