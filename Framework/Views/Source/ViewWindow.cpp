@@ -349,8 +349,6 @@ void TViewWindow::OnHardwareDevicesConnectedOrRemoved()
   }
 }
 
-// No view of the toolkit takes text input: the window takes keys before
-// the system and has no caret.
 namespace
 {
   // The multi-line text field holding the window's keyboard focus, or null.
