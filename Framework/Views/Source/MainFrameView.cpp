@@ -12,24 +12,6 @@
 
 namespace
 {
-  // Restores the scale factor and the clip rectangle, also when a fill
-  // throws.
-  class TScaleAndClipRestorer
-  {
-  public:
-    explicit TScaleAndClipRestorer(TSurface* pSurface)
-      : mpSurface(pSurface), mScale(pSurface->ScaleFactor()), mClip(pSurface->ClipRect()) { }
-    ~TScaleAndClipRestorer() { mpSurface->SetScaleFactorAndClipRect(mScale, mClip); }
-
-    TScaleAndClipRestorer(const TScaleAndClipRestorer&) = delete;
-    TScaleAndClipRestorer& operator=(const TScaleAndClipRestorer&) = delete;
-
-  private:
-    TSurface* mpSurface;
-    TFraction mScale;
-    TRectT<int> mClip;
-  };
-
   long long SArea(const TRectT<int>& Rect)
   {
     return (long long)Rect.Width() * Rect.Height();

@@ -56,6 +56,16 @@ TClipRectRestorer::~TClipRectRestorer()
   mpSurface->SetClipRect(mClip);
 }
 
+TScaleAndClipRestorer::TScaleAndClipRestorer(TSurface* pSurface)
+  : mpSurface(pSurface), mScale(pSurface->ScaleFactor()), mClip(pSurface->ClipRect())
+{
+}
+
+TScaleAndClipRestorer::~TScaleAndClipRestorer()
+{
+  mpSurface->SetScaleFactorAndClipRect(mScale, mClip);
+}
+
 TView::TView()
   : mpSizePolicy(new TSizePolicy()),
     mVisible(true),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Framework/CoreTypes/Source/Color.h"
+#include "Framework/CoreTypes/Source/Fraction.h"
 #include "Framework/CoreTypes/Source/FunctionPtr.h"
 #include "Framework/CoreTypes/Source/List.h"
 #include "Framework/CoreTypes/Source/Pointer.h"
@@ -236,6 +237,23 @@ public:
 
 private:
   TSurface* mpSurface;
+  TRectT<int> mClip;
+};
+
+// Restores a surface's scale factor and clip rectangle at the end of a
+// drawing step in device pixels, also when drawing throws.
+class TScaleAndClipRestorer
+{
+public:
+  explicit TScaleAndClipRestorer(TSurface* pSurface);
+  ~TScaleAndClipRestorer();
+
+  TScaleAndClipRestorer(const TScaleAndClipRestorer&) = delete;
+  TScaleAndClipRestorer& operator=(const TScaleAndClipRestorer&) = delete;
+
+private:
+  TSurface* mpSurface;
+  TFraction mScale;
   TRectT<int> mClip;
 };
 

@@ -8,6 +8,7 @@
 #include "Framework/Document/Source/DocumentRoot.h"
 #include "Framework/Views/Source/KeyboardEventHandler.h"
 #include "Framework/Views/Source/MouseEventHandler.h"
+#include "Framework/Views/Source/MultilineTextField.h"
 #include "Framework/Views/Source/TextField.h"
 
 TViewWindowClosePendingManeuverCommand::TViewWindowClosePendingManeuverCommand(
@@ -358,12 +359,21 @@ namespace
       pMainFrame ? dynamic_cast<TTextField*>(pMainFrame->FocusedView()) : nullptr;
     return pField && pField->TakesTextInput() ? pField : nullptr;
   }
+
+  // The multi-line text field holding the window's keyboard focus, or null.
+  TMultilineTextField* gFocusedMultilineField(TMainFrameView* pMainFrame)
+  {
+    TFocusRootView* pFocused = pMainFrame ? pMainFrame->FocusedView() : nullptr;
+    TMultilineTextField* pField = dynamic_cast<TMultilineTextField*>(pFocused);
+    return pField && pField->HasFocus() ? pField : nullptr;
+  }
 }
 
 // A focused field that takes text input leaves the system its shortcuts.
 bool TViewWindow::CanOverrideSystemShortcuts() const
 {
-  return gFocusedTextInputField(mpMainFrameView) == nullptr;
+  return gFocusedTextInputField(mpMainFrameView) == nullptr &&
+    gFocusedMultilineField(mpMainFrameView) == nullptr;
 }
 
 // The input method's window goes below the field's caret.
@@ -374,6 +384,12 @@ TPointT<int> TViewWindow::TextCursorPosition() const
     const TPointT<int> Caret = pField->CaretPosition();
     return TPointT<int>(Caret.X(), Caret.Y() + pField->CaretHeight());
   }
+  if (TMultilineTextField* pField = gFocusedMultilineField(mpMainFrameView))
+  {
+    const TPointT<int> Caret = pField->CaretViewPosition();
+    return TPointT<int>(pField->AbsolutePosition().X() + Caret.X(),
+      pField->AbsolutePosition().Y() + Caret.Y() + pField->LinePitch());
+  }
   return TPointT<int>(0, 0);
 }
 
@@ -383,6 +399,11 @@ void TViewWindow::OnTextInput(const TString& Text)
   {
     const TPtr<TTextField> pHold(pField);
     pField->InsertText(Text, true);
+    return;
+  }
+  if (TMultilineTextField* pField = gFocusedMultilineField(mpMainFrameView))
+  {
+    pField->ReplaceSelection(Text, true);
   }
 }
 
