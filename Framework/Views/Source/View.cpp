@@ -5,6 +5,8 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/TextView.h"
@@ -227,6 +229,47 @@ TTextView* TView::AddTextView(const TPointT<int>& Position, const TPointT<int>& 
   pLabel->SetFont(FontIndex);
   AddSubview(pLabel);
   return pLabel;
+}
+
+TButton* TView::AddTextButton(const TPointT<int>& Position, const TPointT<int>& Size,
+  const TString& Text, const TFunctionPtr<void>& ClickFunction,
+  const TFunctionPtr<void>& RightClickFunction, bool TriggerOnFlaggedRelease)
+{
+  TButton* pButton = new TButton();
+  pButton->SetPosition(Position);
+  pButton->SetSize(Size);
+  pButton->SetText(Text);
+  pButton->SetClickedFunction(ClickFunction);
+  pButton->SetRightClickedFunction(RightClickFunction);
+  pButton->SetTriggerOnFlaggedRelease(TriggerOnFlaggedRelease);
+  AddSubview(pButton);
+  return pButton;
+}
+
+TButton* TView::AddBitmapButton(const TPointT<int>& Position, const TPointT<int>& Size,
+  TBitmap* pBitmap, TBitmap* pPressedBitmap, const TFunctionPtr<void>& ClickFunction,
+  const TFunctionPtr<void>& RightClickFunction, bool TriggerOnFlaggedRelease)
+{
+  TButton* pButton = new TButton();
+  pButton->SetPosition(Position);
+  pButton->SetSize(Size);
+  pButton->SetBitmaps(pPressedBitmap, pBitmap, true);
+  pButton->SetClickedFunction(ClickFunction);
+  pButton->SetRightClickedFunction(RightClickFunction);
+  pButton->SetTriggerOnFlaggedRelease(TriggerOnFlaggedRelease);
+  AddSubview(pButton);
+  return pButton;
+}
+
+TBackgroundView* TView::AddBackgroundView(const TPointT<int>& Position,
+  const TPointT<int>& Size, int BackgroundType)
+{
+  TBackgroundView* pBackground = new TBackgroundView(3);
+  pBackground->SetPosition(Position);
+  pBackground->SetSize(Size);
+  pBackground->SetType(BackgroundType);
+  AddSubview(pBackground);
+  return pBackground;
 }
 
 // Geometry

@@ -8,6 +8,9 @@
 #include "Framework/Views/Source/GuiEventTarget.h"
 #include "Framework/Views/Source/LengthPolicy.h"
 
+class TBackgroundView;
+class TBitmap;
+class TButton;
 class TLinkedViewValueBase;
 class TMainFrameView;
 class TSurface;
@@ -82,6 +85,16 @@ public:
   // size it was given.
   TTextView* AddTextView(const TPointT<int>& Position, const TPointT<int>& Size,
     const TString& Text, int ColorStyle, int Alignment, int FontIndex);
+  // Buttons and a background, appended as the last subview. A bitmap
+  // button shows Bitmap at rest and PressedBitmap while pressed.
+  TButton* AddTextButton(const TPointT<int>& Position, const TPointT<int>& Size,
+    const TString& Text, const TFunctionPtr<void>& ClickFunction,
+    const TFunctionPtr<void>& RightClickFunction, bool TriggerOnFlaggedRelease);
+  TButton* AddBitmapButton(const TPointT<int>& Position, const TPointT<int>& Size,
+    TBitmap* pBitmap, TBitmap* pPressedBitmap, const TFunctionPtr<void>& ClickFunction,
+    const TFunctionPtr<void>& RightClickFunction, bool TriggerOnFlaggedRelease);
+  TBackgroundView* AddBackgroundView(const TPointT<int>& Position, const TPointT<int>& Size,
+    int BackgroundType);
 
   // Geometry.
   void SetPosition(int X, int Y);
