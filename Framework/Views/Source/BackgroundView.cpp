@@ -158,26 +158,30 @@ void TBackgroundView::DrawBackground(TSurface* pSurface, const TRectT<int>& Rect
 
 bool TBackgroundView::IsOpaqueIn(const TRectT<int>& Rect) const
 {
+  return Covers(AbsoluteRect(), Rect) || TView::IsOpaqueIn(Rect);
+}
+
+bool TBackgroundView::Covers(const TRectT<int>& Frame, const TRectT<int>& Rect) const
+{
   TSkin* pSkin = gCurrentSkin();
-  const TRectT<int> Frame = AbsoluteRect();
-  bool Covers = false;
+  bool Result = false;
   if (pSkin)
   {
     switch (mType)
     {
-    case 1: Covers = pSkin->IsInsideMainPanel(Frame, Rect); break;
-    case 2: Covers = pSkin->IsInsideRoundedMainPanel(Frame, Rect); break;
-    case 3: case 4: case 5: Covers = pSkin->IsInsideBodyPanel(Frame, Rect); break;
-    case 6: case 7: case 8: Covers = pSkin->IsInsideInnerBodyPanel(Frame, Rect); break;
-    case 9: case 10: case 11: Covers = pSkin->IsInsideSunkenPanel(Frame, Rect); break;
-    case 12: case 13: case 14: case 15: Covers = pSkin->IsInsidePanel(Frame, Rect); break;
+    case 1: Result = pSkin->IsInsideMainPanel(Frame, Rect); break;
+    case 2: Result = pSkin->IsInsideRoundedMainPanel(Frame, Rect); break;
+    case 3: case 4: case 5: Result = pSkin->IsInsideBodyPanel(Frame, Rect); break;
+    case 6: case 7: case 8: Result = pSkin->IsInsideInnerBodyPanel(Frame, Rect); break;
+    case 9: case 10: case 11: Result = pSkin->IsInsideSunkenPanel(Frame, Rect); break;
+    case 12: case 13: case 14: case 15: Result = pSkin->IsInsidePanel(Frame, Rect); break;
     case 16: case 17: case 18: case 19:
-      Covers = pSkin->IsInsideCaptionPanel(Frame, Rect);
+      Result = pSkin->IsInsideCaptionPanel(Frame, Rect);
       break;
-    case 20: Covers = pSkin->IsInsideValueField(Frame, Rect); break;
-    case 21: Covers = pSkin->IsInsideValueBox(Frame, Rect); break;
+    case 20: Result = pSkin->IsInsideValueField(Frame, Rect); break;
+    case 21: Result = pSkin->IsInsideValueBox(Frame, Rect); break;
     default: break;
     }
   }
-  return Covers || TView::IsOpaqueIn(Rect);
+  return Result;
 }

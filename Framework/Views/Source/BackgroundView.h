@@ -33,6 +33,9 @@ public:
   void Draw(TSurface* pSurface) override;
   bool IsOpaqueIn(const TRectT<int>& Rect) const override;
   void DrawBackground(TSurface* pSurface, const TRectT<int>& Rect);
+  // Whether the type's panel drawn over Frame covers Rect opaquely; owners
+  // that draw the background themselves ask with their own frame.
+  bool Covers(const TRectT<int>& Frame, const TRectT<int>& Rect) const;
 
 private:
   int mType;

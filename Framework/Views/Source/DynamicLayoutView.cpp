@@ -1,0 +1,447 @@
+#include "Framework/Views/Source/DynamicLayoutView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+  int gMinimum(const TLengthPolicy* pPolicy, int CurrentLength)
+  {
+    if (pPolicy && pPolicy->IsDynamic())
+    {
+      return static_cast<const TDynamicLength*>(pPolicy)->Minimum();
+    }
+    return (pPolicy && pPolicy->IsManual()) ? CurrentLength : 0;
+  }
+
+  int gMaximum(const TLengthPolicy* pPolicy, int CurrentLength)
+  {
+    if (pPolicy && pPolicy->IsDynamic())
+    {
+      return static_cast<const TDynamicLength*>(pPolicy)->Maximum();
+    }
+    return (pPolicy && pPolicy->IsManual()) ? CurrentLength : -1;
+  }
+
+  int gRoundAway(double Value)
+  {
+    return int(Value + (Value < 0.0 ? -0.5 : 0.5));
+  }
+
+  std::vector<TView*> gTakingPart(const TList<TPtr<TView> >& Subviews)
+  {
+    std::vector<TView*> Children;
+    for (int i = 0; i < Subviews.Size(); ++i)
+    {
+      if (Subviews[i]->IsVisible())
+      {
+        Children.push_back(Subviews[i].Object());
+      }
+    }
+    return Children;
+  }
+}
+
+TDynamicLayoutView::TDynamicLayoutView(int Orientation)
+  : mOrientation(Orientation), mMainAlignment(0), mCrossAlignment(0), mMarginLeft(0),
+    mMarginRight(0), mMarginTop(0), mMarginBottom(0), mSpacing(0), mFollowsContentSize(false),
+    mpBackgroundView(new TBackgroundView(0)), mLayoutInProgress(false)
+{
+}
+
+TDynamicLayoutView::~TDynamicLayoutView()
+{
+}
+
+int TDynamicLayoutView::MainLength(const TView* pView) const
+{
+  return mOrientation == kRow ? pView->Width() : pView->Height();
+}
+
+int TDynamicLayoutView::MainMinimum(const TView* pView) const
+{
+  return mOrientation == kRow ? gMinimum(pView->HorizontalLengthPolicy(), pView->Width()) :
+    gMinimum(pView->VerticalLengthPolicy(), pView->Height());
+}
+
+int TDynamicLayoutView::MainMaximum(const TView* pView) const
+{
+  return mOrientation == kRow ? gMaximum(pView->HorizontalLengthPolicy(), pView->Width()) :
+    gMaximum(pView->VerticalLengthPolicy(), pView->Height());
+}
+
+int TDynamicLayoutView::CrossMinimum(const TView* pView) const
+{
+  return mOrientation == kRow ? gMinimum(pView->VerticalLengthPolicy(), pView->Height()) :
+    gMinimum(pView->HorizontalLengthPolicy(), pView->Width());
+}
+
+int TDynamicLayoutView::CrossMaximum(const TView* pView) const
+{
+  return mOrientation == kRow ? gMaximum(pView->VerticalLengthPolicy(), pView->Height()) :
+    gMaximum(pView->HorizontalLengthPolicy(), pView->Width());
+}
+
+bool TDynamicLayoutView::IsOpaqueIn(const TRectT<int>& Rect) const
+{
+  return mpBackgroundView->Covers(AbsoluteRect(), Rect) || TView::IsOpaqueIn(Rect);
+}
+
+void TDynamicLayoutView::Draw(TSurface* pSurface)
+{
+  mpBackgroundView->DrawBackground(pSurface, AbsoluteRect());
+}
+
+void TDynamicLayoutView::OnSubviewAdded(TView* pChild)
+{
+  TDynamicLayoutView* pLayout = dynamic_cast<TDynamicLayoutView*>(pChild);
+  const TPtr<TSizePolicy> pDefault(new TSizePolicy());
+  if (pLayout && (pChild->Width() <= 0 || pChild->Height() <= 0) &&
+    TSizePolicy::IsEqual(pChild->SizePolicy(), pDefault))
+  {
+    pChild->SetSizePolicy(TPtr<TSizePolicy>(pLayout->MakeSizePolicy()));
+  }
+  Update();
+}
+
+void TDynamicLayoutView::Resized()
+{
+  mpBackgroundView->SetSize(Width(), Height());
+  Layout();
+}
+
+void TDynamicLayoutView::OnSubviewResized(TView* pChild)
+{
+  if (mLayoutInProgress)
+  {
+    return;
+  }
+  if (pChild->HorizontalLengthPolicy()->IsManual() || pChild->VerticalLengthPolicy()->IsManual())
+  {
+    Update();
+  }
+}
+
+void TDynamicLayoutView::OnSizePolicyChanged()
+{
+  const TPtr<TSizePolicy> pContent(MakeSizePolicy());
+  mFollowsContentSize = TSizePolicy::IsEqual(SizePolicy(), pContent);
+}
+
+void TDynamicLayoutView::Update()
+{
+  if (mFollowsContentSize)
+  {
+    SetSizePolicy(TPtr<TSizePolicy>(MakeSizePolicy()));
+  }
+  Layout();
+}
+
+void TDynamicLayoutView::SetHorizontalAlignment(int Mode)
+{
+  int& rMode = mOrientation == kRow ? mMainAlignment : mCrossAlignment;
+  if (Mode != rMode)
+  {
+    rMode = Mode;
+    Layout();
+  }
+}
+
+void TDynamicLayoutView::SetVerticalAlignment(int Mode)
+{
+  int& rMode = mOrientation == kColumn ? mMainAlignment : mCrossAlignment;
+  if (Mode != rMode)
+  {
+    rMode = Mode;
+    Layout();
+  }
+}
+
+void TDynamicLayoutView::SetMargins(int Left, int Right, int Top, int Bottom)
+{
+  if (Left == mMarginLeft && Right == mMarginRight && Top == mMarginTop &&
+    Bottom == mMarginBottom)
+  {
+    return;
+  }
+  mMarginLeft = Left;
+  mMarginRight = Right;
+  mMarginTop = Top;
+  mMarginBottom = Bottom;
+  Update();
+}
+
+void TDynamicLayoutView::SetSpacing(int Spacing)
+{
+  if (Spacing != mSpacing)
+  {
+    mSpacing = Spacing;
+    Update();
+  }
+}
+
+void TDynamicLayoutView::SetBackgroundType(int Type)
+{
+  if (Type != mpBackgroundView->Type())
+  {
+    mpBackgroundView->SetType(Type);
+    Invalidate();
+  }
+}
+
+TPointT<int> TDynamicLayoutView::ContentSize() const
+{
+  int Main = 0;
+  int Cross = 0;
+  int Count = 0;
+  for (TView* pChild : gTakingPart(mSubviews))
+  {
+    Main += MainMinimum(pChild);
+    Cross = std::max(Cross, CrossMinimum(pChild));
+    ++Count;
+  }
+  if (Main != 0 && Count > 1)
+  {
+    Main += (Count - 1) * mSpacing;
+  }
+  if (mOrientation == kRow)
+  {
+    return TPointT<int>(Main + mMarginLeft + mMarginRight, Cross + mMarginTop + mMarginBottom);
+  }
+  return TPointT<int>(Cross + mMarginLeft + mMarginRight, Main + mMarginTop + mMarginBottom);
+}
+
+TPointT<int> TDynamicLayoutView::MaximumContentSize() const
+{
+  int Main = 0;
+  int Cross = 0;
+  int Count = 0;
+  for (TView* pChild : gTakingPart(mSubviews))
+  {
+    const int MainMax = MainMaximum(pChild);
+    const int CrossMax = CrossMaximum(pChild);
+    Main = (Main == -1 || MainMax == -1) ? -1 : Main + MainMax;
+    Cross = (Cross == -1 || CrossMax == -1) ? -1 : std::max(Cross, CrossMax);
+    ++Count;
+  }
+  if (Main != -1 && Count > 1)
+  {
+    Main += (Count - 1) * mSpacing;
+  }
+  const int MainMargins = mOrientation == kRow ? mMarginLeft + mMarginRight :
+    mMarginTop + mMarginBottom;
+  const int CrossMargins = mOrientation == kRow ? mMarginTop + mMarginBottom :
+    mMarginLeft + mMarginRight;
+  Main = Main == -1 ? -1 : Main + MainMargins;
+  Cross = Cross == -1 ? -1 : Cross + CrossMargins;
+  return mOrientation == kRow ? TPointT<int>(Main, Cross) : TPointT<int>(Cross, Main);
+}
+
+TSizePolicy* TDynamicLayoutView::MakeSizePolicy() const
+{
+  const TPointT<int> Minimum = ContentSize();
+  const TPointT<int> Maximum = MaximumContentSize();
+  return new TSizePolicy(
+    TPtr<TLengthPolicy>(new TDynamicLength(Minimum.X(), Maximum.X())),
+    TPtr<TLengthPolicy>(new TDynamicLength(Minimum.Y(), Maximum.Y())));
+}
+
+void TDynamicLayoutView::Layout()
+{
+  if (Width() <= 0 || Height() <= 0 || mLayoutInProgress)
+  {
+    return;
+  }
+  mLayoutInProgress = true;
+  const std::vector<TView*> Children = gTakingPart(mSubviews);
+  const int N = int(Children.size());
+  const bool Row = mOrientation == kRow;
+  const int MainStart = Row ? mMarginLeft : mMarginTop;
+  const int MainSpace = (Row ? Width() : Height()) - (Row ? mMarginLeft + mMarginRight :
+    mMarginTop + mMarginBottom);
+  const int CrossStart = Row ? mMarginTop : mMarginLeft;
+  const int CrossSpace = (Row ? Height() : Width()) - (Row ? mMarginTop + mMarginBottom :
+    mMarginLeft + mMarginRight);
+
+  std::vector<TLayoutSize> Sizes(N);
+  std::vector<int> Maximums(N);
+  for (int i = 0; i < N; ++i)
+  {
+    Sizes[i].mMain = MainMinimum(Children[i]);
+    Maximums[i] = MainMaximum(Children[i]);
+    int Cross = std::max(CrossSpace, CrossMinimum(Children[i]));
+    const int CrossMax = CrossMaximum(Children[i]);
+    if (CrossMax != -1)
+    {
+      Cross = std::min(Cross, CrossMax);
+    }
+    Sizes[i].mCross = Cross;
+  }
+  const int Gaps = N > 0 ? (N - 1) * mSpacing : 0;
+  auto FreeSpace = [&]() {
+    int Sum = 0;
+    for (const TLayoutSize& Size : Sizes)
+    {
+      Sum += Size.mMain;
+    }
+    return std::max(0, MainSpace - Gaps - Sum);
+  };
+  int Free = FreeSpace();
+  while (Free > 0)
+  {
+    std::vector<int> Growable;
+    for (int i = 0; i < N; ++i)
+    {
+      if (Maximums[i] == -1 || Maximums[i] > Sizes[i].mMain)
+      {
+        Growable.push_back(i);
+      }
+    }
+    if (Growable.empty())
+    {
+      break;
+    }
+    const float Share = float(Free) / float(Growable.size());
+    const int Whole = int(Share);
+    const float Fraction = Share - float(Whole);
+    float Accumulated = 0.0f;
+    for (int i : Growable)
+    {
+      Accumulated += Fraction;
+      int Extra = 0;
+      if (Accumulated > 1.0f || std::fabs(1.0f - Accumulated) <= 0.0001f)
+      {
+        Extra = 1;
+        Accumulated -= 1.0f;
+      }
+      Sizes[i].mMain += Whole + Extra;
+      if (Maximums[i] != -1)
+      {
+        Sizes[i].mMain = std::min(Sizes[i].mMain, Maximums[i]);
+      }
+    }
+    const int NewFree = FreeSpace();
+    // A pass that places nothing more ends the distribution.
+    if (NewFree >= Free)
+    {
+      break;
+    }
+    Free = NewFree;
+  }
+
+  for (int i = 0; i < N; ++i)
+  {
+    if (Row)
+    {
+      Children[i]->SetSize(Sizes[i].mMain, Sizes[i].mCross);
+    }
+    else
+    {
+      Children[i]->SetSize(Sizes[i].mCross, Sizes[i].mMain);
+    }
+  }
+
+  std::vector<int> Positions(N, MainStart);
+  int Mode = mMainAlignment;
+  if (N == 1 && (Mode == 3 || Mode == 5 || Mode == 6))
+  {
+    Mode = 4;
+  }
+  const int End = MainStart + MainSpace;
+  switch (Mode)
+  {
+  case 1:
+  {
+    int X = End;
+    for (int i = N - 1; i >= 0; --i)
+    {
+      Positions[i] = X - Sizes[i].mMain;
+      X -= Sizes[i].mMain + mSpacing;
+    }
+    break;
+  }
+  case 2:
+  {
+    int X = End;
+    for (int i = 0; i < N; ++i)
+    {
+      Positions[i] = X - Sizes[i].mMain;
+      X -= Sizes[i].mMain + mSpacing;
+    }
+    break;
+  }
+  case 3:
+  {
+    double X = MainStart;
+    for (int i = 0; i < N; ++i)
+    {
+      Positions[i] = gRoundAway(X);
+      X += Sizes[i].mMain + mSpacing + double(Free) / double(N - 1);
+    }
+    break;
+  }
+  case 4:
+  {
+    int X = MainStart + Free / 2;
+    for (int i = 0; i < N; ++i)
+    {
+      Positions[i] = X;
+      X += Sizes[i].mMain + mSpacing;
+    }
+    break;
+  }
+  case 5:
+  {
+    const double Gap = double(Free) / double(N + 1);
+    double X = MainStart + Gap;
+    for (int i = 0; i < N; ++i)
+    {
+      Positions[i] = gRoundAway(X);
+      X += Sizes[i].mMain + mSpacing + Gap;
+    }
+    break;
+  }
+  case 6:
+  {
+    const float Cell = float(MainSpace) / float(N + 1);
+    for (int i = 0; i < N; ++i)
+    {
+      Positions[i] = gRoundAway(MainStart + (i + 1) * Cell) - Sizes[i].mMain / 2;
+    }
+    break;
+  }
+  default:
+  {
+    int X = MainStart;
+    for (int i = 0; i < N; ++i)
+    {
+      Positions[i] = X;
+      X += Sizes[i].mMain + mSpacing;
+    }
+    break;
+  }
+  }
+
+  for (int i = 0; i < N; ++i)
+  {
+    int Cross = CrossStart;
+    if (mCrossAlignment == 1)
+    {
+      Cross = CrossStart + CrossSpace - Sizes[i].mCross;
+    }
+    else if (mCrossAlignment == 4)
+    {
+      Cross = CrossStart + (CrossSpace - Sizes[i].mCross) / 2;
+    }
+    if (Row)
+    {
+      Children[i]->SetPosition(Positions[i], Cross);
+    }
+    else
+    {
+      Children[i]->SetPosition(Cross, Positions[i]);
+    }
+  }
+  mLayoutInProgress = false;
+}
