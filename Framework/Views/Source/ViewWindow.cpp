@@ -8,6 +8,7 @@
 #include "Framework/Document/Source/DocumentRoot.h"
 #include "Framework/Views/Source/KeyboardEventHandler.h"
 #include "Framework/Views/Source/MouseEventHandler.h"
+#include "Framework/Views/Source/MultilineTextField.h"
 
 TViewWindowClosePendingManeuverCommand::TViewWindowClosePendingManeuverCommand(
   TDocumentRoot* pDocument)
@@ -350,18 +351,40 @@ void TViewWindow::OnHardwareDevicesConnectedOrRemoved()
 
 // No view of the toolkit takes text input: the window takes keys before
 // the system and has no caret.
+namespace
+{
+  // The multi-line text field holding the window's keyboard focus, or null.
+  TMultilineTextField* SFocusedMultilineField(TMainFrameView* pMainFrame)
+  {
+    TFocusRootView* pFocused = pMainFrame ? pMainFrame->FocusedView() : nullptr;
+    TMultilineTextField* pField = dynamic_cast<TMultilineTextField*>(pFocused);
+    return pField && pField->HasFocus() ? pField : nullptr;
+  }
+}
+
 bool TViewWindow::CanOverrideSystemShortcuts() const
 {
-  return true;
+  return SFocusedMultilineField(mpMainFrameView.Object()) == nullptr;
 }
 
 TPointT<int> TViewWindow::TextCursorPosition() const
 {
+  if (TMultilineTextField* pField = SFocusedMultilineField(mpMainFrameView.Object()))
+  {
+    // The caret's point below its line, where the candidate window goes.
+    const TPointT<int> Caret = pField->CaretViewPosition();
+    return TPointT<int>(pField->AbsolutePosition().X() + Caret.X(),
+      pField->AbsolutePosition().Y() + Caret.Y() + pField->LinePitch());
+  }
   return TPointT<int>(0, 0);
 }
 
-void TViewWindow::OnTextInput(const TString&)
+void TViewWindow::OnTextInput(const TString& Text)
 {
+  if (TMultilineTextField* pField = SFocusedMultilineField(mpMainFrameView.Object()))
+  {
+    pField->ReplaceSelection(Text, true);
+  }
 }
 
 void TViewWindow::OnKeyboardEvent(TKeyboardEvent* pEvent, bool)
