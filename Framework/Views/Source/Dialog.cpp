@@ -572,7 +572,14 @@ TMessageDialog::TMessageDialog(int MessageType, const TString& Text, const TStri
   pAligner->SetSize(ContentSize.X() - AlignerX, kButtonRowHeight);
   ContentView()->AddSubview(pRow);
   ContentView()->AddSubview(pAligner);
-  ShowCentered(FrameSize, false, true);
+  mFrameSize = FrameSize;
+}
+
+void TMessageDialog::Open()
+{
+  // Showing waits for the server and dispatches its events, which take and
+  // drop references: the dialog must already be held by its caller.
+  ShowCentered(mFrameSize, false, true);
 }
 
 TMessageDialog::~TMessageDialog() = default;
@@ -661,6 +668,7 @@ TString gRunMessageDialog(TString& PressedButton, int MessageType, const TString
 {
   TPtr<TMessageDialog> pDialog(new TMessageDialog(MessageType, Text, Title, Buttons,
     IconPath));
+  pDialog->Open();
   pDialog->RunModal();
   PressedButton = pDialog->Result();
   return PressedButton;

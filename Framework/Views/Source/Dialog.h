@@ -134,13 +134,17 @@ private:
   TWeakPtr<TDialogMainFrameView> mpDialogMainFrameView;
 };
 
-// The toolkit's message box.
+// The toolkit's message box, built hidden; Open shows it.
 class TMessageDialog : public TDialog
 {
 public:
   TMessageDialog(int MessageType, const TString& Text, const TString& Title,
     const TList<TString>& Buttons, const TString& IconPath);
   ~TMessageDialog() override;
+
+  // Shows the built dialog centred on the screen.
+  void Open();
+  const TPointT<int>& FrameSize() const { return mFrameSize; }
 
   void SetResultAndClose(const TString& Text);
   const TString& Result() const { return mResult; }
@@ -167,6 +171,7 @@ private:
   TPtr<TMultilineTextView> mpTextView;
   TString mIconFile;
   bool mHasIconView;
+  TPointT<int> mFrameSize;
   TList<TPtr<TView> > mButtonViews;
 };
 

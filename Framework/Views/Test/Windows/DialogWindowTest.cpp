@@ -1,0 +1,391 @@
+// Dialogs and the message box on a real server: keys come through XTest
+// while the modal loop runs.
+
+#include "Framework/Views/Test/ViewTestSupport.h"
+
+#include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/CoreTypes/Source/SystemGlobals.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/Graphics/Source/Font.h"
+#include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Skin/Source/Skin.h"
+#include "Framework/Skin/Test/SkinTestEnvironment.h"
+#include "Framework/Views/Source/Button.h"
+#include "Framework/Views/Source/Dialog.h"
+#include "Framework/Views/Source/MultilineTextField.h"
+#include "Framework/Views/Source/WindowCaption.h"
+#include "Framework/Views/Source/WindowResizeBorder.h"
+
+// Last: Xlib's macros clash with the toolkit's and the test framework's names.
+#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/XDisplay.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+  Display* gDisplay() { return gXDisplay(); }
+
+  void gDrain()
+  {
+    XSync(gDisplay(), False);
+    while (XPending(gDisplay()))
+    {
+      gProcessXEvents(1000);
+    }
+    if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+    {
+      pCommunicator->ProcessCommands();
+    }
+  }
+
+  // Each read of the clock moves it on, so that the modal loop's frames
+  // come at once.
+  class TSteppingClockScope
+  {
+  public:
+    TSteppingClockScope() { TTimeStamp::SSetClock(&SRead); }
+    ~TSteppingClockScope() { TTimeStamp::SSetClock(nullptr); }
+
+  private:
+    static void SRead(timespec* pNow)
+    {
+      sNowMs += 5.0;
+      pNow->tv_sec = (time_t)(sNowMs / 1000.0);
+      pNow->tv_nsec = (long)((sNowMs - (double)pNow->tv_sec * 1000.0) * 1000000.0);
+    }
+    static inline double sNowMs = 1000.0;
+  };
+
+  // Runs the steps on the frames of the modal loop, one step per frame once
+  // the dialog is active; closes a dialog that is still open after them.
+  class TFrameScript : public TApplicationEventListener
+  {
+  public:
+    int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+    bool HandleEvent(TApplicationEvent* pEvent) override
+    {
+      if (!dynamic_cast<TBeginOfNewFrameEvent*>(pEvent))
+      {
+        return true;
+      }
+      ++mFrames;
+      TMessageDialog* pDialog = SOpenDialog();
+      if (!pDialog || !pDialog->IsActive())
+      {
+        if (mFrames > 400 && pDialog)
+        {
+          pDialog->Close();
+        }
+        return true;
+      }
+      if (mNext < mSteps.size())
+      {
+        mSteps[mNext++](pDialog);
+      }
+      else if (++mIdleFrames > 20)
+      {
+        mLeftOpen = true;
+        pDialog->Close();
+      }
+      return true;
+    }
+
+    static TMessageDialog* SOpenDialog()
+    {
+      return sLiveDialog;
+    }
+
+    std::vector<std::function<void(TMessageDialog*)> > mSteps;
+    size_t mNext = 0;
+    int mFrames = 0;
+    int mIdleFrames = 0;
+    bool mLeftOpen = false;
+    static inline TMessageDialog* sLiveDialog = nullptr;
+  };
+
+  void gKey(KeySym Key, bool Down)
+  {
+    XTestFakeKeyEvent(gDisplay(), XKeysymToKeycode(gDisplay(), Key), Down ? True : False, 0);
+    XFlush(gDisplay());
+  }
+
+  // Records the dialog the system function opened.
+  TString gRecordingRun(TString& PressedButton, int Kind, const TString& Message,
+    const TString& Title, const TList<TString>& Buttons, const TString& IconName);
+
+  TSystem::TPShowModalDialogFunc sInstalled = nullptr;
+
+  class TDialogWindowTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_NE(gXDisplay(), nullptr);
+      int Event = 0;
+      int Error = 0;
+      int Major = 0;
+      int Minor = 0;
+      ASSERT_TRUE(XTestQueryExtension(gDisplay(), &Event, &Error, &Major, &Minor));
+      XAutoRepeatOff(gDisplay());
+      TGraphPort::SSetMonitorLayout(nullptr);
+      GraphicsInit();
+      if (!TSingleton<TCursor>::SInstance())
+      {
+        gCreateCursor();
+      }
+      ViewsInit();
+      TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
+        TGraphPortEnums::kScaleFactor100;
+      TWindow::SSetDialogsUseSystemDecorations(false);
+      sInstalled = TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc;
+      TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc = gRecordingRun;
+      gDrain();
+    }
+
+    void TearDown() override
+    {
+      for (const KeySym Key : { XK_Return, XK_Escape, XK_space, XK_y, XK_n, XK_o })
+      {
+        gKey(Key, false);
+      }
+      gDrain();
+      TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc = sInstalled;
+      TWindow::SSetDialogsUseSystemDecorations(true);
+      ViewsExit();
+      gDestroyCursor();
+      GraphicsExit();
+    }
+
+    // Presses and releases the key on two frames.
+    static void STap(TFrameScript& rScript, KeySym Key)
+    {
+      rScript.mSteps.push_back([Key](TMessageDialog*) { gKey(Key, true); });
+      rScript.mSteps.push_back([Key](TMessageDialog*) { gKey(Key, false); });
+    }
+
+    static int SYesNo(const std::vector<KeySym>& Keys)
+    {
+      const TPtr<TFrameScript> pScript(new TFrameScript());
+      TFrameScript& Script = *pScript;
+      for (const KeySym Key : Keys)
+      {
+        STap(Script, Key);
+      }
+      const TSteppingClockScope Clock;
+      return TSystem::ShowYesNoDialog("Save the changes?", "Question");
+    }
+  };
+
+  TString gRecordingRun(TString& PressedButton, int Kind, const TString& Message,
+    const TString& Title, const TList<TString>& Buttons, const TString& IconName)
+  {
+    TPtr<TMessageDialog> pDialog(new TMessageDialog(Kind, Message, Title, Buttons, IconName));
+    TFrameScript::sLiveDialog = pDialog;
+    pDialog->Open();
+    pDialog->RunModal();
+    TFrameScript::sLiveDialog = nullptr;
+    PressedButton = pDialog->Result();
+    return PressedButton;
+  }
+}
+
+TEST_F(TDialogWindowTest, StartUpInstallsTheMessageBoxAndShutDownRemovesIt)
+{
+  EXPECT_EQ(sInstalled, &gRunMessageDialog);
+  TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc = sInstalled;
+  ViewsExit();
+  EXPECT_EQ(TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc, nullptr);
+  ViewsInit();
+  EXPECT_EQ(TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc, &gRunMessageDialog);
+  TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc = gRecordingRun;
+}
+
+TEST_F(TDialogWindowTest, YesNoAnswersByKeys)
+{
+  EXPECT_EQ(SYesNo({ XK_y }), TSystem::kYes);
+  EXPECT_EQ(SYesNo({ XK_Return }), TSystem::kYes);
+  EXPECT_EQ(SYesNo({ XK_n }), TSystem::kNo);
+  EXPECT_EQ(SYesNo({ XK_Escape }), TSystem::kNo);
+}
+
+TEST_F(TDialogWindowTest, ClosingTheWindowAnswersCancel)
+{
+  const TPtr<TFrameScript> pScript(new TFrameScript());
+  TFrameScript& Script = *pScript;
+  Script.mSteps.push_back([](TMessageDialog* pDialog) { pDialog->RequestClose(); });
+  const TSteppingClockScope Clock;
+  TString Pressed;
+  TList<TString> Buttons;
+  Buttons.Append(TString("Yes"));
+  Buttons.Append(TString("No"));
+  EXPECT_EQ(gRecordingRun(Pressed, 0, "Text", "Title", Buttons, TString()), TString("Cancel"));
+  EXPECT_EQ(Pressed, TString("Cancel"));
+
+  const TPtr<TFrameScript> pYesNoScript(new TFrameScript());
+  pYesNoScript->mSteps.push_back([](TMessageDialog* pDialog) { pDialog->RequestClose(); });
+  EXPECT_EQ(TSystem::ShowYesNoDialog("Text", "Title"), TSystem::kNo);
+}
+
+TEST_F(TDialogWindowTest, OkAloneAnswersToEscapeReturnSpaceAndItsMnemonic)
+{
+  for (const KeySym Key : { XK_Escape, XK_Return, XK_space, XK_o })
+  {
+    const TPtr<TFrameScript> pScript(new TFrameScript());
+    TFrameScript& Script = *pScript;
+    STap(Script, Key);
+    const TSteppingClockScope Clock;
+    TString Pressed;
+    TList<TString> Buttons;
+    Buttons.Append(TString("Ok"));
+    EXPECT_EQ(gRecordingRun(Pressed, 0, "Text", "Title", Buttons, TString()), TString("Ok"))
+      << Key;
+    EXPECT_FALSE(Script.mLeftOpen) << Key;
+  }
+}
+
+TEST_F(TDialogWindowTest, ThreeButtonsTakeEscapeAsCancelAndIgnoreReturn)
+{
+  TList<TString> Buttons;
+  Buttons.Append(TString("Save"));
+  Buttons.Append(TString("Discard"));
+  Buttons.Append(TString("Keep"));
+  {
+    const TPtr<TFrameScript> pScript(new TFrameScript());
+    TFrameScript& Script = *pScript;
+    STap(Script, XK_Escape);
+    const TSteppingClockScope Clock;
+    TString Pressed;
+    EXPECT_EQ(gRecordingRun(Pressed, 1, "Text", "Title", Buttons, TString()),
+      TString("Cancel"));
+    EXPECT_FALSE(Script.mLeftOpen);
+  }
+  {
+    const TPtr<TFrameScript> pScript(new TFrameScript());
+    TFrameScript& Script = *pScript;
+    STap(Script, XK_Return);
+    const TSteppingClockScope Clock;
+    TString Pressed;
+    gRecordingRun(Pressed, 1, "Text", "Title", Buttons, TString());
+    EXPECT_TRUE(Script.mLeftOpen) << "Return does nothing with three buttons";
+  }
+}
+
+TEST_F(TDialogWindowTest, AHeldReturnActsOnce)
+{
+  TList<TString> Buttons;
+  Buttons.Append(TString("Yes"));
+  Buttons.Append(TString("No"));
+  TPtr<TMessageDialog> pDialog(new TMessageDialog(0, "Text", "Title", Buttons, TString()));
+  pDialog->Open();
+  gDrain();
+  // A repeat is handled and does nothing; the press closes.
+  EXPECT_TRUE(pDialog->HandleMessageKey(TKeyboardKey(TKeyboardKey::kKeyReturn), 0, true));
+  EXPECT_TRUE(pDialog->IsOpen());
+  EXPECT_EQ(pDialog->Result(), TString("Cancel"));
+  EXPECT_TRUE(pDialog->HandleMessageKey(TKeyboardKey(TKeyboardKey::kKeyReturn), 1, false));
+  EXPECT_EQ(pDialog->Result(), TString("Cancel"));
+  EXPECT_TRUE(pDialog->HandleMessageKey(TKeyboardKey(TKeyboardKey::kKeyReturn), 0, false));
+  EXPECT_EQ(pDialog->Result(), TString("Yes"));
+  pDialog->Close();
+  gDrain();
+}
+
+TEST_F(TDialogWindowTest, OwnFrameAroundTheContent)
+{
+  TList<TString> Buttons;
+  Buttons.Append(TString("Ok"));
+  TPtr<TMessageDialog> pDialog(new TMessageDialog(0, "Short", "Title", Buttons, TString()));
+  pDialog->Open();
+  gDrain();
+  TDialogMainFrameView* pFrame = pDialog->DialogMainFrameView();
+  ASSERT_NE(pFrame, nullptr);
+  EXPECT_FALSE(pDialog->UsesSystemDecorations());
+  EXPECT_FALSE(pFrame->UsesSystemDecorations());
+  EXPECT_TRUE(pFrame->Caption()->IsVisible());
+  // Not resizable: a 1-unit border and the caption.
+  EXPECT_EQ(pFrame->BorderWidth(), 1);
+  EXPECT_EQ(pFrame->FrameSizeForContent(TPointT<int>(100, 50)), TPointT<int>(102, 74));
+  EXPECT_EQ(pFrame->Caption()->Position(), TPointT<int>(1, 1));
+  EXPECT_EQ(pFrame->ContentView()->Position(), TPointT<int>(1, 23));
+  EXPECT_EQ(pFrame->ContentView()->Width(), pFrame->Width() - 2);
+  EXPECT_EQ(pFrame->ContentView()->Height(), pFrame->Height() - 24);
+  EXPECT_EQ(pFrame->Caption()->CloseButton()->Width(), 22);
+  pDialog->Close();
+  gDrain();
+}
+
+TEST_F(TDialogWindowTest, LongTextIsCutAndAWideTitleWidensTheDialog)
+{
+  TList<TString> Buttons;
+  Buttons.Append(TString("Ok"));
+  TString Long;
+  for (int i = 0; i < 400; ++i)
+  {
+    Long += "A line of a very long message\n";
+  }
+  TPtr<TMessageDialog> pDialog(new TMessageDialog(0, Long, "Title", Buttons, TString()));
+  pDialog->Open();
+  gDrain();
+  EXPECT_EQ(pDialog->TextView()->Height(), TMessageDialog::STextHeightLimit());
+  pDialog->Close();
+  gDrain();
+
+  TString Title;
+  for (int i = 0; i < 20; ++i)
+  {
+    Title += "A wide title ";
+  }
+  TPtr<TMessageDialog> pWide(new TMessageDialog(0, "Short", Title, Buttons, TString()));
+  pWide->Open();
+  gDrain();
+  TFont* pBold = TGraphPort::SInstance()->Font(2);
+  EXPECT_EQ(pWide->DialogMainFrameView()->Width(), pBold->TextWidth(Title) + 60);
+  pWide->Close();
+  gDrain();
+}
+
+TEST_F(TDialogWindowTest, MissingIconFileLeavesNoIconColumn)
+{
+  EXPECT_EQ(TMessageDialog::SIconFile(0, "Icons/NoSuchIcon.png"), TString());
+  TList<TString> Buttons;
+  Buttons.Append(TString("Ok"));
+  TPtr<TMessageDialog> pDialog(new TMessageDialog(0, "Short", "T", Buttons,
+    "Icons/NoSuchIcon.png"));
+  pDialog->Open();
+  gDrain();
+  EXPECT_FALSE(pDialog->HasIconView());
+  EXPECT_EQ(pDialog->IconFile(), TString());
+  pDialog->Close();
+  gDrain();
+}
+
+TEST_F(TDialogWindowTest, GeometryIsStoredBeforeMaximizing)
+{
+  TObservableBaseType<TPointT<int> > Position;
+  TObservableBaseType<TPointT<int> > Size;
+  TObservableBaseType<bool> Maximized(false);
+  TPtr<TDialog> pDialog(new TDialog(nullptr, TWindow::kDialog, 7, true));
+  pDialog->SetGeometryValues(&Position, &Size, &Maximized);
+  const TPointT<int> Frame = pDialog->SetTitleAndContentSize("Geometry",
+    TPointT<int>(200, 100));
+  pDialog->SetResizable(true);
+  pDialog->ShowCentered(Frame, false, true);
+  gDrain();
+  const TPointT<int> Before = pDialog->ClientSize();
+  pDialog->OnBeforeMaximize();
+  EXPECT_EQ(Size.Value(), Before);
+  EXPECT_EQ(Position.Value(), pDialog->ClientPosition());
+  pDialog->Close();
+  gDrain();
+  EXPECT_FALSE(Maximized.Value());
+}
