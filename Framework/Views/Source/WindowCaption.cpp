@@ -10,7 +10,9 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Document/Source/Observable.h"
 #include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/BitmapView.h"
 #include "Framework/Views/Source/Button.h"
+#include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Framework/Views/Source/WindowDragBar.h"
 
@@ -74,9 +76,11 @@ TWindowCaption::TWindowCaption(TWindow* pWindow, int Buttons, bool ShowIcon)
       pIconBitmap = nullptr;
     }
   }
-  mpIcon = AddBitmapButton(TPointT<int>(4, 2), TPointT<int>(kIconSize, kIconSize),
-    pIconBitmap, pIconBitmap, TFunctionPtr<void>(this, &TWindowCaption::OpenWindowMenu),
-    TFunctionPtr<void>(), false);
+  mpIcon = new TBitmapView(pIconBitmap);
+  mpIcon->SetPosition(4, 2);
+  mpIcon->SetSize(kIconSize, kIconSize);
+  mpIcon->SetClickedFunction(TFunctionPtr<void>(this, &TWindowCaption::OpenWindowMenu));
+  AddSubview(mpIcon);
   mpIcon->SetVisible(ShowIcon && pIconBitmap);
 
   mpDragBar = new TWindowDragBar(pWindow, TWindowDragBar::kDragAlways);
@@ -380,4 +384,7 @@ TList<TPtr<TMenuEntry> > TWindowCaption::WindowMenuEntries()
 
 void TWindowCaption::OpenWindowMenu()
 {
+  // The menu window owns itself for as long as it is open.
+  new TContextMenu(this, TStringTranslation::Translate("Window Menu"), WindowMenuEntries(),
+    TPointT<int>(AbsolutePosition().X(), AbsolutePosition().Y() + Height()), false, false);
 }

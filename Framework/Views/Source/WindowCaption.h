@@ -6,6 +6,7 @@
 #include "Framework/Views/Source/View.h"
 
 class TBackgroundView;
+class TBitmapView;
 class TButton;
 class TMenuEntry;
 class TObservable;
@@ -67,7 +68,7 @@ private:
 
   TPtr<TBackgroundView> mpBackground;
   TPtr<TTextView> mpTitle;
-  TPtr<TButton> mpIcon;
+  TPtr<TBitmapView> mpIcon;
   TPtr<TWindowDragBar> mpDragBar;
   TPtr<TButton> mpMinimizeButton;
   TPtr<TButton> mpMaximizeButton;
