@@ -1,5 +1,5 @@
-// Dialogs and the message box on a real server: keys come through XTest
-// while the modal loop runs.
+// Dialogs, the message box and tool tips on a real server: pointer and
+// keys come through XTest.
 
 #include "Framework/Views/Test/ViewTestSupport.h"
 
@@ -16,6 +16,8 @@
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/Dialog.h"
 #include "Framework/Views/Source/MultilineTextField.h"
+#include "Framework/Views/Source/ToolTipWindow.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Views/Source/WindowCaption.h"
 #include "Framework/Views/Source/WindowResizeBorder.h"
 
@@ -28,6 +30,7 @@
 #include <X11/keysym.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -388,4 +391,166 @@ TEST_F(TDialogWindowTest, GeometryIsStoredBeforeMaximizing)
   pDialog->Close();
   gDrain();
   EXPECT_FALSE(Maximized.Value());
+}
+
+// -------------------------------------------------------------------------------------------------
+// Tool tips, with time from the test's clock and frames sent by the test.
+
+namespace
+{
+  class TToolTipWindowTest : public TDialogWindowTest
+  {
+  protected:
+    void SetUp() override
+    {
+      TDialogWindowTest::SetUp();
+      mpClock.reset(new TTestClockScope());
+      mpWindow = new TViewWindow(nullptr, TWindow::kNormal);
+      mpWindow->SetMainFrameView(new TMainFrameView());
+      mpWindow->SetClientPositionAndSize(TPointT<int>(100, 100), TPointT<int>(300, 200));
+      mpWindow->Show(false, true);
+      gDrain();
+      mpFirst = Add("First tip", 10, 10);
+      mpSecond = Add("Second tip", 150, 10);
+    }
+
+    void TearDown() override
+    {
+      XTestFakeButtonEvent(gDisplay(), 1, False, 0);
+      if (TToolTipWindow* pTip = TToolTipWindow::SInstance())
+      {
+        pTip->Close();
+      }
+      mpWindow->SetMainFrameView(nullptr);
+      mpWindow->Close();
+      mpWindow = nullptr;
+      gDrain();
+      mpClock.reset();
+      TDialogWindowTest::TearDown();
+    }
+
+    TView* Add(const char* pText, int X, int Y)
+    {
+      TView* pView = new TView();
+      pView->SetPosition(X, Y);
+      pView->SetSize(100, 50);
+      pView->SetToolTipText(pText);
+      mpWindow->MainFrameView()->AddSubview(pView);
+      return pView;
+    }
+
+    void MoveTo(int X, int Y)
+    {
+      const TPointT<int> Screen = mpWindow->ClientToScreen(TPointT<int>(X, Y));
+      XTestFakeMotionEvent(gDisplay(), -1, Screen.X(), Screen.Y(), 0);
+      gDrain();
+    }
+
+    static void SClick()
+    {
+      XTestFakeButtonEvent(gDisplay(), 1, True, 0);
+      gDrain();
+      XTestFakeButtonEvent(gDisplay(), 1, False, 0);
+      gDrain();
+    }
+
+    static void SFrame(double AdvanceMs)
+    {
+      TTestClockScope::Advance(AdvanceMs);
+      const TPtr<TApplicationEvent> pFrame(new TBeginOfNewFrameEvent());
+      TSingleton<TApplicationEventQueue>::SInstance()->SendEvent(pFrame.Object());
+      gDrain();
+    }
+
+    static TToolTipWindow* SOpenTip()
+    {
+      TToolTipWindow* pTip = TToolTipWindow::SInstance();
+      return (pTip && pTip->IsOpen()) ? pTip : nullptr;
+    }
+
+    static std::string SOpenText()
+    {
+      TToolTipWindow* pTip = SOpenTip();
+      return pTip ? std::string(pTip->Text().CString(TString::kPlatformEncoding)) : std::string();
+    }
+
+    std::unique_ptr<TTestClockScope> mpClock;
+    TPtr<TViewWindow> mpWindow;
+    TView* mpFirst = nullptr;
+    TView* mpSecond = nullptr;
+  };
+}
+
+TEST_F(TToolTipWindowTest, OpensAfterARestAndTheNeighboursFollowsWithout)
+{
+  ASSERT_TRUE(mpWindow->IsActive());
+  MoveTo(50, 30);
+  SFrame(100.0);
+  EXPECT_EQ(SOpenText(), "");
+  SFrame(600.0);
+  EXPECT_EQ(SOpenText(), "") << "700 ms are no rest yet";
+  SFrame(60.0);
+  EXPECT_EQ(SOpenText(), "First tip");
+
+  // The first mouse event outside its view closes it; the next frame opens
+  // the neighbour's without a rest.
+  MoveTo(200, 30);
+  EXPECT_EQ(SOpenText(), "");
+  SFrame(100.0);
+  EXPECT_EQ(SOpenText(), "Second tip");
+  EXPECT_EQ(SOpenTip()->OwnerView(), mpSecond);
+}
+
+TEST_F(TToolTipWindowTest, AClickHidesTheTipUntilThePointerReenters)
+{
+  MoveTo(50, 30);
+  SFrame(800.0);
+  ASSERT_EQ(SOpenText(), "First tip");
+  SClick();
+  EXPECT_EQ(SOpenText(), "");
+  SFrame(800.0);
+  SFrame(800.0);
+  EXPECT_EQ(SOpenText(), "") << "pressed since the pointer entered";
+
+  MoveTo(120, 100);
+  MoveTo(50, 30);
+  SFrame(800.0);
+  EXPECT_EQ(SOpenText(), "First tip");
+}
+
+TEST_F(TToolTipWindowTest, SwitchedOffTheOpenTipClosesAtTheNextMouseEvent)
+{
+  MoveTo(50, 30);
+  SFrame(800.0);
+  ASSERT_EQ(SOpenText(), "First tip");
+  TSingleton<TBaseViewsPrefs>::SInstance()->mShowTooltips = false;
+  SFrame(100.0);
+  EXPECT_EQ(SOpenText(), "First tip") << "a frame leaves it";
+  MoveTo(52, 31);
+  EXPECT_EQ(SOpenText(), "");
+  SFrame(800.0);
+  EXPECT_EQ(SOpenText(), "");
+  TSingleton<TBaseViewsPrefs>::SInstance()->mShowTooltips = true;
+}
+
+TEST(ToolTipPlacementTest, StaysInsideTheWorkArea)
+{
+  const TRectT<int> Area(0, 0, 1000, 700);
+  const TPointT<int> Size(200, 40);
+  // Below right of the pointer.
+  EXPECT_EQ(TToolTipWindow::SPlacement(TPointT<int>(100, 100), Size, Area),
+    TPointT<int>(106, 118));
+  // The right edge at the area's right edge.
+  EXPECT_EQ(TToolTipWindow::SPlacement(TPointT<int>(950, 100), Size, Area),
+    TPointT<int>(800, 118));
+  // Near the bottom above the pointer.
+  EXPECT_EQ(TToolTipWindow::SPlacement(TPointT<int>(100, 680), Size, Area),
+    TPointT<int>(106, 640));
+  // Never left of or above the area.
+  const TRectT<int> Offset(50, 30, 1000, 700);
+  EXPECT_EQ(TToolTipWindow::SPlacement(TPointT<int>(-100, -100), Size, Offset),
+    TPointT<int>(50, 30));
+  // Taller than the room above the pointer: bottom at the area's bottom.
+  EXPECT_EQ(TToolTipWindow::SPlacement(TPointT<int>(100, 20), TPointT<int>(200, 720), Area),
+    TPointT<int>(106, -20));
 }
