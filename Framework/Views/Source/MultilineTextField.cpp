@@ -425,8 +425,17 @@ void TMultilineTextField::SetText(const TString& Text, int MaximumWidth)
   {
     return;
   }
+  // Wrap at the maximum width with every line visible, so that the bar
+  // stays hidden and the wrap width is the maximum width itself; each line
+  // then still fits the narrower final width.
+  int Characters = 0;
+  for (int i = 0; i < ParagraphCount(); ++i)
+  {
+    Characters += ParagraphText(i).Size() + 1;
+  }
+  SetSize(MaximumWidth + TextLeftMargin() + 4, Characters * LinePitch() + 4);
   int WidestWrapped = 0;
-  int Lines2 = 0;
+  int WrappedLines = 0;
   for (int i = 0; i < ParagraphCount(); ++i)
   {
     const TParagraph* pParagraph = mpParagraphs->At(i);
@@ -435,9 +444,9 @@ void TMultilineTextField::SetText(const TString& Text, int MaximumWidth)
       WidestWrapped = std::max(WidestWrapped,
         mpFont ? mpFont->TextWidth(pParagraph->LineText(Line)) : 0);
     }
-    Lines2 += pParagraph->LineCount();
+    WrappedLines += pParagraph->LineCount();
   }
-  SetSize(WidestWrapped + Margins(), std::max(Lines2 * LinePitch(), LinePitch()) + 4);
+  SetSize(WidestWrapped + Margins(), std::max(WrappedLines * LinePitch(), LinePitch()) + 4);
 }
 
 // --- Source observation

@@ -113,7 +113,12 @@ bool TMultilineTextField::HandleCommandKey(const TKeyboardKey& Key, bool IsAutoR
   }
   const bool ControlOnly = Modifiers == TKeyboardKey::kControl;
   const bool ControlShift = Modifiers == (TKeyboardKey::kControl | TKeyboardKey::kShift);
-  const char16_t Letter = (char16_t)std::towlower((wint_t)Key.Character(true));
+  char16_t Letter = (char16_t)std::towlower((wint_t)Key.Character(true));
+  if (Letter == 0 && Key.ScanCode() >= TKeyboardKey::kKeyA && Key.ScanCode() <= TKeyboardKey::kKeyZ)
+  {
+    // Without a keyboard mapping the key's US letter stands in.
+    Letter = (char16_t)(u'a' + (Key.ScanCode() - TKeyboardKey::kKeyA));
+  }
   TDocumentRoot* pRoot = TextDocumentRoot();
   switch (Letter)
   {
