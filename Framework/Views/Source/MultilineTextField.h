@@ -234,6 +234,20 @@ public:
   TObservableBaseType<TString>* FindText() { return &mFindText; }
   TObservableBaseType<TString>* ReplaceText() { return &mReplaceText; }
 
+  // Find and replace, by the options of the base-views preferences. Each
+  // search visits every paragraph once, wrapping around.
+  bool FindNext();
+  bool FindPrevious();
+  // The selection, else the word at the caret, becomes the find text.
+  void FindSelectionNext();
+  void FindSelectionPrevious();
+  void SetFindTextFromSelection();
+  bool ReplaceAndFindNext();
+  void ReplaceAll();
+  // Whether the occurrence of Word at Index is bounded by separators,
+  // punctuation or the text's ends.
+  static bool SIsWholeWordAt(const TString& Text, const TString& Word, int Index);
+
   // Overrides.
   bool WantsMouseCapture(int X, int Y, int Flags) override;
   void OnMouseCaptureStarted(int X, int Y, int Flags) override;
