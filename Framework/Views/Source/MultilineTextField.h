@@ -281,6 +281,8 @@ public:
 
   // The key stages, in the order OnKey asks them.
   bool HandleCommandKey(const TKeyboardKey& Key, bool IsAutoRepeat);
+  // F3 with its modifiers, Control+E and Control+G while find is enabled.
+  bool HandleFindKey(const TKeyboardKey& Key);
   bool HandleNavigationKey(const TKeyboardKey& Key);
   bool HandleCharacterKey(const TKeyboardKey& Key);
   bool HandleEditingKey(const TKeyboardKey& Key);

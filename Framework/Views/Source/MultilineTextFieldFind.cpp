@@ -202,3 +202,55 @@ void TMultilineTextField::ReplaceAll()
     }
   }
 }
+
+bool TMultilineTextField::HandleFindKey(const TKeyboardKey& Key)
+{
+  if (!mFindAndReplaceEnabled)
+  {
+    return false;
+  }
+  const int Modifiers = Key.Modifiers();
+  const bool Control = (Modifiers & TKeyboardKey::kControl) != 0;
+  const bool Shift = (Modifiers & TKeyboardKey::kShift) != 0;
+  if (Key.ScanCode() == TKeyboardKey::kKeyF3)
+  {
+    if (Modifiers == 0)
+    {
+      FindNext();
+      return true;
+    }
+    if (Control)
+    {
+      Shift ? FindSelectionPrevious() : FindSelectionNext();
+      return true;
+    }
+    if (Shift)
+    {
+      FindPrevious();
+      return true;
+    }
+    return false;
+  }
+  if (!Control)
+  {
+    return false;
+  }
+  char16_t Letter = (char16_t)std::towlower((wint_t)Key.Character(true));
+  if (Letter == 0 && Key.ScanCode() >= TKeyboardKey::kKeyA &&
+    Key.ScanCode() <= TKeyboardKey::kKeyZ)
+  {
+    // Without a keyboard layout the letter keys stand for themselves.
+    Letter = (char16_t)(u'a' + (Key.ScanCode() - TKeyboardKey::kKeyA));
+  }
+  if (Letter == u'e')
+  {
+    SetFindTextFromSelection();
+    return true;
+  }
+  if (Letter == u'g')
+  {
+    Shift ? FindPrevious() : FindNext();
+    return true;
+  }
+  return false;
+}

@@ -218,3 +218,30 @@ TEST_F(TMultilineTextFieldFindTest, FindSelectionTakesTheWordAtTheCaret)
   EXPECT_EQ(gUtf8(pField->FindText()->Value()), "alpha");
   EXPECT_EQ(pField->Caret(), TPos(0, 11));
 }
+
+TEST_F(TMultilineTextFieldFindTest, SearchKeysWhileFindIsEnabled)
+{
+  TMultilineTextField* pField = Make({ "xx y xx y" });
+  pField->FindText()->SetValue("y");
+  pField->SetSelection(TPos(0, 0), TPos(0, 0));
+  const TKeyboardKey F3(TKeyboardKey::kKeyF3);
+  EXPECT_FALSE(pField->HandleCommandKey(F3, false)) << "find is off by default";
+  EXPECT_EQ(pField->Caret(), TPos(0, 0));
+
+  pField->SetFindAndReplaceEnabled(true);
+  EXPECT_TRUE(pField->HandleCommandKey(F3, false));
+  EXPECT_EQ(pField->Caret(), TPos(0, 3));
+  EXPECT_TRUE(pField->HandleCommandKey(TKeyboardKey(TKeyboardKey::kKeyG,
+    TKeyboardKey::kControl, u'g'), false));
+  EXPECT_EQ(pField->Caret(), TPos(0, 8));
+  EXPECT_TRUE(pField->HandleCommandKey(TKeyboardKey(TKeyboardKey::kKeyF3,
+    TKeyboardKey::kShift), false));
+  EXPECT_EQ(pField->Caret(), TPos(0, 3));
+
+  // Control+F3 searches the word at the caret.
+  pField->SetSelection(TPos(0, 1), TPos(0, 1));
+  EXPECT_TRUE(pField->HandleCommandKey(TKeyboardKey(TKeyboardKey::kKeyF3,
+    TKeyboardKey::kControl), false));
+  EXPECT_EQ(gUtf8(pField->FindText()->Value()), "xx");
+  EXPECT_EQ(pField->Caret(), TPos(0, 5));
+}
