@@ -11,6 +11,7 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Graphics/Source/ImageExport.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/Button.h"
@@ -29,6 +30,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -553,4 +557,103 @@ TEST(ToolTipPlacementTest, StaysInsideTheWorkArea)
   // Taller than the room above the pointer: bottom at the area's bottom.
   EXPECT_EQ(TToolTipWindow::SPlacement(TPointT<int>(100, 20), TPointT<int>(200, 720), Area),
     TPointT<int>(106, -20));
+}
+
+// -------------------------------------------------------------------------------------------------
+// A screenshot of the message box.
+
+TEST_F(TDialogWindowTest, ScreenshotShowsFrameIconAndButtonFaces)
+{
+  // A pure blue icon of the standard kind.
+  const std::string IconFolder = TSkinTestEnvironment::sResources + "Skin/Icons";
+  std::filesystem::create_directories(IconFolder);
+  const std::string IconPath = IconFolder + "/Dialog_Standard.png";
+  gSaveImageFile(TString(IconPath.c_str()), 64, 64, false, TSurface::kPng,
+    [](int, unsigned char* pBytes)
+    {
+      for (int i = 0; i < 64; ++i)
+      {
+        pBytes[3 * i] = 255;
+        pBytes[3 * i + 1] = 0;
+        pBytes[3 * i + 2] = 0;
+      }
+    });
+
+  TList<TString> Buttons;
+  Buttons.Append(TString("Yes"));
+  Buttons.Append(TString("No"));
+  TPtr<TMessageDialog> pDialog(new TMessageDialog(0, "Keep the changes?", "Question",
+    Buttons, TString()));
+  EXPECT_EQ(pDialog->IconFile(), TString("Icons/Dialog_Standard.png"));
+  EXPECT_TRUE(pDialog->HasIconView());
+  pDialog->Open();
+  gDrain();
+  pDialog->InvalidateAll();
+  pDialog->Paint();
+  gDrain();
+
+  const TPointT<int> Size = pDialog->ClientSize();
+  XImage* pImage = XGetImage(gDisplay(), pDialog->PlatformWindowHandle(), 0, 0, Size.X(),
+    Size.Y(), AllPlanes, ZPixmap);
+  ASSERT_NE(pImage, nullptr);
+  const auto Pixel = [&](int X, int Y) { return XGetPixel(pImage, X, Y) & 0xFFFFFF; };
+
+  const std::string ShotPath = TSkinTestEnvironment::sRoot + "/MessageBox.png";
+  gSaveImageFile(TString(ShotPath.c_str()), Size.X(), Size.Y(), false, TSurface::kPng,
+    [&](int Row, unsigned char* pBytes)
+    {
+      for (int X = 0; X < Size.X(); ++X)
+      {
+        const unsigned long Value = Pixel(X, Row);
+        pBytes[3 * X] = Value & 0xFF;
+        pBytes[3 * X + 1] = (Value >> 8) & 0xFF;
+        pBytes[3 * X + 2] = (Value >> 16) & 0xFF;
+      }
+    });
+  std::ifstream Shot(ShotPath, std::ios::binary);
+  char Signature[4] = {};
+  Shot.read(Signature, 4);
+  EXPECT_EQ(std::string(Signature + 1, 3), "PNG");
+
+  // The outline in the frame colour all around.
+  const TColor Frame = TSingleton<TSkin>::SInstance()->BodyFrameColor();
+  const unsigned long FrameValue = ((unsigned long)Frame.Red() << 16) |
+    ((unsigned long)Frame.Green() << 8) | (unsigned long)Frame.Blue();
+  int FramePixels = 0;
+  for (int X = 0; X < Size.X(); ++X)
+  {
+    FramePixels += (Pixel(X, 0) == FrameValue) + (Pixel(X, Size.Y() - 1) == FrameValue);
+  }
+  for (int Y = 1; Y < Size.Y() - 1; ++Y)
+  {
+    FramePixels += (Pixel(0, Y) == FrameValue) + (Pixel(Size.X() - 1, Y) == FrameValue);
+  }
+  EXPECT_GE(FramePixels, 2 * (Size.X() + Size.Y()) - 4 - 8);
+
+  // The icon, whole.
+  int Blue = 0;
+  for (int Y = 0; Y < Size.Y(); ++Y)
+  {
+    for (int X = 0; X < Size.X(); ++X)
+    {
+      Blue += Pixel(X, Y) == 0x0000FFu;
+    }
+  }
+  EXPECT_GE(Blue, 64 * 64 * 9 / 10);
+
+  // The button faces differ from the content's background beside them.
+  TDialogMainFrameView* pFrame = pDialog->DialogMainFrameView();
+  const TPointT<int> Content = pFrame->ContentView()->AbsolutePosition();
+  const int ButtonRowY = Content.Y() + pFrame->ContentView()->Height() - 19;
+  const unsigned long Background = Pixel(Content.X() + 2, ButtonRowY);
+  int FacePixels = 0;
+  for (int X = 0; X < Size.X(); ++X)
+  {
+    FacePixels += Pixel(X, ButtonRowY) != Background;
+  }
+  EXPECT_GE(FacePixels, 2 * 80 - 10) << "two buttons of at least 80";
+  XDestroyImage(pImage);
+  pDialog->Close();
+  gDrain();
+  std::remove(IconPath.c_str());
 }
