@@ -325,6 +325,10 @@ private:
   bool PreviousLine(TPosition& Line) const;
   TPosition LineStartOf(const TPosition& Position) const;
   void SetPositionsChecked(const TPosition& Caret, const TPosition& Anchor);
+  // Selects the occurrence, caret at its start; answers true.
+  bool SelectFoundOccurrence(const TPosition& Start, int Length);
+  // Collapses a selection that is not the find text; answers false.
+  bool ForgetFoundOccurrence(const TString& Word);
 
   TWeakPtr<TTextSource> mpTextSource;
   TPtr<TParagraphList> mpParagraphs;

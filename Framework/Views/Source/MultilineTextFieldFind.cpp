@@ -68,6 +68,23 @@ bool TMultilineTextField::SIsWholeWordAt(const TString& Text, const TString& Wor
   return End >= Text.Size() || gIsBoundary(Text[End]);
 }
 
+bool TMultilineTextField::SelectFoundOccurrence(const TPosition& Start, int Length)
+{
+  SetSelection(TPosition(Start.mParagraph, Start.mColumn + Length), Start);
+  EnsureCaretVisible(true);
+  Invalidate();
+  return true;
+}
+
+bool TMultilineTextField::ForgetFoundOccurrence(const TString& Word)
+{
+  if (SelectedText() != Word)
+  {
+    SetSelection(mCaret, mCaret);
+  }
+  return false;
+}
+
 bool TMultilineTextField::FindNext()
 {
   const TString Word = mFindText.Value();
@@ -86,18 +103,11 @@ bool TMultilineTextField::FindNext()
       const int Index = gNextOccurrence(Text, Word, 0, MinimumStart);
       if (Index >= 0)
       {
-        SetSelection(TPosition(Paragraph, Index + Word.Size()), TPosition(Paragraph, Index));
-        EnsureCaretVisible(true);
-        Invalidate();
-        return true;
+        return SelectFoundOccurrence(TPosition(Paragraph, Index), Word.Size());
       }
     }
   }
-  if (SelectedText() != Word)
-  {
-    SetSelection(mCaret, mCaret);
-  }
-  return false;
+  return ForgetFoundOccurrence(Word);
 }
 
 bool TMultilineTextField::FindPrevious()
@@ -123,18 +133,11 @@ bool TMultilineTextField::FindPrevious()
       }
       if (Index >= 0)
       {
-        SetSelection(TPosition(Paragraph, Index + Word.Size()), TPosition(Paragraph, Index));
-        EnsureCaretVisible(true);
-        Invalidate();
-        return true;
+        return SelectFoundOccurrence(TPosition(Paragraph, Index), Word.Size());
       }
     }
   }
-  if (SelectedText() != Word)
-  {
-    SetSelection(mCaret, mCaret);
-  }
-  return false;
+  return ForgetFoundOccurrence(Word);
 }
 
 void TMultilineTextField::SetFindTextFromSelection()

@@ -657,3 +657,113 @@ TEST_F(TDialogWindowTest, ScreenshotShowsFrameIconAndButtonFaces)
   gDrain();
   std::remove(IconPath.c_str());
 }
+
+// -------------------------------------------------------------------------------------------------
+// The dialog's own resize border on a real window.
+
+namespace
+{
+  void gPointerTo(const TWindow* pWindow, int X, int Y)
+  {
+    const TPointT<int> Screen = pWindow->ClientToScreen(TPointT<int>(X, Y));
+    XTestFakeMotionEvent(gDisplay(), -1, Screen.X(), Screen.Y(), 0);
+    gDrain();
+  }
+
+  void gPointerButton(bool Down)
+  {
+    XTestFakeButtonEvent(gDisplay(), 1, Down ? True : False, 0);
+    gDrain();
+  }
+}
+
+TEST_F(TDialogWindowTest, TheResizeBorderMovesTheGrabbedEdgesDownToTheMinimum)
+{
+  TPtr<TDialog> pDialog(new TDialog(nullptr, TWindow::kDialog, 7, true));
+  const TPointT<int> Frame = pDialog->SetTitleAndContentSize("Resize", TPointT<int>(300, 200));
+  pDialog->SetResizable(true);
+  pDialog->SetMinimumSize(TPointT<int>(250, 150));
+  pDialog->ShowCentered(Frame, false, true);
+  gDrain();
+  TDialogMainFrameView* pView = pDialog->DialogMainFrameView();
+  pView->Resized();
+  ASSERT_TRUE(pView->IsBordered());
+  ASSERT_TRUE(pView->ResizeBorder()->IsVisible());
+  EXPECT_EQ(pView->ContentView()->Position(), TPointT<int>(3, 25));
+
+  const TPointT<int> Position = pDialog->ClientPosition();
+  const TPointT<int> Size = pDialog->ClientSize();
+
+  // Within 3 pixels of the left edge, dragged 10 right.
+  gPointerTo(pDialog, 1, 100);
+  gPointerButton(true);
+  gPointerTo(pDialog, 11, 100);
+  gPointerButton(false);
+  EXPECT_EQ(pDialog->ClientPosition().X(), Position.X() + 10);
+  EXPECT_EQ(pDialog->ClientSize().X(), Size.X() - 10);
+
+  // Far to the right: the minimum width, the right edge fixed.
+  const int Right = pDialog->ClientPosition().X() + pDialog->ClientSize().X();
+  gPointerTo(pDialog, 1, 100);
+  gPointerButton(true);
+  gPointerTo(pDialog, 200, 100);
+  gPointerButton(false);
+  EXPECT_EQ(pDialog->ClientSize().X(), 250);
+  EXPECT_EQ(pDialog->ClientPosition().X() + pDialog->ClientSize().X(), Right);
+
+  // Anywhere in the bottom-right square.
+  const TPointT<int> Before = pDialog->ClientSize();
+  gPointerTo(pDialog, Before.X() - 12, Before.Y() - 12);
+  gPointerButton(true);
+  gPointerTo(pDialog, Before.X() + 8, Before.Y() + 3);
+  gPointerButton(false);
+  EXPECT_EQ(pDialog->ClientSize(), TPointT<int>(Before.X() + 20, Before.Y() + 15));
+
+  pDialog->Close();
+  gDrain();
+}
+
+namespace
+{
+  void gNoCommand(int, bool) { }
+}
+
+TEST_F(TToolTipWindowTest, AShortcutWithoutKeyShowsNoKeyRow)
+{
+  TButton* pButton = new TButton();
+  pButton->SetPosition(10, 100);
+  pButton->SetSize(60, 20);
+  pButton->SetToolTipText("B");
+  pButton->SetShortcutCommand(TControl::TShortcutCommand(&gNoCommand));
+  mpWindow->MainFrameView()->AddSubview(pButton);
+  ASSERT_TRUE(pButton->HasShortcut());
+  ASSERT_EQ(pButton->ShortcutKey().ScanCode(), TKeyboardKey::kNoKey);
+
+  MoveTo(20, 110);
+  new TToolTipWindow(pButton);
+  gDrain();
+  TToolTipWindow* pTip = SOpenTip();
+  ASSERT_NE(pTip, nullptr);
+  TFont* pFont = TGraphPort::SInstance()->Font(0);
+  const TPointT<int> Size = pTip->MainFrameView()->Size();
+  EXPECT_GE(Size.X(), pFont->TextWidth(TString("[noKey]")) + 8);
+  EXPECT_GE(Size.Y(), 2 * pFont->LineHeight());
+}
+
+TEST_F(TToolTipWindowTest, ARetargetOfTheSameSizeStaysWhereItIs)
+{
+  TView* pTwin = Add("First tip", 10, 120);
+  MoveTo(50, 30);
+  SFrame(800.0);
+  TToolTipWindow* pTip = SOpenTip();
+  ASSERT_NE(pTip, nullptr);
+  const TPointT<int> Position = pTip->ClientPosition();
+  // The pointer moves on inside the tip's view, off the tip, which keeps
+  // the tip open.
+  MoveTo(20, 15);
+  ASSERT_EQ(SOpenTip(), pTip);
+  pTip->ShowFor(pTwin);
+  gDrain();
+  EXPECT_EQ(pTip->OwnerView(), pTwin);
+  EXPECT_EQ(pTip->ClientPosition(), Position);
+}
