@@ -6,6 +6,7 @@
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Graphics/Source/Font.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace
 {
@@ -666,10 +668,29 @@ bool TMessageDialog::HandleMessageKey(const TKeyboardKey& Key, int Type, bool Is
 TString gRunMessageDialog(TString& PressedButton, int MessageType, const TString& Text,
   const TString& Title, const TList<TString>& Buttons, const TString& IconPath)
 {
-  TPtr<TMessageDialog> pDialog(new TMessageDialog(MessageType, Text, Title, Buttons,
-    IconPath));
-  pDialog->Open();
-  pDialog->RunModal();
-  PressedButton = pDialog->Result();
+  PressedButton = "Cancel";
+  try
+  {
+    TPtr<TMessageDialog> pDialog(new TMessageDialog(MessageType, Text, Title, Buttons,
+      IconPath));
+    pDialog->Open();
+    pDialog->RunModal();
+    PressedButton = pDialog->Result();
+  }
+  catch (const std::exception& Exception)
+  {
+    // A message box that cannot open (no display) must not end the caller.
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Exception", "Showing a message box failed: %s", Exception.what());
+    }
+  }
+  catch (...)
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Exception", "Showing a message box failed");
+    }
+  }
   return PressedButton;
 }

@@ -245,3 +245,15 @@ TEST_F(TMultilineTextFieldFindTest, SearchKeysWhileFindIsEnabled)
   EXPECT_EQ(gUtf8(pField->FindText()->Value()), "xx");
   EXPECT_EQ(pField->Caret(), TPos(0, 5));
 }
+
+TEST_F(TMultilineTextFieldFindTest, AnEmptyFindTextFindsAndReplacesNothing)
+{
+  TMultilineTextField* pField = Make({ "abc" });
+  pField->ReplaceText()->SetValue("x");
+  pField->SetSelection(TPos(0, 0), TPos(0, 1));
+  EXPECT_FALSE(pField->FindNext());
+  EXPECT_FALSE(pField->HasSelection());
+  pField->ReplaceAll();
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_FALSE(mpDocument->CanUndo());
+}
