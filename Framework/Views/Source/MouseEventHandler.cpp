@@ -11,6 +11,7 @@
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/FocusRootView.h"
 #include "Framework/Views/Source/MainFrameView.h"
+#include "Framework/Views/Source/ToolTipWindow.h"
 #include "Framework/Views/Source/ViewWindow.h"
 
 #include <algorithm>
@@ -87,6 +88,7 @@ namespace
 
 TMouseEventHandler::TMouseEventHandler(TMainFrameView* pMainFrameView)
   : mMousePosition(0, 0),
+    mToolTipWasShown(false),
     mpMainFrameView(pMainFrameView)
 {
   if (const TCursor* pCursor = SCursor())
@@ -124,6 +126,7 @@ void TMouseEventHandler::HandleMouseEvent(TMouseEvent* pEvent)
   UpdateButtonState(pEvent->Type(), pEvent->IsSynthesized());
   DispatchMouseEvent(pEvent->Type());
   mLastMouseActivity.Start();
+  UpdateToolTip(true);
 }
 
 void TMouseEventHandler::UpdateButtonState(int Type, bool IsSynthesized)
@@ -376,6 +379,11 @@ void TMouseEventHandler::TrackMouseEventOutside(TMouseEvent* pEvent)
 
 void TMouseEventHandler::OnWindowDeactivated()
 {
+  TToolTipWindow* pToolTip = TToolTipWindow::SInstance();
+  if (pToolTip && pToolTip->IsOpen() && pToolTip != Window())
+  {
+    pToolTip->Close();
+  }
   const TPointT<int> Position = mMousePosition;
   mLeftButton.mIsHeld = false;
   mRightButton.mIsHeld = false;
@@ -435,8 +443,83 @@ bool TMouseEventHandler::HandleEvent(TApplicationEvent* pEvent)
   {
     const TPtr<TMainFrameView> pHold(mpMainFrameView.Object());
     AutoRepeatButtons();
+    UpdateToolTip(false);
   }
   return true;
+}
+
+void TMouseEventHandler::UpdateToolTip(bool FromMouseEvent)
+{
+  const TBaseViewsPrefs* pPrefs = TSingleton<TBaseViewsPrefs>::SInstance();
+  const bool ShowToolTips = !pPrefs || pPrefs->mShowTooltips.Value();
+  const bool Dragging = TGuiEventTarget::SIsDragging();
+  TToolTipWindow* pToolTip = TToolTipWindow::SInstance();
+  const bool Open = pToolTip && pToolTip->IsOpen();
+  if (!ShowToolTips || Dragging)
+  {
+    if (pToolTip && FromMouseEvent && Open)
+    {
+      pToolTip->Close();
+    }
+    return;
+  }
+
+  TWindow* pUnderMouse = TWindow::SWindowUnderMouse();
+  if (pUnderMouse && pUnderMouse->Type() == TWindow::kToolTip)
+  {
+    pUnderMouse = pUnderMouse->ParentWindow();
+  }
+  if (!pUnderMouse)
+  {
+    return;
+  }
+  const bool Active = pUnderMouse->IsActive() || (pUnderMouse->Type() == TWindow::kPopup &&
+    pUnderMouse->ParentWindow() && pUnderMouse->ParentWindow()->IsActive());
+  TMainFrameView* pMainFrame = mpMainFrameView.Object();
+  if (!Active || !pMainFrame || pUnderMouse != Window())
+  {
+    return;
+  }
+  const TPtr<TMainFrameView> pHold(pMainFrame);
+  TView* pView = pMainFrame->FindToolTipView(mMousePosition.X(), mMousePosition.Y());
+
+  bool Wanted = pView && !FromMouseEvent;
+  if (Wanted && Open)
+  {
+    Wanted = pView->CurrentToolTipText() != pToolTip->Text();
+  }
+  if (!Wanted && ((FromMouseEvent && Open) || (!pView && !FromMouseEvent && Open)))
+  {
+    const bool Stays = pToolTip->OwnerView() && pToolTip->OwnerView() == pView &&
+      !pView->WasPressedSinceMouseEnter();
+    if (!Stays)
+    {
+      pToolTip->Close();
+    }
+  }
+  if (Wanted)
+  {
+    const bool Due = (mToolTipWasShown && mToolTipLastSeen.DiffInMs() < 250.0f) ||
+      mLastMouseActivity.DiffInMs() > 750.0f;
+    if (Due && !pView->WasPressedSinceMouseEnter())
+    {
+      if (Open)
+      {
+        pToolTip->ShowFor(pView);
+      }
+      else
+      {
+        new TToolTipWindow(pView);
+      }
+    }
+  }
+
+  TToolTipWindow* pCurrent = TToolTipWindow::SInstance();
+  if (pCurrent && pCurrent->IsOpen())
+  {
+    mToolTipLastSeen.Start();
+    mToolTipWasShown = true;
+  }
 }
 
 // -------------------------------------------------------------------------------------------------

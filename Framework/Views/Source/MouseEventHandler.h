@@ -41,6 +41,9 @@ public:
   void TrackMouseEventOutside(TMouseEvent* pEvent);
   void OnWindowActivated();
   void OnWindowDeactivated();
+  // Opens, retargets or closes the tool-tip window: with true after every
+  // dispatched mouse event, with false once per frame.
+  void UpdateToolTip(bool FromMouseEvent);
 
   bool IsAnyButtonHeld() const
   {
@@ -76,6 +79,8 @@ private:
   TButtonState mRightButton;
   TButtonState mMiddleButton;
   TTimeStamp mLastMouseActivity;
+  bool mToolTipWasShown;
+  TTimeStamp mToolTipLastSeen;
   TWeakPtr<TMainFrameView> mpMainFrameView;
   TWeakPtr<TMainFrameView> mpDropFrameView;
 };

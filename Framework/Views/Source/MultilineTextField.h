@@ -234,6 +234,20 @@ public:
   TObservableBaseType<TString>* FindText() { return &mFindText; }
   TObservableBaseType<TString>* ReplaceText() { return &mReplaceText; }
 
+  // Find and replace, by the options of the base-views preferences. Each
+  // search visits every paragraph once, wrapping around.
+  bool FindNext();
+  bool FindPrevious();
+  // The selection, else the word at the caret, becomes the find text.
+  void FindSelectionNext();
+  void FindSelectionPrevious();
+  void SetFindTextFromSelection();
+  bool ReplaceAndFindNext();
+  void ReplaceAll();
+  // Whether the occurrence of Word at Index is bounded by separators,
+  // punctuation or the text's ends.
+  static bool SIsWholeWordAt(const TString& Text, const TString& Word, int Index);
+
   // Overrides.
   bool WantsMouseCapture(int X, int Y, int Flags) override;
   void OnMouseCaptureStarted(int X, int Y, int Flags) override;
@@ -267,6 +281,8 @@ public:
 
   // The key stages, in the order OnKey asks them.
   bool HandleCommandKey(const TKeyboardKey& Key, bool IsAutoRepeat);
+  // F3 with its modifiers, Control+E and Control+G while find is enabled.
+  bool HandleFindKey(const TKeyboardKey& Key);
   bool HandleNavigationKey(const TKeyboardKey& Key);
   bool HandleCharacterKey(const TKeyboardKey& Key);
   bool HandleEditingKey(const TKeyboardKey& Key);
@@ -310,6 +326,10 @@ private:
   TPosition LineStartOf(const TPosition& Position) const;
   TPosition LineBeside(const TPosition& Position, bool Up) const;
   void SetPositionsChecked(const TPosition& Caret, const TPosition& Anchor);
+  // Selects the occurrence, caret at its start; answers true.
+  bool SelectFoundOccurrence(const TPosition& Start, int Length);
+  // Collapses a selection that is not the find text; answers false.
+  bool ForgetFoundOccurrence(const TString& Word);
 
   TWeakPtr<TTextSource> mpTextSource;
   TPtr<TParagraphList> mpParagraphs;

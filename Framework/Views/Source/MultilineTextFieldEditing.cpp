@@ -104,10 +104,9 @@ bool TMultilineTextField::HandleCommandKey(const TKeyboardKey& Key, bool IsAutoR
   const int Modifiers = Key.Modifiers();
   if (!(Modifiers & TKeyboardKey::kControl))
   {
-    // F3 and Shift+F3 search; the find and replace panel connects them.
-    return false;
+    return HandleFindKey(Key);
   }
-  if (HandleCustomCommandKey(Key, IsAutoRepeat))
+  if (HandleCustomCommandKey(Key, IsAutoRepeat) || HandleFindKey(Key))
   {
     return true;
   }

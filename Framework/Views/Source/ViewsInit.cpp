@@ -1,9 +1,11 @@
 #include "Framework/Views/Source/ViewsInit.h"
 
 #include "Framework/CoreTypes/Source/Singleton.h"
+#include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Views/Source/Dialog.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/FocusRootView.h"
 #include "Framework/Views/Source/LengthPolicy.h"
@@ -73,10 +75,14 @@ void ViewsInit()
 
   TLengthPolicy::SInit();
   TView::SInstallLinkedValueHook();
+  // Every message box of the system is a skinned dialog from now on.
+  TSystem::SetupDialogMessageHandlers(gRunMessageDialog);
 }
 
 void ViewsExit()
 {
+  // Messages go to the helper programs again before the skin goes.
+  TSystem::SetupDialogMessageHandlers(nullptr);
   TLengthPolicy::SExit();
   TFocusRootView::SSetFocusFrameFunctions(nullptr, nullptr);
   TDefaultDragImage::SSetDrawFunction(nullptr);
