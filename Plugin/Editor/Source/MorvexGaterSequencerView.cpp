@@ -1,6 +1,7 @@
 #include "Plugin/Editor/Source/MorvexGaterSequencerView.h"
 
 #include "Framework/Graphics/Source/Surface.h"
+#include "Plugin/Editor/Source/MorvexEditorBindings.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -9,14 +10,6 @@
 #include "Plugin/Engine/Source/MorvexProgram.h"
 
 #include <algorithm>
-
-namespace
-{
-  bool SIsObservedMessage(int Message)
-  {
-    return Message == TObservable::kObserverAttached || Message == TObservable::kChanged;
-  }
-}
 
 TMorvexGaterSequencerView::TMorvexGaterSequencerView(TMorvexDocument* pDocument,
   TMorvexGaterDevice* pGater)
@@ -47,28 +40,17 @@ TMorvexGaterSequencerView::~TMorvexGaterSequencerView()
 
 void TMorvexGaterSequencerView::OnActiveProgramChanged(TObservable* pSender, int Message)
 {
-  if (!SIsObservedMessage(Message))
+  if (!gIsObservedMessage(Message))
   {
     return;
   }
-  TMorvexProgram* pProgram = mpDocument->Program(mpDocument->ActiveProgramIndex().Value());
-  if (pProgram == mpProgram)
-  {
-    return;
-  }
-  const TObservable::TObserverCallback Callback(this,
-    &TMorvexGaterSequencerView::OnActiveSceneChanged);
-  if (mpProgram)
-  {
-    mpProgram->ActiveSceneIndex().RemoveObserver(Callback);
-  }
-  mpProgram = pProgram;
-  mpProgram->ActiveSceneIndex().AddObserver(Callback, TObservable::kDeliverInObserverThread);
+  gBindActiveProgram(mpDocument, mpProgram, TObservable::TObserverCallback(this,
+    &TMorvexGaterSequencerView::OnActiveSceneChanged));
 }
 
 void TMorvexGaterSequencerView::OnActiveSceneChanged(TObservable* pSender, int Message)
 {
-  if (!SIsObservedMessage(Message))
+  if (!gIsObservedMessage(Message))
   {
     return;
   }
@@ -83,7 +65,7 @@ void TMorvexGaterSequencerView::OnActiveSceneChanged(TObservable* pSender, int M
 
 void TMorvexGaterSequencerView::OnStepsChanged(TObservable* pSender, int Message)
 {
-  if (SIsObservedMessage(Message))
+  if (gIsObservedMessage(Message))
   {
     ReadSteps();
     Invalidate();

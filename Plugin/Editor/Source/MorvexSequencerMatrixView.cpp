@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/Surface.h"
+#include "Plugin/Editor/Source/MorvexEditorBindings.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
@@ -22,11 +23,6 @@ namespace
   bool SIsRightButtonHeld(int Flags)
   {
     return (Flags & (kMouseFlagAutoRepeat | kMouseFlagRightButton)) == kMouseFlagRightButton;
-  }
-
-  bool SIsObservedMessage(int Message)
-  {
-    return Message == TObservable::kObserverAttached || Message == TObservable::kChanged;
   }
 }
 
@@ -62,58 +58,39 @@ TMorvexSequencerMatrixView::~TMorvexSequencerMatrixView()
 
 void TMorvexSequencerMatrixView::OnActiveProgramChanged(TObservable* pSender, int Message)
 {
-  if (!SIsObservedMessage(Message))
+  if (!gIsObservedMessage(Message))
   {
     return;
   }
-  TMorvexProgram* pProgram = mpDocument->Program(mpDocument->ActiveProgramIndex().Value());
-  if (pProgram == mpProgram)
+  const TObservable::TObserverCallback OrderObserver(this,
+    &TMorvexSequencerMatrixView::OnInvalidatingChange);
+  const TPtr<TMorvexProgram> pOldProgram(mpProgram);
+  if (!gBindActiveProgram(mpDocument, mpProgram, TObservable::TObserverCallback(this,
+    &TMorvexSequencerMatrixView::OnActiveSceneChanged)))
   {
     return;
   }
-  if (mpProgram)
+  if (pOldProgram)
   {
-    mpProgram->ActiveSceneIndex().RemoveObserver(TObservable::TObserverCallback(this,
-      &TMorvexSequencerMatrixView::OnActiveSceneChanged));
-    mpProgram->DeviceOrderChangedBang().RemoveObserver(TObservable::TObserverCallback(this,
-      &TMorvexSequencerMatrixView::OnInvalidatingChange));
+    pOldProgram->DeviceOrderChangedBang().RemoveObserver(OrderObserver);
   }
-  mpProgram = pProgram;
-  mpProgram->ActiveSceneIndex().AddObserver(TObservable::TObserverCallback(this,
-    &TMorvexSequencerMatrixView::OnActiveSceneChanged), TObservable::kDeliverInObserverThread);
-  mpProgram->DeviceOrderChangedBang().AddObserver(TObservable::TObserverCallback(this,
-    &TMorvexSequencerMatrixView::OnInvalidatingChange), TObservable::kDeliverInObserverThread);
+  mpProgram->DeviceOrderChangedBang().AddObserver(OrderObserver,
+    TObservable::kDeliverInObserverThread);
 }
 
 void TMorvexSequencerMatrixView::OnActiveSceneChanged(TObservable* pSender, int Message)
 {
-  if (!SIsObservedMessage(Message))
+  if (!gIsObservedMessage(Message))
   {
     return;
   }
-  TMorvexScene* pScene = mpProgram->Scene(mpProgram->ActiveSceneIndex().Value());
-  if (pScene == mpScene)
-  {
-    return;
-  }
-  if (mpScene)
-  {
-    const TObservable::TObserverCallback Callback(this,
-      &TMorvexSequencerMatrixView::OnLengthChanged);
-    mpScene->Sequencer()->NumBeats().RemoveObserver(Callback);
-    mpScene->Sequencer()->NumStepsPerBeat().RemoveObserver(Callback);
-  }
-  mpScene = pScene;
-  const TObservable::TObserverCallback Callback(this,
-    &TMorvexSequencerMatrixView::OnLengthChanged);
-  mpScene->Sequencer()->NumBeats().AddObserver(Callback, TObservable::kDeliverInObserverThread);
-  mpScene->Sequencer()->NumStepsPerBeat().AddObserver(Callback,
-    TObservable::kDeliverInObserverThread);
+  gBindActiveScene(mpProgram, mpScene, TObservable::TObserverCallback(this,
+    &TMorvexSequencerMatrixView::OnLengthChanged));
 }
 
 void TMorvexSequencerMatrixView::OnLengthChanged(TObservable* pSender, int Message)
 {
-  if (!SIsObservedMessage(Message) || !mpScene)
+  if (!gIsObservedMessage(Message) || !mpScene)
   {
     return;
   }
@@ -127,7 +104,7 @@ void TMorvexSequencerMatrixView::OnLengthChanged(TObservable* pSender, int Messa
 
 void TMorvexSequencerMatrixView::OnInvalidatingChange(TObservable* pSender, int Message)
 {
-  if (SIsObservedMessage(Message))
+  if (gIsObservedMessage(Message))
   {
     Invalidate();
   }
@@ -135,7 +112,7 @@ void TMorvexSequencerMatrixView::OnInvalidatingChange(TObservable* pSender, int 
 
 void TMorvexSequencerMatrixView::OnSoloChanged(TObservable* pSender, int Message)
 {
-  if (SIsObservedMessage(Message))
+  if (gIsObservedMessage(Message))
   {
     mSoloRow = mpDocument->SoloDevice().Value();
     Invalidate();

@@ -1,6 +1,7 @@
 #include "Plugin/Editor/Source/MorvexSequencerPlayerPositionView.h"
 
 #include "Framework/Graphics/Source/Surface.h"
+#include "Plugin/Editor/Source/MorvexEditorBindings.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
@@ -10,14 +11,6 @@
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 
 #include <algorithm>
-
-namespace
-{
-  bool SIsObservedMessage(int Message)
-  {
-    return Message == TObservable::kObserverAttached || Message == TObservable::kChanged;
-  }
-}
 
 TMorvexSequencerPlayerPositionView::TMorvexSequencerPlayerPositionView(
   TMorvexDocument* pDocument, TMorvexAudioEngine* pEngine)
@@ -42,52 +35,27 @@ TMorvexSequencerPlayerPositionView::~TMorvexSequencerPlayerPositionView()
 void TMorvexSequencerPlayerPositionView::OnActiveProgramChanged(TObservable* pSender,
   int Message)
 {
-  if (!SIsObservedMessage(Message))
+  if (!gIsObservedMessage(Message))
   {
     return;
   }
-  TMorvexProgram* pProgram = mpDocument->Program(mpDocument->ActiveProgramIndex().Value());
-  if (pProgram == mpProgram)
-  {
-    return;
-  }
-  const TObservable::TObserverCallback Callback(this,
-    &TMorvexSequencerPlayerPositionView::OnActiveSceneChanged);
-  if (mpProgram)
-  {
-    mpProgram->ActiveSceneIndex().RemoveObserver(Callback);
-  }
-  mpProgram = pProgram;
-  mpProgram->ActiveSceneIndex().AddObserver(Callback, TObservable::kDeliverInObserverThread);
+  gBindActiveProgram(mpDocument, mpProgram, TObservable::TObserverCallback(this,
+    &TMorvexSequencerPlayerPositionView::OnActiveSceneChanged));
 }
 
 void TMorvexSequencerPlayerPositionView::OnActiveSceneChanged(TObservable* pSender, int Message)
 {
-  if (!SIsObservedMessage(Message))
+  if (!gIsObservedMessage(Message))
   {
     return;
   }
-  TMorvexScene* pScene = mpProgram->Scene(mpProgram->ActiveSceneIndex().Value());
-  if (pScene == mpScene)
-  {
-    return;
-  }
-  const TObservable::TObserverCallback Callback(this,
-    &TMorvexSequencerPlayerPositionView::OnLengthChanged);
-  if (mpScene)
-  {
-    mpScene->Sequencer()->NumBeats().RemoveObserver(Callback);
-    mpScene->Sequencer()->NumStepsPerBeat().RemoveObserver(Callback);
-  }
-  mpScene = pScene;
-  mpScene->Sequencer()->NumBeats().AddObserver(Callback, TObservable::kDeliverInObserverThread);
-  mpScene->Sequencer()->NumStepsPerBeat().AddObserver(Callback,
-    TObservable::kDeliverInObserverThread);
+  gBindActiveScene(mpProgram, mpScene, TObservable::TObserverCallback(this,
+    &TMorvexSequencerPlayerPositionView::OnLengthChanged));
 }
 
 void TMorvexSequencerPlayerPositionView::OnLengthChanged(TObservable* pSender, int Message)
 {
-  if (!SIsObservedMessage(Message) || !mpScene)
+  if (!gIsObservedMessage(Message) || !mpScene)
   {
     return;
   }

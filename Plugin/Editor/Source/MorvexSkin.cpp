@@ -184,20 +184,23 @@ void TMorvexSkin::DrawPanel(TSurface* pSurface, const TRectT<int>& Rect)
 
 // -------------------------------------------------------------------------------------------------
 
+void TMorvexSkin::DrawFieldFace(TSurface* pSurface, const TRectT<int>& Rect,
+  const TColor& Outline)
+{
+  TRectT<int> Pixels(Rect);
+  TSurfaceStateRestorer Restorer(pSurface, &Pixels);
+  const TRectT<int> Inner = gInsetRect(Pixels, 1);
+  const TColor Back = gSkinColor(kValueBoxBackColor);
+  pSurface->FillRect(Inner, Back, 1.0f);
+  DrawOpaqueGradient(pSurface, TRectT<int>(Inner.Left(), Inner.Top(), Inner.Width(),
+    Inner.Height() / 3), Back * 0.66f, 0, Back);
+  DrawRoundedOutline(pSurface, Pixels, Outline, 1.0f);
+}
+
 void TMorvexSkin::DrawRoundedMainPanel(TSurface* pSurface, const TRectT<int>& Rect,
   const TString& Caption, int Alignment, int Font)
 {
-  {
-    TRectT<int> Pixels(Rect);
-    TSurfaceStateRestorer Restorer(pSurface, &Pixels);
-    const TRectT<int> Inner = gInsetRect(Pixels, 1);
-    const TColor Back = gSkinColor(kValueBoxBackColor);
-    pSurface->FillRect(Inner, Back, 1.0f);
-    DrawOpaqueGradient(pSurface, TRectT<int>(Inner.Left(), Inner.Top(), Inner.Width(),
-      Inner.Height() / 3), Back * 0.66f, 0, Back);
-    DrawRoundedOutline(pSurface, Pixels, SPaletteColor(TMorvexSkinColors::kBodyPanelOutline),
-      1.0f);
-  }
+  DrawFieldFace(pSurface, Rect, SPaletteColor(TMorvexSkinColors::kBodyPanelOutline));
   if (Rect.Width() > 4 && Rect.Height() > 4 && !Caption.IsEmpty())
   {
     DrawText(pSurface, TRectT<int>(Rect.Left() + 2, Rect.Top() + 2, Rect.Width() - 4,
@@ -226,17 +229,7 @@ void TMorvexSkin::DrawInnerBodyBackground(TSurface* pSurface, const TRectT<int>&
 void TMorvexSkin::DrawFaceWithText(TSurface* pSurface, const TRectT<int>& Rect,
   const TRectT<int>& TextRect, const TString& Text, int Alignment)
 {
-  {
-    TRectT<int> Pixels(Rect);
-    TSurfaceStateRestorer Restorer(pSurface, &Pixels);
-    const TRectT<int> Inner = gInsetRect(Pixels, 1);
-    const TColor Back = gSkinColor(kValueBoxBackColor);
-    pSurface->FillRect(Inner, Back, 1.0f);
-    DrawOpaqueGradient(pSurface, TRectT<int>(Inner.Left(), Inner.Top(), Inner.Width(),
-      Inner.Height() / 3), Back * 0.66f, 0, Back);
-    DrawRoundedOutline(pSurface, Pixels, SPaletteColor(TMorvexSkinColors::kControlOutline),
-      1.0f);
-  }
+  DrawFieldFace(pSurface, Rect, SPaletteColor(TMorvexSkinColors::kControlOutline));
   if (TextRect.Width() > 2 && TextRect.Height() > 2 && !Text.IsEmpty())
   {
     DrawText(pSurface, gInsetRect(TextRect, 1), Text, Alignment, gSkinColor(kValueBoxFontColor), 4);

@@ -78,6 +78,8 @@ public:
 private:
   void DrawGradientRows(TSurface* pSurface, const TRectT<int>& Rect, const TColor& Top,
     int Orientation, float TopOpacity, float BottomOpacity, const TColor& Bottom);
+  // The value-box face of fields, value boxes and pop-up menus, in pixels.
+  void DrawFieldFace(TSurface* pSurface, const TRectT<int>& Rect, const TColor& Outline);
   void DrawFaceWithText(TSurface* pSurface, const TRectT<int>& Rect,
     const TRectT<int>& TextRect, const TString& Text, int Alignment);
   void DrawButtonWithColors(TSurface* pSurface, const TRectT<int>& Rect, int Segment,
