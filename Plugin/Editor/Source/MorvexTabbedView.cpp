@@ -228,7 +228,8 @@ void TMorvexTabbedView::Draw(TSurface* pSurface)
   const TColor Color4 = pColors->Color(4).Value();
   const auto DeviceColor = [pColors](int i)
   {
-    return pColors->mDeviceColors[std::clamp(i, 0, (int)TMorvexSkinColors::kNumberOfDeviceColors - 1)];
+    return pColors->mDeviceColors[std::clamp(i, 0,
+      (int)TMorvexSkinColors::kNumberOfDeviceColors - 1)];
   };
 
   for (int i = 0; i < Count; ++i)

@@ -43,7 +43,8 @@ namespace
       for (int i = 0; i < 16; ++i)
       {
         const int Step = Row(Position).Step(i);
-        Text += Step == TMorvexSequence::kTrigger ? '*' : (Step == TMorvexSequence::kHold ? '+' : '-');
+        Text += Step == TMorvexSequence::kTrigger ? '*' :
+          (Step == TMorvexSequence::kHold ? '+' : '-');
       }
       return Text;
     }
@@ -58,7 +59,10 @@ namespace
     }
 
     // Window x of an offset into a column, y of the middle of a row.
-    static int SX(int Column, int Offset = kColumn / 2) { return kLeft + Column * kColumn + Offset; }
+    static int SX(int Column, int Offset = kColumn / 2)
+    {
+      return kLeft + Column * kColumn + Offset;
+    }
     static int SY(int Row) { return kTop + Row * kRow + kRow / 2; }
 
     TMorvexSequencerMatrixView* mpMatrix = nullptr;
