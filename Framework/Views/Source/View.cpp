@@ -959,6 +959,7 @@ void TView::UpdateLinkedValues()
     mLinkedValues[i]->UpdateFromModel();
   }
   OnLinkedValuesUpdated();
+  OnFrameUpdate();
   const TList<TPtr<TView> > Subviews(mSubviews);
   for (int i = 0; i < Subviews.Size(); ++i)
   {

@@ -45,6 +45,9 @@ public:
   virtual void Draw(TSurface* pSurface) { }
   virtual void DrawOverlay(TSurface* pSurface) { }
   virtual void OnLinkedValuesUpdated() { }
+  // Once per repaint pass for every visible view, after its linked values
+  // re-read their models: views that poll what no notification reports.
+  virtual void OnFrameUpdate() { }
   virtual void OnAddedToParent() { }
   virtual void OnRemovedFromParent() { }
   virtual void OnAttachedToMainFrame() { }
@@ -176,6 +179,7 @@ public:
   // Linked values, owned by the view.
   void AddLinkedValue(TLinkedViewValueBase* pValue);
   void RemoveLinkedValue(TLinkedViewValueBase* pValue);
+  // Also runs OnFrameUpdate of this view and of every visible subview.
   void UpdateLinkedValues();
   // Installs AddLinkedValue as the linked values' way into their view.
   static void SInstallLinkedValueHook();

@@ -8,6 +8,8 @@
 
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 
+#include <atomic>
+
 class TMorvexParameterDefaults;
 
 // What one MIDI note selects inside a program: the normalised values of all
@@ -80,10 +82,16 @@ public:
     return &mParameterValues[0];
   }
 
-  float GaterVolumeStep(int Index) const { return mGaterVolumeSteps[Index]; }
+  // The Gater's step editor writes these on the GUI thread while the audio
+  // thread reads them: relaxed atomic floats, without a lock.
+  float GaterVolumeStep(int Index) const
+  {
+    return std::atomic_ref<float>(const_cast<float&>(mGaterVolumeSteps[Index])).load(
+      std::memory_order_relaxed);
+  }
   void SetGaterVolumeStep(int Index, float Value)
   {
-    mGaterVolumeSteps[Index] = Value;
+    std::atomic_ref<float>(mGaterVolumeSteps[Index]).store(Value, std::memory_order_relaxed);
     mGaterVolumeSteps.SetHoldsInitialSteps(false);
   }
 

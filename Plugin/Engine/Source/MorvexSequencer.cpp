@@ -27,12 +27,18 @@ TMorvexSequence::TMorvexSequence(const TMorvexSequence& Other)
     mpContentBits(nullptr),
     mContentBit(0)
 {
-  std::memcpy(mSteps, Other.mSteps, sizeof(mSteps));
+  for (int i = 0; i < kNumberOfSteps; ++i)
+  {
+    StoreStep(i, Other.LoadStep(i));
+  }
 }
 
 TMorvexSequence& TMorvexSequence::operator=(const TMorvexSequence& Other)
 {
-  std::memcpy(mSteps, Other.mSteps, sizeof(mSteps));
+  for (int i = 0; i < kNumberOfSteps; ++i)
+  {
+    StoreStep(i, Other.LoadStep(i));
+  }
   UpdateContentBit();
   return *this;
 }
@@ -50,7 +56,10 @@ void TMorvexSequence::SetContentBit(uint16_t* pBits, uint16_t Bit)
 
 void TMorvexSequence::Clear()
 {
-  std::memset(mSteps, kOff, sizeof(mSteps));
+  for (int i = 0; i < kNumberOfSteps; ++i)
+  {
+    StoreStep(i, kOff);
+  }
   if (mpContentBits)
   {
     *mpContentBits = (uint16_t)(*mpContentBits & ~mContentBit);
@@ -62,6 +71,7 @@ bool TMorvexSequence::HasContent() const
   static_assert(kOff == 0 && kNumberOfSteps % 8 == 0, "off steps are zero bytes");
 
   // Eight steps at a time: a bank save asks this of every scene's sequences.
+  // Only the GUI thread writes steps, so its plain reads race with nothing.
   uint64_t Any = 0;
   for (int i = 0; i < kNumberOfSteps; i += 8)
   {
@@ -76,15 +86,18 @@ void TMorvexSequence::CopyFrom(const TMorvexSequence& Source, bool Merge)
 {
   if (!Merge)
   {
-    std::memcpy(mSteps, Source.mSteps, sizeof(mSteps));
+    for (int i = 0; i < kNumberOfSteps; ++i)
+    {
+      StoreStep(i, Source.LoadStep(i));
+    }
   }
   else
   {
     for (int i = 0; i < kNumberOfSteps; ++i)
     {
-      if (Source.mSteps[i] != kOff)
+      if (Source.LoadStep(i) != kOff)
       {
-        mSteps[i] = Source.mSteps[i];
+        StoreStep(i, Source.LoadStep(i));
       }
     }
   }
@@ -104,7 +117,7 @@ void TMorvexSequence::Randomize(int MinimumLength, int Range)
       State = (gNextRandomValue() > 0.5) ? kTrigger : kOff;
     }
 
-    mSteps[i] = (uint8_t)State;
+    StoreStep(i, (uint8_t)State);
     --RemainingSteps;
 
     if (State == kTrigger)
@@ -120,10 +133,10 @@ TList<TMorvexSequence::TBlock> TMorvexSequence::CollectBlocks(int NumberOfSteps)
   TList<TBlock> Blocks;
   for (int p = 0; p < NumberOfSteps; ++p)
   {
-    if (mSteps[p] == kTrigger)
+    if (LoadStep(p) == kTrigger)
     {
       int Length = 1;
-      while (p + Length < NumberOfSteps && mSteps[p + Length] == kHold)
+      while (p + Length < NumberOfSteps && LoadStep(p + Length) == kHold)
       {
         ++Length;
       }
@@ -151,7 +164,7 @@ void TMorvexSequence::Rebuild(const TList<TBlock>& Blocks, int NumberOfSteps)
       {
         break;
       }
-      mSteps[Position] = (uint8_t)((i == 0) ? kTrigger : kHold);
+      StoreStep(Position, (uint8_t)((i == 0) ? kTrigger : kHold));
     }
   }
   UpdateContentBit();
@@ -235,7 +248,7 @@ TString TMorvexSequence::ToString() const
   char16_t Chars[kNumberOfSteps + 1];
   for (int i = 0; i < kNumberOfSteps; ++i)
   {
-    switch (mSteps[i])
+    switch (LoadStep(i))
     {
       case kTrigger: Chars[i] = u'*'; break;
       case kHold: Chars[i] = u'+'; break;
@@ -256,11 +269,11 @@ void TMorvexSequence::FromString(const TString& String)
     const char16_t Char = String[i];
     if (Char == u'*')
     {
-      mSteps[i] = kTrigger;
+      StoreStep(i, kTrigger);
     }
     else if (Char == u'+')
     {
-      mSteps[i] = kHold;
+      StoreStep(i, kHold);
     }
   }
   UpdateContentBit();

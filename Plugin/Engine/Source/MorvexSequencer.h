@@ -6,11 +6,14 @@
 #include "Framework/Document/Source/Serializable.h"
 #include "Framework/Document/Source/Value.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The steps of one device: 64 steps, each off, trigger (start or restart
 // the device) or hold (let it run on). A plain value: edits notify nobody,
-// the editing code notifies the document's sequencer bang.
+// the editing code notifies the document's sequencer bang. The editor
+// writes steps on the GUI thread while the audio thread reads them: every
+// step is read and written as a relaxed atomic byte, without a lock.
 //
 // Text form: empty when no step is set, else 64 characters, "*" trigger,
 // "+" hold, "-" off.
@@ -32,10 +35,10 @@ public:
   TMorvexSequence& operator=(const TMorvexSequence& Other);
   ~TMorvexSequence() override;
 
-  int Step(int Index) const { return mSteps[Index]; }
+  int Step(int Index) const { return LoadStep(Index); }
   void SetStep(int Index, int State)
   {
-    mSteps[Index] = (uint8_t)State;
+    StoreStep(Index, (uint8_t)State);
     UpdateContentBit();
   }
 
@@ -65,6 +68,16 @@ public:
   void SetContentBit(uint16_t* pBits, uint16_t Bit);
 
 private:
+  uint8_t LoadStep(int Index) const
+  {
+    return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(mSteps[Index])).load(
+      std::memory_order_relaxed);
+  }
+  void StoreStep(int Index, uint8_t State)
+  {
+    std::atomic_ref<uint8_t>(mSteps[Index]).store(State, std::memory_order_relaxed);
+  }
+
   struct TBlock
   {
     int mStart;

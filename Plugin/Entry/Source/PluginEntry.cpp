@@ -16,8 +16,12 @@
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/Skin/Source/Skin.h"
+#include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/ViewsInit.h"
+#include "Plugin/Editor/Source/MorvexSkin.h"
+#include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
@@ -90,8 +94,12 @@ void gProcessAllPendingCommands()
 
 // The API start-up and shut-down steps of the subsystems above the engine.
 // None of them may need an X display: hosts scan and render without one.
-// Filled by the skin: installs its drawing factories for the controls.
-void gInstallSkinFactories() { }
+// The plug-in's own skin and colours, made by the toolkit when it starts.
+void gInstallSkinFactories()
+{
+  TSkin::SSetCreateHook(TMorvexSkin::SCreate);
+  TSkinColors::SSetCreateHook(TMorvexSkinColors::SCreate);
+}
 // Dialogs draw their own frames; the editor's text fields edit in windows
 // of their own, since the host owns the window the editor is embedded in.
 void gSetUpDialogsAndTextFields()

@@ -13,6 +13,8 @@
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/TextField.h"
+#include "Plugin/Editor/Source/MorvexSkin.h"
+#include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 
 #include <gtest/gtest.h>
@@ -88,9 +90,16 @@ TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
     EXPECT_NE(Found[0].mpSkin, Found[1].mpSkin);
     EXPECT_NE(TDocumentTranslator::SFind(TString("SkinColors")), nullptr);
 
+    // Each instance has the plug-in's own skin and colours.
+    for (int i = 0; i < 2; ++i)
+    {
+      EXPECT_NE(dynamic_cast<TMorvexSkinColors*>(Found[i].mpColors), nullptr) << i;
+      EXPECT_NE(dynamic_cast<TMorvexSkin*>(Found[i].mpSkin), nullptr) << i;
+    }
+
     // A change in one instance stays there.
     Found[1].mpColors->Color(0).SetValue(TColor(1, 2, 3));
-    EXPECT_EQ(Found[0].mpColors->Color(0).Value(), TColor(162, 162, 162));
+    EXPECT_EQ(Found[0].mpColors->Color(0).Value(), TColor(20, 22, 24));
 
     // The first may go first: the second keeps its own.
     EXPECT_EQ(First.Close(), 1);
