@@ -25,10 +25,13 @@ function(morvex_library name)
       add_executable(${name}Test ${tests})
       target_link_libraries(${name}Test PRIVATE ${name} ${ARG_TEST_LINK}
         GTest::gtest GTest::gtest_main GTest::gmock)
+      # Unit tests run without a display: an unset DISPLAY means ":0", which
+      # a parallel test's Xvfb may hold. Tests that name a display set their
+      # own; X tests run through morvex_x_test.
       gtest_discover_tests(${name}Test
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 ${ARG_TEST_PROPERTIES})
+        PROPERTIES TIMEOUT 300 ENVIRONMENT "DISPLAY=:65533" ${ARG_TEST_PROPERTIES})
     endif()
   endif()
 endfunction()

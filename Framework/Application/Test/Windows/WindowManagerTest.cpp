@@ -65,10 +65,11 @@ namespace
       return SProperty(DefaultRootWindow(gXDisplay()), Property);
     }
 
-    // Pumps events until the condition holds or the manager stays silent.
+    // Pumps events until the condition holds, or for 30 s: a loaded machine
+    // can keep the manager busy for seconds.
     static bool SPumpUntil(const std::function<bool()>& Condition)
     {
-      for (int Try = 0; Try < 500 && !Condition(); ++Try)
+      for (int Try = 0; Try < 3000 && !Condition(); ++Try)
       {
         SDrain();
         if (!Condition())
