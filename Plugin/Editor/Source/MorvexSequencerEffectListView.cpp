@@ -62,6 +62,8 @@ TMorvexSequencerEffectListView::TMorvexSequencerEffectListView(TMorvexDocument* 
     mRowHeight(20.0),
     mSoloRow(TMorvexDocument::kNoSolo)
 {
+  // The buttons take their clicks before the rows do.
+  SetEventOrder(0);
   try
   {
     mpDragHandle = new TRecolorableBitmap(TString("Icons/DragHandle.png"));

@@ -1,3 +1,4 @@
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Plugin/Editor/Test/EditorTestSupport.h"
 
 #include <cmath>
@@ -199,6 +200,23 @@ TEST_F(TMorvexSkinTest, FieldsAndValueBoxesDrawTextOnlyWhenThereIsRoom)
       }
       EXPECT_EQ(SFirstDifference(pSurface, pPlain).empty(), !Case.mText)
         << Case.mpName << " kind " << Kind;
+    }
+  }
+}
+
+TEST_F(TMorvexSkinTest, BodyBackgroundViewsDrawThePluginPanel)
+{
+  for (const TSurfaceKind& Kind : SScales())
+  {
+    TPtr<TMemorySurface> pReference = SNewSurface(Kind, TPointT<int>(60, 100));
+    mpSkin->DrawPanel(pReference, TRectT<int>(0, 0, 60, 100));
+    for (int Type = 3; Type <= 5; ++Type)
+    {
+      TPtr<TBackgroundView> pView(new TBackgroundView(Type));
+      pView->SetSize(60, 100);
+      TPtr<TMemorySurface> pSurface = SNewSurface(Kind, TPointT<int>(60, 100));
+      pView->Draw(pSurface);
+      EXPECT_EQ(SFirstDifference(pSurface, pReference), "") << Kind.Name() << " type " << Type;
     }
   }
 }
