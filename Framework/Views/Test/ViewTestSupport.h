@@ -206,9 +206,11 @@ protected:
 class TOriginWindow : public TMainFrameWindowLink
 {
 public:
+  explicit TOriginWindow(float Opacity = 1.0f) : mOpacity(Opacity) { }
+
   TPointT<int> ScreenToClient(const TPointT<int>& Point) const override { return Point; }
   TPointT<int> ClientToScreen(const TPointT<int>& Point) const override { return Point; }
-  float ContentOpacity() const override { return 1.0f; }
+  float ContentOpacity() const override { return mOpacity; }
   bool ProcessKeyBinding(const std::type_info&, const TKeyboardKey&, int, bool) override
   {
     return false;
@@ -216,4 +218,7 @@ public:
   bool ShouldOverrideSystemShortcuts() const override { return true; }
   void UpdateTextInputState() override { }
   bool IsOwnPopupWindow(const TWindow*) const override { return false; }
+
+private:
+  float mOpacity;
 };
