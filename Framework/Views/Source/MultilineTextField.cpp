@@ -11,6 +11,7 @@
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/FindAndReplacePanel.h"
 #include "Framework/Views/Source/ScrollBar.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ TMultilineTextField::~TMultilineTextField()
       }
     }
   }
-  mpFindAndReplacePanel = TPtr<TView>();
+  mpFindAndReplacePanel = TPtr<TFindAndReplacePanel>();
   mpScrollBar = TPtr<TScrollBar>();
   mpBackgroundView = TPtr<TBackgroundView>();
   mpFont = TPtr<TFont>();
@@ -116,15 +117,10 @@ void TMultilineTextField::SetReadOnly(bool ReadOnly)
   {
     mpBackgroundView->SetCursor(Shape);
   }
-  if (ReadOnly && mpFindAndReplacePanel)
+  if (ReadOnly)
   {
     // The find and replace panel is only offered while editable.
-    RemoveSubview(mpFindAndReplacePanel.Object());
-    mpFindAndReplacePanel = TPtr<TView>();
-    if (Width() > 0 && Height() > 0)
-    {
-      Resized();
-    }
+    HideFindAndReplacePanel();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "Framework/Views/Source/FocusRootView.h"
 
 class TBackgroundView;
+class TFindAndReplacePanel;
 class TDocumentRoot;
 class TFont;
 class TScrollBar;
@@ -234,6 +235,12 @@ public:
   TObservableBaseType<TString>* FindText() { return &mFindText; }
   TObservableBaseType<TString>* ReplaceText() { return &mReplaceText; }
 
+  // The find and replace panel along the bottom edge.
+  void ShowFindAndReplacePanel();
+  void HideFindAndReplacePanel();
+  bool IsFindAndReplacePanelEditing() const;
+  TFindAndReplacePanel* FindAndReplacePanel() const { return mpFindAndReplacePanel.Object(); }
+
   // Find and replace, by the options of the base-views preferences. Each
   // search visits every paragraph once, wrapping around.
   bool FindNext();
@@ -355,7 +362,7 @@ private:
   TPtr<TBackgroundView> mpBackgroundView;
   TPtr<TScrollBar> mpScrollBar;
   // The find and replace panel while shown.
-  TPtr<TView> mpFindAndReplacePanel;
+  TPtr<TFindAndReplacePanel> mpFindAndReplacePanel;
   TPtr<TForwardingObserver<TMultilineTextField> > mpSourceObserver;
 };
 

@@ -776,6 +776,13 @@ void TMultilineTextField::OpenContextMenu(const TPointT<int>& Point)
       TKeyboardKey::kKeyC, Selection));
     Entries.Append(SNewEntry(this, &TMultilineTextField::Paste, u"Paste",
       TKeyboardKey::kKeyV, pClipboard && pClipboard->HasContent()));
+    if (mFindAndReplaceEnabled)
+    {
+      TPtr<TMenuEntry> pFind = SNewEntry(this, &TMultilineTextField::ShowFindAndReplacePanel,
+        u"Find & Replace...", TKeyboardKey::kKeyF, !IsFindAndReplacePanelEditing());
+      pFind->SetSeparator(true, TString());
+      Entries.Append(pFind);
+    }
   }
   // The menu's window owns it from here on.
   new TContextMenu(this, TString(), Entries, Point, !mReadOnly, false);

@@ -2,6 +2,7 @@
 
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Views/Source/FindAndReplacePanel.h"
 
 #include <cwctype>
 
@@ -206,6 +207,45 @@ void TMultilineTextField::ReplaceAll()
   }
 }
 
+void TMultilineTextField::ShowFindAndReplacePanel()
+{
+  // Offered only while editable, as read-only hides it.
+  if (mpFindAndReplacePanel || mReadOnly)
+  {
+    return;
+  }
+  mpFindAndReplacePanel = new TFindAndReplacePanel(this);
+  AddSubview(mpFindAndReplacePanel.Object());
+  if (Width() > 0 && Height() > 0)
+  {
+    Resized();
+  }
+  Invalidate();
+}
+
+void TMultilineTextField::HideFindAndReplacePanel()
+{
+  if (!mpFindAndReplacePanel)
+  {
+    return;
+  }
+  // The panel may be the caller: it lives until it returns.
+  const TPtr<TFindAndReplacePanel> pPanel = mpFindAndReplacePanel;
+  mpFindAndReplacePanel = TPtr<TFindAndReplacePanel>();
+  RemoveSubview(pPanel.Object());
+  if (Width() > 0 && Height() > 0)
+  {
+    Resized();
+  }
+  Invalidate();
+  TakeFocusIfEditable();
+}
+
+bool TMultilineTextField::IsFindAndReplacePanelEditing() const
+{
+  return mpFindAndReplacePanel && mpFindAndReplacePanel->IsEditing();
+}
+
 bool TMultilineTextField::HandleFindKey(const TKeyboardKey& Key)
 {
   if (!mFindAndReplaceEnabled)
@@ -253,6 +293,16 @@ bool TMultilineTextField::HandleFindKey(const TKeyboardKey& Key)
   if (Letter == u'g')
   {
     Shift ? FindPrevious() : FindNext();
+    return true;
+  }
+  if (Letter == u'f' || Letter == u'h')
+  {
+    if (!IsFindAndReplacePanelEditing())
+    {
+      ShowFindAndReplacePanel();
+      Letter == u'f' ? mpFindAndReplacePanel->BeginEditingFindField() :
+        mpFindAndReplacePanel->BeginEditingReplaceField();
+    }
     return true;
   }
   return false;

@@ -1,12 +1,19 @@
 #include "Framework/Views/Source/MultilineTextField.h"
+#include "Framework/Views/Source/FindAndReplacePanel.h"
 #include "Framework/Views/Test/ViewTestSupport.h"
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/Clipboard.h"
+#include "Framework/Application/Source/TimerDispatcher.h"
 #include "Framework/Document/Source/DocumentRoot.h"
 #include "Framework/Document/Source/UndoChain.h"
 #include "Framework/Graphics/Source/FontEngine.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Application/Source/KeyboardEvent.h"
+#include "Framework/Application/Source/MenuEntry.h"
+#include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/MainFrameView.h"
+#include "Framework/Views/Source/TextField.h"
 
 #include <string>
 
@@ -51,6 +58,12 @@ namespace
     void TearDown() override
     {
       mpField = TPtr<TMultilineTextField>();
+      if (mAttached)
+      {
+        mpRoot->DetachFromWindow(nullptr);
+        gDestroyTimerDispatcher();
+        gClipboardExit();
+      }
       mpRoot = TPtr<TMainFrameView>();
       mpDocument = TPtr<TFindTestDocument>();
       Prefs()->mFindAndReplaceCaseSensitive = false;
@@ -91,6 +104,34 @@ namespace
         std::to_string(mpField->Anchor().mColumn) + "-" + std::to_string(mpField->Caret().mColumn);
     }
 
+    // An editable field in a window, so that its panel's text fields can
+    // take the focus.
+    TMultilineTextField* MakeEditable(std::initializer_list<const char*> Lines)
+    {
+      gClipboardInit();
+      gCreateTimerDispatcher();
+      TMultilineTextField* pField = Make(Lines);
+      pField->SetReadOnly(false);
+      mpRoot->AttachToWindow(&mWindow);
+      mpRoot->RestoreFocus();
+      mAttached = true;
+      return pField;
+    }
+
+    // A press and release of the left button on the view's middle.
+    void Click(TView* pView)
+    {
+      const TPointT<int> Point(pView->AbsolutePosition().X() + pView->Width() / 2,
+        pView->AbsolutePosition().Y() + pView->Height() / 2);
+      for (int Type : { 1, 4 })
+      {
+        mpRoot->UpdateMouseOver(Point.X(), Point.Y(), 0);
+        mpRoot->HandleMouseEvent(Point.X(), Point.Y(), Type, 0);
+      }
+    }
+
+    TOriginWindow mWindow;
+    bool mAttached = false;
     TPtr<TMainFrameView> mpRoot;
     TPtr<TFindTestDocument> mpDocument;
     TPtr<TMultilineTextField> mpField;
@@ -256,4 +297,166 @@ TEST_F(TMultilineTextFieldFindTest, AnEmptyFindTextFindsAndReplacesNothing)
   pField->ReplaceAll();
   EXPECT_EQ(Text(), "abc");
   EXPECT_FALSE(mpDocument->CanUndo());
+}
+
+namespace
+{
+  bool gPressKey(TTextField* pTextField, TKeyboardKey::TScanCode ScanCode, int Modifiers = 0)
+  {
+    return pTextField->OnKey(TKeyboardKey(ScanCode, Modifiers), TKeyboardEvent::kKeyDown, false);
+  }
+}
+
+TEST_F(TMultilineTextFieldFindTest, PanelShowsItsControlsByWidth)
+{
+  TMultilineTextField* pField = Make({ "one two" });
+  pField->SetReadOnly(false);
+  pField->ShowFindAndReplacePanel();
+  TFindAndReplacePanel* pPanel = pField->FindAndReplacePanel();
+  ASSERT_NE(pPanel, nullptr);
+  EXPECT_EQ(pPanel->Height(), 26) << "18 high controls inside margins of 4";
+  EXPECT_EQ(pPanel->Position().Y(), 200 - 26) << "along the field's bottom edge";
+
+  struct TCase { int mWidth; bool mFind; bool mReplace; int mFindWidth; int mReplaceWidth; };
+  const TCase Cases[] = {
+    { 131, false, false, -1, -1 },
+    { 132, true, false, 40, -1 },
+    { 295, true, false, 203, -1 },
+    { 296, true, true, 60, 60 },
+    { 400, true, true, 112, 112 },
+  };
+  for (const TCase& Case : Cases)
+  {
+    pField->SetSize(Case.mWidth, 200);
+    SCOPED_TRACE(Case.mWidth);
+    EXPECT_EQ(pPanel->Width(), Case.mWidth);
+    EXPECT_TRUE(pPanel->CloseButton()->IsVisible());
+    EXPECT_TRUE(pPanel->OptionsButton()->IsVisible());
+    EXPECT_EQ(pPanel->FindField()->IsVisible(), Case.mFind);
+    EXPECT_EQ(pPanel->FindNextButton()->IsVisible(), Case.mFind);
+    EXPECT_EQ(pPanel->ReplaceField()->IsVisible(), Case.mReplace);
+    EXPECT_EQ(pPanel->ReplaceNextButton()->IsVisible(), Case.mReplace);
+    EXPECT_EQ(pPanel->ReplaceAllButton()->IsVisible(), Case.mReplace);
+    if (Case.mFind)
+    {
+      EXPECT_EQ(pPanel->FindField()->Width(), Case.mFindWidth);
+    }
+    if (Case.mReplace)
+    {
+      EXPECT_EQ(pPanel->ReplaceField()->Width(), Case.mReplaceWidth);
+      // Close, options, find, Next, replace, Next, All in one row.
+      EXPECT_LT(pPanel->FindNextButton()->Position().X(),
+        pPanel->ReplaceField()->Position().X());
+      EXPECT_LE(pPanel->ReplaceAllButton()->Position().X() + 40, Case.mWidth - 4);
+    }
+  }
+}
+
+TEST_F(TMultilineTextFieldFindTest, PanelShowsOnceAndHidesWithReadOnlyAndItsCloseButton)
+{
+  TMultilineTextField* pField = Make({ "one two" });
+  pField->ShowFindAndReplacePanel();
+  EXPECT_EQ(pField->FindAndReplacePanel(), nullptr) << "not offered while read-only";
+
+  pField->SetReadOnly(false);
+  pField->ShowFindAndReplacePanel();
+  TPtr<TFindAndReplacePanel> pPanel(pField->FindAndReplacePanel());
+  ASSERT_TRUE(pPanel);
+  EXPECT_EQ(pPanel->Parent(), pField);
+  pField->ShowFindAndReplacePanel();
+  EXPECT_EQ(pField->FindAndReplacePanel(), pPanel.Object());
+
+  pField->SetReadOnly(true);
+  EXPECT_EQ(pField->FindAndReplacePanel(), nullptr);
+  EXPECT_EQ(pPanel->Parent(), nullptr);
+
+  pField->SetReadOnly(false);
+  mpRoot->AttachToWindow(&mWindow);
+  gClipboardInit();
+  gCreateTimerDispatcher();
+  mAttached = true;
+  pField->ShowFindAndReplacePanel();
+  pPanel = pField->FindAndReplacePanel();
+  Click(pPanel->CloseButton());
+  EXPECT_EQ(pField->FindAndReplacePanel(), nullptr);
+  EXPECT_EQ(pPanel->Parent(), nullptr);
+}
+
+TEST_F(TMultilineTextFieldFindTest, ControlFAndHEditThePanelFieldsWhoseKeysSearch)
+{
+  TMultilineTextField* pField = MakeEditable({ "ab cd ab cd" });
+  const TKeyboardKey ControlF(TKeyboardKey::kKeyF, TKeyboardKey::kControl, u'f');
+  const TKeyboardKey ControlH(TKeyboardKey::kKeyH, TKeyboardKey::kControl, u'h');
+  EXPECT_FALSE(pField->HandleCommandKey(ControlF, false)) << "find is off by default";
+  EXPECT_EQ(pField->FindAndReplacePanel(), nullptr);
+
+  pField->SetFindAndReplaceEnabled(true);
+  EXPECT_TRUE(pField->HandleCommandKey(ControlF, false));
+  TFindAndReplacePanel* pPanel = pField->FindAndReplacePanel();
+  ASSERT_NE(pPanel, nullptr);
+  EXPECT_TRUE(pPanel->FindField()->IsEditing());
+  EXPECT_TRUE(pField->IsFindAndReplacePanelEditing());
+
+  // Typing writes the find text on every edit.
+  for (char16_t Char : { u'c', u'd' })
+  {
+    pPanel->FindField()->OnKey(TKeyboardKey(TKeyboardKey::kCharacterOnly, 0, Char),
+      TKeyboardEvent::kKeyDown, false);
+  }
+  EXPECT_EQ(gUtf8(pField->FindText()->Value()), "cd");
+
+  pField->SetSelection(TPos(0, 0), TPos(0, 0));
+  EXPECT_TRUE(gPressKey(pPanel->FindField(), TKeyboardKey::kKeyReturn));
+  EXPECT_EQ(Selection(), "0:5-3");
+  EXPECT_TRUE(pPanel->FindField()->OnKey(TKeyboardKey(TKeyboardKey::kKeyReturn),
+    TKeyboardEvent::kKeyUp, false));
+  EXPECT_EQ(Selection(), "0:5-3") << "the key up only is consumed";
+  Click(pPanel->FindNextButton());
+  EXPECT_EQ(Selection(), "0:11-9");
+
+  // The click ended the editing.
+  pPanel->BeginEditingFindField();
+  EXPECT_TRUE(gPressKey(pPanel->FindField(), TKeyboardKey::kKeyTab));
+  EXPECT_TRUE(pPanel->ReplaceField()->IsEditing());
+  EXPECT_TRUE(gPressKey(pPanel->ReplaceField(), TKeyboardKey::kKeyTab, TKeyboardKey::kShift));
+  EXPECT_TRUE(pPanel->FindField()->IsEditing());
+
+  // Control+H starts the replace field; Return there replaces and moves on.
+  pPanel->FindField()->EndEditing();
+  EXPECT_TRUE(pField->HandleCommandKey(ControlH, false));
+  EXPECT_EQ(pField->FindAndReplacePanel(), pPanel);
+  EXPECT_TRUE(pPanel->ReplaceField()->IsEditing());
+  pField->ReplaceText()->SetValue("X");
+  EXPECT_TRUE(gPressKey(pPanel->ReplaceField(), TKeyboardKey::kKeyReturn));
+  EXPECT_EQ(Text(), "ab cd ab X");
+  EXPECT_EQ(Selection(), "0:10-10") << "the earlier occurrence lies before the start column";
+  Click(pPanel->ReplaceAllButton());
+  EXPECT_EQ(Text(), "ab X ab X");
+
+  // Other keys edit as usual; Escape hides the panel.
+  pPanel->BeginEditingReplaceField();
+  gPressKey(pPanel->ReplaceField(), TKeyboardKey::kKeyEscape, TKeyboardKey::kShift);
+  EXPECT_EQ(pField->FindAndReplacePanel(), pPanel) << "Shift+Escape is the text field's own";
+  const TPtr<TFindAndReplacePanel> pKeep(pPanel);
+  if (!pPanel->ReplaceField()->IsEditing())
+  {
+    pPanel->BeginEditingReplaceField();
+  }
+  EXPECT_TRUE(gPressKey(pPanel->ReplaceField(), TKeyboardKey::kKeyEscape));
+  EXPECT_EQ(pField->FindAndReplacePanel(), nullptr);
+}
+
+TEST_F(TMultilineTextFieldFindTest, OptionsMenuChecksAndTogglesThePreferences)
+{
+  Prefs()->mFindAndReplaceMatchWholeWord = true;
+  TList<TPtr<TMenuEntry> > Entries = TFindAndReplacePanel::SNewOptionsMenuEntries();
+  ASSERT_EQ(Entries.Size(), 2);
+  EXPECT_EQ(gUtf8(Entries[0]->Name()), "Case Sensitive");
+  EXPECT_EQ(gUtf8(Entries[1]->Name()), "Match Whole Word");
+  EXPECT_FALSE(Entries[0]->IsChecked());
+  EXPECT_TRUE(Entries[1]->IsChecked());
+  Entries[0]->Execute();
+  Entries[1]->Execute();
+  EXPECT_TRUE(Prefs()->mFindAndReplaceCaseSensitive.Value());
+  EXPECT_FALSE(Prefs()->mFindAndReplaceMatchWholeWord.Value());
 }

@@ -47,22 +47,6 @@ namespace
     TButtonCursor* mpCursor;
   };
 
-  // A window whose client area lies at the screen's origin.
-  class TOriginWindow : public TMainFrameWindowLink
-  {
-  public:
-    TPointT<int> ScreenToClient(const TPointT<int>& Point) const override { return Point; }
-    TPointT<int> ClientToScreen(const TPointT<int>& Point) const override { return Point; }
-    float ContentOpacity() const override { return 1.0f; }
-    bool ProcessKeyBinding(const std::type_info&, const TKeyboardKey&, int, bool) override
-    {
-      return false;
-    }
-    bool ShouldOverrideSystemShortcuts() const override { return true; }
-    void UpdateTextInputState() override { }
-    bool IsOwnPopupWindow(const TWindow*) const override { return false; }
-  };
-
   class TTextFieldTest : public TViewTest
   {
   protected:

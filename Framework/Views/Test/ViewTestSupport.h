@@ -201,3 +201,24 @@ protected:
 
   TCallLog mLog;
 };
+
+// A window whose client area lies at the screen's origin.
+class TOriginWindow : public TMainFrameWindowLink
+{
+public:
+  explicit TOriginWindow(float Opacity = 1.0f) : mOpacity(Opacity) { }
+
+  TPointT<int> ScreenToClient(const TPointT<int>& Point) const override { return Point; }
+  TPointT<int> ClientToScreen(const TPointT<int>& Point) const override { return Point; }
+  float ContentOpacity() const override { return mOpacity; }
+  bool ProcessKeyBinding(const std::type_info&, const TKeyboardKey&, int, bool) override
+  {
+    return false;
+  }
+  bool ShouldOverrideSystemShortcuts() const override { return true; }
+  void UpdateTextInputState() override { }
+  bool IsOwnPopupWindow(const TWindow*) const override { return false; }
+
+private:
+  float mOpacity;
+};

@@ -42,21 +42,6 @@ namespace
     int mDraws = 0;
   };
 
-  class TDimmedWindow : public TMainFrameWindowLink
-  {
-  public:
-    TPointT<int> ScreenToClient(const TPointT<int>& Point) const override { return Point; }
-    TPointT<int> ClientToScreen(const TPointT<int>& Point) const override { return Point; }
-    float ContentOpacity() const override { return 0.6f; }
-    bool ProcessKeyBinding(const std::type_info&, const TKeyboardKey&, int, bool) override
-    {
-      return false;
-    }
-    bool ShouldOverrideSystemShortcuts() const override { return true; }
-    void UpdateTextInputState() override { }
-    bool IsOwnPopupWindow(const TWindow*) const override { return false; }
-  };
-
   class TViewDrawingTest : public TViewTest
   {
   protected:
@@ -143,7 +128,7 @@ TEST_F(TViewDrawingTest, DirtyRectanglesDrawOncePrunedAndDimmed)
   EXPECT_EQ(mpSurface->ClipRect(), TRectT<int>(0, 0, 40, 30));
 
   // Behind a modal dialog the window is dimmed to 60 %.
-  TDimmedWindow Window;
+  TOriginWindow Window(0.6f);
   pRoot->AttachToWindow(&Window);
   pRoot->AddDirtyRect(TRectT<int>(30, 0, 10, 10));
   pRoot->DrawDirtyRects(mpSurface);
