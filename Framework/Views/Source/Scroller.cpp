@@ -2,6 +2,7 @@
 
 #include "Framework/Document/Source/LinkedViewValue.h"
 #include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/ListView.h"
 #include "Framework/Views/Source/ScrollBar.h"
 
 #include <algorithm>
@@ -706,6 +707,12 @@ bool TScrollerView::WheelUpOrDown(int X, int Y, int Flags, int Sign)
   {
     return false;
   }
+  // A list that can scroll scrolls itself.
+  const TListView* pList = InnermostListViewAt(X, Y);
+  if (pList && pList->NumberOfItems() > pList->NumberOfVisibleRows())
+  {
+    return false;
+  }
   const bool Alt = (Flags & kMouseFlagAlt) != 0;
   const bool Vertical = mpVerticalScrollBar &&
     (!mpHorizontalScrollBar || (mPlainWheelScrollsVertically ? !Alt : Alt));
@@ -732,6 +739,24 @@ bool TScrollerView::WheelSideways(int X, int Y, int Flags, int Sign)
 }
 
 // -- lookup -------------------------------------------------------------------
+
+TListView* TView::InnermostListViewAt(int X, int Y)
+{
+  for (int i = mSubviews.Size() - 1; i >= 0; --i)
+  {
+    TView* pChild = mSubviews[i];
+    if (pChild->IsVisible() && pChild->ContainsPoint(X, Y))
+    {
+      if (TListView* pFound = pChild->InnermostListViewAt(X, Y))
+      {
+        return pFound;
+      }
+      break;
+    }
+  }
+  TListView* pSelf = dynamic_cast<TListView*>(this);
+  return pSelf && ContainsPoint(X, Y) ? pSelf : nullptr;
+}
 
 TScrollerView* TView::InnermostScrollerAt(int X, int Y)
 {

@@ -13,6 +13,7 @@ class TBackgroundView;
 class TBitmap;
 class TButton;
 class TLinkedViewValueBase;
+class TListView;
 class TMainFrameView;
 class TScrollerView;
 class TSurface;
@@ -148,6 +149,8 @@ public:
   TView* FindToolTipView(int X, int Y);
   // The deepest scroller under the point, this view last.
   TScrollerView* InnermostScrollerAt(int X, int Y);
+  // The deepest list view under the point, this view last.
+  TListView* InnermostListViewAt(int X, int Y);
 
   // Focus state.
   void SetFocusState(TView* pOldFocus, TView* pNewFocus, bool InFocusedRoot);
