@@ -740,38 +740,37 @@ bool TScrollerView::WheelSideways(int X, int Y, int Flags, int Sign)
 
 // -- lookup -------------------------------------------------------------------
 
+namespace
+{
+  // The deepest view of the class under the point: the first hit subview
+  // from the last is searched, the view itself comes last.
+  template <class T>
+  T* gInnermostViewAt(TView* pView, int X, int Y)
+  {
+    const TList<TPtr<TView> >& Subviews = pView->Subviews();
+    for (int i = Subviews.Size() - 1; i >= 0; --i)
+    {
+      TView* pChild = Subviews[i].Object();
+      if (pChild->IsVisible() && pChild->ContainsPoint(X, Y))
+      {
+        if (T* pFound = gInnermostViewAt<T>(pChild, X, Y))
+        {
+          return pFound;
+        }
+        break;
+      }
+    }
+    T* pSelf = dynamic_cast<T*>(pView);
+    return pSelf && pView->ContainsPoint(X, Y) ? pSelf : nullptr;
+  }
+}
+
 TListView* TView::InnermostListViewAt(int X, int Y)
 {
-  for (int i = mSubviews.Size() - 1; i >= 0; --i)
-  {
-    TView* pChild = mSubviews[i];
-    if (pChild->IsVisible() && pChild->ContainsPoint(X, Y))
-    {
-      if (TListView* pFound = pChild->InnermostListViewAt(X, Y))
-      {
-        return pFound;
-      }
-      break;
-    }
-  }
-  TListView* pSelf = dynamic_cast<TListView*>(this);
-  return pSelf && ContainsPoint(X, Y) ? pSelf : nullptr;
+  return gInnermostViewAt<TListView>(this, X, Y);
 }
 
 TScrollerView* TView::InnermostScrollerAt(int X, int Y)
 {
-  for (int i = mSubviews.Size() - 1; i >= 0; --i)
-  {
-    TView* pChild = mSubviews[i];
-    if (pChild->IsVisible() && pChild->ContainsPoint(X, Y))
-    {
-      if (TScrollerView* pFound = pChild->InnermostScrollerAt(X, Y))
-      {
-        return pFound;
-      }
-      break;
-    }
-  }
-  TScrollerView* pSelf = dynamic_cast<TScrollerView*>(this);
-  return pSelf && ContainsPoint(X, Y) ? pSelf : nullptr;
+  return gInnermostViewAt<TScrollerView>(this, X, Y);
 }

@@ -17,16 +17,6 @@ namespace
 {
   typedef TKeyboardKey K;
 
-  TList<TString> SItems(std::initializer_list<const char*> Texts)
-  {
-    TList<TString> Items;
-    for (const char* p : Texts)
-    {
-      Items.Append(TString(p));
-    }
-    return Items;
-  }
-
   TList<TString> SNumbered(int Count)
   {
     TList<TString> Items;
@@ -104,6 +94,7 @@ namespace
     }
     void TearDown() override
     {
+      TGuiEventTarget::EndMouseCapture(0, 0, 0);
       mpRoot = nullptr;
       gDestroyTimerDispatcher();
       gDestroyApplicationEventQueue();
@@ -131,7 +122,7 @@ namespace
 
 TEST_F(TListViewTest, RowModeGeometryAndScrollBar)
 {
-  TLoggingList* pList = Make(SItems({ "a", "b", "c" }), 30);
+  TLoggingList* pList = Make(gTextList({ "a", "b", "c" }), 30);
   EXPECT_EQ(pList->NumberOfVisibleRows(), 2);
   pList->ScrollToRow(5);
   EXPECT_EQ(pList->FirstVisibleRow(), 1);
@@ -146,7 +137,7 @@ TEST_F(TListViewTest, RowModeGeometryAndScrollBar)
   EXPECT_EQ(pList->ItemAtPoint(90, 5), -1);
 
   // Two items fit: the bar hides and the rows take the whole width.
-  pList->SetItems(SItems({ "a", "b" }));
+  pList->SetItems(gTextList({ "a", "b" }));
   EXPECT_TRUE(pList->ScrollBar()->IsHidden());
   EXPECT_EQ(pList->ContentWidth(), 100);
   EXPECT_EQ(pList->FirstVisibleRow(), 0);
@@ -236,6 +227,7 @@ TEST_F(TListViewTest, ClickRules)
   pList->mLog.clear();
   mpRoot->HandleMouseEvent(10, 2 * 13 + 2, TMouseEvent::kLeftButtonDoubleClick,
     kMouseFlagLeftButton);
+  mpRoot->HandleMouseEvent(10, 2 * 13 + 2, TMouseEvent::kLeftButtonUp, 0);
   EXPECT_EQ(pList->mLog.back(), "Activated2");
   pList->SetItems(SNumbered(2));
   pList->DeselectAll();
@@ -287,7 +279,7 @@ TEST_F(TListViewTest, Keys)
 
 TEST_F(TListViewTest, SearchFilter)
 {
-  TLoggingList* pList = Make(SItems({ "Alpha", "beta", "Gamma" }), 130);
+  TLoggingList* pList = Make(gTextList({ "Alpha", "beta", "Gamma" }), 130);
   // Hidden, the search field does not filter.
   pList->SetSearchText(TString("g"));
   EXPECT_EQ(pList->NumberOfItems(), 3);
@@ -376,4 +368,82 @@ TEST_F(TListViewTest, ListUnderThePointerKeepsTheWheel)
   pList->SetItems(SNumbered(3));
   EXPECT_TRUE(pScroller->OnMouseWheelDown(10, 10, 0));
   EXPECT_GT(pScroller->VerticalScrollPosition(), 0);
+}
+
+namespace
+{
+  // Content that stays in its list, so the list scrolls while it hovers.
+  class TStayingContent : public TDragContent
+  {
+  public:
+    explicit TStayingContent(TGuiEventTarget* pSource)
+      : TDragContent(pSource, TString("Rows"), TList<TDragImage>())
+    {
+    }
+    bool StaysInSourceView() const override { return true; }
+  };
+
+  class TDraggingList : public TLoggingList
+  {
+  public:
+    TDraggingList(const TList<TString>& Items) : TLoggingList(Items, true) { }
+
+    bool CanDragItems(const TList<int>& Indices, int& Value) override
+    {
+      Value = 7;
+      return true;
+    }
+    TDragContent* CreateDragContent(const TList<int>& Indices, int Value) override
+    {
+      mLog.push_back("Content" + std::to_string(Indices.Size()) + "/" + std::to_string(Value));
+      return new TStayingContent(this);
+    }
+    bool AcceptsDrop(int X, int Y, TDragContent* pContent, int Operation) override
+    {
+      return true;
+    }
+    void OnDropItems(int X, int Y, TDragContent* pContent, int Operation, int Row) override
+    {
+      mLog.push_back("DropRow" + std::to_string(Row));
+    }
+    void SetLastMouse(int X, int Y) { mLastMousePosition = TPointT<int>(X, Y); }
+  };
+}
+
+TEST_F(TListViewTest, DragSourceAutoScrollAndDropRow)
+{
+  TDraggingList* pList = SAdd(mpRoot.Object(), new TDraggingList(SNumbered(20)), 0, 0, 100, 52);
+  pList->SetMultipleSelection(true);
+  pList->SelectRange(1, 2);
+  // A press on a selected item and a move past the gesture distance drag the
+  // selection (straight to the list: a focusing click on several selected
+  // items would be swallowed).
+  pList->HandleMouseEventOfTarget(10, 13 + 2, TMouseEvent::kLeftButtonDown,
+    kMouseFlagLeftButton);
+  ASSERT_TRUE(pList->HasMouseCapture());
+  EXPECT_TRUE(pList->OnMouseDrag(10, 13 + 12, kMouseFlagLeftButton));
+  ASSERT_TRUE(TGuiEventTarget::SIsDragging());
+  EXPECT_EQ(pList->mLog.back(), "Content2/7");
+  EXPECT_EQ(SVector(pList->SelectedItems()), (std::vector<int>{ 1, 2 }));
+  EXPECT_FALSE(pList->HasMouseCapture());
+
+  // Hovering starts the 120 ms timer; below the list each tick scrolls a row.
+  pList->OnDragOver(10, 60, TGuiEventTarget::SDragContent());
+  EXPECT_TRUE(pList->IsTimerRunning());
+  pList->SetLastMouse(10, 60);
+  pList->OnTimer();
+  pList->OnTimer();
+  EXPECT_EQ(pList->FirstVisibleRow(), 2);
+  pList->SetLastMouse(10, 20);
+  pList->OnTimer();
+  EXPECT_EQ(pList->FirstVisibleRow(), 2);
+
+  // The drop row counts from the first visible row, at most the item count.
+  pList->OnDrop(10, 13 + 2, TGuiEventTarget::SDragContent(), TGuiEventTarget::kMove);
+  EXPECT_EQ(pList->mLog.back(), "DropRow3");
+  EXPECT_FALSE(pList->IsTimerRunning());
+  pList->SetItems(SNumbered(3));
+  pList->OnDrop(10, 50, TGuiEventTarget::SDragContent(), TGuiEventTarget::kMove);
+  EXPECT_EQ(pList->mLog.back(), "DropRow3");
+  TGuiEventTarget::SCancelDrag();
 }

@@ -11,16 +11,6 @@ namespace
 {
   typedef TKeyboardKey K;
 
-  TList<TString> SItems(std::initializer_list<const char*> Texts)
-  {
-    TList<TString> Items;
-    for (const char* p : Texts)
-    {
-      Items.Append(TString(p));
-    }
-    return Items;
-  }
-
   class TPopUpMenuTest : public TControlsTest
   {
   protected:
@@ -57,11 +47,11 @@ TEST_F(TPopUpMenuTest, NewMenuShowsNoneAndStaysIdle)
   EXPECT_TRUE(pMenu->ToolTipText().IsEmpty());
 
   // One entry: still no arrow button and no wheel.
-  pMenu->SetEntries(SItems({ "Host" }), TList<TString>());
+  pMenu->SetEntries(gTextList({ "Host" }), TList<TString>());
   EXPECT_FALSE(pMenu->ArrowButton()->IsVisible());
   EXPECT_FALSE(pMenu->OnMouseWheelDown(5, 5, 0));
   // An empty list brings the placeholder back.
-  pMenu->SetEntries(SItems({ "Host", "Gate" }), TList<TString>());
+  pMenu->SetEntries(gTextList({ "Host", "Gate" }), TList<TString>());
   EXPECT_TRUE(pMenu->ArrowButton()->IsVisible());
   pMenu->SetEntries(TList<TString>(), TList<TString>());
   EXPECT_FALSE(pMenu->HasEntries());
@@ -72,7 +62,7 @@ TEST_F(TPopUpMenuTest, NewMenuShowsNoneAndStaysIdle)
 TEST_F(TPopUpMenuTest, ArrowsWrapAndTheWheelStopsAtTheEnds)
 {
   TPtr<TPopUpMenu> pMenu(new TPopUpMenu(&mValue));
-  pMenu->SetEntries(SItems({ "Off", "Beat", "1/8th", "1/16th" }), TList<TString>());
+  pMenu->SetEntries(gTextList({ "Off", "Beat", "1/8th", "1/16th" }), TList<TString>());
   pMenu->SelectNextEntry();
   EXPECT_EQ(mValue.Value(), 0);
   mValue = -1;
@@ -99,10 +89,10 @@ TEST_F(TPopUpMenuTest, ArrowsWrapAndTheWheelStopsAtTheEnds)
 TEST_F(TPopUpMenuTest, DisplayTextsOfAnotherLengthShowTheEntries)
 {
   TPtr<TPopUpMenu> pMenu(new TPopUpMenu(&mValue));
-  pMenu->SetEntries(SItems({ "001: Lead", "002: Pad" }), SItems({ "Lead", "Pad" }));
+  pMenu->SetEntries(gTextList({ "001: Lead", "002: Pad" }), gTextList({ "Lead", "Pad" }));
   mValue = 1;
   EXPECT_EQ(pMenu->ShownText(), TString("Pad"));
-  pMenu->SetEntries(SItems({ "001: Lead", "002: Pad", "003: Bass" }), SItems({ "Lead" }));
+  pMenu->SetEntries(gTextList({ "001: Lead", "002: Pad", "003: Bass" }), gTextList({ "Lead" }));
   mValue = 2;
   EXPECT_EQ(pMenu->DisplayTexts().Size(), 3);
   EXPECT_EQ(pMenu->ShownText(), TString("003: Bass"));
@@ -157,7 +147,7 @@ TEST_F(TPopUpMenuTest, Placement)
 TEST_F(TPopUpMenuTest, ListChoosesAndEscapeKeepsTheValue)
 {
   TPtr<TPopUpMenu> pMenu(new TPopUpMenu(&mValue));
-  pMenu->SetEntries(SItems({ "Host", "Gate", "Latch" }), TList<TString>());
+  pMenu->SetEntries(gTextList({ "Host", "Gate", "Latch" }), TList<TString>());
   mValue = 1;
   TPtr<TPopupMainFrameView> pRoot(
     new TPopupMainFrameView(pMenu.Object(), &mValue, pMenu->Entries(), true));

@@ -12,10 +12,22 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 typedef std::vector<std::string> TCallLog;
+
+// The texts as a toolkit list, for list views and menus.
+inline TList<TString> gTextList(std::initializer_list<const char*> Texts)
+{
+  TList<TString> Items;
+  for (const char* p : Texts)
+  {
+    Items.Append(TString(p));
+  }
+  return Items;
+}
 
 template <class TBase>
 class TRecordingViewOf : public TBase

@@ -17,16 +17,6 @@
 
 namespace
 {
-  TList<TString> SItems(std::initializer_list<const char*> Texts)
-  {
-    TList<TString> Items;
-    for (const char* p : Texts)
-    {
-      Items.Append(TString(p));
-    }
-    return Items;
-  }
-
   class TPopUpMenuWindowTest : public ::testing::Test
   {
   protected:
@@ -60,7 +50,7 @@ namespace
       mpMenu = new TPopUpMenu(&mValue);
       mpMenu->SetPosition(100, 50);
       mpFrame->AddSubview(mpMenu.Object());
-      mpMenu->SetEntries(SItems({ "Host", "Gate", "Latch" }), TList<TString>());
+      mpMenu->SetEntries(gTextList({ "Host", "Gate", "Latch" }), TList<TString>());
       gDrainXEvents();
     }
 
