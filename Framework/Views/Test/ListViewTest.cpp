@@ -1,9 +1,11 @@
-#include "Framework/Views/Test/ViewTestSupport.h"
+#include "Framework/Views/Test/ControlsTestSupport.h"
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/MouseEvent.h"
 #include "Framework/Application/Source/TimerDispatcher.h"
+#include "Framework/Skin/Source/SkinColorRules.h"
+#include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ListView.h"
 #include "Framework/Views/Source/ScrollBar.h"
@@ -446,4 +448,56 @@ TEST_F(TListViewTest, DragSourceAutoScrollAndDropRow)
   pList->OnDrop(10, 50, TGuiEventTarget::SDragContent(), TGuiEventTarget::kMove);
   EXPECT_EQ(pList->mLog.back(), "DropRow3");
   TGuiEventTarget::SCancelDrag();
+}
+
+namespace
+{
+  class TListViewDrawingTest : public TControlsTest
+  {
+  protected:
+    void SetUp() override
+    {
+      TControlsTest::SetUp();
+      SWriteIcon(TSkinTestEnvironment::sResources + "Skin/Icons/Clear.bmp", 9, 9);
+      gCreateApplicationEventQueue();
+      gCreateTimerDispatcher();
+    }
+    void TearDown() override
+    {
+      gDestroyTimerDispatcher();
+      gDestroyApplicationEventQueue();
+      TControlsTest::TearDown();
+    }
+  };
+}
+
+TEST_F(TListViewDrawingTest, RowsSelectionAndToolTips)
+{
+  const TList<TString> Items = gTextList({ "ab",
+    "a text far too wide for a list of one hundred pixels", "cd" });
+  TListView* pList = SAdd(mpRoot.Object(), new TListView(Items, true), 0, 0, 100, 60);
+  EXPECT_TRUE(pList->ToolTipText().IsEmpty());
+  pList->HandleMouseEventOfTarget(10, 13 + 4, TMouseEvent::kMoved, 0);
+  EXPECT_EQ(pList->ToolTipText(), Items[1]);
+  pList->HandleMouseEventOfTarget(10, 4, TMouseEvent::kMoved, 0);
+  EXPECT_TRUE(pList->ToolTipText().IsEmpty());
+  pList->HandleMouseEventOfTarget(10, 50, TMouseEvent::kMoved, 0);
+  EXPECT_TRUE(pList->ToolTipText().IsEmpty());
+
+  pList->SelectItem(1);
+  TPtr<GraphicsTest::TMemorySurface> pSurface = SSurface(100, 60);
+  pList->Draw(pSurface.Object());
+  const TColor Back = gSkinColor(kMainBackColor);
+  // Below the rows and beside the short texts: the background.
+  EXPECT_EQ(pSurface->ColorAtPixel(TPointT<int>(95, 50)), Back);
+  EXPECT_EQ(pSurface->ColorAtPixel(TPointT<int>(95, 6)), Back);
+  // The selected row is highlighted across its width.
+  EXPECT_NE(pSurface->ColorAtPixel(TPointT<int>(95, 13 + 6)), Back);
+  // The long text is drawn in the row, shortened to fit.
+  int TextPixels = 0;
+  for (int x = 0; x < 100; ++x)
+  {
+    TextPixels += pSurface->ColorAtPixel(TPointT<int>(x, 6)) != Back;
+  }
+  EXPECT_GT(TextPixels, 0);
 }
