@@ -82,6 +82,11 @@ void TMorvexDeviceParameterViewBase::UpdateValueText()
   {
     return;
   }
+  RewriteValueText();
+}
+
+void TMorvexDeviceParameterViewBase::RewriteValueText()
+{
   TString Text = mpParameter->DisplayText();
   if (const TMorvexValueConverter* pConverter = mpParameter->Converter())
   {

@@ -26,6 +26,9 @@ public:
   TTextView* NameLabel() const { return mpNameLabel.Object(); }
   TTextField* ValueTextField() const { return mpValueTextField.Object(); }
   const TString& ValueText() const { return mValueText.Value(); }
+  // Writes the parameter's text into the value field, also while it is
+  // edited: for texts that depend on another parameter of the device.
+  void RewriteValueText();
 
 protected:
   // The tool tip, when not empty, shows over the knob only. The compact
