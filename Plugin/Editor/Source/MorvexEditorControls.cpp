@@ -77,6 +77,8 @@ TTextView* gNewEditorCaption(const TString& Text)
   TTextView* pCaption = new TTextView(Text, TTextView::kBodyFontStyle, 0, 0);
   pCaption->SetColorStyle(TTextView::kStrongBodyFontStyle);
   pCaption->SetFont(2);
+  // Fitted again in the caption's own font.
+  pCaption->SizeToText();
   return pCaption;
 }
 

@@ -2,9 +2,12 @@
 
 #include "Framework/CoreTypes/Source/ValueToString.h"
 #include "Framework/Document/Source/LinkedViewValue.h"
+#include "Framework/Skin/Source/SkinText.h"
 #include "Framework/Views/Source/PopUpMenu.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -44,6 +47,18 @@ TMorvexSceneMenu::~TMorvexSceneMenu()
 {
   mpPopUpMenu = nullptr;
   mpDocument = nullptr;
+}
+
+int TMorvexSceneMenu::WidthForEntries() const
+{
+  int Widest = 0;
+  for (int i = 0; i < kNumberOfScenes; ++i)
+  {
+    Widest = std::max(Widest, gTextWidth(SEntryName(i), 0));
+  }
+  // What the chooser keeps for its buttons and its text's inset.
+  const int Chrome = mpPopUpMenu->Width() - mpPopUpMenu->TextAreaWidth();
+  return Widest + Chrome + 8;
 }
 
 void TMorvexSceneMenu::Resized()

@@ -19,6 +19,10 @@ public:
 
   TPopUpMenu* PopUpMenu() const { return mpPopUpMenu.Object(); }
 
+  // The width at which the widest entry shows unshortened in the closed
+  // chooser.
+  int WidthForEntries() const;
+
   // "001: C-0" for index 0 up to "128: G-10".
   static TString SEntryName(int SceneIndex);
 

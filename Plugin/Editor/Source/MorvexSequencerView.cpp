@@ -21,6 +21,8 @@
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Engine/Source/RandomState.h"
 
+#include <algorithm>
+
 namespace
 {
   enum
@@ -177,7 +179,7 @@ TView* TMorvexSequencerView::NewSceneGroup()
   pControls->AddSubview(pLock);
 
   mpSceneMenu = new TMorvexSceneMenu(pDocument);
-  mpSceneMenu->SetSize(100, 20);
+  mpSceneMenu->SetSize(std::max(100, mpSceneMenu->WidthForEntries()), 20);
   mpSceneMenu->SetToolTipText(TString(
     "Set the current scene. Tip: You can also change scene via MIDI notes."));
   pControls->AddSubview(mpSceneMenu);

@@ -1,0 +1,668 @@
+// The whole editor in a view window of the embedded kind on the test's own
+// X server, at 100 % and 200 %: read back from the server, saved as PNG
+// files in the build folder and checked by pixel statistics.
+
+#include "Framework/Application/Source/Window.h"
+#include "Framework/Audio/Source/AudioInit.h"
+#include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Skin/Source/Skin.h"
+#include "Framework/Skin/Source/SkinColors.h"
+#include "Framework/Skin/Test/SkinTestEnvironment.h"
+#include "Framework/Views/Source/TextField.h"
+#include "Framework/Views/Source/ViewWindow.h"
+#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/Views/Source/TextView.h"
+#include "Plugin/Editor/Source/MorvexAboutBox.h"
+#include "Plugin/Editor/Source/MorvexDeviceParameterViews.h"
+#include "Plugin/Editor/Source/MorvexEffectControlsView.h"
+#include "Plugin/Editor/Source/MorvexLogoPanelView.h"
+#include "Plugin/Editor/Source/MorvexMainFrameView.h"
+#include "Plugin/Editor/Source/MorvexMasterPanelView.h"
+#include "Plugin/Editor/Source/MorvexProgramPanelView.h"
+#include "Plugin/Editor/Source/MorvexSequencerEffectListView.h"
+#include "Plugin/Editor/Source/MorvexSequencerMatrixView.h"
+#include "Plugin/Editor/Source/MorvexSequencerView.h"
+#include "Plugin/Editor/Source/MorvexSkin.h"
+#include "Plugin/Editor/Source/MorvexSkinColors.h"
+#include "Plugin/Editor/Source/MorvexTabbedView.h"
+#include "Plugin/Editor/Source/RotaryEncoder.h"
+#include "Plugin/Engine/Source/MorvexDeviceParameter.h"
+#include "Plugin/Engine/Source/MorvexPluginInit.h"
+#include "Plugin/Engine/Source/MorvexSequencer.h"
+#include "Plugin/Engine/Test/EngineRenderHarness.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+// Last: Xlib's macros clash with the toolkit's and the test framework's names.
+#include "Framework/Views/Test/Windows/XServerSupport.h"
+
+#include <X11/Xutil.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  struct TRgb
+  {
+    int mRed;
+    int mGreen;
+    int mBlue;
+  };
+
+  // An image read back from the server, 8 bits per channel.
+  struct TImage
+  {
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<TRgb> mPixels;
+
+    const TRgb& At(int X, int Y) const { return mPixels[Y * mWidth + X]; }
+  };
+
+  bool SNear(const TRgb& Pixel, const TColor& Color, int Tolerance)
+  {
+    return std::abs(Pixel.mRed - Color.Red()) <= Tolerance &&
+      std::abs(Pixel.mGreen - Color.Green()) <= Tolerance &&
+      std::abs(Pixel.mBlue - Color.Blue()) <= Tolerance;
+  }
+
+  TColor SScaled(const TColor& Color, float Factor)
+  {
+    const auto Channel = [Factor](int Value) { return std::min(255, int(Value * Factor)); };
+    return TColor(Channel(Color.Red()), Channel(Color.Green()), Channel(Color.Blue()));
+  }
+
+  // Within the channels' ranges of the two colours, widened by Tolerance.
+  bool SBetween(const TRgb& Pixel, const TColor& Low, const TColor& High, int Tolerance)
+  {
+    const auto In = [Tolerance](int Value, int A, int B)
+    {
+      return Value >= std::min(A, B) - Tolerance && Value <= std::max(A, B) + Tolerance;
+    };
+    return In(Pixel.mRed, Low.Red(), High.Red()) && In(Pixel.mGreen, Low.Green(), High.Green()) &&
+      In(Pixel.mBlue, Low.Blue(), High.Blue());
+  }
+
+  // The device colour a pixel is drawn in, whatever its brightness: the one
+  // that a multiple of best matches the pixel's colour without its grey.
+  int SNearestDeviceColor(const TRgb& Pixel, const TColor* pColors)
+  {
+    const double Mean = (Pixel.mRed + Pixel.mGreen + Pixel.mBlue) / 3.0;
+    const double P[3] = { Pixel.mRed - Mean, Pixel.mGreen - Mean, Pixel.mBlue - Mean };
+    const double PLength = std::sqrt(P[0] * P[0] + P[1] * P[1] + P[2] * P[2]);
+    int Best = -1;
+    double BestDistance = 1e9;
+    for (int i = 0; i < TMorvexSkinColors::kNumberOfDeviceColors; ++i)
+    {
+      const TColor& C = pColors[i];
+      const double CMean = (C.Red() + C.Green() + C.Blue()) / 3.0;
+      const double D[3] = { C.Red() - CMean, C.Green() - CMean, C.Blue() - CMean };
+      const double DLength = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+      double Distance = 0.0;
+      if (DLength < 8.0 || PLength < 8.0)
+      {
+        // A grey colour matches only a grey pixel.
+        Distance = (DLength < 8.0 && PLength < 8.0) ? 0.0 : 2.0;
+      }
+      else
+      {
+        for (int c = 0; c < 3; ++c)
+        {
+          const double Difference = P[c] / PLength - D[c] / DLength;
+          Distance += Difference * Difference;
+        }
+      }
+      if (Distance < BestDistance)
+      {
+        BestDistance = Distance;
+        Best = i;
+      }
+    }
+    return Best;
+  }
+
+  struct TMean
+  {
+    double mRed = 0;
+    double mGreen = 0;
+    double mBlue = 0;
+  };
+
+  TMean SMean(const TImage& Image, const TRectT<int>& Rect)
+  {
+    TMean Mean;
+    const double Count = double(Rect.Width()) * Rect.Height();
+    for (int y = Rect.Top(); y < Rect.Top() + Rect.Height(); ++y)
+    {
+      for (int x = Rect.Left(); x < Rect.Left() + Rect.Width(); ++x)
+      {
+        Mean.mRed += Image.At(x, y).mRed / Count;
+        Mean.mGreen += Image.At(x, y).mGreen / Count;
+        Mean.mBlue += Image.At(x, y).mBlue / Count;
+      }
+    }
+    return Mean;
+  }
+
+  // Aligned 2 x 2 blocks of the rectangle whose four pixels differ.
+  int SMixedBlocks(const TImage& Image, const TRectT<int>& Rect)
+  {
+    int Mixed = 0;
+    for (int y = Rect.Top() & ~1; y + 1 < Rect.Top() + Rect.Height(); y += 2)
+    {
+      for (int x = Rect.Left() & ~1; x + 1 < Rect.Left() + Rect.Width(); x += 2)
+      {
+        const TRgb& A = Image.At(x, y);
+        for (const TRgb* pOther : { &Image.At(x + 1, y), &Image.At(x, y + 1),
+          &Image.At(x + 1, y + 1) })
+        {
+          if (pOther->mRed != A.mRed || pOther->mGreen != A.mGreen || pOther->mBlue != A.mBlue)
+          {
+            ++Mixed;
+            break;
+          }
+        }
+      }
+    }
+    return Mixed;
+  }
+
+  template <class T>
+  std::vector<T*> SFind(TView* pRoot)
+  {
+    std::vector<T*> Found;
+    std::function<void(TView*)> Walk = [&](TView* pView)
+    {
+      if (!pView->IsVisible())
+      {
+        return;
+      }
+      if (T* pMatch = dynamic_cast<T*>(pView))
+      {
+        Found.push_back(pMatch);
+      }
+      for (const TPtr<TView>& pChild : pView->Subviews())
+      {
+        Walk(pChild);
+      }
+    };
+    Walk(pRoot);
+    return Found;
+  }
+
+  TRectT<int> STimes(const TRectT<int>& Rect, int Scale)
+  {
+    return TRectT<int>(Rect.Left() * Scale, Rect.Top() * Scale, Rect.Width() * Scale,
+      Rect.Height() * Scale);
+  }
+
+  TImage SReadWindow(unsigned long Window)
+  {
+    Display* pDisplay = gXDisplay();
+    XWindowAttributes Attributes;
+    XGetWindowAttributes(pDisplay, Window, &Attributes);
+    TImage Image;
+    XImage* pImage = XGetImage(pDisplay, Window, 0, 0, Attributes.width, Attributes.height,
+      AllPlanes, ZPixmap);
+    if (!pImage)
+    {
+      return Image;
+    }
+    Image.mWidth = Attributes.width;
+    Image.mHeight = Attributes.height;
+    Image.mPixels.resize(size_t(Image.mWidth) * Image.mHeight);
+    for (int y = 0; y < Image.mHeight; ++y)
+    {
+      for (int x = 0; x < Image.mWidth; ++x)
+      {
+        const unsigned long Pixel = XGetPixel(pImage, x, y);
+        Image.mPixels[y * Image.mWidth + x] = { int((Pixel >> 16) & 0xFF),
+          int((Pixel >> 8) & 0xFF), int(Pixel & 0xFF) };
+      }
+    }
+    XDestroyImage(pImage);
+    return Image;
+  }
+
+  bool SWritePng(const TImage& Image, const std::string& Path)
+  {
+    FILE* pFile = std::fopen(Path.c_str(), "wb");
+    if (!pFile)
+    {
+      return false;
+    }
+    png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop pInfo = pPng ? png_create_info_struct(pPng) : nullptr;
+    if (!pInfo || setjmp(png_jmpbuf(pPng)))
+    {
+      png_destroy_write_struct(&pPng, pInfo ? &pInfo : nullptr);
+      std::fclose(pFile);
+      return false;
+    }
+    png_init_io(pPng, pFile);
+    png_set_IHDR(pPng, pInfo, Image.mWidth, Image.mHeight, 8, PNG_COLOR_TYPE_RGB,
+      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(pPng, pInfo);
+    std::vector<unsigned char> Row(size_t(Image.mWidth) * 3);
+    for (int y = 0; y < Image.mHeight; ++y)
+    {
+      for (int x = 0; x < Image.mWidth; ++x)
+      {
+        const TRgb& Pixel = Image.At(x, y);
+        Row[x * 3] = (unsigned char)Pixel.mRed;
+        Row[x * 3 + 1] = (unsigned char)Pixel.mGreen;
+        Row[x * 3 + 2] = (unsigned char)Pixel.mBlue;
+      }
+      png_write_row(pPng, Row.data());
+    }
+    png_write_end(pPng, nullptr);
+    png_destroy_write_struct(&pPng, &pInfo);
+    std::fclose(pFile);
+    return true;
+  }
+
+  // Resizes the editor window as a host does when the frame asks.
+  class THostShell : public TAudioPluginShell
+  {
+  public:
+    THostShell(TDocument* pDocument, TEngine* pEngine, TGui* pGui)
+      : TAudioPluginShell(pDocument, pEngine, pGui)
+    {
+    }
+
+    bool ResizeWindow(const TPointT<int>& Current, const TPointT<int>& Requested) override
+    {
+      mRequests.push_back({ Current, Requested });
+      if (mpWindow)
+      {
+        mpWindow->SetClientSize(TPointT<int>(TMorvexMainFrameView::kWidth,
+          TMorvexMainFrameView::kHeight));
+      }
+      return true;
+    }
+
+    TWindow* mpWindow = nullptr;
+    std::vector<std::pair<TPointT<int>, TPointT<int> > > mRequests;
+  };
+
+  class TEditorWindowTest : public ::testing::Test
+  {
+  protected:
+    static void SetUpTestSuite()
+    {
+      // As the plug-in's API start-up does it.
+      TSkin::SSetCreateHook(TMorvexSkin::SCreate);
+      TSkinColors::SSetCreateHook(TMorvexSkinColors::SCreate);
+      TWindow::SSetDialogsUseSystemDecorations(false);
+      TTextField::SSetUsesEditWindows(true);
+      GraphicsInit();
+      ViewsInit();
+      AudioInit();
+      PluginInit();
+    }
+
+    static void TearDownTestSuite()
+    {
+      PluginExit();
+      AudioExit();
+      ViewsExit();
+      GraphicsExit();
+      TSkin::SSetCreateHook(nullptr);
+      TSkinColors::SSetCreateHook(nullptr);
+    }
+
+    void SetUp() override
+    {
+      ASSERT_NE(gXDisplay(), nullptr);
+      SetScale(TGraphPortEnums::kScaleFactor100);
+      mpHarness = std::make_unique<TEngineRenderHarness>();
+      LoadKnownBank();
+      mpFrame = new TMorvexMainFrameView(Document(), mpHarness->Engine());
+      mpShell = new THostShell(Document(), mpHarness->Engine(), mpFrame);
+      gDrainXEvents();
+    }
+
+    void TearDown() override
+    {
+      if (mpWindow)
+      {
+        mpWindow->SetMainFrameView(nullptr);
+        mpWindow->Close();
+        mpWindow = nullptr;
+      }
+      gDrainXEvents();
+      mpShell = nullptr;
+      mpFrame = nullptr;
+      mpHarness.reset();
+      SetScale(TGraphPortEnums::kScaleFactor100);
+      gDrainXEvents();
+    }
+
+    TMorvexDocument* Document() const { return mpHarness->Document(); }
+
+    static void SetScale(TGraphPortEnums::TScaleFactor Factor)
+    {
+      TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor = Factor;
+    }
+
+    // One sequence of known blocks in the active scene: 4 beats of 4 steps.
+    void LoadKnownBank()
+    {
+      TMorvexSequencer* pSequencer = mpHarness->Scene()->Sequencer();
+      pSequencer->NumBeats().SetValue(4);
+      pSequencer->NumStepsPerBeat().SetValue(4);
+      const struct { int mDevice; int mFrom; int mLength; } Blocks[] =
+      {
+        { 0, 0, 4 }, { 1, 4, 2 }, { 3, 8, 4 }, { 5, 2, 3 }, { 7, 12, 4 }, { 9, 6, 6 },
+      };
+      for (const auto& Block : Blocks)
+      {
+        pSequencer->Sequence(Block.mDevice).SetStep(Block.mFrom, TMorvexSequence::kTrigger);
+        for (int s = Block.mFrom + 1; s < Block.mFrom + Block.mLength; ++s)
+        {
+          pSequencer->Sequence(Block.mDevice).SetStep(s, TMorvexSequence::kHold);
+        }
+      }
+    }
+
+    // The editor in an embedded view window at the screen's top left; the
+    // window is filled with the probe colour before the editor draws.
+    void OpenEditor()
+    {
+      mpWindow = new TViewWindow(nullptr, TWindow::kEmbedded);
+      mpShell->mpWindow = mpWindow;
+      mpWindow->SetMainFrameView(mpFrame);
+      mpWindow->SetClientPositionAndSize(TPointT<int>(0, 0),
+        TPointT<int>(TMorvexMainFrameView::kWidth, TMorvexMainFrameView::kHeight));
+      mpWindow->Show(false, true);
+      gDrainXEvents();
+    }
+
+    TImage Capture(const std::string& Name)
+    {
+      Display* pDisplay = gXDisplay();
+      const unsigned long Window = mpWindow->PlatformWindowHandle();
+      XSetWindowBackground(pDisplay, Window, kProbe);
+      XClearWindow(pDisplay, Window);
+      XSync(pDisplay, False);
+      mpWindow->InvalidateAll();
+      mpFrame->UpdateLinkedValues();
+      mpWindow->Paint();
+      gDrainXEvents();
+      const TImage Image = SReadWindow(Window);
+      const std::string Path = std::string(MORVEX_SCREENSHOT_FOLDER) + "/" + Name;
+      EXPECT_TRUE(SWritePng(Image, Path)) << Path;
+      return Image;
+    }
+
+    TMorvexSkinColors* Colors() const { return TMorvexSkinColors::SInstance(); }
+
+    void CheckNoProbe(const TImage& Image)
+    {
+      int Probes = 0;
+      for (const TRgb& Pixel : Image.mPixels)
+      {
+        Probes += (Pixel.mRed == 255 && Pixel.mGreen == 0 && Pixel.mBlue == 255) ? 1 : 0;
+      }
+      EXPECT_EQ(Probes, 0);
+    }
+
+    // The panels, the matrix and the effect list, in logical units.
+    std::vector<TRectT<int> > Regions() const
+    {
+      return {
+        SFind<TMorvexLogoPanelView>(mpFrame)[0]->AbsoluteRect(),
+        SFind<TMorvexProgramPanelView>(mpFrame)[0]->AbsoluteRect(),
+        SFind<TMorvexMasterPanelView>(mpFrame)[0]->AbsoluteRect(),
+        SFind<TMorvexSequencerView>(mpFrame)[0]->Parent()->AbsoluteRect(),
+        SFind<TMorvexSequencerMatrixView>(mpFrame)[0]->AbsoluteRect(),
+        SFind<TMorvexSequencerEffectListView>(mpFrame)[0]->AbsoluteRect(),
+        SFind<TMorvexEffectControlsView>(mpFrame)[0]->AbsoluteRect(),
+      };
+    }
+
+    // Labels and knobs, where a redrawn image has detail a doubled one lacks.
+    std::vector<TRectT<int> > DetailRegions() const
+    {
+      std::vector<TRectT<int> > Rects;
+      for (TTextView* pLabel : SFind<TTextView>(SFind<TMorvexSequencerView>(mpFrame)[0]))
+      {
+        Rects.push_back(pLabel->AbsoluteRect());
+      }
+      for (TMorvexDeviceParameterViewCompactRotary* pKnob :
+        SFind<TMorvexDeviceParameterViewCompactRotary>(SFind<TMorvexMasterPanelView>(mpFrame)[0]))
+      {
+        Rects.push_back(pKnob->Knob()->AbsoluteRect());
+      }
+      return Rects;
+    }
+
+    void CheckImage(const TImage& Image, int S)
+    {
+      SCOPED_TRACE("scale " + std::to_string(S));
+      CheckNoProbe(Image);
+      const auto Pixel = [&](int X, int Y) { return Image.At(X * S, Y * S); };
+
+      // The gaps between the panels.
+      const TColor MainBack = Colors()->ToolkitColor("Main_Back");
+      EXPECT_EQ(MainBack, TColor(20, 22, 24));
+      const TPointT<int> Gaps[] =
+      {
+        { 1, 1 }, { 174, 40 }, { 787, 40 }, { 480, 84 }, { 480, 440 }, { 960, 300 },
+        { 480, 593 },
+      };
+      for (const TPointT<int>& Gap : Gaps)
+      {
+        EXPECT_TRUE(SNear(Pixel(Gap.X(), Gap.Y()), MainBack, 6)) << Gap.X() << "," << Gap.Y();
+      }
+
+      // Free panel backgrounds between Body_Back and its x1.25 shade, with
+      // the outline at the panel's edge.
+      const TColor BodyBack = Colors()->ToolkitColor("Body_Back");
+      EXPECT_EQ(BodyBack, TColor(40, 42, 44));
+      const TColor Outline = Colors()->PaletteColor(TMorvexSkinColors::kBodyPanelOutline);
+      struct TPanel { TPointT<int> mFree; TPointT<int> mEdge; };
+      const TPanel Panels[] =
+      {
+        { { 8, 300 }, { 3, 300 } },       // the sequencer area's margin
+        { { 480, 90 }, { 480, 86 } },
+        { { 100, 78 }, { 3, 40 } },       // logo
+        { { 450, 75 }, { 176, 40 } },     // program
+        { { 874, 10 }, { 789, 40 } },     // master
+        { { 500, 590 }, { 3, 500 } },     // effect controls
+      };
+      for (const TPanel& Panel : Panels)
+      {
+        EXPECT_TRUE(SBetween(Pixel(Panel.mFree.X(), Panel.mFree.Y()), BodyBack,
+          SScaled(BodyBack, 1.25f), 2)) << Panel.mFree.X() << "," << Panel.mFree.Y();
+        EXPECT_TRUE(SNear(Pixel(Panel.mEdge.X(), Panel.mEdge.Y()), Outline, 6))
+          << Panel.mEdge.X() << "," << Panel.mEdge.Y();
+      }
+
+      // The matrix: grid back, column lines, beat lines and the blocks.
+      TMorvexSequencerMatrixView* pMatrix = SFind<TMorvexSequencerMatrixView>(mpFrame)[0];
+      const TRectT<int> M = pMatrix->AbsoluteRect();
+      const TColor GridBack = Colors()->PaletteColor(TMorvexSkinColors::kGridBack);
+      const TColor GridLine = Colors()->PaletteColor(TMorvexSkinColors::kGridLine);
+      const TColor BeatLine = Colors()->PaletteColor(TMorvexSkinColors::kGridHighlight);
+      EXPECT_EQ(GridBack, TColor(0, 2, 4));
+      const int EmptyRow = 6;
+      const int RowY = (M.Top() * S + (2 * EmptyRow + 1) * M.Height() * S / 22);
+      for (int Column = 1; Column < 16; ++Column)
+      {
+        const int X = M.Left() * S + Column * M.Width() * S / 16;
+        const TColor Expected = Column % 4 == 0 ? BeatLine : GridLine;
+        bool Found = false;
+        for (int dx = -2 * S; dx <= S; ++dx)
+        {
+          Found = Found || SNear(Image.At(X + dx, RowY), Expected, 6);
+        }
+        EXPECT_TRUE(Found) << "line of column " << Column;
+        const int Middle = M.Left() * S + (2 * Column + 1) * M.Width() * S / 32;
+        EXPECT_TRUE(SNear(Image.At(Middle, RowY), GridBack, 6)) << "cell " << Column;
+      }
+      const struct { int mRow; int mStep; } Blocks[] =
+      {
+        { 0, 1 }, { 1, 4 }, { 3, 9 }, { 5, 3 }, { 7, 13 }, { 9, 8 },
+      };
+      for (const auto& Block : Blocks)
+      {
+        const int X = M.Left() * S + (2 * Block.mStep + 1) * M.Width() * S / 32;
+        const int Y = M.Top() * S + (2 * Block.mRow + 1) * M.Height() * S / 22;
+        EXPECT_EQ(SNearestDeviceColor(Image.At(X, Y), Colors()->mDeviceColors), Block.mRow)
+          << "block in row " << Block.mRow;
+      }
+
+      // Effect-list rows and tab bars in the position colours.
+      TMorvexSequencerEffectListView* pList = SFind<TMorvexSequencerEffectListView>(mpFrame)[0];
+      const TRectT<int> L = pList->AbsoluteRect();
+      TMorvexTabbedView* pTabs = SFind<TMorvexTabbedView>(mpFrame)[0];
+      const TRectT<int> T = pTabs->AbsoluteRect();
+      for (int Position = 0; Position < 11; ++Position)
+      {
+        const int Y = L.Top() * S + (2 * Position + 1) * L.Height() * S / 22;
+        EXPECT_EQ(SNearestDeviceColor(Image.At((L.Left() + 107) * S, Y), Colors()->mDeviceColors),
+          Position) << "row " << Position;
+        const int X = T.Left() * S + (2 * Position + 1) * T.Width() * S / 22;
+        int Matches = 0;
+        for (int y = T.Top() * S; y < (T.Top() + 8) * S; ++y)
+        {
+          const TRgb& Bar = Image.At(X, y);
+          const bool Coloured = std::max({ Bar.mRed, Bar.mGreen, Bar.mBlue }) > 90;
+          Matches += (Coloured &&
+            SNearestDeviceColor(Bar, Colors()->mDeviceColors) == Position) ? 1 : 0;
+        }
+        EXPECT_GT(Matches, 0) << "tab " << Position;
+      }
+
+      // Text pixels of each label's colour.
+      for (TTextView* pLabel : SFind<TTextView>(mpFrame))
+      {
+        if (pLabel->DisplayText().IsEmpty())
+        {
+          continue;
+        }
+        const TRectT<int> R = STimes(pLabel->AbsoluteRect(), S);
+        int Ink = 0;
+        for (int y = R.Top(); y < R.Top() + R.Height(); ++y)
+        {
+          for (int x = R.Left(); x < R.Left() + R.Width(); ++x)
+          {
+            Ink += SNear(Image.At(x, y), pLabel->TextColor(), 24) ? 1 : 0;
+          }
+        }
+        EXPECT_GT(Ink, 0) << gUtf8(pLabel->DisplayText());
+      }
+
+      // The master knobs: their disc and their active arc.
+      const TColor Disc = Colors()->PaletteColor(TMorvexSkinColors::kKnobBackground);
+      const TColor Active = Colors()->PaletteColor(TMorvexSkinColors::kKnobActive);
+      const std::vector<TMorvexDeviceParameterViewCompactRotary*> Knobs =
+        SFind<TMorvexDeviceParameterViewCompactRotary>(SFind<TMorvexMasterPanelView>(mpFrame)[0]);
+      EXPECT_EQ(Knobs.size(), 3u);
+      for (TMorvexDeviceParameterViewCompactRotary* pKnob : Knobs)
+      {
+        const TRectT<int> R = STimes(pKnob->Knob()->AbsoluteRect(), S);
+        int DiscPixels = 0;
+        int ActivePixels = 0;
+        for (int y = R.Top(); y < R.Top() + R.Height(); ++y)
+        {
+          for (int x = R.Left(); x < R.Left() + R.Width(); ++x)
+          {
+            DiscPixels += SNear(Image.At(x, y), Disc, 6) ? 1 : 0;
+            ActivePixels += SNear(Image.At(x, y), Active, 6) ? 1 : 0;
+          }
+        }
+        EXPECT_GT(DiscPixels, 20) << gUtf8(pKnob->Parameter()->DisplayName().Value());
+        EXPECT_GT(ActivePixels, 0) << gUtf8(pKnob->Parameter()->DisplayName().Value());
+      }
+    }
+
+    static constexpr unsigned long kProbe = 0xFF00FF;
+
+    std::unique_ptr<TEngineRenderHarness> mpHarness;
+    TPtr<TMorvexMainFrameView> mpFrame;
+    TPtr<THostShell> mpShell;
+    TPtr<TViewWindow> mpWindow;
+  };
+}
+
+TEST_F(TEditorWindowTest, LooksFinishedAtBothScales)
+{
+  OpenEditor();
+  const TImage Small = Capture("editor-100.png");
+  ASSERT_EQ(Small.mWidth, 962);
+  ASSERT_EQ(Small.mHeight, 595);
+  CheckImage(Small, 1);
+
+  // The pages with the most controls, for the record.
+  for (const int Device : { 8, 9 })
+  {
+    Document()->SelectedDevice().SetValue(mpHarness->Program()->PositionOfDevice(Device));
+    const TImage Page = Capture("editor-100-page" + std::to_string(Device) + ".png");
+    CheckNoProbe(Page);
+  }
+  Document()->SelectedDevice().SetValue(0);
+
+  SetScale(TGraphPortEnums::kScaleFactor200);
+  gDrainXEvents();
+  ASSERT_EQ(mpShell->mRequests.size(), 1u);
+  EXPECT_EQ(mpShell->mRequests[0].first, TPointT<int>(962, 595));
+  EXPECT_EQ(mpShell->mRequests[0].second, TPointT<int>(1924, 1190));
+  const TImage Large = Capture("editor-200.png");
+  ASSERT_EQ(Large.mWidth, 1924);
+  ASSERT_EQ(Large.mHeight, 1190);
+  CheckImage(Large, 2);
+
+  // Same looks, redrawn: the means agree, text and knobs are not doubled.
+  for (const TRectT<int>& Region : Regions())
+  {
+    const TMean A = SMean(Small, Region);
+    const TMean B = SMean(Large, STimes(Region, 2));
+    EXPECT_NEAR(A.mRed, B.mRed, 4.0) << Region.Left() << "," << Region.Top();
+    EXPECT_NEAR(A.mGreen, B.mGreen, 4.0) << Region.Left() << "," << Region.Top();
+    EXPECT_NEAR(A.mBlue, B.mBlue, 4.0) << Region.Left() << "," << Region.Top();
+  }
+  for (const TRectT<int>& Region : DetailRegions())
+  {
+    EXPECT_GT(SMixedBlocks(Large, STimes(Region, 2)), 0) << Region.Left() << "," << Region.Top();
+  }
+}
+
+TEST_F(TEditorWindowTest, DetachingClosesTheAboutBox)
+{
+  OpenEditor();
+  EXPECT_EQ(mpFrame->ScaleFactor(), TFraction(4, 4));
+  TMorvexAboutBox* pBox = new TMorvexAboutBox(mpWindow);
+  gDrainXEvents();
+  ASSERT_EQ(TMorvexAboutBox::SInstance(), pBox);
+  ASSERT_TRUE(pBox->IsOpen());
+  mpWindow->SetMainFrameView(nullptr);
+  gDrainXEvents();
+  EXPECT_TRUE(TMorvexAboutBox::SInstance() == nullptr || !TMorvexAboutBox::SInstance()->IsOpen());
+
+  // The editor opens again in a new window at 200 %: the first change
+  // computes from the factor the window had when the frame was attached.
+  mpWindow->Close();
+  mpWindow = nullptr;
+  gDrainXEvents();
+  SetScale(TGraphPortEnums::kScaleFactor200);
+  gDrainXEvents();
+  EXPECT_TRUE(mpShell->mRequests.empty());
+  OpenEditor();
+  EXPECT_EQ(mpFrame->ScaleFactor().Quotient(), 2.0);
+  SetScale(TGraphPortEnums::kScaleFactor100);
+  gDrainXEvents();
+  ASSERT_EQ(mpShell->mRequests.size(), 1u);
+  EXPECT_EQ(mpShell->mRequests[0].first, TPointT<int>(1924, 1190));
+  EXPECT_EQ(mpShell->mRequests[0].second, TPointT<int>(962, 595));
+}
