@@ -172,7 +172,14 @@ TEST_F(TSequencerViewTest, SceneMenuNamesTheNotesAndFollowsMidi)
   {
     EXPECT_EQ(pMenu->Entries()[Name.first], TString(Name.second)) << Name.second;
   }
-  EXPECT_EQ(mpView->SceneMenu()->Size(), TPointT<int>(100, 20));
+  // At least 100 wide, and wide enough that no entry is shortened.
+  EXPECT_GE(mpView->SceneMenu()->Width(), 100);
+  EXPECT_EQ(mpView->SceneMenu()->Height(), 20);
+  for (int Scene : { 0, 77, 127 })
+  {
+    pMenu->SetValue(Scene);
+    EXPECT_TRUE(pMenu->ToolTipText().IsEmpty()) << Scene;
+  }
 
   pMenu->SetValue(60);
   EXPECT_EQ(mpHarness->Program()->ActiveSceneIndex().Value(), 60);
