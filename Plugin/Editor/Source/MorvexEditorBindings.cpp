@@ -10,21 +10,42 @@ bool gIsObservedMessage(int Message)
   return Message == TObservable::kObserverAttached || Message == TObservable::kChanged;
 }
 
+namespace
+{
+  typedef TObservable& (*TPProgramObservable)(TMorvexProgram* pProgram);
+
+  bool SBindActiveProgram(TMorvexDocument* pDocument, TPtr<TMorvexProgram>& rpProgram,
+    TPProgramObservable pObservableOf, const TObservable::TObserverCallback& Observer)
+  {
+    TMorvexProgram* pProgram = pDocument->Program(pDocument->ActiveProgramIndex().Value());
+    if (pProgram == rpProgram)
+    {
+      return false;
+    }
+    if (rpProgram)
+    {
+      pObservableOf(rpProgram).RemoveObserver(Observer);
+    }
+    rpProgram = pProgram;
+    pObservableOf(rpProgram).AddObserver(Observer, TObservable::kDeliverInObserverThread);
+    return true;
+  }
+}
+
 bool gBindActiveProgram(TMorvexDocument* pDocument, TPtr<TMorvexProgram>& rpProgram,
   const TObservable::TObserverCallback& SceneObserver)
 {
-  TMorvexProgram* pProgram = pDocument->Program(pDocument->ActiveProgramIndex().Value());
-  if (pProgram == rpProgram)
-  {
-    return false;
-  }
-  if (rpProgram)
-  {
-    rpProgram->ActiveSceneIndex().RemoveObserver(SceneObserver);
-  }
-  rpProgram = pProgram;
-  rpProgram->ActiveSceneIndex().AddObserver(SceneObserver, TObservable::kDeliverInObserverThread);
-  return true;
+  return SBindActiveProgram(pDocument, rpProgram,
+    [](TMorvexProgram* pProgram) -> TObservable& { return pProgram->ActiveSceneIndex(); },
+    SceneObserver);
+}
+
+bool gBindActiveProgramOrder(TMorvexDocument* pDocument, TPtr<TMorvexProgram>& rpProgram,
+  const TObservable::TObserverCallback& OrderObserver)
+{
+  return SBindActiveProgram(pDocument, rpProgram,
+    [](TMorvexProgram* pProgram) -> TObservable& { return pProgram->DeviceOrderChangedBang(); },
+    OrderObserver);
 }
 
 bool gBindActiveScene(TMorvexProgram* pProgram, TPtr<TMorvexScene>& rpScene,

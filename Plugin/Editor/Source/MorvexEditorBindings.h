@@ -17,6 +17,10 @@ bool gIsObservedMessage(int Message);
 bool gBindActiveProgram(TMorvexDocument* pDocument, TPtr<TMorvexProgram>& rpProgram,
   const TObservable::TObserverCallback& SceneObserver);
 
+// The same for the observer of the program's device order.
+bool gBindActiveProgramOrder(TMorvexDocument* pDocument, TPtr<TMorvexProgram>& rpProgram,
+  const TObservable::TObserverCallback& OrderObserver);
+
 // Moves the length observer (beats and steps per beat) from the bound
 // scene's sequencer to that of the program's active scene; false when that
 // is the bound one already.

@@ -420,24 +420,12 @@ void TMorvexEffectControlsView::OnTabSelected()
 
 void TMorvexEffectControlsView::OnActiveProgramChanged(TObservable* pSender, int Message)
 {
-  if (!gIsObservedMessage(Message))
+  // The new program's bang runs the reorder at once.
+  if (gIsObservedMessage(Message))
   {
-    return;
+    gBindActiveProgramOrder(mpDocument, mpProgram, TObservable::TObserverCallback(this,
+      &TMorvexEffectControlsView::OnDeviceOrderChanged));
   }
-  TMorvexProgram* pProgram = mpDocument->Program(mpDocument->ActiveProgramIndex().Value());
-  if (pProgram == mpProgram.Object())
-  {
-    return;
-  }
-  const TObservable::TObserverCallback OrderObserver(this,
-    &TMorvexEffectControlsView::OnDeviceOrderChanged);
-  if (mpProgram)
-  {
-    mpProgram->DeviceOrderChangedBang().RemoveObserver(OrderObserver);
-  }
-  mpProgram = pProgram;
-  mpProgram->DeviceOrderChangedBang().AddObserver(OrderObserver,
-    TObservable::kDeliverInObserverThread);
 }
 
 void TMorvexEffectControlsView::OnDeviceOrderChanged(TObservable* pSender, int Message)

@@ -124,26 +124,10 @@ TMorvexSequencerEffectListView::~TMorvexSequencerEffectListView()
 
 void TMorvexSequencerEffectListView::OnActiveProgramChanged(TObservable* pSender, int Message)
 {
-  if (!gIsObservedMessage(Message))
+  if (gIsObservedMessage(Message))
   {
-    return;
-  }
-  TMorvexProgram* pProgram = mpDocument->Program(mpDocument->ActiveProgramIndex().Value());
-  if (pProgram == mpProgram.Object())
-  {
-    return;
-  }
-  const TObservable::TObserverCallback OrderObserver(this,
-    &TMorvexSequencerEffectListView::OnDeviceOrderChanged);
-  if (mpProgram)
-  {
-    mpProgram->DeviceOrderChangedBang().RemoveObserver(OrderObserver);
-  }
-  mpProgram = pProgram;
-  if (mpProgram)
-  {
-    mpProgram->DeviceOrderChangedBang().AddObserver(OrderObserver,
-      TObservable::kDeliverInObserverThread);
+    gBindActiveProgramOrder(mpDocument, mpProgram, TObservable::TObserverCallback(this,
+      &TMorvexSequencerEffectListView::OnDeviceOrderChanged));
   }
 }
 

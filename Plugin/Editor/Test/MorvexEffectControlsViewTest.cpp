@@ -1,5 +1,6 @@
 #include "Plugin/Editor/Source/MorvexCommonDeviceControls.h"
 #include "Plugin/Editor/Source/MorvexEffectControlsView.h"
+#include "Plugin/Editor/Test/EditorTestLookups.h"
 #include "Plugin/Editor/Test/EditorTestSupport.h"
 
 #include "Framework/Views/Source/Button.h"
@@ -27,25 +28,6 @@ namespace
     "Randomizer", "Modulator", "Tape Stop", "Retrigger", "Reverser", "Stretcher", "Lofi",
     "Distortion", "Gater", "Delay", "Shuffler"
   };
-
-  template <class T>
-  std::vector<T*> SFind(TView* pRoot)
-  {
-    std::vector<T*> Found;
-    std::function<void(TView*)> Walk = [&](TView* pView)
-    {
-      if (T* pMatch = dynamic_cast<T*>(pView))
-      {
-        Found.push_back(pMatch);
-      }
-      for (const TPtr<TView>& pChild : pView->Subviews())
-      {
-        Walk(pChild);
-      }
-    };
-    Walk(pRoot);
-    return Found;
-  }
 
   class TEffectControlsTest : public TEditorViewTest
   {
@@ -84,7 +66,7 @@ namespace
     TMorvexDeviceParameterViewRotary* KnobOf(int Device, TMorvexDeviceParameter* pParameter)
     {
       for (TMorvexDeviceParameterViewRotary* pKnob :
-        SFind<TMorvexDeviceParameterViewRotary>(mpView->Page(Device)))
+        gFindViews<TMorvexDeviceParameterViewRotary>(mpView->Page(Device)))
       {
         if (pKnob->Parameter() == pParameter)
         {
@@ -96,7 +78,7 @@ namespace
 
     TMorvexCommonDeviceControls* CommonOf(int Device)
     {
-      return SFind<TMorvexCommonDeviceControls>(mpView->Page(Device)).at(0);
+      return gFindViews<TMorvexCommonDeviceControls>(mpView->Page(Device)).at(0);
     }
 
     void ShowDevice(int Device)
@@ -177,7 +159,8 @@ TEST_F(TEffectControlsTest, PagesHoldTheirControls)
     SCOPED_TRACE(kDeviceNames[Page.mDevice]);
     TView* pPage = mpView->Page(Page.mDevice);
     std::vector<std::string> Labels;
-    for (TMorvexDeviceParameterViewRotary* pKnob : SFind<TMorvexDeviceParameterViewRotary>(pPage))
+    for (TMorvexDeviceParameterViewRotary* pKnob :
+      gFindViews<TMorvexDeviceParameterViewRotary>(pPage))
     {
       Labels.push_back(gUtf8(pKnob->NameLabel()->SourceText()));
       EXPECT_EQ(pKnob->Size(), TPointT<int>(70, 100));
@@ -185,13 +168,13 @@ TEST_F(TEffectControlsTest, PagesHoldTheirControls)
     }
     EXPECT_EQ(Labels, Page.mKnobLabels);
     std::vector<TMorvexDeviceTimeModeSwitch*> Switches =
-      SFind<TMorvexDeviceTimeModeSwitch>(pPage);
+      gFindViews<TMorvexDeviceTimeModeSwitch>(pPage);
     EXPECT_EQ((int)Switches.size(), Page.mTimeModeSwitches);
     for (TMorvexDeviceTimeModeSwitch* pSwitch : Switches)
     {
       EXPECT_EQ(pSwitch->CurrentToolTipText(), TString("Timing mode."));
     }
-    std::vector<TSwitchButtonField<int>*> Fields = SFind<TSwitchButtonField<int> >(pPage);
+    std::vector<TSwitchButtonField<int>*> Fields = gFindViews<TSwitchButtonField<int> >(pPage);
     std::vector<std::vector<std::string> > Captions;
     for (TSwitchButtonField<int>* pField : Fields)
     {
@@ -201,7 +184,7 @@ TEST_F(TEffectControlsTest, PagesHoldTheirControls)
         continue;
       }
       std::vector<std::string> Texts;
-      for (TButton* pButton : SFind<TButton>(pField))
+      for (TButton* pButton : gFindViews<TButton>(pField))
       {
         Texts.push_back(gUtf8(pButton->Text()));
       }
@@ -216,7 +199,7 @@ TEST_F(TEffectControlsTest, PagesHoldTheirControls)
     TString("Delay time."));
   EXPECT_EQ(KnobOf(9, pDelay->SpreadParameter())->Knob()->CurrentToolTipText(),
     TString("Stereo spread/separation."));
-  EXPECT_EQ(SFind<TSwitchButtonField<int> >(mpView->Page(6))[0]->CurrentToolTipText(),
+  EXPECT_EQ(gFindViews<TSwitchButtonField<int> >(mpView->Page(6))[0]->CurrentToolTipText(),
     TString("Type of bit depth reduction.\n"
       "Warning: Unsigned mode can produce very loud output at low bit depths."));
   EXPECT_NE(mpView->GaterStepEditor(), nullptr);
@@ -226,7 +209,7 @@ TEST_F(TEffectControlsTest, PagesHoldTheirControls)
 TEST_F(TEffectControlsTest, RandomizerPageWeighsEveryDevice)
 {
   const std::vector<TMorvexDeviceParameterViewRotary*> Knobs =
-    SFind<TMorvexDeviceParameterViewRotary>(mpView->Page(0));
+    gFindViews<TMorvexDeviceParameterViewRotary>(mpView->Page(0));
   ASSERT_EQ(Knobs.size(), 11u);
   for (int i = 0; i < 11; ++i)
   {
@@ -237,8 +220,8 @@ TEST_F(TEffectControlsTest, RandomizerPageWeighsEveryDevice)
   }
   // The master page's common block holds the buttons only.
   EXPECT_EQ(CommonOf(0)->FilterTypeMenu(), nullptr);
-  EXPECT_EQ(SFind<TMorvexDeviceParameterViewCompactRotary>(mpView->Page(0)).size(), 0u);
-  EXPECT_EQ(SFind<TMorvexDeviceParameterViewCompactRotary>(mpView->Page(9)).size(), 5u);
+  EXPECT_EQ(gFindViews<TMorvexDeviceParameterViewCompactRotary>(mpView->Page(0)).size(), 0u);
+  EXPECT_EQ(gFindViews<TMorvexDeviceParameterViewCompactRotary>(mpView->Page(9)).size(), 5u);
   for (int Action = 0; Action < TMorvexCommonDeviceControls::kNumberOfActions; ++Action)
   {
     EXPECT_EQ(CommonOf(9)->ActionButton(Action)->Width(),
@@ -246,7 +229,7 @@ TEST_F(TEffectControlsTest, RandomizerPageWeighsEveryDevice)
     EXPECT_EQ(CommonOf(9)->ActionButton(Action)->Height(), 18);
   }
   const std::vector<TMorvexDeviceParameterViewCompactRotary*> Mixer =
-    SFind<TMorvexDeviceParameterViewCompactRotary>(mpView->Page(9));
+    gFindViews<TMorvexDeviceParameterViewCompactRotary>(mpView->Page(9));
   EXPECT_EQ(Mixer[3]->Knob()->CurrentToolTipText(), TString("Panning"));
 }
 

@@ -1,4 +1,5 @@
 #include "Plugin/Editor/Source/MorvexMainFrameView.h"
+#include "Plugin/Editor/Test/EditorTestLookups.h"
 #include "Plugin/Editor/Test/EditorTestSupport.h"
 
 #include "Framework/Views/Source/DynamicLayoutView.h"
@@ -15,23 +16,6 @@ using namespace EditorTest;
 
 namespace
 {
-  template <class T>
-  T* SFindFirst(TView* pRoot)
-  {
-    if (T* pMatch = dynamic_cast<T*>(pRoot))
-    {
-      return pMatch;
-    }
-    for (const TPtr<TView>& pChild : pRoot->Subviews())
-    {
-      if (T* pFound = SFindFirst<T>(pChild))
-      {
-        return pFound;
-      }
-    }
-    return nullptr;
-  }
-
   // Writes down the resizes the frame asks for.
   class TRecordingShell : public TAudioPluginShell
   {
@@ -74,19 +58,19 @@ namespace
 
     std::vector<TPlacement> Placements(int ExtraHeight) const
     {
-      TView* pSequencer = SFindFirst<TMorvexSequencerView>(mpFrame);
-      TView* pProgram = SFindFirst<TMorvexProgramPanelView>(mpFrame);
+      TView* pSequencer = gFindViews<TMorvexSequencerView>(mpFrame)[0];
+      TView* pProgram = gFindViews<TMorvexProgramPanelView>(mpFrame)[0];
       return {
         { "column layout", mpFrame->ColumnLayout(), TRectT<int>(0, 0, 962, 595 + ExtraHeight) },
-        { "top row", SFindFirst<TMorvexLogoPanelView>(mpFrame)->Parent(),
+        { "top row", gFindViews<TMorvexLogoPanelView>(mpFrame)[0]->Parent(),
           TRectT<int>(3, 3, 956, 80) },
-        { "logo", SFindFirst<TMorvexLogoPanelView>(mpFrame), TRectT<int>(3, 3, 170, 80) },
+        { "logo", gFindViews<TMorvexLogoPanelView>(mpFrame)[0], TRectT<int>(3, 3, 170, 80) },
         { "program", pProgram, TRectT<int>(176, 3, 610, 80) },
         { "program area", pProgram->Parent(), TRectT<int>(176, 3, 610, 80) },
-        { "master", SFindFirst<TMorvexMasterPanelView>(mpFrame), TRectT<int>(789, 3, 170, 80) },
+        { "master", gFindViews<TMorvexMasterPanelView>(mpFrame)[0], TRectT<int>(789, 3, 170, 80) },
         { "sequencer area", pSequencer->Parent(), TRectT<int>(3, 86, 956, 353 + ExtraHeight) },
         { "sequencer", pSequencer, TRectT<int>(13, 96, 936, 333 + ExtraHeight) },
-        { "effect controls", SFindFirst<TMorvexEffectControlsView>(mpFrame),
+        { "effect controls", gFindViews<TMorvexEffectControlsView>(mpFrame)[0],
           TRectT<int>(3, 442 + ExtraHeight, 956, 150) },
       };
     }

@@ -1,5 +1,6 @@
 #include "Plugin/Editor/Source/MorvexProgramMenus.h"
 #include "Plugin/Editor/Source/MorvexProgramPanelView.h"
+#include "Plugin/Editor/Test/EditorTestLookups.h"
 #include "Plugin/Editor/Test/EditorTestSupport.h"
 
 #include "Framework/CoreTypes/Source/FileDialogs.h"
@@ -84,19 +85,6 @@ namespace
 
     TMorvexProgram* ActiveProgram() const { return Document()->ActiveProgram(); }
     TPopUpMenu* ProgramPopUp() const { return mpPanel->ProgramMenu()->PopUpMenu(); }
-
-    TPtr<TMenuEntry> Entry(const TList<TPtr<TMenuEntry> >& Entries, const char* pName)
-    {
-      for (const TPtr<TMenuEntry>& pEntry : Entries)
-      {
-        if (pEntry->Name() == TString(pName))
-        {
-          return pEntry;
-        }
-      }
-      ADD_FAILURE() << "no entry " << pName;
-      return TPtr<TMenuEntry>();
-    }
 
     TMorvexProgramPanelView* mpPanel = nullptr;
     std::string mFolder;
@@ -320,12 +308,16 @@ TEST_F(TProgramPanelTest, MenusHoldTheirEntriesAndRunThem)
     { "Randomize effect processing order.", false, nullptr,
       [&] { EXPECT_EQ(pProgram->DeviceAtPosition(0), 0); } },
     { "Init all programs.", true,
-      [&] { Document()->Program(7)->TriggerMode().SetValue(1); Document()->SetActiveProgramIndex(7); },
+      [&] {
+        Document()->Program(7)->TriggerMode().SetValue(1);
+        Document()->SetActiveProgramIndex(7);
+      },
       [&] {
         EXPECT_EQ(Document()->ActiveProgramIndex().Value(), 0);
         EXPECT_EQ(Document()->Program(7)->TriggerMode().Value(), 0);
       } },
-    { "Randomize all programs.", false, [&] { Document()->Program(12)->Name().SetValue(TString("X")); },
+    { "Randomize all programs.", false,
+      [&] { Document()->Program(12)->Name().SetValue(TString("X")); },
       [&] { EXPECT_NE(Document()->Program(12)->Name().Value(), TString("X")); } },
   };
   const TList<TPtr<TMenuEntry> > Edit = mpPanel->EditMenuEntries();
@@ -333,7 +325,7 @@ TEST_F(TProgramPanelTest, MenusHoldTheirEntriesAndRunThem)
   for (const TEditEntry& Case : EditEntries)
   {
     SCOPED_TRACE(Case.mpName);
-    const TPtr<TMenuEntry> pEntry = Entry(Edit, Case.mpName);
+    const TPtr<TMenuEntry> pEntry = gFindMenuEntry(Edit, Case.mpName);
     ASSERT_NE(pEntry, nullptr);
     EXPECT_EQ(pEntry->HasSeparator(), Case.mSeparator);
     if (Case.mPrepare)

@@ -1,5 +1,6 @@
 #include "Plugin/Editor/Source/MorvexSceneMenu.h"
 #include "Plugin/Editor/Source/MorvexSequencerView.h"
+#include "Plugin/Editor/Test/EditorTestLookups.h"
 #include "Plugin/Editor/Test/EditorTestSupport.h"
 
 #include "Framework/Views/Source/Button.h"
@@ -60,38 +61,17 @@ namespace
       return false;
     }
 
-    TPtr<TMenuEntry> Entry(const TList<TPtr<TMenuEntry> >& Entries, const char* pName)
-    {
-      for (const TPtr<TMenuEntry>& pEntry : Entries)
-      {
-        if (pEntry->Name() == TString(pName))
-        {
-          return pEntry;
-        }
-      }
-      ADD_FAILURE() << "no entry " << pName;
-      return TPtr<TMenuEntry>();
-    }
-
     // The Nth button (0 first) with the text in the panel, in tree order.
     TButton* FindButton(const char* pText, int Nth)
     {
       std::vector<TButton*> Found;
-      std::function<void(TView*)> Walk = [&](TView* pView)
+      for (TButton* pButton : gFindViews<TButton>(mpView))
       {
-        if (TButton* pButton = dynamic_cast<TButton*>(pView))
+        if (pButton->Text() == TString(pText))
         {
-          if (pButton->Text() == TString(pText))
-          {
-            Found.push_back(pButton);
-          }
+          Found.push_back(pButton);
         }
-        for (const TPtr<TView>& pChild : pView->Subviews())
-        {
-          Walk(pChild);
-        }
-      };
-      Walk(mpView);
+      }
       if ((int)Found.size() <= Nth)
       {
         ADD_FAILURE() << "no button " << pText << " " << Nth;
@@ -285,7 +265,10 @@ TEST_F(TSequencerViewTest, EditMenuEntriesRunTheirOperations)
       [&] { EXPECT_NEAR(pScene->Seed().Value(), 5000000, 15669); } },
     { "sequence", "Init sequence.", false,
       [&] { Sequencer()->NumBeats().SetValue(7); DrawBlock(3, 0, 2); },
-      [&] { EXPECT_EQ(Sequencer()->NumBeats().Value(), 4); EXPECT_FALSE(AnySequenceHasContent()); } },
+      [&] {
+        EXPECT_EQ(Sequencer()->NumBeats().Value(), 4);
+        EXPECT_FALSE(AnySequenceHasContent());
+      } },
     { "sequence", "Copy sequence.", true, [&] { DrawBlock(2, 4, 2); },
       [&] { Sequencer()->Sequence(2).Clear(); DrawBlock(5, 0, 1); } },
     { "sequence", "Mix-paste sequence.", false, nullptr,
@@ -350,8 +333,8 @@ TEST_F(TSequencerViewTest, EditMenuEntriesRunTheirOperations)
   for (const TCase& Case : Cases)
   {
     const std::string Menu = Case.mpMenu;
-    const TPtr<TMenuEntry> pEntry = Entry(Menu == "scene" ? Scene : Menu == "sequence" ? Sequence : Effects,
-      Case.mpEntry);
+    const TPtr<TMenuEntry> pEntry = gFindMenuEntry(
+      Menu == "scene" ? Scene : Menu == "sequence" ? Sequence : Effects, Case.mpEntry);
     ASSERT_NE(pEntry, nullptr);
     EXPECT_EQ(pEntry->HasSeparator(), Case.mSeparatorAbove) << Case.mpEntry;
     if (Case.mPrepare)
@@ -371,14 +354,15 @@ TEST_F(TSequencerViewTest, FlipTwiceRestoresAndZeroWeightsRandomizeNothing)
     DrawBlock(d, d, 1 + d % 3);
   }
   const std::vector<int> Before = Steps();
-  const TPtr<TMenuEntry> pFlip = Entry(mpView->SequencerMenuEntries(), "Flip sequence vertically.");
+  const TPtr<TMenuEntry> pFlip = gFindMenuEntry(mpView->SequencerMenuEntries(),
+    "Flip sequence vertically.");
   pFlip->Execute();
   EXPECT_NE(Steps(), Before);
   pFlip->Execute();
   EXPECT_EQ(Steps(), Before);
 
   SetAllRandomWeights(0.0f);
-  Entry(mpView->SequencerMenuEntries(), "Randomize sequence.")->Execute();
+  gFindMenuEntry(mpView->SequencerMenuEntries(), "Randomize sequence.")->Execute();
   EXPECT_EQ(Steps(), Before);
   Click(FindButton("Rand", 1));
   EXPECT_EQ(Steps(), Before);

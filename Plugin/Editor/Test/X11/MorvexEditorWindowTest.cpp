@@ -31,6 +31,7 @@
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
+#include "Plugin/Editor/Test/EditorTestLookups.h"
 #include "Plugin/Engine/Test/EngineRenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace EditorTest;
 
 namespace
 {
@@ -174,29 +177,6 @@ namespace
       }
     }
     return Mixed;
-  }
-
-  template <class T>
-  std::vector<T*> SFind(TView* pRoot)
-  {
-    std::vector<T*> Found;
-    std::function<void(TView*)> Walk = [&](TView* pView)
-    {
-      if (!pView->IsVisible())
-      {
-        return;
-      }
-      if (T* pMatch = dynamic_cast<T*>(pView))
-      {
-        Found.push_back(pMatch);
-      }
-      for (const TPtr<TView>& pChild : pView->Subviews())
-      {
-        Walk(pChild);
-      }
-    };
-    Walk(pRoot);
-    return Found;
   }
 
   TRectT<int> STimes(const TRectT<int>& Rect, int Scale)
@@ -406,6 +386,10 @@ namespace
 
     TMorvexSkinColors* Colors() const { return TMorvexSkinColors::SInstance(); }
 
+    // The first shown view of the class in the frame.
+    template <class T>
+    T* First() const { return gFindViews<T>(mpFrame, true).at(0); }
+
     void CheckNoProbe(const TImage& Image)
     {
       int Probes = 0;
@@ -420,13 +404,13 @@ namespace
     std::vector<TRectT<int> > Regions() const
     {
       return {
-        SFind<TMorvexLogoPanelView>(mpFrame)[0]->AbsoluteRect(),
-        SFind<TMorvexProgramPanelView>(mpFrame)[0]->AbsoluteRect(),
-        SFind<TMorvexMasterPanelView>(mpFrame)[0]->AbsoluteRect(),
-        SFind<TMorvexSequencerView>(mpFrame)[0]->Parent()->AbsoluteRect(),
-        SFind<TMorvexSequencerMatrixView>(mpFrame)[0]->AbsoluteRect(),
-        SFind<TMorvexSequencerEffectListView>(mpFrame)[0]->AbsoluteRect(),
-        SFind<TMorvexEffectControlsView>(mpFrame)[0]->AbsoluteRect(),
+        First<TMorvexLogoPanelView>()->AbsoluteRect(),
+        First<TMorvexProgramPanelView>()->AbsoluteRect(),
+        First<TMorvexMasterPanelView>()->AbsoluteRect(),
+        First<TMorvexSequencerView>()->Parent()->AbsoluteRect(),
+        First<TMorvexSequencerMatrixView>()->AbsoluteRect(),
+        First<TMorvexSequencerEffectListView>()->AbsoluteRect(),
+        First<TMorvexEffectControlsView>()->AbsoluteRect(),
       };
     }
 
@@ -434,12 +418,13 @@ namespace
     std::vector<TRectT<int> > DetailRegions() const
     {
       std::vector<TRectT<int> > Rects;
-      for (TTextView* pLabel : SFind<TTextView>(SFind<TMorvexSequencerView>(mpFrame)[0]))
+      for (TTextView* pLabel : gFindViews<TTextView>(First<TMorvexSequencerView>(), true))
       {
         Rects.push_back(pLabel->AbsoluteRect());
       }
       for (TMorvexDeviceParameterViewCompactRotary* pKnob :
-        SFind<TMorvexDeviceParameterViewCompactRotary>(SFind<TMorvexMasterPanelView>(mpFrame)[0]))
+        gFindViews<TMorvexDeviceParameterViewCompactRotary>(First<TMorvexMasterPanelView>(),
+          true))
       {
         Rects.push_back(pKnob->Knob()->AbsoluteRect());
       }
@@ -489,7 +474,7 @@ namespace
       }
 
       // The matrix: grid back, column lines, beat lines and the blocks.
-      TMorvexSequencerMatrixView* pMatrix = SFind<TMorvexSequencerMatrixView>(mpFrame)[0];
+      TMorvexSequencerMatrixView* pMatrix = First<TMorvexSequencerMatrixView>();
       const TRectT<int> M = pMatrix->AbsoluteRect();
       const TColor GridBack = Colors()->PaletteColor(TMorvexSkinColors::kGridBack);
       const TColor GridLine = Colors()->PaletteColor(TMorvexSkinColors::kGridLine);
@@ -523,9 +508,9 @@ namespace
       }
 
       // Effect-list rows and tab bars in the position colours.
-      TMorvexSequencerEffectListView* pList = SFind<TMorvexSequencerEffectListView>(mpFrame)[0];
+      TMorvexSequencerEffectListView* pList = First<TMorvexSequencerEffectListView>();
       const TRectT<int> L = pList->AbsoluteRect();
-      TMorvexTabbedView* pTabs = SFind<TMorvexTabbedView>(mpFrame)[0];
+      TMorvexTabbedView* pTabs = First<TMorvexTabbedView>();
       const TRectT<int> T = pTabs->AbsoluteRect();
       for (int Position = 0; Position < 11; ++Position)
       {
@@ -545,7 +530,7 @@ namespace
       }
 
       // Text pixels of each label's colour.
-      for (TTextView* pLabel : SFind<TTextView>(mpFrame))
+      for (TTextView* pLabel : gFindViews<TTextView>(mpFrame, true))
       {
         if (pLabel->DisplayText().IsEmpty())
         {
@@ -567,7 +552,7 @@ namespace
       const TColor Disc = Colors()->PaletteColor(TMorvexSkinColors::kKnobBackground);
       const TColor Active = Colors()->PaletteColor(TMorvexSkinColors::kKnobActive);
       const std::vector<TMorvexDeviceParameterViewCompactRotary*> Knobs =
-        SFind<TMorvexDeviceParameterViewCompactRotary>(SFind<TMorvexMasterPanelView>(mpFrame)[0]);
+        gFindViews<TMorvexDeviceParameterViewCompactRotary>(First<TMorvexMasterPanelView>(), true);
       EXPECT_EQ(Knobs.size(), 3u);
       for (TMorvexDeviceParameterViewCompactRotary* pKnob : Knobs)
       {
