@@ -44,13 +44,12 @@ namespace
   // A large knob at (100, 100) on the first effect's mix: its knob covers
   // (102, 117) to (168, 183). The pointer is the test cursor, in a window
   // at the screen's origin.
-  class TKnobTest : public TEditorViewTest
+  class TKnobTest : public TEditorPointerTest
   {
   protected:
     void SetUp() override
     {
-      TEditorViewTest::SetUp();
-      mpRoot->AttachToWindow(&mWindow);
+      TEditorPointerTest::SetUp();
       mpMix = Document()->Device(1)->MixerMixParameter();
       mpPan = Document()->Device(1)->MixerPanningParameter();
       mpView = new TMorvexDeviceParameterViewRotary(mpMix, TString("Dry/wet mix."), 70, 100);
@@ -62,32 +61,18 @@ namespace
     void TearDown() override
     {
       mpRecorder = nullptr;
-      TGuiEventTarget::EndMouseCapture(0, 0, 0);
-      mpRoot->DetachFromWindow(nullptr);
-      TEditorViewTest::TearDown();
+      TEditorPointerTest::TearDown();
     }
 
-    TTestCursor* Cursor() const { return mpCursorScope->mpCursor; }
-    TPointT<int> Pointer() const { return Cursor()->mPosition; }
-
-    // The pointer moves there, then the event happens.
-    bool At(int X, int Y, int Type, int Flags)
-    {
-      Cursor()->mPosition = TPointT<int>(X, Y);
-      mpRoot->UpdateMouseOver(X, Y, Flags);
-      return mpRoot->HandleMouseEvent(X, Y, Type, Flags);
-    }
-    // A drag by Dy pixels from wherever the pointer is now.
     void DragBy(int Dy, int Flags = kMouseFlagLeftButton)
     {
-      At(Pointer().X(), Pointer().Y() + Dy, 0, Flags);
+      TEditorPointerTest::DragBy(Dy, Flags);
     }
     void SetWarping(bool On)
     {
       TSingleton<TBaseViewsPrefs>::SInstance()->mWarpCursorOnDrag.SetValue(On);
     }
 
-    TOriginWindow mWindow;
     TMorvexDeviceParameter* mpMix = nullptr;
     TMorvexDeviceParameter* mpPan = nullptr;
     TPtr<TMorvexDeviceParameterViewRotary> mpView;
