@@ -44,10 +44,14 @@ TMorvexLogoPanelView::~TMorvexLogoPanelView() = default;
 
 TString TMorvexLogoPanelView::SVersionText()
 {
+  return SVersionText(TProductDescription::AlphaOrBetaVersionString());
+}
+
+TString TMorvexLogoPanelView::SVersionText(const TString& AlphaOrBeta)
+{
   TString Text = TString("V") + ToString(TProductDescription::MajorVersion(), TString("%d"))
     + TString(".") + ToString(TProductDescription::MinorVersion(), TString("%d"))
     + TString(".") + ToString(TProductDescription::RevisionVersion(), TString("%d"));
-  const TString AlphaOrBeta = TProductDescription::AlphaOrBetaVersionString();
   if (!AlphaOrBeta.IsEmpty())
   {
     Text += TString(" ") + AlphaOrBeta;
