@@ -21,7 +21,6 @@
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/RandomState.h"
 
-#include <cmath>
 
 namespace
 {
@@ -62,7 +61,7 @@ namespace
   // generator.
   TColor gRandomPaletteColor()
   {
-    const int Index = 1 + (int)std::lround(9.0 * gNextRandomValue());
+    const int Index = 1 + gNextRandomInteger(9);
     const TMorvexSkinColors* pColors = TMorvexSkinColors::SInstance();
     return pColors ? pColors->PaletteColor(Index) : TColor(128, 128, 128);
   }
