@@ -1,11 +1,13 @@
-// The logo panel and the about box on the test's own X server: the box
-// opens once, shows its lines, opens the update page, and keeps the
-// preferences on disk until "OK".
+// The logo panel, the about box and a knob's pointer on the test's own X
+// server: the box opens once, shows its lines, opens the update page and
+// keeps the preferences on disk until "OK"; a dragged knob hides, wraps and
+// returns the real pointer.
 
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
 #include "Plugin/Editor/Source/MorvexLogoPanelView.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
+#include "Plugin/Editor/Source/RotaryEncoder.h"
 #include "Plugin/Editor/Source/SwitchButton.h"
 
 #include "Framework/Application/Source/ApplicationPreferences.h"
@@ -14,6 +16,7 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/Button.h"
@@ -391,4 +394,92 @@ TEST_F(TAboutBoxWindowTest, OnlyOkWritesTheSwitchedPreferenceToDisk)
   const std::string Written = gReadFile(File);
   EXPECT_NE(Written.find("<RandomizeOnLoad>false</RandomizeOnLoad>"), std::string::npos)
     << Written;
+}
+
+namespace
+{
+  // A knob of 60 × 60 at (200, 100) of the editor's window, on a plain value.
+  class TKnobWindowTest : public TAboutBoxWindowTest
+  {
+  protected:
+    void SetUp() override
+    {
+      TAboutBoxWindowTest::SetUp();
+      mpKnob = new TRotaryEncoder<float>(&mValue, 0.0f, 1.0f, 0.5f, 0);
+      mpKnob->SetPosition(200, 100);
+      mpKnob->SetSize(60, 60);
+      mpFrame->AddSubview(mpKnob.Object());
+      gDrain();
+    }
+
+    void TearDown() override
+    {
+      TGuiEventTarget::EndMouseCapture(0, 0, 0);
+      mpKnob = nullptr;
+      TAboutBoxWindowTest::TearDown();
+    }
+
+    // The server's pointer, in the window's coordinates.
+    TPointT<int> Pointer() const
+    {
+      return mpOwner->ScreenToClient(TSingleton<TCursor>::SInstance()->MousePosition());
+    }
+    // The server's pointer moves there, then the event happens.
+    void At(int X, int Y, int Type, int Flags)
+    {
+      TSingleton<TCursor>::SInstance()->SetMousePosition(
+        mpOwner->ClientToScreen(TPointT<int>(X, Y)));
+      gDrain();
+      Owner(X, Y, Type, Flags);
+    }
+    int Shape() const { return TSingleton<TCursor>::SInstance()->Shape(); }
+
+    TObservableBaseType<float> mValue { 0.5f };
+    TPtr<TRotaryEncoder<float> > mpKnob;
+  };
+}
+
+TEST_F(TKnobWindowTest, WarpingHidesAndWrapsTheRealPointerAndReturnsIt)
+{
+  TSingleton<TBaseViewsPrefs>::SInstance()->mWarpCursorOnDrag.SetValue(true);
+  At(230, 130, 1, 0x20);
+  ASSERT_TRUE(mpKnob->HasMouseCapture());
+  EXPECT_EQ(Shape(), TCursor::kEmpty);
+  // Up past the top at 100: back in from the bottom.
+  for (const int Y : { 120, 110, 98 })
+  {
+    At(230, Y, 0, 0x20);
+  }
+  EXPECT_EQ(Pointer(), TPointT<int>(230, 158));
+  EXPECT_FLOAT_EQ(mValue.Value(), 0.5f + 32.0f / 250.0f);
+  EXPECT_EQ(Shape(), TCursor::kEmpty);
+  At(230, 150, 0, 0x20);
+  At(230, 150, 4, 0);
+  EXPECT_FALSE(mpKnob->HasMouseCapture());
+  EXPECT_EQ(Pointer(), TPointT<int>(230, 130));
+  EXPECT_NE(Shape(), TCursor::kEmpty);
+}
+
+TEST_F(TKnobWindowTest, WithoutWarpingTheRealPointerStaysWhereItWasReleased)
+{
+  TSingleton<TBaseViewsPrefs>::SInstance()->mWarpCursorOnDrag.SetValue(false);
+  At(230, 130, 1, 0x20);
+  EXPECT_NE(Shape(), TCursor::kEmpty);
+  At(230, 90, 0, 0x20);
+  At(230, 60, 0, 0x20);
+  EXPECT_EQ(Pointer(), TPointT<int>(230, 60));
+  At(230, 60, 4, 0);
+  EXPECT_EQ(Pointer(), TPointT<int>(230, 60));
+  EXPECT_FLOAT_EQ(mValue.Value(), 0.5f + 70.0f / 250.0f);
+}
+
+TEST_F(TKnobWindowTest, DoubleClickResetsWithoutMovingThePointer)
+{
+  mValue.SetValue(0.9f);
+  At(230, 130, 1, 0x20);
+  At(230, 130, 4, 0);
+  At(232, 131, 7, 0x20);
+  At(232, 131, 4, 0);
+  EXPECT_EQ(mValue.Value(), 0.5f);
+  EXPECT_EQ(Pointer(), TPointT<int>(232, 131));
 }
