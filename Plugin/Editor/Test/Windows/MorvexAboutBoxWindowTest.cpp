@@ -207,15 +207,18 @@ TEST_F(TAboutBoxWindowTest, TheLogoOpensOneBoxAtATime)
   EXPECT_TRUE(pFirst->ClosesOnOutsideClick());
   EXPECT_EQ(pFirst->AboutBoxView()->Width(), 450);
 
-  // The second click opens nothing more.
+  // The logo's own rule: while the box is open its click is not handled.
+  EXPECT_TRUE(mpLogo->OnLeftMouseDown(85, 40, 0x20));
+  EXPECT_FALSE(mpLogo->OnLeftMouseUp(85, 40, 0));
+  EXPECT_EQ(OpenBoxes(), 1);
+  EXPECT_EQ(TMorvexAboutBox::SInstance(), pFirst);
+  // Through the window the click lies outside the box: it closes the box
+  // and opens none.
   ClickOwner(85, 40);
-  EXPECT_LE(OpenBoxes(), 1);
-  EXPECT_FALSE(BoxIsOpen() && TMorvexAboutBox::SInstance() != pFirst);
+  EXPECT_EQ(OpenBoxes(), 0);
+  EXPECT_FALSE(BoxIsOpen());
 
   pFirst = nullptr;
-  mpOwner->CloseChildWindows();
-  gDrain();
-  EXPECT_FALSE(BoxIsOpen());
   ClickOwner(85, 40);
   EXPECT_TRUE(BoxIsOpen());
   EXPECT_EQ(OpenBoxes(), 1);
