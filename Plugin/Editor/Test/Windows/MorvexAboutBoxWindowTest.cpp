@@ -40,7 +40,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -260,9 +259,17 @@ TEST_F(TAboutBoxWindowTest, VersionBuildSwitchesCreditsAndButtons)
   }
   EXPECT_NE(std::find(Texts.begin(), Texts.end(), "Version 2.1.3 (64-bit)"), Texts.end());
   const std::string Build = gText(TMorvexAboutBoxView::SBuildLine());
-  EXPECT_TRUE(std::regex_match(Build,
-    std::regex("Built (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-9]{4}")))
-    << Build;
+  // "Built Nov  1 2022": month, day padded with a blank, year.
+  ASSERT_EQ(Build.size(), 17u) << Build;
+  EXPECT_EQ(Build.substr(0, 6), "Built ");
+  EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(Build.substr(6, 3)),
+    std::string::npos) << Build;
+  const std::string Digits = "0123456789";
+  EXPECT_NE((" " + Digits).find(Build[10]), std::string::npos) << Build;
+  EXPECT_NE(Digits.find(Build[11]), std::string::npos) << Build;
+  EXPECT_EQ(Build.find_first_not_of(Digits, 13), std::string::npos) << Build;
+  EXPECT_EQ(Build[9], ' ');
+  EXPECT_EQ(Build[12], ' ');
   EXPECT_NE(std::find(Texts.begin(), Texts.end(), Build), Texts.end());
 
   const std::vector<TSwitchButtonViewPair<bool>*> Pairs =
