@@ -73,6 +73,8 @@ public:
   // Black keeps the skin's own button colours.
   void SetForegroundColor(const TColor& Color);
   void SetBackgroundColor(const TColor& Color);
+  TColor ForegroundColor() const { return mForegroundColor; }
+  TColor BackgroundColor() const { return mBackgroundColor; }
 
   // Sets the state the button rests in and shows it.
   void SetState(int State);

@@ -1,13 +1,11 @@
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
 
 #include "Framework/Application/Source/ApplicationPreferences.h"
-#include "Framework/Application/Source/Bitmap.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/ProductDescription.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
-#include "Framework/CoreTypes/Source/ValueToString.h"
 #include "Framework/Document/Source/LinkedViewValue.h"
 #include "Framework/Views/Source/BitmapView.h"
 #include "Framework/Views/Source/Button.h"
@@ -16,53 +14,22 @@
 #include "Framework/Views/Source/Rack.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Framework/Views/Source/WindowCaption.h"
+#include "Plugin/Editor/Source/MorvexEditorTexts.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Editor/Source/SwitchButton.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/RandomState.h"
 
-#include <cmath>
 
 namespace
 {
   enum { kViewWidth = 450, kCreditsWidth = 400 };
 
-  TString gNumber(int Value)
-  {
-    return ToString(Value, TString("%d"));
-  }
-
-  // Major.minor.revision and the alpha or beta text when there is one.
-  TString gVersionNumber(bool BlankBeforeAlphaOrBeta)
-  {
-    TString Text = gNumber(TProductDescription::MajorVersion()) + TString(".")
-      + gNumber(TProductDescription::MinorVersion()) + TString(".")
-      + gNumber(TProductDescription::RevisionVersion());
-    const TString AlphaOrBeta = TProductDescription::AlphaOrBetaVersionString();
-    if (!AlphaOrBeta.IsEmpty())
-    {
-      Text += (BlankBeforeAlphaOrBeta ? TString(" ") : TString()) + AlphaOrBeta;
-    }
-    return Text;
-  }
-
-  TPtr<TBitmap> gLoadLogo()
-  {
-    try
-    {
-      return TPtr<TBitmap>(new TBitmap(TString("Logos/Logo.png")));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TBitmap>();
-    }
-  }
-
   // One of the ten palette colours, drawn from the editor's shared
   // generator.
   TColor gRandomPaletteColor()
   {
-    const int Index = 1 + (int)std::lround(9.0 * gNextRandomValue());
+    const int Index = 1 + gNextRandomInteger(9);
     const TMorvexSkinColors* pColors = TMorvexSkinColors::SInstance();
     return pColors ? pColors->PaletteColor(Index) : TColor(128, 128, 128);
   }
@@ -87,8 +54,8 @@ namespace
 
 TString TMorvexAboutBoxView::SVersionLine()
 {
-  return TString("Version ") + gVersionNumber(true) + TString(" (")
-    + TString(sizeof(void*) == 8 ? "64-bit" : "32-bit") + TString(")");
+  return gMorvexVersionText(TString("Version "),
+    TProductDescription::AlphaOrBetaVersionString());
 }
 
 TString TMorvexAboutBoxView::SBuildLine()
@@ -100,7 +67,8 @@ TString TMorvexAboutBoxView::SBuildLine()
 TString TMorvexAboutBoxView::SUpdateURL()
 {
   return TProductDescription::ProductHomeURL() + TString("/checkforupdates/morvex2/")
-    + gVersionNumber(false) + TString("/");
+    + gMorvexVersionNumber(TProductDescription::AlphaOrBetaVersionString(), TString())
+    + TString("/");
 }
 
 TString TMorvexAboutBoxView::SCreditsText()
@@ -141,7 +109,7 @@ TMorvexAboutBoxView::TMorvexAboutBoxView()
   TDynamicColumnLayoutView* pLogoColumn = new TDynamicColumnLayoutView();
   pLogoColumn->SetMargins(0);
   pLogoColumn->SetSpacing(5);
-  TPtr<TBitmap> pLogo = gLoadLogo();
+  TPtr<TBitmap> pLogo = gLoadOptionalBitmap<TBitmap>("Logos/Logo.png");
   TBitmapView* pLogoView = new TBitmapView(pLogo.Object());
   pLogoView->SetAlignment(2);
   pLogoColumn->AddSubview(pLogoView);

@@ -3,6 +3,7 @@
 #include "Framework/Document/Source/LinkedViewValue.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/TextView.h"
+#include "Plugin/Editor/Source/MorvexEditorBindings.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 
@@ -70,7 +71,7 @@ void TMorvexDeviceParameterViewBase::SetLabelText(const TString& Text)
 
 void TMorvexDeviceParameterViewBase::OnLinkedValueChanged(TObservable* pSender, int Message)
 {
-  if (Message == TObservable::kObserverAttached || Message == TObservable::kChanged)
+  if (gIsObservedMessage(Message))
   {
     UpdateValueText();
   }

@@ -1,31 +1,13 @@
 #include "Plugin/Editor/Source/MorvexLogoPanelView.h"
 
-#include "Framework/Application/Source/Bitmap.h"
-#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/ProductDescription.h"
-#include "Framework/CoreTypes/Source/ValueToString.h"
 #include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/BitmapView.h"
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
+#include "Plugin/Editor/Source/MorvexEditorTexts.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
-
-namespace
-{
-  // A missing logo leaves the view empty.
-  TPtr<TBitmap> gLoadLogo()
-  {
-    try
-    {
-      return TPtr<TBitmap>(new TBitmap(TString("Logos/Logo.png")));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TBitmap>();
-    }
-  }
-}
 
 TMorvexLogoPanelView::TMorvexLogoPanelView(TMorvexDocument* pDocument)
   : mpDocument(pDocument),
@@ -33,7 +15,7 @@ TMorvexLogoPanelView::TMorvexLogoPanelView(TMorvexDocument* pDocument)
 {
   mpBackground = new TBackgroundView(3);
   AddSubview(mpBackground.Object());
-  TPtr<TBitmap> pLogo = gLoadLogo();
+  TPtr<TBitmap> pLogo = gLoadOptionalBitmap<TBitmap>("Logos/Logo.png");
   mpLogoView = new TBitmapView(pLogo.Object());
   AddSubview(mpLogoView.Object());
   mpVersionLabel = new TTextView(SVersionText(), 1, 0, 0);
@@ -44,16 +26,12 @@ TMorvexLogoPanelView::~TMorvexLogoPanelView() = default;
 
 TString TMorvexLogoPanelView::SVersionText()
 {
-  TString Text = TString("V") + ToString(TProductDescription::MajorVersion(), TString("%d"))
-    + TString(".") + ToString(TProductDescription::MinorVersion(), TString("%d"))
-    + TString(".") + ToString(TProductDescription::RevisionVersion(), TString("%d"));
-  const TString AlphaOrBeta = TProductDescription::AlphaOrBetaVersionString();
-  if (!AlphaOrBeta.IsEmpty())
-  {
-    Text += TString(" ") + AlphaOrBeta;
-  }
-  Text += TString(" (") + TString(sizeof(void*) == 8 ? "64-bit" : "32-bit") + TString(")");
-  return Text;
+  return SVersionText(TProductDescription::AlphaOrBetaVersionString());
+}
+
+TString TMorvexLogoPanelView::SVersionText(const TString& AlphaOrBeta)
+{
+  return gMorvexVersionText(TString("V"), AlphaOrBeta);
 }
 
 bool TMorvexLogoPanelView::OnLeftMouseDown(int X, int Y, int Flags)

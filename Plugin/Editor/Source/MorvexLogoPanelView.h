@@ -27,6 +27,8 @@ public:
   // "V2.1.3 (64-bit)", with the alpha or beta text before the word size
   // when there is one.
   static TString SVersionText();
+  // The same with the given alpha or beta text.
+  static TString SVersionText(const TString& AlphaOrBeta);
 
   bool IsPressed() const { return mPressed; }
   TTextView* VersionLabel() const { return mpVersionLabel.Object(); }

@@ -1,28 +1,14 @@
 #include "Plugin/Editor/Source/SwitchButton.h"
 
-#include "Framework/Application/Source/Bitmap.h"
-#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/TextView.h"
+#include "Plugin/Editor/Source/MorvexEditorTexts.h"
 
 #include <algorithm>
 
 namespace
 {
-  // A missing image leaves the button without a picture.
-  TPtr<TRecolorableBitmap> gLoadSwitchImage(const char* pPath)
-  {
-    try
-    {
-      return TPtr<TRecolorableBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
-  }
-
   const int kImageShapes[4] = {
     TButton::kFlat, TButton::kPlain, TButton::kRound, TButton::kRounded };
 }
@@ -48,8 +34,8 @@ TSwitchButton<T>::TSwitchButton(TValue<T>* pValue, int Style)
     TFunctionPtr<void>(this, &TSwitchButton::OffRightClicked));
   if (IsImageStyle())
   {
-    TPtr<TRecolorableBitmap> pOn = gLoadSwitchImage("Icons/SwitchOn.bmp");
-    TPtr<TRecolorableBitmap> pOff = gLoadSwitchImage("Icons/SwitchOff.bmp");
+    TPtr<TRecolorableBitmap> pOn = gLoadOptionalBitmap<TRecolorableBitmap>("Icons/SwitchOn.bmp");
+    TPtr<TRecolorableBitmap> pOff = gLoadOptionalBitmap<TRecolorableBitmap>("Icons/SwitchOff.bmp");
     mpOnButton->SetBitmaps(pOn.Object(), nullptr, true);
     mpOffButton->SetBitmaps(nullptr, pOff.Object(), true);
   }

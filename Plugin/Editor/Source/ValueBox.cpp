@@ -275,7 +275,8 @@ void TValueDragger<T>::OpenEditor()
 template <class T>
 void TValueDragger<T>::OnEditApplied()
 {
-  if (!mpEditField)
+  // The field calls this when editing begins too.
+  if (!mpEditField || mpEditField->IsEditing())
   {
     return;
   }

@@ -31,6 +31,14 @@ namespace
     return (int)std::clamp(std::trunc(Value), (double)INT_MIN, (double)INT_MAX);
   }
 
+  // X from [FromLow, FromHigh] onto [ToLow, ToHigh], in double precision.
+  template <class T>
+  T gMapLinear(T X, T FromLow, T FromHigh, T ToLow, T ToHigh)
+  {
+    return gTruncate<T>((double)ToLow + ((double)X - (double)FromLow)
+      * ((double)ToHigh - (double)ToLow) / ((double)FromHigh - (double)FromLow));
+  }
+
   template <class T>
   T gInitialStep(T DisplayMin, T DisplayMax, bool Large);
 
@@ -230,33 +238,30 @@ T TValueConverter<T>::DragDelta(int Pixels, int PixelsPerRange, T Min, T Max) co
 }
 
 template <class T>
+bool TValueConverter<T>::IsIdentity(T Min, T Max) const
+{
+  return Min == mDisplayMin && Max - Min == mDisplayMax - mDisplayMin;
+}
+
+template <class T>
 T TValueConverter<T>::ValueToDisplay(T Value, T Min, T Max) const
 {
-  if (Min == mDisplayMin && Max - Min == mDisplayMax - mDisplayMin)
+  if (IsIdentity(Min, Max))
   {
     return Value;
   }
-  if (Max == Min)
-  {
-    return mDisplayMin;
-  }
-  return gTruncate<T>((double)mDisplayMin + ((double)Value - (double)Min)
-    * ((double)mDisplayMax - (double)mDisplayMin) / ((double)Max - (double)Min));
+  return Max == Min ? mDisplayMin : gMapLinear<T>(Value, Min, Max, mDisplayMin, mDisplayMax);
 }
 
 template <class T>
 T TValueConverter<T>::DisplayToValue(T Display, T Min, T Max) const
 {
-  if (Min == mDisplayMin && Max - Min == mDisplayMax - mDisplayMin)
+  if (IsIdentity(Min, Max))
   {
     return Display;
   }
-  if (mDisplayMax == mDisplayMin)
-  {
-    return Min;
-  }
-  return gTruncate<T>((double)Min + ((double)Display - (double)mDisplayMin)
-    * ((double)Max - (double)Min) / ((double)mDisplayMax - (double)mDisplayMin));
+  return mDisplayMax == mDisplayMin ? Min
+    : gMapLinear<T>(Display, mDisplayMin, mDisplayMax, Min, Max);
 }
 
 template class TValueConverter<float>;

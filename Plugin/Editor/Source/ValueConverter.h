@@ -48,6 +48,8 @@ public:
 
 private:
   T ScaledStep(T Step, T Value, T Min, T Max) const;
+  // The value range is the display range: no mapping.
+  bool IsIdentity(T Min, T Max) const;
 
   T mDisplayMin;
   T mDisplayMax;

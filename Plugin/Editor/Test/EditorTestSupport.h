@@ -129,4 +129,55 @@ namespace EditorTest
     std::unique_ptr<TEngineRenderHarness> mpHarness;
     TPtr<TMainFrameView> mpRoot;
   };
+
+  // An editor view test whose main frame lies in a window at the screen's
+  // origin, with the test cursor as the pointer: events move the pointer
+  // first, so that views that read or warp it see where it is.
+  class TEditorPointerTest : public TEditorViewTest
+  {
+  protected:
+    void SetUp() override
+    {
+      TEditorViewTest::SetUp();
+      mpRoot->AttachToWindow(&mWindow);
+    }
+
+    void TearDown() override
+    {
+      TGuiEventTarget::EndMouseCapture(0, 0, 0);
+      mpRoot->DetachFromWindow(nullptr);
+      TEditorViewTest::TearDown();
+    }
+
+    TTestCursor* Cursor() const { return mpCursorScope->mpCursor; }
+    TPointT<int> Pointer() const { return Cursor()->mPosition; }
+
+    // The pointer moves there, then the event of the type happens.
+    bool At(int X, int Y, int Type, int Flags)
+    {
+      Cursor()->mPosition = TPointT<int>(X, Y);
+      mpRoot->UpdateMouseOver(X, Y, Flags);
+      return mpRoot->HandleMouseEvent(X, Y, Type, Flags);
+    }
+    // A drag by Dy from wherever the pointer is now.
+    void DragBy(int Dy, int Flags)
+    {
+      At(Pointer().X(), Pointer().Y() + Dy, 0, Flags);
+    }
+    // Press and release of the left (type 1) or right (type 2) button.
+    void Click(int X, int Y, int PressType = 1)
+    {
+      const int Flags = PressType == 2 ? 0x40 : 0x20;
+      At(X, Y, PressType, Flags);
+      At(X, Y, PressType + 3, 0);
+    }
+    static TPointT<int> SCenter(const TView* pView)
+    {
+      const TRectT<int> Rect = pView->AbsoluteRect();
+      return TPointT<int>(Rect.Left() + Rect.Width() / 2, Rect.Top() + Rect.Height() / 2);
+    }
+
+    TOriginWindow mWindow;
+  };
 }
+
