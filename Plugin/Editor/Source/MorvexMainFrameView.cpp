@@ -44,36 +44,37 @@ TMorvexMainFrameView::TMorvexMainFrameView(TMorvexDocument* pDocument,
   mpColumnLayout->SetHorizontalAlignment(4);
   mpColumnLayout->SetVerticalAlignment(5);
 
-  TDynamicRowLayoutView* pTopRow = new TDynamicRowLayoutView();
+  // Held until their parents own them: a throwing panel releases them.
+  const TPtr<TDynamicRowLayoutView> pTopRow(new TDynamicRowLayoutView());
   pTopRow->SetMargins(0);
   pTopRow->SetSpacing(3);
 
-  TView* pLogo = new TMorvexLogoPanelView(mpDocument);
+  const TPtr<TView> pLogo(new TMorvexLogoPanelView(mpDocument));
   SSetPolicy(pLogo, new TFixedLength(170), new TFixedLength(80));
   pTopRow->AddSubview(pLogo);
 
-  TDynamicColumnLayoutView* pProgramArea = new TDynamicColumnLayoutView();
+  const TPtr<TDynamicColumnLayoutView> pProgramArea(new TDynamicColumnLayoutView());
   pProgramArea->SetBackgroundType(3);
   pProgramArea->SetMargins(0);
-  TView* pProgram = new TMorvexProgramPanelView(mpDocument);
+  const TPtr<TView> pProgram(new TMorvexProgramPanelView(mpDocument));
   SSetPolicy(pProgram, new TDynamicLength(610, -1), new TFixedLength(80));
   pProgramArea->AddSubview(pProgram);
   pTopRow->AddSubview(pProgramArea);
 
-  TView* pMaster = new TMorvexMasterPanelView(mpDocument);
+  const TPtr<TView> pMaster(new TMorvexMasterPanelView(mpDocument));
   SSetPolicy(pMaster, new TFixedLength(170), new TFixedLength(80));
   pTopRow->AddSubview(pMaster);
   mpColumnLayout->AddSubview(pTopRow);
 
-  TDynamicColumnLayoutView* pSequencerArea = new TDynamicColumnLayoutView();
+  const TPtr<TDynamicColumnLayoutView> pSequencerArea(new TDynamicColumnLayoutView());
   pSequencerArea->SetBackgroundType(3);
   pSequencerArea->SetMargins(10);
-  TView* pSequencer = new TMorvexSequencerView(mpDocument, mpAudioEngine);
+  const TPtr<TView> pSequencer(new TMorvexSequencerView(mpDocument, mpAudioEngine));
   SSetPolicy(pSequencer, new TDynamicLength(936, -1), new TDynamicLength(330, -1));
   pSequencerArea->AddSubview(pSequencer);
   mpColumnLayout->AddSubview(pSequencerArea);
 
-  TView* pEffects = new TMorvexEffectControlsView(mpDocument);
+  const TPtr<TView> pEffects(new TMorvexEffectControlsView(mpDocument));
   SSetPolicy(pEffects, new TDynamicLength(956, -1), new TFixedLength(150));
   mpColumnLayout->AddSubview(pEffects);
 
