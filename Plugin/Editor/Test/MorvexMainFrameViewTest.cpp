@@ -7,7 +7,9 @@
 #include "Plugin/Editor/Source/MorvexLogoPanelView.h"
 #include "Plugin/Editor/Source/MorvexMasterPanelView.h"
 #include "Plugin/Editor/Source/MorvexProgramPanelView.h"
+#include "Plugin/Editor/Source/MorvexSequencerEffectListView.h"
 #include "Plugin/Editor/Source/MorvexSequencerView.h"
+#include "Plugin/Editor/Source/MorvexTabbedView.h"
 
 #include <functional>
 #include <vector>
@@ -117,4 +119,33 @@ TEST_F(TMainFrameTest, HidingKeepsTheFocus)
   EXPECT_TRUE(mpFrame->HasFocus());
   mpFrame->SetVisible(true);
   EXPECT_EQ(mpFrame->FocusedView(), mpFrame.Object());
+}
+
+TEST_F(TMainFrameTest, EffectListAndTabsSelectEachOther)
+{
+  TMorvexSequencerEffectListView* pList =
+    gFindViews<TMorvexSequencerEffectListView>(mpFrame)[0];
+  TMorvexTabbedView* pTabs = gFindViews<TMorvexTabbedView>(mpFrame)[0];
+  TMorvexEffectControlsView* pPages = gFindViews<TMorvexEffectControlsView>(mpFrame)[0];
+  TMorvexProgram* pProgram = mpHarness->Program();
+  pProgram->SwapDevices(3, 8);
+
+  // A click on a row's name shows that position's page.
+  const TRectT<int> Row = pList->RowRect(3);
+  const int X = Row.Left() + 60;
+  const int Y = Row.Top() + Row.Height() / 2;
+  mpFrame->HandleMouseEvent(X, Y, 1, kMouseFlagLeftButton);
+  mpFrame->HandleMouseEvent(X, Y, 4, 0);
+  EXPECT_EQ(Document()->SelectedDevice().Value(), 3);
+  EXPECT_EQ(pTabs->SelectedIndex(), 3);
+  EXPECT_EQ(pTabs->ShownPage(), pPages->Page(8));
+  EXPECT_EQ(pTabs->TabText(3), TString("Gater"));
+
+  // A click on a tab selects the row.
+  const TRectT<int> Strip = pTabs->AbsoluteRect();
+  const int TabX = Strip.Left() + (2 * 6 + 1) * Strip.Width() / 22;
+  mpFrame->HandleMouseEvent(TabX, Strip.Top() + 10, 1, kMouseFlagLeftButton);
+  mpFrame->HandleMouseEvent(TabX, Strip.Top() + 10, 4, 0);
+  EXPECT_EQ(Document()->SelectedDevice().Value(), 6);
+  EXPECT_EQ(pTabs->ShownPage(), pPages->Page(pProgram->DeviceAtPosition(6)));
 }
