@@ -20,7 +20,6 @@
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/RandomState.h"
 
-
 namespace
 {
   enum { kViewWidth = 450, kCreditsWidth = 400 };

@@ -16,9 +16,11 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Graphics/Test/MemoryGraphPort.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
+#include "Framework/Views/Source/BitmapView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/TextView.h"
@@ -107,6 +109,10 @@ namespace
       TSkin::SSetCreateHook(TMorvexSkin::SCreate);
       TGraphPort::SSetMonitorLayout(nullptr);
       GraphicsInit();
+      // The logo, so that presses land on its bitmap view as in the plug-in.
+      const std::string Logos = TSkinTestEnvironment::sResources + "Skin/Logos/";
+      fs::create_directories(Logos);
+      ASSERT_TRUE(GraphicsTest::gWriteSolidImageFile(Logos + "Logo.png", 150, 44, 0x336699));
       if (!TSingleton<TCursor>::SInstance())
       {
         gCreateCursor();
@@ -196,6 +202,7 @@ namespace
 
 TEST_F(TAboutBoxWindowTest, TheLogoOpensOneBoxAtATime)
 {
+  EXPECT_EQ(mpLogo->LogoView()->AbsoluteRect(), TRectT<int>(10, 13, 150, 44));
   ClickOwner(85, 40);
   ASSERT_TRUE(BoxIsOpen());
   EXPECT_EQ(OpenBoxes(), 1);
