@@ -77,7 +77,10 @@ TView* TMorvexCommonDeviceControls::NewFilterColumn()
   TTextView* pLabel = new TTextView(TString("Filter"), TTextView::kBodyFontStyle, 0, 0);
   pLabel->SetSize(50, 18);
   pTitle->AddSubview(pLabel);
-  mpFilterTypeLink = new TMorvexDisplayValueLink(mpDevice->FilterTypeParameter());
+  // The chooser lists high-pass second; the stored types keep their file
+  // order Off, Lowpass, Bandpass, Bandstop, Highpass.
+  mpFilterTypeLink = new TMorvexDisplayValueLink(mpDevice->FilterTypeParameter(),
+    { 0, 1, 4, 2, 3 });
   mpFilterTypeMenu = new TPopUpMenu(mpFilterTypeLink->NewLinkedValue(this));
   mpFilterTypeMenu->SetIncDecButtonsVisible(false);
   mpFilterTypeMenu->SetEntries(

@@ -108,6 +108,13 @@ TMorvexDisplayValueLink::TMorvexDisplayValueLink(TMorvexDeviceParameter* pParame
 {
 }
 
+TMorvexDisplayValueLink::TMorvexDisplayValueLink(TMorvexDeviceParameter* pParameter,
+    std::initializer_list<int> DisplayValues)
+  : mpParameter(pParameter),
+    mDisplayValues(DisplayValues)
+{
+}
+
 TMorvexDisplayValueLink::~TMorvexDisplayValueLink()
 {
   mpParameter = nullptr;
@@ -115,11 +122,31 @@ TMorvexDisplayValueLink::~TMorvexDisplayValueLink()
 
 int TMorvexDisplayValueLink::Value() const
 {
-  return (int)mpParameter->DisplayValue();
+  const int DisplayValue = (int)mpParameter->DisplayValue();
+  if (mDisplayValues.empty())
+  {
+    return DisplayValue;
+  }
+  for (size_t i = 0; i < mDisplayValues.size(); ++i)
+  {
+    if (mDisplayValues[i] == DisplayValue)
+    {
+      return (int)i;
+    }
+  }
+  return -1;
 }
 
 void TMorvexDisplayValueLink::SetValue(int Value)
 {
+  if (!mDisplayValues.empty())
+  {
+    if (Value < 0 || Value >= (int)mDisplayValues.size())
+    {
+      return;
+    }
+    Value = mDisplayValues[(size_t)Value];
+  }
   mpParameter->SetDisplayValueByUser((float)Value);
 }
 

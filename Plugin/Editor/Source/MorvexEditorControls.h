@@ -8,6 +8,7 @@
 #include "Framework/CoreTypes/Source/String.h"
 
 #include <initializer_list>
+#include <vector>
 
 class TBitmap;
 class TMorvexDeviceParameter;
@@ -56,6 +57,10 @@ class TMorvexDisplayValueLink : public TReferenceCountable
 {
 public:
   explicit TMorvexDisplayValueLink(TMorvexDeviceParameter* pParameter);
+  // Entry i of a chooser stands for the display value DisplayValues[i],
+  // for choosers that list the values in another order than the model.
+  TMorvexDisplayValueLink(TMorvexDeviceParameter* pParameter,
+    std::initializer_list<int> DisplayValues);
   ~TMorvexDisplayValueLink() override;
 
   int Value() const;
@@ -67,4 +72,5 @@ public:
 
 private:
   TPtr<TMorvexDeviceParameter> mpParameter;
+  std::vector<int> mDisplayValues;
 };

@@ -366,18 +366,41 @@ TEST_F(TEffectControlsTest, CommonActionsCopyPasteInitRandMutate)
   }
 }
 
-TEST_F(TEffectControlsTest, FilterTypeChooserStoresItsIndex)
+TEST_F(TEffectControlsTest, FilterTypeChooserStoresTheTypeItNames)
 {
   TPopUpMenu* pMenu = CommonOf(9)->FilterTypeMenu();
   ASSERT_NE(pMenu, nullptr);
-  EXPECT_EQ(pMenu->Entries()[2], TString("High-pass"));
-  EXPECT_EQ(pMenu->DisplayTexts()[2], TString("HP"));
   EXPECT_EQ(pMenu->Size(), TPointT<int>(45, 18));
-  pMenu->SetValue(2);
-  EXPECT_FLOAT_EQ(Document()->DelayDevice()->FilterTypeParameter()->DisplayValue(), 2.0f);
-  EXPECT_EQ(pMenu->ShownText(), TString("HP"));
+  TMorvexDeviceParameter* pType = Document()->DelayDevice()->FilterTypeParameter();
   ShowDevice(9);
-  Document()->DelayDevice()->FilterTypeParameter()->SetDisplayValue(4.0f);
-  mpRoot->UpdateLinkedValues();
-  EXPECT_EQ(gUtf8(pMenu->ShownText()), "BS");
+  // Entry, its texts, and the type name the engine plays for what it stores.
+  const struct
+  {
+    int Entry;
+    const char* Text;
+    const char* Shown;
+    const char* TypeName;
+  } kCases[] = {
+    { 0, "Off", "Off", "Off" },
+    { 1, "Low-pass", "LP", "Lowpass" },
+    { 2, "High-pass", "HP", "Highpass" },
+    { 3, "Band-pass", "BP", "Bandpass" },
+    { 4, "Band-stop", "BS", "Bandstop" },
+  };
+  for (const auto& Case : kCases)
+  {
+    SCOPED_TRACE(Case.Text);
+    EXPECT_EQ(gUtf8(pMenu->Entries()[Case.Entry]), Case.Text);
+    EXPECT_EQ(gUtf8(pMenu->DisplayTexts()[Case.Entry]), Case.Shown);
+    pMenu->SetValue(Case.Entry);
+    EXPECT_EQ(gUtf8(pType->DisplayText()), Case.TypeName);
+    EXPECT_EQ(gUtf8(pMenu->ShownText()), Case.Shown);
+  }
+  // A type set elsewhere shows the entry that names it.
+  for (const auto& Case : kCases)
+  {
+    pType->SetDisplayText(TString(Case.TypeName));
+    mpRoot->UpdateLinkedValues();
+    EXPECT_EQ(gUtf8(pMenu->ShownText()), Case.Shown);
+  }
 }
