@@ -1,0 +1,5 @@
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
+
+void gRegisterFileBrowserClasses()
+{
+}
