@@ -232,7 +232,7 @@ int TFileListRootNode::SCompareByName(const TString& First, const TString& Secon
 
 void TFileListRootNode::OnUpdateChildren(bool Force)
 {
-  const int64_t ModificationTime = (int64_t)mDirectory.ModificationStatTime(false);
+  const int64_t ModificationTime = mDirectory.ModificationStatTimeNs();
   if (!Force && mLastModificationTime > 0 && mLastModificationTime == ModificationTime)
   {
     return;

@@ -19,6 +19,8 @@
 #include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/FileBrowser/Source/FileListView.h"
 #include "Framework/FileBrowser/Source/NodeListPreset.h"
+#include "Framework/Skin/Source/SkinColorRules.h"
+#include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 
 #include <chrono>
