@@ -2,7 +2,6 @@
 
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
-#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/FileBrowser/Source/FolderDialogs.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
@@ -18,26 +17,12 @@
 #include <fstream>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Views/Test/Windows/XServerSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-  void SDrain()
-  {
-    XSync(gXDisplay(), False);
-    while (XPending(gXDisplay()))
-    {
-      gProcessXEvents(1000);
-    }
-    if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
-    {
-      pCommunicator->ProcessCommands();
-    }
-  }
-
   TString SText(const std::string& Utf8)
   {
     return TString(Utf8.c_str(), TString::kUtf8);
@@ -63,12 +48,12 @@ namespace
         ::testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(mFolder);
       fs::create_directories(mFolder);
-      SDrain();
+      gDrainXEvents();
     }
 
     void TearDown() override
     {
-      SDrain();
+      gDrainXEvents();
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
       gDestroyCursor();
@@ -93,7 +78,7 @@ TEST_F(TFolderDialogsTest, RenameSelectsTheNameWithoutItsExtension)
   std::ofstream(mFolder / "song.qvprg") << "song";
   TPtr<TRenameDirOrFileDialog> pDialog(new TRenameDirOrFileDialog(nullptr, Folder(),
     TString("song.qvprg")));
-  SDrain();
+  gDrainXEvents();
   EXPECT_TRUE(pDialog->IsOpen());
   ASSERT_TRUE(pDialog->NameField()->IsEditing());
   EXPECT_EQ(pDialog->NameField()->SelectedText(), TString("song"));
@@ -102,7 +87,7 @@ TEST_F(TFolderDialogsTest, RenameSelectsTheNameWithoutItsExtension)
 
   SType(pDialog->NameField(), "tune.qvprg");
   pDialog->OnRename();
-  SDrain();
+  gDrainXEvents();
   EXPECT_FALSE(pDialog->IsOpen());
   EXPECT_TRUE(fs::exists(mFolder / "tune.qvprg"));
   EXPECT_FALSE(fs::exists(mFolder / "song.qvprg"));
@@ -111,18 +96,18 @@ TEST_F(TFolderDialogsTest, RenameSelectsTheNameWithoutItsExtension)
 TEST_F(TFolderDialogsTest, NewFolderWithAndWithoutAName)
 {
   TPtr<TNewDirectoryDialog> pEmpty(new TNewDirectoryDialog(nullptr, Folder()));
-  SDrain();
+  gDrainXEvents();
   ASSERT_TRUE(pEmpty->NameField()->IsEditing());
   pEmpty->OnCreate();
-  SDrain();
+  gDrainXEvents();
   EXPECT_FALSE(pEmpty->IsOpen());
   EXPECT_TRUE(fs::is_empty(mFolder));
 
   TPtr<TNewDirectoryDialog> pNamed(new TNewDirectoryDialog(nullptr, Folder()));
-  SDrain();
+  gDrainXEvents();
   SType(pNamed->NameField(), "made");
   pNamed->OnCreate();
-  SDrain();
+  gDrainXEvents();
   EXPECT_FALSE(pNamed->IsOpen());
   EXPECT_TRUE(fs::is_directory(mFolder / "made"));
 }
