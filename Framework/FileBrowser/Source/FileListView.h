@@ -166,6 +166,21 @@ private:
   void MeasureColumns();
   bool IsFileRow(int Row) const;
   TString RowPath(int Row) const;
+  void MoveFilesToTrash(const TList<int>& Rows);
+  // Menu actions on the disk browser.
+  void LoadSelection();
+  void LoadSelectionWithOptions();
+  void SortByName();
+  void SortBySize();
+  void SortByDate();
+  bool IsSortedByName() const { return mSortMode == 0; }
+  bool IsSortedBySize() const { return mSortMode == 2; }
+  bool IsSortedByDate() const { return mSortMode == 1; }
+  void ToggleShowFileSizes();
+  void ToggleShowModificationDates();
+  bool ShowsFileSizes() const;
+  bool ShowsModificationDates() const;
+  void RefreshBrowser();
 
   TDirectory mDirectory;
   TList<TString> mPatterns;
