@@ -115,7 +115,7 @@ public:
   void SetCurrentDirectory(const TDirectory& Directory);
   void UpdateDirectoryTree();
 
-  int Type() const { return mType; }
+  int DialogType() const { return mType; }
   bool IsCancelled() const { return mCancelled; }
   const TList<TString>& FileExtensions() const { return mFileExtensions; }
   TValue<TString>* FileName() { return &mFileName; }

@@ -71,11 +71,17 @@ namespace
     ViewsExit();
   }
 
-  TEST(TViewsInitTest, StartUpMakesTheSharedObjectsAndTheMessageDialog)
+  TEST(TViewsInitTest, StartUpRegistersThePresetClassesAndMakesTheSharedObjects)
   {
     for (int Round = 0; Round < 2; ++Round)
     {
       ViewsInit();
+      for (const char* pName : { "TNodeListPreset", "TDocumentList<TNodeListPreset>" })
+      {
+        TDocumentNode* pNode = TDocumentNode::SCreateInstanceByName(TString(pName));
+        EXPECT_NE(pNode, nullptr) << pName;
+        const TPtr<TDocumentNode> pHold(pNode);
+      }
       EXPECT_TRUE(TLengthPolicy::SSharedDynamicLength());
       ASSERT_TRUE(TGreyColors::SExists());
       for (int i = 0; i < TGreyColors::kNumberOfGreys; ++i)
@@ -90,6 +96,10 @@ namespace
       EXPECT_FALSE(TGreyColors::SExists());
       EXPECT_EQ(TGreyColors::SGrey(0), nullptr);
       EXPECT_EQ(TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc, nullptr);
+      // The classes stay registered until the document library stops.
+      TDocumentNode* pNode = TDocumentNode::SCreateInstanceByName(TString("TNodeListPreset"));
+      EXPECT_NE(pNode, nullptr);
+      const TPtr<TDocumentNode> pHold(pNode);
     }
   }
 
