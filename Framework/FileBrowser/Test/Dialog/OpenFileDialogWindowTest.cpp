@@ -846,4 +846,45 @@ namespace
       .Tap(XK_Escape);
     EXPECT_EQ(Read(Script, SPatterns({ "*.qvprg" }), Folder()), "");
   }
+
+  TEST_F(TOpenFileDialogTest, TheFolderModeShowsTheChosenFolderInItsTreeAndReturnsIt)
+  {
+    const std::string Home = gUtf8(gUserHomeDir().Path());
+    std::filesystem::create_directories(Home + "Chosen/Deeper");
+    struct TCase
+    {
+      std::string mStart;
+      // The tree's root: the preferred root above the folder, else the
+      // file system's root.
+      std::string mRoot;
+    };
+    const std::vector<TCase> Cases = {
+      { FolderPath() + "Sub/", "/" },
+      { Home + "Chosen/Deeper/", Home },
+    };
+    for (const TCase& Case : Cases)
+    {
+      SCOPED_TRACE(Case.mStart);
+      TScript Script(mUser);
+      Script.WaitFor([](TOpenFileDialog* pDialog)
+        { return pDialog->DirectoryListView()->NumberOfItems() > 0; })
+        .Do([&Case](TStepContext& rContext)
+        {
+          TOpenFileDialog* pDialog = rContext.mpDialog;
+          EXPECT_TRUE(pDialog->DirectoryListView()->IsVisible());
+          EXPECT_FALSE(pDialog->FileListView()->IsVisible());
+          EXPECT_EQ(pDialog->FileNameField(), nullptr);
+          EXPECT_TRUE(pDialog->DirectoryListView()->HasKeyboardFocus());
+          EXPECT_EQ(gUtf8(pDialog->DirectoryListView()->RowNode(0)->Name()), Case.mRoot);
+          EXPECT_EQ(gUtf8(pDialog->DirectoryListView()->SelectedDirectory().Path()),
+            Case.mStart);
+          EXPECT_TRUE(pDialog->OkButton()->IsEnabled());
+        })
+        .Tap(XK_Return);
+      const TDirectory Chosen = TOpenFileDialog::SBrowseForDirectory(
+        TDirectory(TString(Case.mStart.c_str())), TString("Choose a folder"));
+      EXPECT_TRUE(Script.Finished()) << Script.State();
+      EXPECT_EQ(gUtf8(Chosen.Path()), Case.mStart);
+    }
+  }
 }
