@@ -82,6 +82,9 @@ public:
 
   // 0 when it cannot be read.
   time_t ModificationStatTime(bool CheckMostRecentSubFolders) const;
+  // The folder's own modification time in nanoseconds, so that changes
+  // within one second differ; 0 when it cannot be read.
+  int64_t ModificationStatTimeNs() const;
 
   // System files do not exist on Linux: the flags for them have no effect.
   TList<TString> FindFileNames(const TList<TString>& Extensions,

@@ -724,6 +724,16 @@ time_t TDirectory::ModificationStatTime(bool CheckMostRecentSubFolders) const
   return Status.st_mtime;
 }
 
+int64_t TDirectory::ModificationStatTimeNs() const
+{
+  struct stat Status;
+  if (::stat(SNativePath(mDir).c_str(), &Status) != 0)
+  {
+    return 0;
+  }
+  return (int64_t)Status.st_mtim.tv_sec * 1000000000 + (int64_t)Status.st_mtim.tv_nsec;
+}
+
 TList<TString> TDirectory::FindFileNames(const TList<TString>& Extensions,
   bool IncludeHiddenFiles, bool /*IncludeSystemFiles*/) const
 {

@@ -173,7 +173,7 @@ float TDirectoryNode::IconOpacity() const
 
 void TDirectoryNode::OnUpdateChildren(bool Force)
 {
-  const int64_t ModificationTime = (int64_t)mDirectory.ModificationStatTime(false);
+  const int64_t ModificationTime = mDirectory.ModificationStatTimeNs();
   if (!Force && mLastModificationTime > 0 && mLastModificationTime == ModificationTime)
   {
     return;

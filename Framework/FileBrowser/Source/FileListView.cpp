@@ -57,7 +57,11 @@ namespace
   // The text after the last '.', empty without one or for a leading dot only.
   TString SExtension(const TString& Name)
   {
-    const int Dot = Name.Find(u'.', 0, true);
+    if (Name.IsEmpty())
+    {
+      return TString();
+    }
+    const int Dot = Name.Find(u'.', Name.Size() - 1, true);
     return Dot <= 0 ? TString() : Name.SubString(Dot + 1);
   }
 
@@ -232,7 +236,7 @@ int TFileListRootNode::SCompareByName(const TString& First, const TString& Secon
 
 void TFileListRootNode::OnUpdateChildren(bool Force)
 {
-  const int64_t ModificationTime = (int64_t)mDirectory.ModificationStatTime(false);
+  const int64_t ModificationTime = mDirectory.ModificationStatTimeNs();
   if (!Force && mLastModificationTime > 0 && mLastModificationTime == ModificationTime)
   {
     return;

@@ -4,6 +4,7 @@
 
 TNodeListPreset::TNodeListPreset(TNodeListViewNode* pTreeRoot, const TString& SelectedNodeName)
 {
+  PrepareMemberRegistration();
   AddMember(static_cast<TSerializable*>(&mTreeInfo), SMemberNameToKey("mTreeInfo"), kSave);
   AddMember(static_cast<TObservable*>(&mSelectedNodeName),
     SMemberNameToKey("mSelectedNodeName"), kSave);
