@@ -8,7 +8,6 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
-#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 #include "Framework/FileBrowser/Source/DirectoryListView.h"
 #include "Framework/FileBrowser/Source/DrivesToolbarView.h"
@@ -28,8 +27,7 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Views/Test/Windows/XServerSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -355,8 +353,7 @@ namespace
     void SetUp() override
     {
       ASSERT_NE(gXDisplay(), nullptr);
-      int Event = 0, Error = 0, Major = 0, Minor = 0;
-      ASSERT_TRUE(XTestQueryExtension(gXDisplay(), &Event, &Error, &Major, &Minor));
+      ASSERT_TRUE(gHasXTest());
       ASSERT_NE(mUser.Connection(), nullptr);
       XAutoRepeatOff(gXDisplay());
       TTestClock::SInstall();
@@ -384,12 +381,12 @@ namespace
       {
         std::ofstream(mFolder / pName) << "x";
       }
-      gDrain();
+      gDrainXEvents();
     }
 
     void TearDown() override
     {
-      gDrain();
+      gDrainXEvents();
       TOpenFileDialog::SExit();
       TSystem::SetupDialogMessageHandlers(mpInstalledDialogFunction);
       TWindow::SSetDialogsUseSystemDecorations(true);
@@ -397,19 +394,6 @@ namespace
       gDestroyCursor();
       GraphicsExit();
       TTestClock::SRemove();
-    }
-
-    static void gDrain()
-    {
-      XSync(gXDisplay(), False);
-      while (XPending(gXDisplay()))
-      {
-        gProcessXEvents(1000);
-      }
-      if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
-      {
-        pCommunicator->ProcessCommands();
-      }
     }
 
     TDirectory Folder() const { return TDirectory(TString(mFolder.string().c_str())); }
