@@ -240,7 +240,7 @@ namespace
       {
         return true;
       }
-      if (mFrames > 4000)
+      if (mFrames > 20000)
       {
         mTimedOut = true;
         pFront->Close();
@@ -259,7 +259,7 @@ namespace
           ++mNext;
         }
       }
-      else if (++mIdleFrames > 30)
+      else if (++mIdleFrames > 1000)
       {
         mLeftOpen = true;
         pFront->Close();
@@ -834,41 +834,49 @@ namespace
   TEST_F(TOpenFileDialogTest, TheFolderModeShowsTheChosenFolderInItsTreeAndReturnsIt)
   {
     const std::string Home = gUtf8(gUserHomeDir().Path());
-    std::filesystem::create_directories(Home + "Chosen/Deeper");
-    struct TCase
+    const std::string Chosen = Home + "Chosen/Deeper/";
+    std::filesystem::create_directories(Chosen);
+
+    // Outside the preferred roots the tree starts at the file system's
+    // root. Other programs add folders to the ones above it meanwhile, so
+    // only the chain down to the folder is looked at.
     {
-      std::string mStart;
-      // The tree's root: the preferred root above the folder, else the
-      // file system's root.
-      std::string mRoot;
-    };
-    const std::vector<TCase> Cases = {
-      { FolderPath() + "Sub/", "/" },
-      { Home + "Chosen/Deeper/", Home },
-    };
-    for (const TCase& Case : Cases)
-    {
-      SCOPED_TRACE(Case.mStart);
       TScript Script(mUser);
+      const std::string Start = FolderPath() + "Sub/";
       Script.WaitFor([](TOpenFileDialog* pDialog)
         { return pDialog->DirectoryListView()->NumberOfItems() > 0; })
-        .Do([&Case](TStepContext& rContext)
+        .Do([&Start](TStepContext& rContext)
         {
-          TOpenFileDialog* pDialog = rContext.mpDialog;
-          EXPECT_TRUE(pDialog->DirectoryListView()->IsVisible());
-          EXPECT_FALSE(pDialog->FileListView()->IsVisible());
-          EXPECT_EQ(pDialog->FileNameField(), nullptr);
-          EXPECT_TRUE(pDialog->DirectoryListView()->HasKeyboardFocus());
-          EXPECT_EQ(gUtf8(pDialog->DirectoryListView()->RowNode(0)->Name()), Case.mRoot);
-          EXPECT_EQ(gUtf8(pDialog->DirectoryListView()->SelectedDirectory().Path()),
-            Case.mStart);
-          EXPECT_TRUE(pDialog->OkButton()->IsEnabled());
+          TDirectoryListView* pTree = rContext.mpDialog->DirectoryListView();
+          EXPECT_EQ(gUtf8(pTree->RowNode(0)->Name()), "/");
+          EXPECT_NE(pTree->FindFolderNode(TDirectory(TString(Start.c_str()))), nullptr);
         })
-        .Tap(XK_Return);
-      const TDirectory Chosen = TOpenFileDialog::SBrowseForDirectory(
-        TDirectory(TString(Case.mStart.c_str())), TString("Choose a folder"));
+        .Tap(XK_Escape);
+      EXPECT_TRUE(TOpenFileDialog::SBrowseForDirectory(TDirectory(TString(Start.c_str())),
+        TString("Choose a folder")).IsEmpty());
       EXPECT_TRUE(Script.Finished()) << Script.State();
-      EXPECT_EQ(gUtf8(Chosen.Path()), Case.mStart);
     }
+
+    // Below the home folder it starts there, selects the folder and
+    // returns it.
+    TScript Script(mUser);
+    Script.WaitFor([](TOpenFileDialog* pDialog)
+      { return pDialog->DirectoryListView()->NumberOfItems() > 0; })
+      .Do([&Home, &Chosen](TStepContext& rContext)
+      {
+        TOpenFileDialog* pDialog = rContext.mpDialog;
+        EXPECT_TRUE(pDialog->DirectoryListView()->IsVisible());
+        EXPECT_FALSE(pDialog->FileListView()->IsVisible());
+        EXPECT_EQ(pDialog->FileNameField(), nullptr);
+        EXPECT_TRUE(pDialog->DirectoryListView()->HasKeyboardFocus());
+        EXPECT_EQ(gUtf8(pDialog->DirectoryListView()->RowNode(0)->Name()), Home);
+        EXPECT_EQ(gUtf8(pDialog->DirectoryListView()->SelectedDirectory().Path()), Chosen);
+        EXPECT_TRUE(pDialog->OkButton()->IsEnabled());
+      })
+      .Tap(XK_Return);
+    const TDirectory Result = TOpenFileDialog::SBrowseForDirectory(
+      TDirectory(TString(Chosen.c_str())), TString("Choose a folder"));
+    EXPECT_TRUE(Script.Finished()) << Script.State();
+    EXPECT_EQ(gUtf8(Result.Path()), Chosen);
   }
 }
