@@ -9,6 +9,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
 #include "Framework/FileBrowser/Source/DiskBrowserView.h"
+#include "Framework/FileBrowser/Source/FileBrowserResources.h"
 #include "Framework/FileBrowser/Source/FolderDialogs.h"
 #include "Framework/FileBrowser/Source/NodeListPreset.h"
 #include "Framework/Graphics/Source/TextFitting.h"
@@ -21,23 +22,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-  int sNumberOfLiveDirectoryNodes = 0;
-  TPtr<TRecolorableBitmap>* spClosedFolderIcon = nullptr;
-  TPtr<TRecolorableBitmap>* spOpenFolderIcon = nullptr;
-
-  TPtr<TRecolorableBitmap> SLoadFolderIcon(const char* pPath)
-  {
-    try
-    {
-      TPtr<TRecolorableBitmap> pIcon(new TRecolorableBitmap(TString(pPath)));
-      pIcon->SetColorKey(true, TColor(0, 0, 0));
-      return pIcon;
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
-  }
+  TSharedFolderIcons sFolderIcons;
 
   fs::path SNativePath(const TDirectory& Directory)
   {
@@ -78,18 +63,6 @@ namespace
     return Components.IsEmpty() ? Directory.Path() : Components.Last();
   }
 
-  TPtr<TMenuEntry> SNewEntry(const TFunctionPtr<void>& Action, const char* pName,
-    bool Separator = false)
-  {
-    TPtr<TMenuEntry> pEntry(new TMenuEntry(Action));
-    pEntry->SetName(TStringTranslation::Translate(TString(pName)));
-    if (Separator)
-    {
-      pEntry->SetSeparator(true);
-    }
-    return pEntry;
-  }
-
   void SStorePreset1() { TDiskBrowserView::SStorePresetCommand(0); }
   void SStorePreset2() { TDiskBrowserView::SStorePresetCommand(1); }
   void SStorePreset3() { TDiskBrowserView::SStorePresetCommand(2); }
@@ -128,31 +101,22 @@ TDirectoryNode::TDirectoryNode(const TDirectory& Directory, TFileProperties* pFi
     mLastModificationTime(0),
     mNumberOfReads(0)
 {
-  if (sNumberOfLiveDirectoryNodes++ == 0)
-  {
-    spClosedFolderIcon = new TPtr<TRecolorableBitmap>(SLoadFolderIcon("Icons/Folder_closed.bmp"));
-    spOpenFolderIcon = new TPtr<TRecolorableBitmap>(SLoadFolderIcon("Icons/Folder_open.bmp"));
-  }
+  sFolderIcons.Acquire();
 }
 
 TDirectoryNode::~TDirectoryNode()
 {
-  if (--sNumberOfLiveDirectoryNodes == 0)
-  {
-    delete spClosedFolderIcon;
-    delete spOpenFolderIcon;
-    spClosedFolderIcon = spOpenFolderIcon = nullptr;
-  }
+  sFolderIcons.Release();
 }
 
 TRecolorableBitmap* TDirectoryNode::SClosedFolderIcon()
 {
-  return spClosedFolderIcon ? spClosedFolderIcon->Object() : nullptr;
+  return sFolderIcons.Closed();
 }
 
 TRecolorableBitmap* TDirectoryNode::SOpenFolderIcon()
 {
-  return spOpenFolderIcon ? spOpenFolderIcon->Object() : nullptr;
+  return sFolderIcons.Open();
 }
 
 TBitmap* TDirectoryNode::Icon() const
@@ -288,7 +252,6 @@ bool TDirectoryListView::RecallPreset(TNodeListPreset* pPreset)
     return false;
   }
   // The recalled preset may be the current one, whose tree is replaced.
-  const TPtr<TNodeListPreset> pKeptPreset(pPreset);
   const TPtr<TNodeListViewNode> pStoredRoot(pPreset->TreeRoot());
   const TString SelectedName = pPreset->SelectedNodeName();
   TNodeListPreset* pCurrent = mpCurrentPreset.Object();
@@ -583,31 +546,31 @@ TList<TPtr<TMenuEntry> > TDirectoryListView::ContextMenuEntries()
   TList<TPtr<TMenuEntry> > Entries;
   const TNodeListViewNode* pSelected = SelectedNode();
 
-  TPtr<TMenuEntry> pToggle = SNewEntry(TFunctionPtr<void>(this,
+  TPtr<TMenuEntry> pToggle = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
     &TDirectoryListView::ToggleSelection), (pSelected && !pSelected->IsFolded()) ? "Collapse"
     : "Expand");
   pToggle->SetEnabled(pSelected && pSelected->HasChildren());
   Entries.Append(pToggle);
 
-  TPtr<TMenuEntry> pCreate = SNewEntry(TFunctionPtr<void>(this,
+  TPtr<TMenuEntry> pCreate = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
     &TDirectoryListView::CreateFolderInSelection), "Create New...", true);
   pCreate->SetKeyBindingFunction(&TDiskBrowserView::SCreateNewDirectoryCommand);
   Entries.Append(pCreate);
 
-  TPtr<TMenuEntry> pRename = SNewEntry(TFunctionPtr<void>(this,
+  TPtr<TMenuEntry> pRename = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
     &TDirectoryListView::RenameSelection), "Rename...");
   pRename->SetKeyBindingFunction(&TDiskBrowserView::SRenameSelectionCommand);
   Entries.Append(pRename);
 
-  TPtr<TMenuEntry> pDelete = SNewEntry(TFunctionPtr<void>(this,
+  TPtr<TMenuEntry> pDelete = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
     &TDirectoryListView::DeleteSelection), "Delete...");
   pDelete->SetKeyBindingFunction(&TDiskBrowserView::SDeleteSelectionCommand);
   Entries.Append(pDelete);
 
   if (mShowPresetMenu)
   {
-    Entries.Append(SNewEntry(TFunctionPtr<void>(&SSetSelectedFolderAsRoot), "Set as Root", true));
-    Entries.Append(SNewEntry(TFunctionPtr<void>(&SGoToParentDirectory), "Go to Parent Directory"));
+    Entries.Append(gNewFileBrowserMenuEntry(TFunctionPtr<void>(&SSetSelectedFolderAsRoot), "Set as Root", true));
+    Entries.Append(gNewFileBrowserMenuEntry(TFunctionPtr<void>(&SGoToParentDirectory), "Go to Parent Directory"));
     static void (*const kStore[4])() = { &SStorePreset1, &SStorePreset2, &SStorePreset3,
       &SStorePreset4 };
     static void (*const kRecall[4])() = { &SRecallPreset1, &SRecallPreset2, &SRecallPreset3,
@@ -618,7 +581,7 @@ TList<TPtr<TMenuEntry> > TDirectoryListView::ContextMenuEntries()
     Entries.Append(SPresetMenu("Recall Preset", kRecall));
   }
 
-  Entries.Append(SNewEntry(TFunctionPtr<void>(&SRefresh), "Refresh", true));
+  Entries.Append(gNewFileBrowserMenuEntry(TFunctionPtr<void>(&SRefresh), "Refresh", true));
 
   TPtr<TMenuEntry> pReveal(new TMenuEntry(TFunctionPtr<void>(this,
     &TDirectoryListView::RevealSelection)));

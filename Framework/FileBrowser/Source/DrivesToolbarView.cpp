@@ -5,23 +5,12 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/FileBrowser/Source/DiskBrowserView.h"
+#include "Framework/FileBrowser/Source/FileBrowserResources.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ButtonField.h"
 
 namespace
 {
-  TPtr<TRecolorableBitmap> SLoadIcon(const char* pPath)
-  {
-    try
-    {
-      return TPtr<TRecolorableBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
-  }
-
   const int kButtonSize = 18;
 
   struct TButtonSpec
@@ -50,10 +39,10 @@ TDrivesToolbarView::TDrivesToolbarView(int Orientation, TDiskBrowserView* pDiskB
     mpDiskBrowser(pDiskBrowser)
 {
   const bool Vertical = Orientation == 1;
-  const TPtr<TRecolorableBitmap> pBack = SLoadIcon(Vertical ? "Icons/ArrowUp.bmp"
-    : "Icons/ArrowLeft.bmp");
-  const TPtr<TRecolorableBitmap> pForward = SLoadIcon(Vertical ? "Icons/ArrowDown.bmp"
-    : "Icons/ArrowRight.bmp");
+  const TPtr<TRecolorableBitmap> pBack = gLoadFileBrowserIcon(Vertical ? "Icons/ArrowUp.bmp"
+    : "Icons/ArrowLeft.bmp", false);
+  const TPtr<TRecolorableBitmap> pForward = gLoadFileBrowserIcon(Vertical ? "Icons/ArrowDown.bmp"
+    : "Icons/ArrowRight.bmp", false);
   const TPointT<int> ArrowSize = Vertical ? TPointT<int>(18, 13) : TPointT<int>(13, 18);
 
   mpBackButton = new TButton();
@@ -134,7 +123,7 @@ void TDrivesToolbarView::UpdateButtons()
     &TDrivesToolbarView::OnButtonClicked));
   for (int i = 0; i < Count; ++i)
   {
-    const TPtr<TRecolorableBitmap> pIcon = SLoadIcon(Specs[i]->mpIcon);
+    const TPtr<TRecolorableBitmap> pIcon = gLoadFileBrowserIcon(Specs[i]->mpIcon, false);
     if (pIcon)
     {
       mpButtonField->SetButtonBitmaps(i, pIcon.Object(), pIcon.Object(), true);

@@ -11,6 +11,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
 #include "Framework/FileBrowser/Source/DiskBrowserView.h"
+#include "Framework/FileBrowser/Source/FileBrowserResources.h"
 #include "Framework/FileBrowser/Source/FolderDialogs.h"
 #include "Framework/Graphics/Source/TextFitting.h"
 #include "Framework/Skin/Source/Skin.h"
@@ -24,35 +25,9 @@
 
 namespace
 {
-  int sNumberOfLiveFlatDirectoryNodes = 0;
-  TPtr<TRecolorableBitmap>* spClosedIcon = nullptr;
-  TPtr<TRecolorableBitmap>* spOpenIcon = nullptr;
+  TSharedFolderIcons sFolderIcons;
 
-  TPtr<TRecolorableBitmap> SLoadIcon(const char* pPath)
-  {
-    try
-    {
-      TPtr<TRecolorableBitmap> pIcon(new TRecolorableBitmap(TString(pPath)));
-      pIcon->SetColorKey(true, TColor(0, 0, 0));
-      return pIcon;
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
-  }
-
-  TPointT<int> SBitmapSize(TBitmap* pBitmap)
-  {
-    try
-    {
-      return pBitmap ? pBitmap->GetSize() : TPointT<int>(0, 0);
-    }
-    catch (const TReadableException&)
-    {
-      return TPointT<int>(0, 0);
-    }
-  }
+  TPointT<int> SBitmapSize(TBitmap* pBitmap) { return gFileBrowserBitmapSize(pBitmap); }
 
   // The text after the last '.', empty without one or for a leading dot only.
   TString SExtension(const TString& Name)
@@ -87,18 +62,6 @@ namespace
     return Joined;
   }
 
-  TPtr<TMenuEntry> SNewEntry(const TFunctionPtr<void>& Action, const char* pName,
-    bool Separator = false)
-  {
-    TPtr<TMenuEntry> pEntry(new TMenuEntry(Action));
-    pEntry->SetName(TStringTranslation::Translate(TString(pName)));
-    if (Separator)
-    {
-      pEntry->SetSeparator(true);
-    }
-    return pEntry;
-  }
-
   const TString& SParentEntryName()
   {
     static const TString kName("..");
@@ -118,22 +81,10 @@ TFileListViewNode::~TFileListViewNode() = default;
 
 // -- TFlatDirectoryNode -------------------------------------------------------------
 
-namespace
-{
-  void SAcquireFlatFolderIcons()
-  {
-    if (sNumberOfLiveFlatDirectoryNodes++ == 0)
-    {
-      spClosedIcon = new TPtr<TRecolorableBitmap>(SLoadIcon("Icons/Folder_closed.bmp"));
-      spOpenIcon = new TPtr<TRecolorableBitmap>(SLoadIcon("Icons/Folder_open.bmp"));
-    }
-  }
-}
-
 TFlatDirectoryNode::TFlatDirectoryNode(const TDirectory& Directory, const TString& Name)
   : TNodeListViewNode(Name), mDirectory(Directory)
 {
-  SAcquireFlatFolderIcons();
+  sFolderIcons.Acquire();
 }
 
 TFlatDirectoryNode::TFlatDirectoryNode(const TDirectory& Directory,
@@ -142,27 +93,22 @@ TFlatDirectoryNode::TFlatDirectoryNode(const TDirectory& Directory,
     mDirectory(Directory),
     mpFileProperties(pFileProperties)
 {
-  SAcquireFlatFolderIcons();
+  sFolderIcons.Acquire();
 }
 
 TFlatDirectoryNode::~TFlatDirectoryNode()
 {
-  if (--sNumberOfLiveFlatDirectoryNodes == 0)
-  {
-    delete spClosedIcon;
-    delete spOpenIcon;
-    spClosedIcon = spOpenIcon = nullptr;
-  }
+  sFolderIcons.Release();
 }
 
 TBitmap* TFlatDirectoryNode::Icon() const
 {
-  return spClosedIcon ? spClosedIcon->Object() : nullptr;
+  return sFolderIcons.Closed();
 }
 
 TBitmap* TFlatDirectoryNode::SelectedIcon() const
 {
-  return spOpenIcon ? spOpenIcon->Object() : nullptr;
+  return sFolderIcons.Open();
 }
 
 float TFlatDirectoryNode::IconOpacity() const
@@ -954,29 +900,29 @@ TList<TPtr<TMenuEntry> > TFileListView::ContextMenuEntries()
 
   if (mOfferLoadEntries)
   {
-    TPtr<TMenuEntry> pLoad = SNewEntry(TFunctionPtr<void>(this, &TFileListView::LoadSelection),
+    TPtr<TMenuEntry> pLoad = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::LoadSelection),
       "Load File(s)");
     pLoad->SetEnabled(HasSelection());
     Entries.Append(pLoad);
-    TPtr<TMenuEntry> pOptions = SNewEntry(TFunctionPtr<void>(this,
+    TPtr<TMenuEntry> pOptions = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
       &TFileListView::LoadSelectionWithOptions), "Load File with Options");
     pOptions->SetEnabled(HasSingleSelection());
     Entries.Append(pOptions);
   }
 
-  TPtr<TMenuEntry> pSelectAll = SNewEntry(TFunctionPtr<void>(this,
+  TPtr<TMenuEntry> pSelectAll = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
     &TFileListView::SelectAllFiles), "Select All", mOfferLoadEntries);
   Bind(pSelectAll, &TDiskBrowserView::SSelectAllFilesCommand);
   Entries.Append(pSelectAll);
 
   TList<TPtr<TMenuEntry> > SortEntries;
-  TPtr<TMenuEntry> pName = SNewEntry(TFunctionPtr<void>(this, &TFileListView::SortByName), "Name");
+  TPtr<TMenuEntry> pName = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::SortByName), "Name");
   pName->SetCheckedFunction(TFunctionPtr<bool>(this, &TFileListView::IsSortedByName));
   SortEntries.Append(pName);
-  TPtr<TMenuEntry> pSize = SNewEntry(TFunctionPtr<void>(this, &TFileListView::SortBySize), "Size");
+  TPtr<TMenuEntry> pSize = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::SortBySize), "Size");
   pSize->SetCheckedFunction(TFunctionPtr<bool>(this, &TFileListView::IsSortedBySize));
   SortEntries.Append(pSize);
-  TPtr<TMenuEntry> pDate = SNewEntry(TFunctionPtr<void>(this, &TFileListView::SortByDate), "Date");
+  TPtr<TMenuEntry> pDate = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::SortByDate), "Date");
   pDate->SetCheckedFunction(TFunctionPtr<bool>(this, &TFileListView::IsSortedByDate));
   SortEntries.Append(pDate);
   TPtr<TMenuEntry> pSort(new TMenuEntry(SortEntries));
@@ -984,33 +930,33 @@ TList<TPtr<TMenuEntry> > TFileListView::ContextMenuEntries()
   pSort->SetSeparator(true);
   Entries.Append(pSort);
 
-  TPtr<TMenuEntry> pSizes = SNewEntry(TFunctionPtr<void>(this,
+  TPtr<TMenuEntry> pSizes = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
     &TFileListView::ToggleShowFileSizes), "Show File Sizes");
   pSizes->SetCheckedFunction(TFunctionPtr<bool>(this, &TFileListView::ShowsFileSizes));
   Entries.Append(pSizes);
-  TPtr<TMenuEntry> pDates = SNewEntry(TFunctionPtr<void>(this,
+  TPtr<TMenuEntry> pDates = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this,
     &TFileListView::ToggleShowModificationDates), "Show Modification Dates");
   pDates->SetCheckedFunction(TFunctionPtr<bool>(this, &TFileListView::ShowsModificationDates));
   Entries.Append(pDates);
 
-  TPtr<TMenuEntry> pCreate = SNewEntry(TFunctionPtr<void>(this, &TFileListView::CreateFolder),
+  TPtr<TMenuEntry> pCreate = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::CreateFolder),
     "Create New Directory...", true);
   Bind(pCreate, &TDiskBrowserView::SCreateNewDirectoryCommand);
   Entries.Append(pCreate);
 
-  TPtr<TMenuEntry> pRename = SNewEntry(TFunctionPtr<void>(this, &TFileListView::RenameSelection),
+  TPtr<TMenuEntry> pRename = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::RenameSelection),
     "Rename File...");
   pRename->SetEnabled(HasSingleSelection());
   Bind(pRename, &TDiskBrowserView::SRenameSelectionCommand);
   Entries.Append(pRename);
 
-  TPtr<TMenuEntry> pDelete = SNewEntry(TFunctionPtr<void>(this, &TFileListView::DeleteSelection),
+  TPtr<TMenuEntry> pDelete = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::DeleteSelection),
     "Delete File(s)...");
   pDelete->SetEnabled(HasSelection());
   Bind(pDelete, &TDiskBrowserView::SDeleteSelectionCommand);
   Entries.Append(pDelete);
 
-  TPtr<TMenuEntry> pRefresh = SNewEntry(TFunctionPtr<void>(this, &TFileListView::RefreshBrowser),
+  TPtr<TMenuEntry> pRefresh = gNewFileBrowserMenuEntry(TFunctionPtr<void>(this, &TFileListView::RefreshBrowser),
     "Refresh", true);
   Bind(pRefresh, &TDiskBrowserView::SRefreshCommand);
   Entries.Append(pRefresh);

@@ -63,11 +63,21 @@ TNewDirectoryDialog::TNewDirectoryDialog(TDiskBrowserView* pDiskBrowser,
     TStringTranslation::Translate(TString("Create")),
     TFunctionPtr<void>(this, &TNewDirectoryDialog::OnCreate),
     TFunctionPtr<void>(static_cast<TWindow*>(this), &TWindow::Close));
+  if (!ParentWindow())
+  {
+    mpSelf = TPtr<TDialog>(this);
+  }
   ShowCentered(Size, false, true);
   mpNameField->BeginEditing();
 }
 
 TNewDirectoryDialog::~TNewDirectoryDialog() = default;
+
+void TNewDirectoryDialog::OnClose()
+{
+  TDialog::OnClose();
+  mpSelf = TPtr<TDialog>();
+}
 
 int TNewDirectoryDialog::SDialogWidth(const TDirectory& ParentDirectory)
 {
@@ -133,6 +143,10 @@ TRenameDirOrFileDialog::TRenameDirOrFileDialog(TDiskBrowserView* pDiskBrowser,
     TStringTranslation::Translate(TString("Rename")),
     TFunctionPtr<void>(this, &TRenameDirOrFileDialog::OnRename),
     TFunctionPtr<void>(static_cast<TWindow*>(this), &TWindow::Close));
+  if (!ParentWindow())
+  {
+    mpSelf = TPtr<TDialog>(this);
+  }
   ShowCentered(Size, false, true);
   mpNameField->BeginEditing();
   const TString WithoutExtension = gCutExtension(OldName);
@@ -143,6 +157,12 @@ TRenameDirOrFileDialog::TRenameDirOrFileDialog(TDiskBrowserView* pDiskBrowser,
 }
 
 TRenameDirOrFileDialog::~TRenameDirOrFileDialog() = default;
+
+void TRenameDirOrFileDialog::OnClose()
+{
+  TDialog::OnClose();
+  mpSelf = TPtr<TDialog>();
+}
 
 TString TRenameDirOrFileDialog::SProposedName(const TString& OldName)
 {

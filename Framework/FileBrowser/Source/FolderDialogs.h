@@ -21,6 +21,8 @@ public:
   TObservableBaseType<TString>* NewName() { return &mNewName; }
 
   void OnCreate();
+  // Lets the dialog go that kept itself while it was open.
+  void OnClose() override;
 
   // 40 more than the path's width, within 200 ... 600.
   static int SDialogWidth(const TDirectory& ParentDirectory);
@@ -33,6 +35,8 @@ private:
   TDiskBrowserView* mpDiskBrowser;
   TDirectory mParentDirectory;
   TObservableBaseType<TString> mNewName;
+  // A dialog without an owner window keeps itself until it closes.
+  TPtr<TDialog> mpSelf;
 };
 
 // Asks for a new name of a file or folder and renames it, asking before it
@@ -48,6 +52,7 @@ public:
   TObservableBaseType<TString>* NewName() { return &mNewName; }
 
   void OnRename();
+  void OnClose() override;
 
   // 40 more than the width of path and name (500 from 461 on), within
   // 200 ... 500.
@@ -64,4 +69,6 @@ private:
   TDirectory mDirectory;
   TString mOldName;
   TObservableBaseType<TString> mNewName;
+  // A dialog without an owner window keeps itself until it closes.
+  TPtr<TDialog> mpSelf;
 };

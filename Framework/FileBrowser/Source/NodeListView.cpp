@@ -5,6 +5,7 @@
 #include "Framework/Application/Source/KeyboardKey.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
+#include "Framework/FileBrowser/Source/FileBrowserResources.h"
 #include "Framework/Graphics/Source/TextFitting.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
@@ -15,48 +16,8 @@
 
 namespace
 {
-  TPtr<TRecolorableBitmap> SLoadFoldIcon(const char* pPath)
-  {
-    try
-    {
-      TPtr<TRecolorableBitmap> pIcon(new TRecolorableBitmap(TString(pPath)));
-      pIcon->SetColorKey(true, TColor(0, 0, 0));
-      return pIcon;
-    }
-    catch (const TReadableException&)
-    {
-      // A missing icon leaves its place empty.
-      return TPtr<TRecolorableBitmap>();
-    }
-  }
-
-  int SBitmapWidth(TBitmap* pBitmap)
-  {
-    if (!pBitmap)
-    {
-      return 0;
-    }
-    try
-    {
-      return pBitmap->GetSize().X();
-    }
-    catch (const TReadableException&)
-    {
-      return 0;
-    }
-  }
-
-  int SBitmapHeight(TBitmap* pBitmap)
-  {
-    try
-    {
-      return pBitmap ? pBitmap->GetSize().Y() : 0;
-    }
-    catch (const TReadableException&)
-    {
-      return 0;
-    }
-  }
+  int SBitmapWidth(TBitmap* pBitmap) { return gFileBrowserBitmapSize(pBitmap).X(); }
+  int SBitmapHeight(TBitmap* pBitmap) { return gFileBrowserBitmapSize(pBitmap).Y(); }
 
   // Measured once for every node list of the process.
   int sIndentWidth = -1;
@@ -219,8 +180,8 @@ TNodeListView::TNodeListView()
     mExpandAllWhileSearching(true),
     mFoldableNodesInEmphasisFont(true)
 {
-  mpCollapsedIcon = SLoadFoldIcon("Icons/Node_Collapsed.bmp");
-  mpExpandedIcon = SLoadFoldIcon("Icons/Node_Expanded.bmp");
+  mpCollapsedIcon = gLoadFileBrowserIcon("Icons/Node_Collapsed.bmp", true);
+  mpExpandedIcon = gLoadFileBrowserIcon("Icons/Node_Expanded.bmp", true);
 }
 
 TNodeListView::~TNodeListView() = default;
