@@ -20,6 +20,7 @@
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/Button.h"
+#include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/PopUpMenu.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/WindowCaption.h"
@@ -162,6 +163,40 @@ namespace
       TPointT<int>(Rect.Left() + 20, Rect.Top() + Rect.Height() / 2));
   }
 
+  // The top level of the context menu open over the dialog, else null.
+  TContextMenuMainFrameView* SOpenMenuLevel(TWindow* pDialog)
+  {
+    const TList<TPtr<TWindow> > Children = pDialog->ChildWindows();
+    for (int i = 0; i < Children.Size(); ++i)
+    {
+      if (TContextMenu* pMenu = dynamic_cast<TContextMenu*>(Children[i].Object()))
+      {
+        if (pMenu->IsOpen() && pMenu->TopLevel())
+        {
+          return pMenu->TopLevel();
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  // The screen point on the named entry of a menu level.
+  TPointT<int> SMenuEntryOnScreen(TContextMenuMainFrameView* pLevel, const std::string& Name)
+  {
+    TContextMenuScrollableContentView* pContent = pLevel->ContentView();
+    int Index = 0;
+    while (Index < pContent->Entries().Size() &&
+      gUtf8(pContent->Entries()[Index]->Name()) != Name)
+    {
+      ++Index;
+    }
+    EXPECT_LT(Index, pContent->Entries().Size()) << Name;
+    const TRectT<int> Entry = pContent->EntryRect(Index);
+    return pLevel->Window()->ClientToScreen(TPointT<int>(
+      pContent->AbsolutePosition().X() + 20,
+      pContent->AbsolutePosition().Y() + Entry.Top() + Entry.Height() / 2));
+  }
+
   int SRowOf(TListView* pList, const std::string& Text)
   {
     for (int i = 0; i < pList->NumberOfItems(); ++i)
@@ -246,7 +281,8 @@ namespace
         pFront->Close();
         return true;
       }
-      if (!pFront->IsActive())
+      // An open context menu takes the activation from its dialog.
+      if (!pFront->IsActive() && !SOpenMenuLevel(pFront))
       {
         return true;
       }
@@ -646,12 +682,35 @@ namespace
         return pDialog->FileTypeIndex()->Value() == Case.mIndex && Files(pDialog) == Case.mFiles;
       });
     }
-    // Sorting by date, as the list's menu does, lists every pattern again
+    // "Date" in the list's menu ("Sort Files") lists every pattern again
     // while the menu still shows the bank pattern, until the menu changes.
-    Script.Do([](TStepContext& rContext) { rContext.mpDialog->Browser()->SortBy(1); })
+    Script.Do([](TStepContext& rContext)
+      {
+        const TRectT<int> List = rContext.mpDialog->FileListView()->AbsoluteRect();
+        rContext.mUser.Click(rContext.mpDialog->ClientToScreen(
+          TPointT<int>(List.Left() + 40, List.Bottom() - 20)), 3);
+      })
+      .WaitFor([](TOpenFileDialog* pDialog) { return SOpenMenuLevel(pDialog) != nullptr; })
+      .Do([](TStepContext& rContext)
+      {
+        rContext.mUser.MoveTo(SMenuEntryOnScreen(SOpenMenuLevel(rContext.mpDialog),
+          "Sort Files"));
+      })
+      .WaitFor([](TOpenFileDialog* pDialog)
+      {
+        TContextMenuMainFrameView* pLevel = SOpenMenuLevel(pDialog);
+        return pLevel && pLevel->SubMenuWindow() && pLevel->SubMenuWindow()->IsActive();
+      })
+      .Do([](TStepContext& rContext)
+      {
+        TViewWindow* pSubMenu = SOpenMenuLevel(rContext.mpDialog)->SubMenuWindow();
+        rContext.mUser.Click(SMenuEntryOnScreen(
+          dynamic_cast<TContextMenuMainFrameView*>(pSubMenu->MainFrameView()), "Date"));
+      })
       .WaitFor([Files](TOpenFileDialog* pDialog)
       {
-        return Files(pDialog) == std::set<std::string>{ "Alpha.qvprg", "Beta.qvbnk" };
+        return SOpenMenuLevel(pDialog) == nullptr &&
+          Files(pDialog) == std::set<std::string>{ "Alpha.qvprg", "Beta.qvbnk" };
       })
       .Do([](TStepContext& rContext)
       {
