@@ -435,22 +435,26 @@ namespace
     TDirectory Folder() const { return TDirectory(TString(mFolder.string().c_str())); }
     std::string FolderPath() const { return gUtf8(Folder().Path()); }
 
+    typedef TString (*TCoreOperation)(const TList<TString>&, const TDirectory&,
+      const TString&, const TString&);
+
     // Runs the read or write operation of the core types with the script.
+    static std::string SRun(TCoreOperation pOperation, TScript& rScript,
+      const TList<TString>& Patterns, const TDirectory& Start, const char* pName)
+    {
+      const TString Result = pOperation(Patterns, Start, TString(pName), TString("Choose"));
+      EXPECT_TRUE(rScript.Finished()) << rScript.State();
+      return gUtf8(Result);
+    }
     std::string Read(TScript& rScript, const TList<TString>& Patterns,
       const TDirectory& Start, const char* pName = "")
     {
-      const TString Result = gBrowseForFilenameToReadDialog(Patterns, Start, TString(pName),
-        TString("Open"));
-      EXPECT_TRUE(rScript.Finished()) << rScript.State();
-      return gUtf8(Result);
+      return SRun(gBrowseForFilenameToReadDialog, rScript, Patterns, Start, pName);
     }
     std::string Write(TScript& rScript, const TList<TString>& Patterns,
       const TDirectory& Start, const char* pName = "")
     {
-      const TString Result = gBrowseForFilenameToWriteDialog(Patterns, Start, TString(pName),
-        TString("Save"));
-      EXPECT_TRUE(rScript.Finished()) << rScript.State();
-      return gUtf8(Result);
+      return SRun(gBrowseForFilenameToWriteDialog, rScript, Patterns, Start, pName);
     }
 
     TUser mUser;
