@@ -288,9 +288,17 @@ namespace
       }
       TStepContext Context = { spMessageDialog ? nullptr : TOpenFileDialog::SRunningDialog(),
         mUser };
+      if (mInStep)
+      {
+        // A step's own modal loop (a message box) runs its frames here.
+        return true;
+      }
       if (mNext < mSteps.size())
       {
-        if (mSteps[mNext](Context))
+        mInStep = true;
+        const bool Done = mSteps[mNext](Context);
+        mInStep = false;
+        if (Done)
         {
           ++mNext;
         }
@@ -367,6 +375,7 @@ namespace
     std::vector<TStep> mSteps;
     std::vector<bool> mIsPause;
     size_t mNext = 0;
+    bool mInStep = false;
     int mFrames = 0;
     int mIdleFrames = 0;
     bool mLeftOpen = false;
@@ -941,5 +950,62 @@ namespace
       TDirectory(TString(Chosen.c_str())), TString("Choose a folder"));
     EXPECT_TRUE(Script.Finished()) << Script.State();
     EXPECT_EQ(gUtf8(Result.Path()), Chosen);
+  }
+
+  // Presses Return once whenever a window other than the file dialog is
+  // in front of it.
+  class TMessageCloser : public TApplicationEventListener
+  {
+  public:
+    explicit TMessageCloser(TUser& rUser) : mUser(rUser) { }
+
+    int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+    bool HandleEvent(TApplicationEvent* pEvent) override
+    {
+      TOpenFileDialog* pDialog = TOpenFileDialog::SRunningDialog();
+      if (!dynamic_cast<TBeginOfNewFrameEvent*>(pEvent) || !pDialog)
+      {
+        return true;
+      }
+      if (pDialog->IsActive())
+      {
+        mPressed = false;
+      }
+      else if (!mPressed && ++mWaited > 10)
+      {
+        mPressed = true;
+        mWaited = 0;
+        ++mPresses;
+        mUser.Tap(XK_Return);
+      }
+      return true;
+    }
+
+    int mPresses = 0;
+
+  private:
+    TUser& mUser;
+    bool mPressed = false;
+    int mWaited = 0;
+  };
+
+  TEST_F(TOpenFileDialogTest, AfterStartUpMessagesAreToolkitDialogsOverTheFileDialog)
+  {
+    // The function the views start-up installed, not the recording one.
+    ASSERT_EQ(mpInstalledDialogFunction, &gRunMessageDialog);
+    TSystem::SetupDialogMessageHandlers(mpInstalledDialogFunction);
+    const TPtr<TMessageCloser> pCloser(new TMessageCloser(mUser));
+    int Answer = -2;
+    TScript Script(mUser);
+    Script.Do([&Answer](TStepContext&)
+      {
+        // Runs its own modal loop until Return answers Yes.
+        Answer = TSystem::ShowYesNoDialog(TString("Go on?"), TString("Question"));
+      })
+      .WaitFor([](TOpenFileDialog* pDialog) { return pDialog->IsActive(); })
+      .Tap(XK_Escape);
+    EXPECT_EQ(Read(Script, SPatterns({ "*.qvprg" }), Folder()), "");
+    EXPECT_EQ(Answer, TSystem::kYes);
+    EXPECT_EQ(pCloser->mPresses, 1);
   }
 }
