@@ -14,12 +14,13 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/FileBrowser/Source/OpenFileDialog.h"
+#include "Framework/FileBrowser/Source/ViewsInit.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/TextField.h"
-#include "Framework/Views/Source/ViewsInit.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
@@ -117,9 +118,11 @@ void gGraphicsExitStep() { GraphicsExit(); }
 // The views make the toolkit's preferences, skin colours and skin.
 void gToolkitInitStep() { ViewsInit(); }
 void gToolkitExitStep() { ViewsExit(); }
-// Filled by the file browser: the toolkit's open and save dialogs.
-void gFileDialogsInitStep() { }
-void gFileDialogsExitStep() { }
+// The toolkit's open and save dialogs become the system's file choosers;
+// the Windows build keeps its native ones.
+void gPreferNativeFileDialogs() { TOpenFileDialog::SSetPreferToolkitDialogs(false); }
+void gFileDialogsInitStep() { TOpenFileDialog::SInit(); }
+void gFileDialogsExitStep() { TOpenFileDialog::SExit(); }
 
 void gReleaseFactoryCounter()
 {
@@ -326,6 +329,7 @@ void gInitializePluginApi()
 {
   gLogLine(kFactoryLogCategory, "Initializing the API...");
   gInstallSkinFactories();
+  gPreferNativeFileDialogs();
   gSetUpDialogsAndTextFields();
   DocumentTypesInit();
   gInitSocketsStep();

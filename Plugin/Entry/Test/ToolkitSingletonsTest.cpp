@@ -4,9 +4,11 @@
 
 #include "Plugin/Entry/Source/PluginEntry.h"
 
+#include "Framework/CoreTypes/Source/FileDialogs.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTranslator.h"
+#include "Framework/FileBrowser/Source/OpenFileDialog.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
@@ -89,6 +91,14 @@ TEST(TToolkitSingletonsTest, EveryInstanceHasItsOwnAndNoneOutlivesTheLast)
     EXPECT_NE(Found[0].mpColors, Found[1].mpColors);
     EXPECT_NE(Found[0].mpSkin, Found[1].mpSkin);
     EXPECT_NE(TDocumentTranslator::SFind(TString("SkinColors")), nullptr);
+
+    // The toolkit's file dialogs are the system's choosers.
+    EXPECT_FALSE(TOpenFileDialog::SPreferToolkitDialogs());
+    EXPECT_EQ(gBrowseForDirectoryDialogFunc, &TOpenFileDialog::SBrowseForDirectory);
+    EXPECT_EQ(gBrowseForFilenameToReadFunc, &TOpenFileDialog::SBrowseForFilenameToRead);
+    EXPECT_EQ(gBrowseForMultipleFilenamesToReadFunc,
+      &TOpenFileDialog::SBrowseForMultipleFilenamesToRead);
+    EXPECT_EQ(gBrowseForFilenameToWriteFunc, &TOpenFileDialog::SBrowseForFilenameToWrite);
 
     // Each instance has the plug-in's own skin and colours.
     for (int i = 0; i < 2; ++i)

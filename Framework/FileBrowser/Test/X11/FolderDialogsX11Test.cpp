@@ -9,7 +9,7 @@
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/TextField.h"
-#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/FileBrowser/Source/ViewsInit.h"
 
 #include <gtest/gtest.h>
 
