@@ -11,6 +11,7 @@
 #include "Framework/Document/Source/Observable.h"
 #include "Framework/Document/Source/Observer.h"
 #include "Framework/PluginShell/Source/TransportInfo.h"
+#include "Framework/Views/Source/MainFrameView.h"
 
 #include <cstdint>
 #include <utility>
@@ -169,10 +170,10 @@ public:
 
   // ---------------------------------------------------------------------------------------------
 
-  // The editor's root view. It rests on the GUI-thread object and holds
-  // what the binding asks of an editor; the plug-in editor's main frame
-  // view fills these operations.
-  class TGui : public TGuiObject
+  // The editor's root view: a main frame view that the editor window shows
+  // and that holds what the binding asks of an editor. The plug-in editor's
+  // main frame view derives from it and builds the panels.
+  class TGui : public TMainFrameView
   {
   public:
     // No shell attached yet.

@@ -27,6 +27,8 @@ public:
   int HoverIndex() const { return mHoverIndex; }
   int NumberOfPages() const { return mPages.Size(); }
   TView* ShownPage() const { return mpShownPage; }
+  TView* PageAt(int Index) const { return mPages[Index]; }
+  const TString& TabText(int Index) const { return mTabTexts[Index]; }
   void SetSelectionChangedFunction(const TFunctionPtr<void>& Function)
   {
     mSelectionChangedFunction = Function;

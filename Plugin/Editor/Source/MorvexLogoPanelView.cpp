@@ -1,0 +1,113 @@
+#include "Plugin/Editor/Source/MorvexLogoPanelView.h"
+
+#include "Framework/Application/Source/Bitmap.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/ProductDescription.h"
+#include "Framework/CoreTypes/Source/ValueToString.h"
+#include "Framework/Views/Source/BackgroundView.h"
+#include "Framework/Views/Source/BitmapView.h"
+#include "Framework/Views/Source/MainFrameView.h"
+#include "Framework/Views/Source/TextView.h"
+#include "Plugin/Editor/Source/MorvexAboutBox.h"
+#include "Plugin/Engine/Source/MorvexDocument.h"
+
+namespace
+{
+  // A missing logo leaves the view empty.
+  TPtr<TBitmap> gLoadLogo()
+  {
+    try
+    {
+      return TPtr<TBitmap>(new TBitmap(TString("Logos/Logo.png")));
+    }
+    catch (const TReadableException&)
+    {
+      return TPtr<TBitmap>();
+    }
+  }
+}
+
+TMorvexLogoPanelView::TMorvexLogoPanelView(TMorvexDocument* pDocument)
+  : mpDocument(pDocument),
+    mPressed(false)
+{
+  mpBackground = new TBackgroundView(3);
+  AddSubview(mpBackground.Object());
+  TPtr<TBitmap> pLogo = gLoadLogo();
+  mpLogoView = new TBitmapView(pLogo.Object());
+  AddSubview(mpLogoView.Object());
+  mpVersionLabel = new TTextView(SVersionText(), 1, 0, 0);
+  AddSubview(mpVersionLabel.Object());
+}
+
+TMorvexLogoPanelView::~TMorvexLogoPanelView() = default;
+
+TString TMorvexLogoPanelView::SVersionText()
+{
+  TString Text = TString("V") + ToString(TProductDescription::MajorVersion(), TString("%d"))
+    + TString(".") + ToString(TProductDescription::MinorVersion(), TString("%d"))
+    + TString(".") + ToString(TProductDescription::RevisionVersion(), TString("%d"));
+  const TString AlphaOrBeta = TProductDescription::AlphaOrBetaVersionString();
+  if (!AlphaOrBeta.IsEmpty())
+  {
+    Text += TString(" ") + AlphaOrBeta;
+  }
+  Text += TString(" (") + TString(sizeof(void*) == 8 ? "64-bit" : "32-bit") + TString(")");
+  return Text;
+}
+
+bool TMorvexLogoPanelView::OnLeftMouseDown(int X, int Y, int Flags)
+{
+  if (Flags & kMouseFlagAutoRepeat)
+  {
+    return false;
+  }
+  mPressed = true;
+  return true;
+}
+
+bool TMorvexLogoPanelView::OnLeftMouseUp(int X, int Y, int Flags)
+{
+  if ((Flags & kMouseFlagAutoRepeat) || !mPressed)
+  {
+    return false;
+  }
+  const TMorvexAboutBox* pOpenBox = TMorvexAboutBox::SInstance();
+  if (pOpenBox && pOpenBox->IsOpen())
+  {
+    return false;
+  }
+  TMainFrameView* pRoot = static_cast<TMainFrameView*>(RootView());
+  TMainFrameWindowLink* pLink = pRoot && pRoot->IsMainFrameView() ? pRoot->Window() : nullptr;
+  TWindow* pWindow = pLink ? pLink->LinkedWindow() : nullptr;
+  mPressed = false;
+  if (!pWindow)
+  {
+    // Not shown in a window: there is nothing to open the box over.
+    return false;
+  }
+  // The owner window holds the box while it is open.
+  new TMorvexAboutBox(pWindow);
+  return true;
+}
+
+void TMorvexLogoPanelView::OnMouseEnter(int X, int Y, int Flags)
+{
+  mPressed = false;
+}
+
+void TMorvexLogoPanelView::OnMouseLeave(int X, int Y, int Flags)
+{
+  mPressed = false;
+}
+
+void TMorvexLogoPanelView::Resized()
+{
+  const int W = Width();
+  const int H = Height();
+  mpBackground->SetPosition(0, 0);
+  mpBackground->SetSize(W, H);
+  mpLogoView->SetPosition((W - mpLogoView->Width()) / 2, (H - mpLogoView->Height()) / 2 - 5);
+  mpVersionLabel->SetPosition((W - mpVersionLabel->Width()) / 2,
+    H - mpVersionLabel->Height() - 5);
+}
