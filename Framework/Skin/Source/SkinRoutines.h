@@ -40,6 +40,7 @@ enum TSkinColorIndex
   kValueBoxFontColor = 21,
   kScrollbarColor = 23,
   kSliderColor = 24,
+  kFolderColor = 25,
   kVuMeterMeterColor = 63,
   kVuMeterMeterLowColor = 64,
   kVuMeterMeterMiddleColor = 65,

@@ -1,13 +1,15 @@
-#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/FileBrowser/Source/ViewsInit.h"
 
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/System.h"
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/Dialog.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/FocusRootView.h"
+#include "Framework/Views/Source/GreyColors.h"
 #include "Framework/Views/Source/LengthPolicy.h"
 #include "Framework/Views/Source/View.h"
 
@@ -47,8 +49,11 @@ namespace
 
 void ViewsInit()
 {
+  gRegisterFileBrowserClasses();
   TSkinColors::SRegisterDocumentTranslator();
 
+  // Its creation hook runs inside SCreate. A factory that throws leaves
+  // the slot empty.
   TSingleton<TBaseViewsPrefs>::SCreate(
     TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
 
@@ -74,6 +79,7 @@ void ViewsInit()
   TDefaultDragImage::SSetDrawFunction(SDrawDragImage);
 
   TLengthPolicy::SInit();
+  TGreyColors::SInit();
   TView::SInstallLinkedValueHook();
   // Every message box of the system is a skinned dialog from now on.
   TSystem::SetupDialogMessageHandlers(gRunMessageDialog);
@@ -84,6 +90,7 @@ void ViewsExit()
   // Messages go to the helper programs again before the skin goes.
   TSystem::SetupDialogMessageHandlers(nullptr);
   TLengthPolicy::SExit();
+  TGreyColors::SExit();
   TFocusRootView::SSetFocusFrameFunctions(nullptr, nullptr);
   TDefaultDragImage::SSetDrawFunction(nullptr);
   TSkin::SDestroySingleton();

@@ -1,0 +1,8 @@
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
+
+#include "Framework/FileBrowser/Source/NodeListPreset.h"
+
+void gRegisterFileBrowserClasses()
+{
+  gRegisterNodeListPresetClasses();
+}

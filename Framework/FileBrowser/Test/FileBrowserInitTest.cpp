@@ -1,0 +1,10 @@
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileBrowserInit, RegistersTwiceWithoutHarm)
+{
+  gRegisterFileBrowserClasses();
+  gRegisterFileBrowserClasses();
+  SUCCEED();
+}
