@@ -26,10 +26,12 @@ namespace
   TFileExistenceCache* spFileExistenceCache = nullptr;
   TBitmap::TScaleFactorFunc spScaleFactorFunc = nullptr;
 
+  // Never destroyed: bitmaps of an instance that the host still holds at
+  // process exit die after the statics.
   TList<TBitmap*>& SLiveBitmaps()
   {
-    static TList<TBitmap*> sLiveBitmaps;
-    return sLiveBitmaps;
+    static TList<TBitmap*>* const spLiveBitmaps = new TList<TBitmap*>();
+    return *spLiveBitmaps;
   }
 
   TString SSkinFolderPath()

@@ -218,7 +218,12 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
     try
     {
       const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
-      gProcessGuiCommands();
+      // Not on the audio path: a host that sends its events on the thread
+      // that opened the instance would run the GUI's work inside its block.
+      if (Opcode != effProcessEvents)
+      {
+        gProcessGuiCommands();
+      }
       return pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
