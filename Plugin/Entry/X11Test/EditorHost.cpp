@@ -2,15 +2,12 @@
 
 #include "Plugin/Entry/Test/PluginTestHome.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <thread>
 
 using namespace AVstSdk;
@@ -26,11 +23,6 @@ int SHostErrorHandler(::Display*, XErrorEvent* pEvent)
     (int)pEvent->error_code, (int)pEvent->request_code, (int)pEvent->minor_code,
     pEvent->resourceid);
   return 0;
-}
-
-int gChannel(uint32_t Color, int Shift)
-{
-  return (int)((Color >> Shift) & 0xff);
 }
 
 // Removes the private home when the program ends.
@@ -52,39 +44,6 @@ public:
 
 // =================================================================================================
 
-bool gColorsNear(uint32_t A, uint32_t B, int Tolerance)
-{
-  for (int Shift : { 0, 8, 16 })
-  {
-    if (std::abs(gChannel(A, Shift) - gChannel(B, Shift)) > Tolerance)
-    {
-      return false;
-    }
-  }
-  return true;
-}
-
-double TScreenshot::ShareOf(uint32_t Color, int Tolerance, int X, int Y, int Width,
-  int Height) const
-{
-  int Matching = 0;
-  int Total = 0;
-  for (int Row = std::max(0, Y); Row < std::min(mHeight, Y + Height); ++Row)
-  {
-    for (int Column = std::max(0, X); Column < std::min(mWidth, X + Width); ++Column)
-    {
-      ++Total;
-      Matching += gColorsNear(At(Column, Row), Color, Tolerance) ? 1 : 0;
-    }
-  }
-  return Total ? (double)Matching / Total : 0.0;
-}
-
-int TScreenshot::NumberOfColors() const
-{
-  return (int)std::set<uint32_t>(mPixels.begin(), mPixels.end()).size();
-}
-
 int TScreenshot::DifferingPixels(const TScreenshot& Other, int X, int Y, int Width,
   int Height) const
 {
@@ -101,60 +60,6 @@ int TScreenshot::DifferingPixels(const TScreenshot& Other, int X, int Y, int Wid
     }
   }
   return Count;
-}
-
-bool TScreenshot::Find(uint32_t Color, int Tolerance, int* pX, int* pY) const
-{
-  for (int Row = 0; Row < mHeight; ++Row)
-  {
-    for (int Column = 0; Column < mWidth; ++Column)
-    {
-      if (gColorsNear(At(Column, Row), Color, Tolerance))
-      {
-        *pX = Column;
-        *pY = Row;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-bool TScreenshot::WritePng(const std::string& Path) const
-{
-  FILE* pFile = std::fopen(Path.c_str(), "wb");
-  if (!pFile)
-  {
-    return false;
-  }
-  png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop pInfo = pPng ? png_create_info_struct(pPng) : nullptr;
-  if (!pInfo || setjmp(png_jmpbuf(pPng)))
-  {
-    png_destroy_write_struct(&pPng, pInfo ? &pInfo : nullptr);
-    std::fclose(pFile);
-    return false;
-  }
-  png_init_io(pPng, pFile);
-  png_set_IHDR(pPng, pInfo, mWidth, mHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-    PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(pPng, pInfo);
-  std::vector<unsigned char> Row((size_t)mWidth * 3);
-  for (int Y = 0; Y < mHeight; ++Y)
-  {
-    for (int X = 0; X < mWidth; ++X)
-    {
-      const uint32_t Color = At(X, Y);
-      Row[(size_t)X * 3] = (unsigned char)gChannel(Color, 16);
-      Row[(size_t)X * 3 + 1] = (unsigned char)gChannel(Color, 8);
-      Row[(size_t)X * 3 + 2] = (unsigned char)gChannel(Color, 0);
-    }
-    png_write_row(pPng, Row.data());
-  }
-  png_write_end(pPng, nullptr);
-  png_destroy_write_struct(&pPng, &pInfo);
-  std::fclose(pFile);
-  return true;
 }
 
 // =================================================================================================
@@ -299,24 +204,6 @@ void THostDisplay::Click(Window XWindow, int X, int Y)
   Button(1, false);
 }
 
-void THostDisplay::Key(KeySym Symbol, bool Press)
-{
-  const KeyCode Code = XKeysymToKeycode(mpDisplay, Symbol);
-  XTestFakeKeyEvent(mpDisplay, Code, Press ? True : False, 0);
-  XSync(mpDisplay, False);
-}
-
-void THostDisplay::TypeText(const std::string& Text)
-{
-  for (char Character : Text)
-  {
-    const char Name[2] = { Character, 0 };
-    const KeySym Symbol = XStringToKeysym(Name);
-    Key(Symbol, true);
-    Key(Symbol, false);
-  }
-}
-
 int THostDisplay::SErrorCount()
 {
   return sHostErrors;
@@ -423,21 +310,6 @@ void TEditorHost::DragVertically(int X, int Y, int DeltaY, int Steps)
 }
 
 // =================================================================================================
-
-std::string gReadPluginLog(const std::string& Root)
-{
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root))
-  {
-    if (Entry.path().filename() == "Log.txt")
-    {
-      std::ifstream File(Entry.path(), std::ios::binary);
-      std::stringstream Contents;
-      Contents << File.rdbuf();
-      return Contents.str();
-    }
-  }
-  return std::string();
-}
 
 const std::string& gEditorTestHome()
 {

@@ -2,10 +2,11 @@
 
 // A VST host with an X11 top-level window of its own as the editor's parent,
 // on the test's Xvfb: it idles the editor at 60 Hz, takes screenshots of the
-// plug-in's window and moves the real pointer and keyboard through XTest,
+// plug-in's window and moves the real pointer through XTest,
 // all on a connection of its own (the plug-in has another one).
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
+#include "Plugin/Entry/Test/PluginTestHome.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,24 +27,13 @@ public:
   bool IsEmpty() const { return mPixels.empty(); }
   uint32_t At(int X, int Y) const { return mPixels[(size_t)Y * mWidth + X]; }
 
-  // The share of pixels in the rectangle whose colour is within Tolerance
-  // (per channel) of the colour.
-  double ShareOf(uint32_t Color, int Tolerance, int X, int Y, int Width, int Height) const;
-  // Distinct colours in the whole image.
-  int NumberOfColors() const;
   // Pixels that differ between two images of the same size.
   int DifferingPixels(const TScreenshot& Other, int X, int Y, int Width, int Height) const;
-  // The first point, row by row, whose colour is within Tolerance of the colour.
-  bool Find(uint32_t Color, int Tolerance, int* pX, int* pY) const;
-
-  bool WritePng(const std::string& Path) const;
 
   int mWidth;
   int mHeight;
   std::vector<uint32_t> mPixels;
 };
-
-bool gColorsNear(uint32_t A, uint32_t B, int Tolerance);
 
 // The host's side of the display: connection, error count, parent window.
 class THostDisplay
@@ -77,8 +67,6 @@ public:
   void MoveTo(Window XWindow, int X, int Y);
   void Button(int Number, bool Press);
   void Click(Window XWindow, int X, int Y);
-  void Key(KeySym Symbol, bool Press);
-  void TypeText(const std::string& Text);
   void Sync() { XSync(mpDisplay, False); }
 
   // X errors the host's handler saw, of any connection of the process.
@@ -124,8 +112,6 @@ private:
   TVstTestHost mHost;
 };
 
-// The plug-in's log so far.
-std::string gReadPluginLog(const std::string& Root);
 // The private home of the test program (made once, removed at exit).
 const std::string& gEditorTestHome();
 // 1 at 96 dpi, 2 at 192 dpi or with the preference "200%"
