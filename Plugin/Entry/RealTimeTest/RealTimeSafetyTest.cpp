@@ -496,6 +496,7 @@ void gRunUnderFullLoad(void* pEditorParent)
   int NextProgram = 1;
   int Iteration = 0;
   std::chrono::steady_clock::time_point NextEditorIdle = std::chrono::steady_clock::now();
+  int EditorFrames = 0;
   int Loads = 0;
   int Selections = 0;
   while (!AudioDone)
@@ -506,6 +507,7 @@ void gRunUnderFullLoad(void* pEditorParent)
     {
       NextEditorIdle = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
       Host.Dispatch(effEditIdle);
+      ++EditorFrames;
     }
     if (++Iteration % 7 == 0 && BlocksDone > 0)
     {
@@ -531,8 +533,16 @@ void gRunUnderFullLoad(void* pEditorParent)
 
   // The load went on while blocks ran, as did the selections.
   EXPECT_EQ(Loads, 1);
-  // Frames of the open editor take the GUI thread's time from the selections.
-  EXPECT_GT(Selections, pEditorParent ? 5 : 20);
+  // Frames of the open editor take the GUI thread's time from the
+  // selections: there, frames during the blocks are what counts.
+  if (pEditorParent)
+  {
+    EXPECT_GE(EditorFrames, 3);
+  }
+  else
+  {
+    EXPECT_GT(Selections, 20);
+  }
   EXPECT_TRUE(OutputFinite);
   EXPECT_GT(OutputEnergy, 0.0);
   EXPECT_EQ(Counts.Heap(), 0u) << gDescribe(Counts);
