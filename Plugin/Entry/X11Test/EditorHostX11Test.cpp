@@ -299,3 +299,37 @@ TEST_F(TEditorHostTest, TwoInstancesWithOpenEditorsStayIndependent)
   EXPECT_EQ(gOccurrences(Log(), "Finalizing the API..."), Finalized + 1);
   XDestroyWindow(mDisplay.XDisplay(), FirstParent);
 }
+
+// The first instance of the process starts without a display; the editor
+// opens once there is one (a registration of its own:
+// MORVEX_TEST_LATE_DISPLAY=1, where this test runs first).
+TEST(TEditorLateDisplayTest, OpenWorksOnceADisplayExists)
+{
+  if (!std::getenv("MORVEX_TEST_LATE_DISPLAY"))
+  {
+    GTEST_SKIP() << "runs in its own process (EntryEditorX11.LateDisplay)";
+  }
+  const std::string Home = gEditorTestHome();
+  const std::string DisplayName = std::getenv("DISPLAY");
+  THostDisplay Display(kEditorWidth + 40, kEditorHeight + 40);
+  ASSERT_NE(Display.XDisplay(), nullptr);
+  THostDisplay::SResetErrorCount();
+
+  setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
+  TEditorHost Editor(&Display);
+  ASSERT_TRUE(Editor.Host().Load(MORVEX_PLUGIN_PATH)) << Editor.Host().LastError();
+  Editor.Host().Start();
+  EXPECT_EQ(Editor.Open(), 0);
+  EXPECT_NE(gReadPluginLog(Home).find("No X display: the plugin editor cannot open"),
+    std::string::npos);
+  EXPECT_TRUE(Display.Children().empty());
+
+  setenv("DISPLAY", DisplayName.c_str(), 1);
+  ASSERT_EQ(Editor.Open(), 1);
+  Editor.Idle(3);
+  EXPECT_EQ(Display.Children().size(), 1u);
+  Editor.Close();
+  Editor.Host().Stop();
+  Editor.Host().Close();
+  EXPECT_EQ(THostDisplay::SErrorCount(), 0);
+}
