@@ -11,6 +11,8 @@
 #include "Framework/Graphics/Source/PixelCopyGraphPort.h"
 #include "Framework/Graphics/Source/Surface.h"
 
+#include <FreeImage.h>
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -24,10 +26,12 @@ namespace
   TFileExistenceCache* spFileExistenceCache = nullptr;
   TBitmap::TScaleFactorFunc spScaleFactorFunc = nullptr;
 
+  // Never destroyed: bitmaps of an instance that the host still holds at
+  // process exit die after the statics.
   TList<TBitmap*>& SLiveBitmaps()
   {
-    static TList<TBitmap*> sLiveBitmaps;
-    return sLiveBitmaps;
+    static TList<TBitmap*>* const spLiveBitmaps = new TList<TBitmap*>();
+    return *spLiveBitmaps;
   }
 
   TString SSkinFolderPath()
@@ -97,10 +101,41 @@ TBitmap::~TBitmap()
   SLiveBitmaps().FindAndDeleteLast(this);
 }
 
+namespace
+{
+  // The pixel size from the image file's header, without its pixels.
+  bool gImageFileSize(const TString& File, TPointT<int>& rSize)
+  {
+    const std::string Path = File.StdCString(TString::kFileSystemEncoding);
+    const FREE_IMAGE_FORMAT Format = FreeImage_GetFileType(Path.c_str(), 0);
+    if (Format == FIF_UNKNOWN)
+    {
+      return false;
+    }
+    FIBITMAP* pImage = FreeImage_Load(Format, Path.c_str(), FIF_LOAD_NOPIXELS);
+    if (!pImage)
+    {
+      return false;
+    }
+    rSize = TPointT<int>((int)FreeImage_GetWidth(pImage), (int)FreeImage_GetHeight(pImage));
+    FreeImage_Unload(pImage);
+    return true;
+  }
+}
+
 TPointT<int> TBitmap::GetSize()
 {
   if (!mpSurface)
   {
+    // Without a display there are no surfaces, but views built headless
+    // (hosts scan and render without one) still get their sizes.
+    const TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+    TPointT<int> FileSize;
+    if (mPath.IsNotEmpty() && (!pGraphPort || !pGraphPort->CanCreateSurfaces()) &&
+      gImageFileSize(SFileExists(mPath) ? mPath : SSkinFolderPath() + mPath, FileSize))
+    {
+      return FileSize;
+    }
     Load();
   }
   if (mIsScaled)

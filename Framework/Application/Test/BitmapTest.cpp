@@ -239,6 +239,31 @@ TEST_F(TBitmapTest, AMissingFileFailsAtOnceAnUnreadableOneAtFirstUse)
   EXPECT_EQ(TBitmap::SNumberOfLiveBitmaps(), 0);
 }
 
+TEST_F(TBitmapTest, WithoutSurfacesTheSizeComesFromTheFileHeader)
+{
+  // A graph port without a display: views built headless still get sizes.
+  WriteSolid("Plain.png", 7, 5, kPlain);
+  WriteSolid("Plain@2x.png", 14, 10, k2x);
+  TMemoryGraphPort::SInstance()->mFailOffscreenSurfaces = true;
+  sScale = TFraction(8, 4);
+  TPtr<TBitmap> pBitmap = new TBitmap(Path("Plain.png"));
+  EXPECT_EQ(pBitmap->Size(), TPointT<int>(7, 5));
+  EXPECT_TRUE(TMemoryGraphPort::SInstance()->mLoadedFiles.empty());
+
+  // What is no image still fails at first use.
+  {
+    std::ofstream File(mFolder + "Broken.png", std::ios::binary);
+    File << "not an image";
+  }
+  TPtr<TBitmap> pBroken = new TBitmap(Path("Broken.png"));
+  EXPECT_THROW(pBroken->Size(), TReadableException);
+
+  // Once surfaces can be made the bitmap loads as before.
+  TMemoryGraphPort::SInstance()->mFailOffscreenSurfaces = false;
+  EXPECT_EQ(pBitmap->Size(), TPointT<int>(7, 5));
+  EXPECT_EQ(SLoadedFile(), "Plain@2x.png");
+}
+
 TEST_F(TBitmapTest, ARelativePathIsFoundBelowTheResourceFoldersSkinFolder)
 {
   const std::string Folder = gUtf8(gApplicationResourceDir().Path()) + "Skin/BitmapTest-" +

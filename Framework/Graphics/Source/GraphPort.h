@@ -122,6 +122,8 @@ public:
   static void SaveWindowMetrics();
   // The native display connection (an X Display*); null without one.
   virtual void* PlatformDisplay() const = 0;
+  // Whether surfaces can be made now; the X11 port needs a display for them.
+  virtual bool CanCreateSurfaces() const { return true; }
 
   // Measures the resolution again and flushes the bitmap cache.
   virtual void UpdateScaleFactor() = 0;

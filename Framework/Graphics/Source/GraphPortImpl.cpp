@@ -471,6 +471,11 @@ void* TGraphPortImpl::PlatformDisplay() const
   return gXDisplay();
 }
 
+bool TGraphPortImpl::CanCreateSurfaces() const
+{
+  return gXDisplay() != nullptr;
+}
+
 TSurface* TGraphPortImpl::CreateWindowSurface(TWindow* pWindow, const TPointT<int>& Size)
 {
   (void)pWindow;

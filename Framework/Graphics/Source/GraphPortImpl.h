@@ -25,6 +25,7 @@ public:
   void EnterFullscreenMode();
   TViewWindow* MainWindow() const override;
   void* PlatformDisplay() const override;
+  bool CanCreateSurfaces() const override;
 
   TSurface* CreateWindowSurface(TWindow* pWindow, const TPointT<int>& Size) override;
   TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int Unused,

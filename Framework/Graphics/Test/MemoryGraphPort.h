@@ -33,6 +33,7 @@ namespace GraphicsTest
     void SetWindowedMode(int) override { }
     TViewWindow* MainWindow() const override { return nullptr; }
     void* PlatformDisplay() const override { return nullptr; }
+    bool CanCreateSurfaces() const override { return !mFailOffscreenSurfaces; }
     TSurface* CreateWindowSurface(TWindow*, const TPointT<int>&) override { return nullptr; }
     TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int,
       const TSurface::TPresentCallback& Callback) override

@@ -1,5 +1,7 @@
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 
+#include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+
 #include "Framework/Audio/Source/SampleBuffers.h"
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/Exception.h"
@@ -164,8 +166,11 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
 
   programsAreChunks(true);
 
-  // The effect record declares no editor: the binding opens no editor
-  // window. The editor's window sets the flag here.
+  if (pGui)
+  {
+    mpEditor = new TVstEditor(this, pGui);
+    setEditor(mpEditor.Object());
+  }
 
   if (pEngine->AcceptsMidiInput())
   {
@@ -178,6 +183,9 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
 
 TVstPluginShell::~TVstPluginShell()
 {
+  // Closed and released here, on the instance's thread, before the roles go.
+  editor = nullptr;
+  mpEditor = nullptr;
   DetachDocumentObservers();
   DetachParameterMap();
   TMemory::Free(mpOutgoingEvents);
@@ -210,7 +218,12 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
     try
     {
       const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
-      gProcessGuiCommands();
+      // Not on the audio path: a host that sends its events on the thread
+      // that opened the instance would run the GUI's work inside its block.
+      if (Opcode != effProcessEvents)
+      {
+        gProcessGuiCommands();
+      }
       return pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
@@ -259,9 +272,11 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
 bool TVstPluginShell::ResizeWindow(const TPointT<int>& CurrentSize,
   const TPointT<int>& RequestedSize)
 {
-  // The binding opens no editor window: there is nothing to resize. The
-  // editor's window answers this.
-  return false;
+  if (!mpEditor)
+  {
+    return false;
+  }
+  return mpEditor->ResizeWindow(CurrentSize, RequestedSize);
 }
 
 void TVstPluginShell::open()

@@ -50,6 +50,8 @@ private:
 class TVstPluginShell : public TAudioPluginShell, public AVstSdk::AudioEffectX
 {
 public:
+  class TVstEditor;
+
   enum
   {
     kMaxOutgoingEvents = 512,
@@ -67,7 +69,8 @@ public:
   typedef void (*TPCloseHook)(TVstPluginShell* pShell, TGlobalStorage::TContextId ContextId);
   static void SSetCloseHook(TPCloseHook pHook);
 
-  // pGui may be null: the plug-in then has no editor.
+  // pGui may be null: the plug-in then has no editor; else the record
+  // declares one.
   TVstPluginShell(AVstSdk::audioMasterCallback HostCallback, TDocument* pDocument,
     TEngine* pEngine, TGui* pGui);
   ~TVstPluginShell() override;
@@ -144,6 +147,8 @@ public:
   const TTransportInfo* UpdateTimeInfo();
 
   bool IsOpened() const { return mOpened; }
+  // Null without a GUI.
+  TVstEditor* Editor() const { return mpEditor.Object(); }
   bool IsResumed() const { return mResumed; }
 
   // The effect record's dispatcher.
@@ -220,4 +225,6 @@ private:
   // block, only when the engine's block size changes again.
   int mScaleBufferRequest;
   bool mObserversAttached;
+  // Also the SDK's editor pointer; the shell, not the SDK's base, releases it.
+  TPtr<TVstEditor> mpEditor;
 };

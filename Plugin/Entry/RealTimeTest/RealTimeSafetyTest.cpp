@@ -3,6 +3,7 @@
 // audio thread must neither touch the heap nor wait for another thread.
 
 #include "Plugin/Entry/RealTimeTest/AudioThreadProbe.h"
+#include "Plugin/Entry/RealTimeTest/HostWindow.h"
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Plugin/Entry/Test/NoteEventRecord.h"
@@ -52,6 +53,8 @@ const float kSampleRate = 44100.0f;
 
 std::string gTempRoot;
 PluginEntryProc gPluginMain = nullptr;
+// The display the test was started with, before the private home hid it.
+const std::string gHostDisplayName = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
 
 // A private home for what the plug-in writes, no display, the allocator
 // and lock hooks in place and the plug-in loaded for the whole run.
@@ -387,7 +390,9 @@ TEST(TAudioThreadProbeTest, SeesTheCallsOfTheLoadedPlugin)
 // switches scenes and programs, another thread automates every parameter,
 // the GUI thread selects programs, loads program chunks and idles, and the
 // host's tempo and transport change. Only the very first block may allocate.
-TEST(TMorvexRealTimeSafetyTest, AudioThreadNeitherAllocatesNorWaitsAfterTheFirstBlock)
+// The host's full load on one instance; with a parent window the editor is
+// open in it all the while and idled by the GUI thread.
+void gRunUnderFullLoad(void* pEditorParent)
 {
   TVstTestHost Host;
   ASSERT_TRUE(Host.Instantiate(&gProbedEntry)) << Host.LastError();
@@ -395,6 +400,10 @@ TEST(TMorvexRealTimeSafetyTest, AudioThreadNeitherAllocatesNorWaitsAfterTheFirst
   Host.SetUseAudioThread(false);
   Host.Start(kSampleRate, kMaximumBlockSize);
   ASSERT_NO_FATAL_FAILURE(gSetUpPrograms(Host));
+  if (pEditorParent)
+  {
+    ASSERT_EQ(Host.Dispatch(effEditOpen, 0, 0, pEditorParent), 1);
+  }
 
   std::vector<TBlock> Plan = gBuildPlan();
   TVstAudioBuffers Buffers(2, 2, 1024);
@@ -486,11 +495,20 @@ TEST(TMorvexRealTimeSafetyTest, AudioThreadNeitherAllocatesNorWaitsAfterTheFirst
   const std::vector<char> ProgramChunk = Host.GetChunk(true);
   int NextProgram = 1;
   int Iteration = 0;
+  std::chrono::steady_clock::time_point NextEditorIdle = std::chrono::steady_clock::now();
+  int EditorFrames = 0;
   int Loads = 0;
   int Selections = 0;
   while (!AudioDone)
   {
     Host.Dispatch(effIdle);
+    // The editor idles at 60 Hz, as hosts call it.
+    if (pEditorParent && std::chrono::steady_clock::now() >= NextEditorIdle)
+    {
+      NextEditorIdle = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
+      Host.Dispatch(effEditIdle);
+      ++EditorFrames;
+    }
     if (++Iteration % 7 == 0 && BlocksDone > 0)
     {
       Host.Dispatch(effSetProgram, 0, NextProgram);
@@ -515,13 +533,48 @@ TEST(TMorvexRealTimeSafetyTest, AudioThreadNeitherAllocatesNorWaitsAfterTheFirst
 
   // The load went on while blocks ran, as did the selections.
   EXPECT_EQ(Loads, 1);
-  EXPECT_GT(Selections, 20);
+  // Frames of the open editor take the GUI thread's time from the
+  // selections: there, frames during the blocks are what counts.
+  if (pEditorParent)
+  {
+    EXPECT_GE(EditorFrames, 3);
+  }
+  else
+  {
+    EXPECT_GT(Selections, 20);
+  }
   EXPECT_TRUE(OutputFinite);
   EXPECT_GT(OutputEnergy, 0.0);
   EXPECT_EQ(Counts.Heap(), 0u) << gDescribe(Counts);
   EXPECT_EQ(Counts.mBlockingWaits, 0u) << gDescribe(Counts);
 
+  if (pEditorParent)
+  {
+    Host.Dispatch(effEditClose);
+  }
   Host.Stop();
+}
+
+TEST(TMorvexRealTimeSafetyTest, AudioThreadNeitherAllocatesNorWaitsAfterTheFirstBlock)
+{
+  gRunUnderFullLoad(nullptr);
+}
+
+// The same with the editor open in a window of the host's, on the display
+// of tools/xvfb-run-test (skipped without one).
+TEST(TMorvexRealTimeSafetyTest, AudioThreadStaysFreeWithTheEditorOpen)
+{
+  if (gHostDisplayName.empty() || !std::getenv("MORVEX_TEST_X_DEPTH"))
+  {
+    GTEST_SKIP() << "no X server of the test's own";
+  }
+  setenv("DISPLAY", gHostDisplayName.c_str(), 1);
+  {
+    const THostWindow Parent(gHostDisplayName, 962, 595);
+    ASSERT_NE(Parent.Id(), 0u);
+    gRunUnderFullLoad((void*)(uintptr_t)Parent.Id());
+  }
+  setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
 }
 
 // A host thread of its own (not the one that opened the instance) gets and

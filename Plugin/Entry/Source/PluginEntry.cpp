@@ -21,6 +21,8 @@
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/TextField.h"
+#include "Framework/FileBrowser/Source/OpenFileDialog.h"
+#include "Plugin/Editor/Source/MorvexMainFrameView.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
@@ -120,8 +122,11 @@ void gToolkitInitStep() { ViewsInit(); }
 void gToolkitExitStep() { ViewsExit(); }
 // The toolkit's open and save dialogs become the system's file choosers;
 // the Windows build keeps its native ones.
-void gPreferNativeFileDialogs() { TOpenFileDialog::SSetPreferToolkitDialogs(false); }
-void gFileDialogsInitStep() { TOpenFileDialog::SInit(); }
+void gFileDialogsInitStep()
+{
+  TOpenFileDialog::SSetPreferToolkitDialogs(false);
+  TOpenFileDialog::SInit();
+}
 void gFileDialogsExitStep() { TOpenFileDialog::SExit(); }
 
 void gReleaseFactoryCounter()
@@ -329,7 +334,6 @@ void gInitializePluginApi()
 {
   gLogLine(kFactoryLogCategory, "Initializing the API...");
   gInstallSkinFactories();
-  gPreferNativeFileDialogs();
   gSetUpDialogsAndTextFields();
   DocumentTypesInit();
   gInitSocketsStep();
@@ -384,6 +388,7 @@ TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
   gLogLine(kFactoryLogCategory, "Creating plugin shell instance...");
 
   bool PrefsCreated = false;
+  bool GuiFailed = false;
   try
   {
     TMorvexPrefs::SCreate();
@@ -391,16 +396,33 @@ TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
 
     TPtr<TMorvexDocument> pDocument = new TMorvexDocument();
     TPtr<TMorvexAudioEngine> pEngine = new TMorvexAudioEngine(pDocument.Object());
-    // Without a root view the binding reports no editor; the plug-in
-    // editor's main frame is passed here.
-    TVstPluginShell* pShell =
-      new TVstPluginShell(HostCallback, pDocument.Object(), pEngine.Object(), nullptr);
+    // Built without a display too: hosts scan and render headless.
+    TPtr<TMorvexMainFrameView> pGui;
+    try
+    {
+      pGui = new TMorvexMainFrameView(pDocument.Object(), pEngine.Object());
+    }
+    catch (const TReadableException& Exception)
+    {
+      if (TLog* pLog = TLog::SLog())
+      {
+        pLog->AddLine(kFactoryLogCategory, "Creating the plugin GUI FAILED (%s)",
+          Exception.what());
+      }
+      GuiFailed = true;
+      throw;
+    }
+    TVstPluginShell* pShell = new TVstPluginShell(HostCallback, pDocument.Object(),
+      pEngine.Object(), pGui.Object());
     pShell->IncRef();
     return pShell;
   }
   catch (...)
   {
-    gLogCurrentException("Creating the plugin shell");
+    if (!GuiFailed)
+    {
+      gLogCurrentException("Creating the plugin shell");
+    }
     if (PrefsCreated)
     {
       try

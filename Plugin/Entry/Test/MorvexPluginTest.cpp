@@ -144,7 +144,8 @@ TEST_F(TVstPluginShellTest, RecordFieldsAndNames)
   EXPECT_EQ(pEffect->numParams, 210);
   EXPECT_EQ(pEffect->numInputs, 2);
   EXPECT_EQ(pEffect->numOutputs, 2);
-  EXPECT_EQ(pEffect->flags, 48);
+  // effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks
+  EXPECT_EQ(pEffect->flags, 49);
   EXPECT_EQ(pEffect->uniqueID, 0x5A76346B);
   EXPECT_EQ(pEffect->version, 213);
   EXPECT_EQ(pEffect->initialDelay, 0);
@@ -155,6 +156,33 @@ TEST_F(TVstPluginShellTest, RecordFieldsAndNames)
   EXPECT_EQ(mHost.Dispatch(effGetVendorVersion), 213);
   EXPECT_EQ(mHost.Dispatch(effGetVstVersion), 2400);
   EXPECT_EQ(mHost.Dispatch(effKeysRequired), 1); // the SDK answers "keys not needed" reversed
+}
+
+TEST_F(TVstPluginShellTest, WithoutDisplayTheEditorHasItsSizeButDoesNotOpen)
+{
+  ERect* pRect = nullptr;
+  ASSERT_EQ(mHost.Dispatch(effEditGetRect, 0, 0, &pRect), 1);
+  ASSERT_NE(pRect, nullptr);
+  EXPECT_EQ(pRect->right - pRect->left, 962);
+  EXPECT_EQ(pRect->bottom - pRect->top, 595);
+
+  // Any window id: there is no server to show anything on, not even a
+  // message.
+  const int Before = gCount(gReadLog(), "No X display: the plugin editor cannot open");
+  EXPECT_EQ(mHost.Dispatch(effEditOpen, 0, 0, (void*)(uintptr_t)0x400001), 0);
+  EXPECT_EQ(gCount(gReadLog(), "No X display: the plugin editor cannot open"), Before + 1);
+  mHost.Dispatch(effEditIdle);
+  mHost.Dispatch(effEditClose);
+
+  mHost.Start();
+  TVstAudioBuffers Buffers(2, 2, 512);
+  gFillInputs(Buffers);
+  for (int Block = 0; Block < 4; ++Block)
+  {
+    mHost.ProcessReplacing(Buffers);
+  }
+  EXPECT_NEAR(Buffers.Output(0)[100], Buffers.Input(0)[100], 1e-3f);
+  mHost.Stop();
 }
 
 TEST_F(TVstPluginShellTest, ParameterNamesAndDisplayTexts)

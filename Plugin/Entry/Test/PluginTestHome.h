@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <stdlib.h>
@@ -30,4 +32,20 @@ inline std::string gMakePrivatePluginHome(const std::string& Template)
   setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   return Path;
+}
+
+// The plug-in's log below the home so far; empty before it wrote one.
+inline std::string gReadPluginLog(const std::string& Root)
+{
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root))
+  {
+    if (Entry.path().filename() == "Log.txt")
+    {
+      std::ifstream File(Entry.path(), std::ios::binary);
+      std::stringstream Contents;
+      Contents << File.rdbuf();
+      return Contents.str();
+    }
+  }
+  return std::string();
 }

@@ -11,8 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace AVstSdk;
@@ -30,21 +28,6 @@ namespace {
 int SHostErrorHandler(Display*, XErrorEvent*)
 {
   return 0;
-}
-
-std::string SReadLog(const std::string& Root)
-{
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root))
-  {
-    if (Entry.path().filename() == "Log.txt")
-    {
-      std::ifstream File(Entry.path(), std::ios::binary);
-      std::stringstream Contents;
-      Contents << File.rdbuf();
-      return Contents.str();
-    }
-  }
-  return std::string();
 }
 
 }
@@ -93,7 +76,7 @@ TEST(TPluginX11Test, InstancesRunOnTheDisplayAndLeaveTheHostsErrorHandler)
   EXPECT_EQ(XSetErrorHandler(nullptr), &SHostErrorHandler);
   XCloseDisplay(pHostDisplay);
 
-  const std::string Log = SReadLog(Root);
+  const std::string Log = gReadPluginLog(Root);
   EXPECT_NE(Log.find("Opening XDisplay '" + DisplayName + "' (configured via 'DISPLAY' env)..."),
     std::string::npos);
   EXPECT_NE(Log.find("XDisplay was successfully opened"), std::string::npos);

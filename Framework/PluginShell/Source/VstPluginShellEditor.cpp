@@ -1,0 +1,362 @@
+#include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+
+#include "Framework/Application/Source/ApplicationEvent.h"
+#include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/Window.h"
+#include "Framework/Application/Source/WindowGlue.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/Log.h"
+#include "Framework/CoreTypes/Source/Singleton.h"
+#include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/CoreTypes/Source/ThreadManager.h"
+#include "Framework/Document/Source/Observable.h"
+#include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Framework/PluginShell/Source/VstEditorXEvents.h"
+#include "Framework/Views/Source/ViewWindow.h"
+
+// Last: Xlib's macros clash with the toolkit's names.
+#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/XDisplay.h"
+
+#include <cstdint>
+#include <thread>
+
+using namespace AVstSdk;
+
+namespace {
+
+const char* const kLogCategory = "VST Shell";
+
+void gLogLine(const char* pText)
+{
+  if (TLog* pLog = TLog::SLog())
+  {
+    pLog->AddLineNoVarArgs(kLogCategory, pText);
+  }
+}
+
+void gProcessGuiThreadCommands()
+{
+  if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+  {
+    pCommunicator->ProcessCommands();
+  }
+}
+
+void gSendApplicationEvent(TApplicationEvent* pEvent)
+{
+  const TPtr<TApplicationEvent> pHold(pEvent);
+  if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
+  {
+    pQueue->SendEvent(pEvent);
+  }
+}
+
+// Every host call of the editor runs as the GUI thread, whatever the
+// thread was before. X errors of our own connection during the call (the
+// host may have destroyed its window, and ours with it) are caught here and
+// never reach the host's handler: the connection is synced before the trap
+// ends, so that late replies are caught too.
+class TGuiCallScope
+{
+public:
+  TGuiCallScope() : mUnknown(TThreadManager::kUnknownThread), mGui(TThreadManager::kGui) { }
+  ~TGuiCallScope()
+  {
+    if (Display* pDisplay = gXDisplay())
+    {
+      XSync(pDisplay, False);
+    }
+  }
+
+private:
+  const TThreadManager::TRegisterThread mUnknown;
+  const TThreadManager::TRegisterThread mGui;
+  const TXErrorTrap mTrap;
+};
+
+} // namespace
+
+// =================================================================================================
+
+TVstPluginShell::TVstEditor::TVstEditor(TVstPluginShell* pEffect, TAudioPluginShell::TGui* pGui)
+  : TGuiObject(),
+    TGlobalStorageAware(),
+    AEffEditor(pEffect),
+    mpGui(pGui),
+    mOpen(false),
+    mFrameCount(0),
+    mXEventWindow(0)
+{
+  mRect.top = mRect.left = mRect.bottom = mRect.right = 0;
+  if (pGui)
+  {
+    if (TObservable* pObservable = pGui->KeyboardFocusObservable())
+    {
+      pObservable->AddObserver(
+        TObservable::TObserverCallback(this, &TVstEditor::OnKeyboardFocusChanged));
+    }
+  }
+}
+
+TVstPluginShell::TVstEditor::~TVstEditor()
+{
+  try
+  {
+    if (mOpen)
+    {
+      close();
+    }
+  }
+  catch (...)
+  {
+  }
+  if (TAudioPluginShell::TGui* pGui = mpGui.Object())
+  {
+    if (TObservable* pObservable = pGui->KeyboardFocusObservable())
+    {
+      pObservable->RemoveObserver(this);
+    }
+  }
+  mpGlue = nullptr;
+  mpWindow = nullptr;
+  mpGui = nullptr;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+bool TVstPluginShell::TVstEditor::getRect(ERect** ppRect)
+{
+  const TGuiCallScope Scope;
+  const TFraction Scale = TGraphPort::SUIScaleFactor();
+  const int Width = mpGui ? mpGui->Width() : 0;
+  const int Height = mpGui ? mpGui->Height() : 0;
+  mRect.top = 0;
+  mRect.left = 0;
+  mRect.bottom = (int16_t)(Height * Scale.Numerator() / Scale.Denominator());
+  mRect.right = (int16_t)(Width * Scale.Numerator() / Scale.Denominator());
+  *ppRect = &mRect;
+  return true;
+}
+
+bool TVstPluginShell::TVstEditor::open(void* pParent)
+{
+  const TGuiCallScope Scope;
+  if (!pParent)
+  {
+    gLogLine("Host provides no valid window parent ptr for editor");
+    return false;
+  }
+  if (mOpen)
+  {
+    gLogLine("Host requests opening editor, but the editor is already open. "
+      "Closing and reopening...");
+    close();
+  }
+  if (!mpGui)
+  {
+    return false;
+  }
+
+  // A display that was missing until now may be there: try once more.
+  gRetryXDisplay();
+  if (!gXDisplay())
+  {
+    // Nothing to show a message on either.
+    gLogLine("No X display: the plugin editor cannot open");
+    return false;
+  }
+
+  gLogLine("Open plugin editor...");
+  try
+  {
+    mpWindow = new TViewWindow(nullptr, TWindow::kEmbedded);
+    mpWindow->SetMainFrameView(mpGui.Object());
+    if (!mpWindow->Document())
+    {
+      mpWindow->SetDocument(mpGui->Document());
+    }
+    mpWindow->SetClientPositionAndSize(TPointT<int>(0, 0),
+      TPointT<int>(mpGui->Width(), mpGui->Height()));
+
+    mXEventWindow = mpWindow->PlatformWindowHandle();
+    gOfferVstEditorXEventProc(mXEventWindow, GlobalContextId());
+
+    mpGlue = new TWindowGlue(mpWindow.Object(), (unsigned long)(uintptr_t)pParent, 0,
+      mpGui->WantsKeyboardFocus(), (unsigned int)TVstPluginShell::SHostWorkaroundFlags());
+    TSystem::SetApplicationHandle((void*)(uintptr_t)mpWindow->PlatformWindowHandle());
+  }
+  catch (const TReadableException& Exception)
+  {
+    mOpen = false;
+    CloseWindow();
+    TSystem::ShowMessage(TStringTranslation::Translate(
+      "Failed to initialize the plugin GUI: '%s'", Exception.Message()), TSystem::kError);
+    return false;
+  }
+  catch (...)
+  {
+    mOpen = false;
+    CloseWindow();
+    throw;
+  }
+
+  systemWindow = pParent;
+  mOpen = true;
+  return true;
+}
+
+void TVstPluginShell::TVstEditor::close()
+{
+  const TGuiCallScope Scope;
+  if (!mOpen)
+  {
+    gLogLine("Host requests closing editor, but the open is not open");
+    return;
+  }
+  gLogLine("Closing plugin editor...");
+  mOpen = false;
+  CloseWindow();
+  // Deferred deletions of the window run now.
+  gProcessGuiThreadCommands();
+}
+
+void TVstPluginShell::TVstEditor::CloseWindow()
+{
+  if (mXEventWindow)
+  {
+    gWithdrawVstEditorXEventProc(mXEventWindow);
+    mXEventWindow = 0;
+  }
+  if (mpWindow)
+  {
+    mpWindow->CloseChildWindows();
+    if (TSystem::ApplicationHandle() == (void*)(uintptr_t)mpWindow->PlatformWindowHandle())
+    {
+      TSystem::SetApplicationHandle(nullptr);
+    }
+  }
+  systemWindow = nullptr;
+  mpGlue = nullptr;
+  if (mpWindow)
+  {
+    const TPtr<TViewWindow> pWindow = mpWindow;
+    mpWindow = nullptr;
+    pWindow->SetMainFrameView(nullptr);
+    if (pWindow->IsOpen())
+    {
+      pWindow->Close();
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+void TVstPluginShell::TVstEditor::idle()
+{
+  const TGuiCallScope Scope;
+
+  bool ApplyFrameRate = true;
+  int MaxFrameRate = 60;
+  if (const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance())
+  {
+    ApplyFrameRate = pPrefs->mApplyFrameRate.Value();
+    MaxFrameRate = pPrefs->mMaxFrameRate.Value();
+  }
+
+  if (mOpen && mXEventWindow)
+  {
+    gSetVstEditorXEventThread(mXEventWindow, std::this_thread::get_id());
+    // What a host handed in on another thread since the last call.
+    gProcessQueuedVstEditorXEvents(mXEventWindow);
+  }
+
+  if (ApplyFrameRate && MaxFrameRate > 0 &&
+      mLastFrame.DiffInMs() < 0.5f * 1000.0f / (float)MaxFrameRate)
+  {
+    gProcessGuiThreadCommands();
+    return;
+  }
+  mLastFrame.Start();
+  if (!mOpen)
+  {
+    return;
+  }
+  RunFrame();
+}
+
+void TVstPluginShell::TVstEditor::RunFrame()
+{
+  gProcessXEvents(250);
+  gProcessGuiThreadCommands();
+  if (!mOpen || !mpWindow)
+  {
+    // The host's window went away under the events.
+    return;
+  }
+  gSendApplicationEvent(new TBeginOfNewFrameEvent());
+  if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
+  {
+    pQueue->DispatchQueuedEvents();
+  }
+  if (const TPtr<TViewWindow> pWindow = mpWindow)
+  {
+    pWindow->Paint();
+  }
+  gSendApplicationEvent(new TEndOfFrameEvent());
+  if (++mFrameCount > 9)
+  {
+    mFrameCount = 0;
+    gSendApplicationEvent(new TGuiIdleEvent());
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+bool TVstPluginShell::TVstEditor::ResizeWindow(const TPointT<int>& CurrentSize,
+  const TPointT<int>& RequestedSize)
+{
+  if (TLog* pLog = TLog::SLog())
+  {
+    pLog->AddLine(kLogCategory, "Requesting new window size: %d, %d", RequestedSize.X(),
+      RequestedSize.Y());
+  }
+  TVstPluginShell* pShell = static_cast<TVstPluginShell*>(effect);
+  const bool Accepted = pShell && pShell->sizeWindow(RequestedSize.X(), RequestedSize.Y());
+  if (Accepted)
+  {
+    if (mpGlue)
+    {
+      mpGlue->SetEditorSize(RequestedSize);
+    }
+  }
+  else
+  {
+    gLogLine("Resize request failed. Force resize...");
+    if (mpGlue)
+    {
+      mpGlue->ForceEditorPositionAndSize(CurrentSize, RequestedSize);
+    }
+  }
+  // The glue sizes nothing on X11 and the embedded window keeps its pixels
+  // when the scale changes: the window takes the requested size itself, so
+  // that the root view keeps its logical size.
+  if (mpWindow && mpWindow->IsOpen())
+  {
+    const TFraction Scale = TGraphPort::SUIScaleFactor();
+    mpWindow->SetClientSize(TPointT<int>(RequestedSize.X() * Scale.Denominator() /
+      Scale.Numerator(), RequestedSize.Y() * Scale.Denominator() / Scale.Numerator()));
+  }
+  return Accepted;
+}
+
+void TVstPluginShell::TVstEditor::OnKeyboardFocusChanged(TObservable*, int Message)
+{
+  if (Message == TObservable::kChanged && mOpen && mpGlue && mpGui)
+  {
+    mpGlue->SetKeyboardFocusMode(mpGui->WantsKeyboardFocus());
+  }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/Pointer.h"
+#include "Framework/CoreTypes/Source/TimeStamp.h"
+#include "Framework/Document/Source/Observer.h"
+#include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/PluginShell/Source/VstSdkEditor.h"
+
+class TObservable;
+class TViewWindow;
+class TWindowGlue;
+
+// The binding's editor: the host asks for its size, opens it inside a window
+// of its own, calls it regularly and closes it. Opening shows the shell's
+// GUI root view in a toolkit window embedded into the host's window; the
+// root view itself belongs to the shell and outlives every open and close.
+// There is no event loop of our own inside a host: every idle call runs one
+// frame of the toolkit, at most at the configured frame rate.
+class TVstPluginShell::TVstEditor : public TGuiObject, public TGlobalStorageAware,
+  public AVstSdk::AEffEditor
+{
+public:
+  TVstEditor(TVstPluginShell* pEffect, TAudioPluginShell::TGui* pGui);
+  ~TVstEditor() override;
+
+  bool getRect(AVstSdk::ERect** ppRect) override;
+  bool isOpen() override { return mOpen; }
+  bool open(void* pParent) override;
+  void close() override;
+  void idle() override;
+  // Unused constant queries.
+  virtual int ReservedQueryA() const { return 0; }
+  virtual int ReservedQueryB() const { return 0; }
+
+  // The shell's resize request while the editor is open.
+  bool ResizeWindow(const TPointT<int>& CurrentSize, const TPointT<int>& RequestedSize);
+
+  TAudioPluginShell::TGui* Gui() const { return mpGui.Object(); }
+  // Null while closed.
+  TViewWindow* Window() const { return mpWindow.Object(); }
+  TWindowGlue* Glue() const { return mpGlue.Object(); }
+  // 0 to 9: the frames since the last GUI-idle event.
+  int FrameCount() const { return mFrameCount; }
+
+private:
+  void OnKeyboardFocusChanged(TObservable* pSender, int Message);
+  void CloseWindow();
+  void RunFrame();
+
+  TPtr<TAudioPluginShell::TGui> mpGui;
+  AVstSdk::ERect mRect;
+  bool mOpen;
+  TPtr<TViewWindow> mpWindow;
+  TPtr<TWindowGlue> mpGlue;
+  TTimeStamp mLastFrame;
+  int mFrameCount;
+  // The X window offered to hosts that deliver its events themselves.
+  unsigned long mXEventWindow;
+};

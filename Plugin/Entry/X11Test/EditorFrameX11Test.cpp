@@ -1,0 +1,559 @@
+// The editor's frames, events and resize requests, on instances of the entry
+// linked into this program: the test drives its clock and its preferences
+// and counts the frames through its application event queue.
+
+#include <gtest/gtest.h>
+
+#include "Framework/Application/Source/ApplicationEvent.h"
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/Singleton.h"
+#include "Framework/CoreTypes/Source/TimeStamp.h"
+#include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+#include "Framework/Views/Source/View.h"
+#include "Framework/Views/Source/ViewWindow.h"
+#include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Plugin/Editor/Source/MorvexAboutBox.h"
+#include "Plugin/Editor/Source/MorvexEffectControlsView.h"
+#include "Plugin/Editor/Source/MorvexLogoPanelView.h"
+#include "Plugin/Editor/Source/MorvexMainFrameView.h"
+#include "Plugin/Editor/Source/MorvexDeviceParameterViews.h"
+#include "Plugin/Editor/Source/MorvexMasterPanelView.h"
+#include "Plugin/Editor/Source/MorvexSequencerEffectListView.h"
+#include "Plugin/Editor/Source/MorvexSequencerMatrixView.h"
+#include "Plugin/Editor/Source/MorvexSequencerView.h"
+#include "Plugin/Editor/Source/MorvexTabbedView.h"
+#include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexProgram.h"
+#include "Plugin/Engine/Source/MorvexScene.h"
+#include "Plugin/Engine/Source/MorvexSequencer.h"
+#include "Plugin/Entry/Source/PluginEntry.h"
+
+// Last: Xlib's macros clash with the toolkit's names.
+#include "Framework/PluginShell/Source/VstEditorXEvents.h"
+#include "Plugin/Entry/X11Test/EditorHost.h"
+
+
+#include <ctime>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+using namespace AVstSdk;
+
+namespace {
+
+timespec sNow;
+
+void SFakeClock(timespec* pNow)
+{
+  *pNow = sNow;
+}
+
+void SAdvanceClock(int Milliseconds)
+{
+  sNow.tv_nsec += (long)Milliseconds * 1000000L;
+  sNow.tv_sec += sNow.tv_nsec / 1000000000L;
+  sNow.tv_nsec %= 1000000000L;
+}
+
+// The stamps made before the switch read the real clock: the fake one
+// starts where that is now.
+class TFakeClockScope
+{
+public:
+  TFakeClockScope()
+  {
+    clock_gettime(CLOCK_MONOTONIC, &sNow);
+    TTimeStamp::SSetClock(SFakeClock);
+    // Well past every stamp made so far.
+    SAdvanceClock(1000);
+  }
+  ~TFakeClockScope() { TTimeStamp::SSetClock(nullptr); }
+};
+
+// Counts the frame events of one instance's queue.
+class TFrameCounter : public TApplicationEventListener
+{
+public:
+  int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+  bool HandleEvent(TApplicationEvent* pEvent) override
+  {
+    if (dynamic_cast<TBeginOfNewFrameEvent*>(pEvent))
+    {
+      ++mBegun;
+    }
+    else if (dynamic_cast<TEndOfFrameEvent*>(pEvent))
+    {
+      ++mEnded;
+    }
+    else if (dynamic_cast<TGuiIdleEvent*>(pEvent))
+    {
+      ++mIdleEvents;
+    }
+    return true;
+  }
+
+  int mBegun = 0;
+  int mEnded = 0;
+  int mIdleEvents = 0;
+};
+
+TVstPluginShell* gShellOf(const TVstTestHost& Host)
+{
+  AEffect* pEffect = Host.Effect();
+  return (pEffect && pEffect->object)
+    ? static_cast<TVstPluginShell*>(static_cast<AudioEffect*>(pEffect->object))
+    : nullptr;
+}
+
+int gNumberOfViews(const TView* pView)
+{
+  int Count = 1;
+  for (int i = 0; i < pView->Subviews().Size(); ++i)
+  {
+    Count += gNumberOfViews(pView->Subviews()[i].Object());
+  }
+  return Count;
+}
+
+template <class T>
+T* gFindView(TView* pRoot, const std::function<bool(T*)>& Accept = nullptr)
+{
+  if (T* pMatch = dynamic_cast<T*>(pRoot))
+  {
+    if (!Accept || Accept(pMatch))
+    {
+      return pMatch;
+    }
+  }
+  for (const TPtr<TView>& pChild : pRoot->Subviews())
+  {
+    if (T* pFound = gFindView<T>(pChild.Object(), Accept))
+    {
+      return pFound;
+    }
+  }
+  return nullptr;
+}
+
+class TEditorFrameTest : public ::testing::Test
+{
+protected:
+  TEditorFrameTest()
+    : mHome(gEditorTestHome()),
+      // Room above the editor for drags that go up.
+      mDisplay(2 * 962 + 40, 2 * 595 + 40, 0, 200),
+      mEditor(&mDisplay)
+  {
+  }
+
+  void SetUp() override
+  {
+    ASSERT_NE(mDisplay.XDisplay(), nullptr);
+    ASSERT_TRUE(mEditor.Host().Instantiate(&gVstPluginMain)) << mEditor.Host().LastError();
+    mpShell = gShellOf(mEditor.Host());
+    ASSERT_NE(mpShell, nullptr);
+    ASSERT_NE(mpShell->Editor(), nullptr);
+    InContext([&] { mpCounter = new TFrameCounter(); });
+  }
+
+  void TearDown() override
+  {
+    InContext([&] { mpCounter = nullptr; });
+    mEditor.Host().Close();
+  }
+
+  void InContext(const std::function<void()>& Function)
+  {
+    const TGlobalStorage::TContextSwitch Switch(mpShell->GlobalContextId());
+    Function();
+  }
+
+  TGraphPortPrefs* Prefs()
+  {
+    const TGlobalStorage::TContextSwitch Switch(mpShell->GlobalContextId());
+    return TSingleton<TGraphPortPrefs>::SInstance();
+  }
+
+  TMorvexDocument* Document() const
+  {
+    return static_cast<TMorvexDocument*>(mpShell->Document());
+  }
+
+  // A point of the view (in its own units) in the editor window's pixels.
+  TPointT<int> Pixel(const TView* pView, int X, int Y) const
+  {
+    const int Scale = WindowScale();
+    return TPointT<int>((pView->AbsolutePosition().X() + X) * Scale,
+      (pView->AbsolutePosition().Y() + Y) * Scale);
+  }
+  // 1 or 2: the open editor window's scale.
+  int WindowScale() const
+  {
+    const TFraction Scale = mpShell->Editor()->Window()->ScaleFactor();
+    return Scale.Numerator() / Scale.Denominator();
+  }
+  TPointT<int> Centre(const TView* pView) const
+  {
+    return Pixel(pView, pView->Width() / 2, pView->Height() / 2);
+  }
+
+  // The editor open, with its first frames drawn.
+  void OpenEditor()
+  {
+    ASSERT_EQ(mEditor.Open(), 1);
+    mEditor.IdleUntilStill();
+  }
+
+  const std::string mHome;
+  THostDisplay mDisplay;
+  TEditorHost mEditor;
+  TVstPluginShell* mpShell = nullptr;
+  TPtr<TFrameCounter> mpCounter;
+};
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+
+TEST_F(TEditorFrameTest, FrameLimitRunsAFrameOnEveryFourthCallFiveMillisecondsApart)
+{
+  ASSERT_NE(Prefs(), nullptr);
+  InContext([&] {
+    Prefs()->mApplyFrameRate = true;
+    Prefs()->mMaxFrameRate = 30;
+  });
+  const TFakeClockScope Clock;
+  ASSERT_EQ(mEditor.Open(), 1);
+
+  // Frames need 1000 / 30 / 2 = 16.7 ms: at 0, 20, 40, ... of calls 5 ms apart.
+  std::vector<int> FrameCalls;
+  for (int Call = 0; Call < 40; ++Call)
+  {
+    const int Before = mpCounter->mBegun;
+    mEditor.Host().Dispatch(effEditIdle);
+    if (mpCounter->mBegun != Before)
+    {
+      FrameCalls.push_back(Call);
+    }
+    EXPECT_EQ(mpCounter->mBegun, mpCounter->mEnded);
+    SAdvanceClock(5);
+  }
+  ASSERT_EQ(FrameCalls.size(), 10u);
+  for (size_t i = 0; i < FrameCalls.size(); ++i)
+  {
+    EXPECT_EQ(FrameCalls[i], 4 * (int)i);
+  }
+  EXPECT_EQ(mpCounter->mIdleEvents, 1);
+
+  // Without the limit every call is a frame; the count of frames to the
+  // next idle event goes on across closing and reopening.
+  InContext([&] { Prefs()->mApplyFrameRate = false; });
+  for (int Call = 0; Call < 5; ++Call)
+  {
+    mEditor.Host().Dispatch(effEditIdle);
+  }
+  EXPECT_EQ(mpCounter->mBegun, 15);
+  EXPECT_EQ(mpShell->Editor()->FrameCount(), 5);
+  mEditor.Close();
+  mEditor.Host().Dispatch(effEditIdle);
+  EXPECT_EQ(mpCounter->mBegun, 15);
+  ASSERT_EQ(mEditor.Open(), 1);
+  for (int Call = 0; Call < 5; ++Call)
+  {
+    mEditor.Host().Dispatch(effEditIdle);
+  }
+  EXPECT_EQ(mpCounter->mBegun, 20);
+  EXPECT_EQ(mpCounter->mIdleEvents, 2);
+  EXPECT_EQ(mpShell->Editor()->FrameCount(), 0);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, ManyOpensAndClosesKeepTheViewTree)
+{
+  TView* pGui = mpShell->Gui();
+  ASSERT_NE(pGui, nullptr);
+  const int Views = gNumberOfViews(pGui);
+  for (int Round = 0; Round < 50; ++Round)
+  {
+    ASSERT_EQ(mEditor.Open(), 1) << Round;
+    ASSERT_NE(mpShell->Editor()->Window(), nullptr);
+    EXPECT_EQ(mpShell->Editor()->Window()->MainFrameView(), pGui);
+    mEditor.Host().Dispatch(effEditIdle);
+    mEditor.Close();
+    EXPECT_EQ(mpShell->Editor()->Window(), nullptr);
+  }
+  EXPECT_EQ(gNumberOfViews(pGui), Views);
+  EXPECT_EQ(pGui->Parent(), nullptr);
+}
+
+TEST_F(TEditorFrameTest, EventsHandedInOnAnotherThreadWaitForTheNextIdle)
+{
+  ASSERT_EQ(mEditor.Open(), 1);
+  mEditor.Idle(2);
+  const Window Editor = mpShell->Editor()->Window()->PlatformWindowHandle();
+
+  XEvent Event;
+  std::memset(&Event, 0, sizeof(Event));
+  Event.xany.type = MotionNotify;
+  Event.xmotion.window = Editor;
+  Event.xmotion.display = mDisplay.XDisplay();
+  Event.xmotion.x = 10;
+  Event.xmotion.y = 10;
+  std::thread([&] {
+    for (int i = 0; i < 3; ++i)
+    {
+      gVstEditorXEventProc(&Event);
+    }
+  }).join();
+  EXPECT_EQ(gNumberOfQueuedVstEditorXEvents(Editor), 3);
+  mEditor.Host().Dispatch(effEditIdle);
+  EXPECT_EQ(gNumberOfQueuedVstEditorXEvents(Editor), 0);
+
+  // The queue is small and bounded: a flood is cut, never grows.
+  std::thread([&] {
+    for (int i = 0; i < 1000; ++i)
+    {
+      gVstEditorXEventProc(&Event);
+    }
+  }).join();
+  EXPECT_LE(gNumberOfQueuedVstEditorXEvents(Editor), 64);
+  EXPECT_GT(gNumberOfQueuedVstEditorXEvents(Editor), 0);
+  // Closing drops what is still queued.
+  mEditor.Close();
+  EXPECT_EQ(gNumberOfQueuedVstEditorXEvents(Editor), 0);
+}
+
+TEST_F(TEditorFrameTest, ScaleChangeWhileOpenAsksTheHostForTheNewSize)
+{
+  InContext([&] { Prefs()->mUIScaleFactor.SetValue(TGraphPort::kScaleFactor100); });
+  ASSERT_EQ(mEditor.Open(), 1);
+  mEditor.Idle(2);
+  mEditor.Host().ClearRecords();
+  mEditor.Host().SetAcceptSizeWindow(true);
+  InContext([&] { Prefs()->mUIScaleFactor.SetValue(TGraphPort::kScaleFactor200); });
+  mEditor.Idle(3);
+  const std::vector<TVstTestHost::TCallback> Calls =
+    mEditor.Host().Callbacks({ audioMasterSizeWindow });
+  ASSERT_FALSE(Calls.empty());
+  EXPECT_EQ(Calls.back().mIndex, 1924);
+  EXPECT_EQ(Calls.back().mValue, 1190);
+  int Width = 0;
+  int Height = 0;
+  ASSERT_TRUE(mEditor.EditorSize(&Width, &Height));
+  EXPECT_EQ(Width, 1924);
+  EXPECT_EQ(Height, 1190);
+  // The embedded window follows in pixels; the root view keeps its size.
+  int X = 0;
+  int Y = 0;
+  int WindowWidth = 0;
+  int WindowHeight = 0;
+  ASSERT_TRUE(mDisplay.Geometry(mpShell->Editor()->Window()->PlatformWindowHandle(), &X, &Y,
+    &WindowWidth, &WindowHeight));
+  EXPECT_EQ(WindowWidth, 1924);
+  EXPECT_EQ(WindowHeight, 1190);
+  EXPECT_EQ(mpShell->Gui()->Width(), 962);
+  EXPECT_EQ(mpShell->Gui()->Height(), 595);
+  InContext([&] { Prefs()->mUIScaleFactor.SetValue(TGraphPort::kScaleFactorAuto); });
+  mEditor.Idle(3);
+  mEditor.Close();
+}
+
+// -------------------------------------------------------------------------------------------------
+// The real pointer and keyboard (XTest on the host's connection) on the
+// complete editor; the views are found in the instance's view tree.
+
+TEST_F(TEditorFrameTest, DraggingTheMasterVolumeKnobIsOneHostGesture)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexMasterPanelView* pMaster = gFindView<TMorvexMasterPanelView>(mpShell->Gui());
+  ASSERT_NE(pMaster, nullptr);
+  TView* pKnob = pMaster->Knob(2);
+  const TPointT<int> Point = Pixel(pKnob, pKnob->Width() / 2, pKnob->Height() / 3);
+  const int Scale = WindowScale();
+
+  for (bool Warp : { true, false })
+  {
+    InContext([&] { TSingleton<TBaseViewsPrefs>::SInstance()->mWarpCursorOnDrag = Warp; });
+    mEditor.Host().SetParameter(3, 0.5f);
+    mEditor.Idle(3);
+    mEditor.Host().ClearRecords();
+    mEditor.DragVertically(Point.X(), Point.Y(), -50 * Scale, 10);
+    EXPECT_NEAR(mEditor.Host().GetParameter(3), 0.7f, 0.011f) << "warp " << Warp;
+
+    const std::vector<TVstTestHost::TCallback> Calls = mEditor.Host().Callbacks(
+      { audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit });
+    ASSERT_GE(Calls.size(), 3u) << "warp " << Warp;
+    EXPECT_EQ(Calls.front().mOpcode, audioMasterBeginEdit);
+    EXPECT_EQ(Calls.front().mIndex, 3);
+    EXPECT_EQ(Calls.back().mOpcode, audioMasterEndEdit);
+    EXPECT_EQ(Calls.back().mIndex, 3);
+    for (size_t i = 1; i + 1 < Calls.size(); ++i)
+    {
+      EXPECT_EQ(Calls[i].mOpcode, audioMasterAutomate) << i;
+      EXPECT_EQ(Calls[i].mIndex, 3) << i;
+    }
+    EXPECT_NEAR(Calls[Calls.size() - 2].mOpt, mEditor.Host().GetParameter(3), 1e-6f);
+
+    // A double click brings the default back.
+    mEditor.DoubleClick(Point.X(), Point.Y());
+    EXPECT_NEAR(mEditor.Host().GetParameter(3), 0.5f, 1e-3f) << "warp " << Warp;
+  }
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, ClickOnAnEmptyMatrixCellSetsThatStep)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexSequencerMatrixView* pMatrix = gFindView<TMorvexSequencerMatrixView>(mpShell->Gui());
+  ASSERT_NE(pMatrix, nullptr);
+  TMorvexProgram* pProgram = Document()->ActiveProgram();
+  TMorvexSequencer* pSequencer = pProgram->ActiveScene()->Sequencer();
+  const int Columns = pMatrix->NumberOfColumns();
+  const double ColumnWidth = (double)(pMatrix->Width() - 1) / Columns;
+  const double RowHeight = (double)(pMatrix->Height() - 1) / 11.0;
+
+  // Two empty cells: one clicked with the pointer, one through the event
+  // procedure that hosts reading the window's events call.
+  std::vector<std::pair<int, int> > Empty;
+  for (int Row = 1; Row < 11 && Empty.size() < 2; ++Row)
+  {
+    const TMorvexSequence& rSequence = pSequencer->Sequence(pProgram->DeviceAtPosition(Row));
+    for (int Column = 1; Column + 1 < Columns && Empty.size() < 2; ++Column)
+    {
+      if (rSequence.Step(Column - 1) == TMorvexSequence::kOff &&
+        rSequence.Step(Column) == TMorvexSequence::kOff &&
+        rSequence.Step(Column + 1) == TMorvexSequence::kOff)
+      {
+        Empty.push_back({ Row, Column });
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(Empty.size(), 2u);
+  const auto CellPoint = [&](const std::pair<int, int>& Cell)
+  {
+    return Pixel(pMatrix, (int)((Cell.second + 0.5) * ColumnWidth),
+      (int)((Cell.first + 0.5) * RowHeight));
+  };
+  const auto StepOf = [&](const std::pair<int, int>& Cell)
+  {
+    return pSequencer->Sequence(pProgram->DeviceAtPosition(Cell.first)).Step(Cell.second);
+  };
+
+  const TPointT<int> First = CellPoint(Empty[0]);
+  mEditor.Click(First.X(), First.Y());
+  EXPECT_EQ(StepOf(Empty[0]), TMorvexSequence::kTrigger);
+
+  const Window Editor = mpShell->Editor()->Window()->PlatformWindowHandle();
+  Display* pDisplay = mDisplay.XDisplay();
+  const Atom Property = XInternAtom(pDisplay, "_XEventProc", True);
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Items = 0;
+  unsigned long After = 0;
+  unsigned char* pData = nullptr;
+  ASSERT_EQ(XGetWindowProperty(pDisplay, Editor, Property, 0, 2, False, Property, &Type,
+    &Format, &Items, &After, &pData), Success);
+  ASSERT_NE(pData, nullptr);
+  void (*pProcedure)(XEvent*) = reinterpret_cast<void (*)(XEvent*)>(
+    (uintptr_t)(unsigned long)reinterpret_cast<const long*>(pData)[0]);
+  XFree(pData);
+  const TPointT<int> Second = CellPoint(Empty[1]);
+  for (int Type : { ButtonPress, ButtonRelease })
+  {
+    XEvent Event;
+    std::memset(&Event, 0, sizeof(Event));
+    Event.xbutton.type = Type;
+    Event.xbutton.display = pDisplay;
+    Event.xbutton.window = Editor;
+    Event.xbutton.root = DefaultRootWindow(pDisplay);
+    Event.xbutton.x = Second.X();
+    Event.xbutton.y = Second.Y();
+    Event.xbutton.x_root = Second.X();
+    Event.xbutton.y_root = Second.Y();
+    Event.xbutton.button = Button1;
+    Event.xbutton.state = Type == ButtonRelease ? Button1Mask : 0;
+    Event.xbutton.time = CurrentTime;
+    Event.xbutton.same_screen = True;
+    pProcedure(&Event);
+    mEditor.Idle(2);
+  }
+  EXPECT_EQ(StepOf(Empty[1]), TMorvexSequence::kTrigger);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, DelayTabShowsItsPageAndFollowsTheHost)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexEffectControlsView* pControls = gFindView<TMorvexEffectControlsView>(mpShell->Gui());
+  ASSERT_NE(pControls, nullptr);
+  TMorvexTabbedView* pTabs = pControls->TabStrip();
+  TMorvexSequencerEffectListView* pList =
+    gFindView<TMorvexSequencerEffectListView>(mpShell->Gui());
+  ASSERT_NE(pList, nullptr);
+  TMorvexProgram* pProgram = Document()->ActiveProgram();
+  const int DelayPosition = pProgram->PositionOfDevice(9);
+  const int Tab = DelayPosition;
+  const int Scale = WindowScale();
+  const double TabWidth = (double)pTabs->Width() / pTabs->NumberOfPages();
+
+  const TScreenshot Before = mEditor.Screenshot();
+  const TPointT<int> Point = Pixel(pTabs, (int)((Tab + 0.5) * TabWidth), 15);
+  mEditor.Click(Point.X(), Point.Y());
+  mEditor.IdleUntilStill();
+  EXPECT_EQ(pTabs->SelectedIndex(), Tab);
+  EXPECT_EQ(Document()->SelectedDevice().Value(), DelayPosition);
+  const TScreenshot Shown = mEditor.Screenshot();
+  // The page and the effect list's selection are drawn anew.
+  const TPointT<int> Page = Pixel(pTabs, 0, TMorvexTabbedView::kTabRowHeight);
+  EXPECT_GT(Shown.DifferingPixels(Before, Page.X(), Page.Y(), pTabs->Width() * Scale,
+    (pTabs->Height() - TMorvexTabbedView::kTabRowHeight) * Scale), 100);
+  const TPointT<int> List = Pixel(pList, 0, 0);
+  EXPECT_GT(Shown.DifferingPixels(Before, List.X(), List.Y(), pList->Width() * Scale,
+    pList->Height() * Scale), 0);
+
+  // The host turns the Delay's first own knob: within one frame.
+  const float Old = mEditor.Host().GetParameter(177);
+  mEditor.Host().SetParameter(177, Old < 0.5f ? 0.9f : 0.1f);
+  mEditor.Host().Dispatch(effEditIdle);
+  mDisplay.Sync();
+  const TScreenshot Turned = mEditor.Screenshot();
+  EXPECT_GT(Turned.DifferingPixels(Shown, Page.X(), Page.Y(), pTabs->Width() * Scale,
+    (pTabs->Height() - TMorvexTabbedView::kTabRowHeight) * Scale), 20);
+  // Nothing else moved.
+  EXPECT_EQ(Turned.DifferingPixels(Shown, 0, 0, Shown.Width(), Page.Y()), 0);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAsAWindowOfTheEditor)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexLogoPanelView* pLogo = gFindView<TMorvexLogoPanelView>(mpShell->Gui());
+  ASSERT_NE(pLogo, nullptr);
+  TWindow* pWindow = mpShell->Editor()->Window();
+  const auto AboutBox = [&]
+  {
+    TMorvexAboutBox* pBox = nullptr;
+    InContext([&] { pBox = TMorvexAboutBox::SInstance(); });
+    return pBox && pBox->IsOpen() ? pBox : nullptr;
+  };
+  ASSERT_EQ(AboutBox(), nullptr);
+  const TPointT<int> Point = Centre(pLogo);
+  mEditor.Click(Point.X(), Point.Y());
+  mEditor.Idle(5);
+  TMorvexAboutBox* pBox = AboutBox();
+  ASSERT_NE(pBox, nullptr);
+  // A window of its own, owned by the editor's window.
+  EXPECT_EQ(pBox->ParentWindow(), pWindow);
+  EXPECT_NE(pBox->PlatformWindowHandle(), pWindow->PlatformWindowHandle());
+  EXPECT_TRUE(pBox->IsVisible());
+
+  InContext([&] { pBox->Close(); });
+  mEditor.Idle(3);
+  EXPECT_EQ(AboutBox(), nullptr);
+  mEditor.Close();
+}
