@@ -12,10 +12,13 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace GraphicsTest
 {
@@ -98,9 +101,17 @@ namespace GraphicsTest
     }
     const FREE_IMAGE_FORMAT Format =
       (Path.size() > 4 && Path.compare(Path.size() - 4, 4, ".bmp") == 0) ? FIF_BMP : FIF_PNG;
-    const bool Saved = FreeImage_Save(Format, pImage, Path.c_str(), 0) != FALSE;
+    // Tests running at once rewrite the same shared icons: a reader must
+    // never see a half-written file, so the image goes in by rename.
+    const std::string Temporary = Path + "." + std::to_string((long)getpid()) + ".tmp";
+    const bool Saved = FreeImage_Save(Format, pImage, Temporary.c_str(), 0) != FALSE;
     FreeImage_Unload(pImage);
-    return Saved;
+    if (!Saved)
+    {
+      std::remove(Temporary.c_str());
+      return false;
+    }
+    return std::rename(Temporary.c_str(), Path.c_str()) == 0;
   }
 
   inline bool gWriteSolidImageFile(const std::string& Path, int Width, int Height,

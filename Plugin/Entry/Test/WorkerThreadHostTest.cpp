@@ -114,6 +114,12 @@ TEST(TWorkerThreadHostTest, CallsFromAnotherThreadWithoutIdleKeepTheCommandPools
   ASSERT_TRUE(Host.Instantiate(&gVstPluginMain)) << Host.LastError();
   Host.Start(44100.0f, 512);
   const TPoolCounts Before = gPoolCounts(Host.Effect());
+  // Every observer registration (the editor's views have many) keeps its
+  // last two notifications to merge changes into; one round and one
+  // delivery fill those, and from then on nothing may pile up.
+  gRunWorker(Host, 1);
+  Host.Dispatch(effGetProgram);
+  const TPoolCounts Settled = gPoolCounts(Host.Effect());
 
   const TWorkerRun Run = gRunWorker(Host, kRounds);
 
@@ -131,8 +137,9 @@ TEST(TWorkerThreadHostTest, CallsFromAnotherThreadWithoutIdleKeepTheCommandPools
   // One call on the opening thread delivers what is pending.
   Host.Dispatch(effGetProgram);
   const TPoolCounts After = gPoolCounts(Host.Effect());
-  EXPECT_LE(After.mLiveCommands, Before.mLiveCommands + 64)
-    << "before " << Before.mLiveCommands << ", at most " << Run.mMax.mLiveCommands;
+  EXPECT_LE(After.mLiveCommands, Settled.mLiveCommands + 64)
+    << "before " << Before.mLiveCommands << ", settled " << Settled.mLiveCommands
+    << ", at most " << Run.mMax.mLiveCommands;
 
   for (int i = 0; i < kNumberOfParameters; ++i)
   {
