@@ -529,12 +529,15 @@ TEST_F(TEditorFrameTest, DelayTabShowsItsPageAndFollowsTheHost)
   mEditor.Close();
 }
 
-TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAsAWindowOfTheEditor)
+TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAndAClickOutsideClosesIt)
 {
   ASSERT_NO_FATAL_FAILURE(OpenEditor());
   TMorvexLogoPanelView* pLogo = gFindView<TMorvexLogoPanelView>(mpShell->Gui());
   ASSERT_NE(pLogo, nullptr);
+  TMorvexSequencerMatrixView* pMatrix = gFindView<TMorvexSequencerMatrixView>(mpShell->Gui());
+  ASSERT_NE(pMatrix, nullptr);
   TWindow* pWindow = mpShell->Editor()->Window();
+  const Window Editor = pWindow->PlatformWindowHandle();
   const auto AboutBox = [&]
   {
     TMorvexAboutBox* pBox = nullptr;
@@ -549,10 +552,70 @@ TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAsAWindowOfTheEditor)
   ASSERT_NE(pBox, nullptr);
   // A window of its own, owned by the editor's window.
   EXPECT_EQ(pBox->ParentWindow(), pWindow);
-  EXPECT_NE(pBox->PlatformWindowHandle(), pWindow->PlatformWindowHandle());
+  EXPECT_NE(pBox->PlatformWindowHandle(), Editor);
   EXPECT_TRUE(pBox->IsVisible());
+  // Weak: the box must die inside the instance's context.
+  const TWeakPtr<TWindow> pWeakBox(pBox);
 
-  InContext([&] { pBox->Close(); });
+  // The box in the editor window's pixels.
+  int EditorX = 0;
+  int EditorY = 0;
+  int BoxX = 0;
+  int BoxY = 0;
+  int Width = 0;
+  int Height = 0;
+  ASSERT_TRUE(mDisplay.Geometry(Editor, &EditorX, &EditorY, &Width, &Height));
+  ASSERT_TRUE(mDisplay.Geometry(pBox->PlatformWindowHandle(), &BoxX, &BoxY, &Width, &Height));
+  const TRectT<int> BoxRect(BoxX - EditorX, BoxY - EditorY, Width, Height);
+
+  // An empty matrix cell beside the box: the click closes the box and is
+  // consumed, the cell stays empty.
+  TMorvexProgram* pProgram = Document()->ActiveProgram();
+  TMorvexSequencer* pSequencer = pProgram->ActiveScene()->Sequencer();
+  const double ColumnWidth = (double)(pMatrix->Width() - 1) / pMatrix->NumberOfColumns();
+  const double RowHeight = (double)(pMatrix->Height() - 1) / 11.0;
+  int CellRow = -1;
+  int CellColumn = -1;
+  TPointT<int> Outside;
+  for (int Row = 1; Row < 11 && CellRow < 0; ++Row)
+  {
+    const TMorvexSequence& rSequence = pSequencer->Sequence(pProgram->DeviceAtPosition(Row));
+    for (int Column = 0; Column < pMatrix->NumberOfColumns(); ++Column)
+    {
+      const TPointT<int> Cell = Pixel(pMatrix, (int)((Column + 0.5) * ColumnWidth),
+        (int)((Row + 0.5) * RowHeight));
+      const bool InBox = Cell.X() >= BoxRect.Left() - 4 && Cell.X() < BoxRect.Right() + 4 &&
+        Cell.Y() >= BoxRect.Top() - 4 && Cell.Y() < BoxRect.Bottom() + 4;
+      if (!InBox && rSequence.Step(Column) == TMorvexSequence::kOff)
+      {
+        CellRow = Row;
+        CellColumn = Column;
+        Outside = Cell;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(CellRow, 0);
+  const auto Step = [&]
+  {
+    return pSequencer->Sequence(pProgram->DeviceAtPosition(CellRow)).Step(CellColumn);
+  };
+  mEditor.Click(Outside.X(), Outside.Y());
+  mEditor.Idle(3);
+  EXPECT_EQ(AboutBox(), nullptr);
+  EXPECT_TRUE(!pWeakBox.Object() || !pWeakBox.Object()->IsOpen());
+  EXPECT_EQ(Step(), TMorvexSequence::kOff) << "the click that closes the box is consumed";
+
+  // Closed, the editor takes clicks again: the cell (past the double-click
+  // time), then the logo opens a new box.
+  mEditor.Idle(24);
+  mEditor.Click(Outside.X(), Outside.Y());
+  EXPECT_EQ(Step(), TMorvexSequence::kTrigger);
+  mEditor.Click(Point.X(), Point.Y());
+  mEditor.Idle(5);
+  TMorvexAboutBox* pSecond = AboutBox();
+  ASSERT_NE(pSecond, nullptr);
+  InContext([&] { pSecond->Close(); });
   mEditor.Idle(3);
   EXPECT_EQ(AboutBox(), nullptr);
   mEditor.Close();
