@@ -25,6 +25,7 @@
 #include "Plugin/Editor/Source/MorvexSequencerMatrixView.h"
 #include "Plugin/Editor/Source/MorvexSequencerView.h"
 #include "Plugin/Editor/Source/MorvexTabbedView.h"
+#include "Plugin/Editor/Source/ValueBox.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
@@ -618,5 +619,29 @@ TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAndAClickOutsideClosesIt)
   InContext([&] { pSecond->Close(); });
   mEditor.Idle(3);
   EXPECT_EQ(AboutBox(), nullptr);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, DoubleClickOnTheSeedBoxAndTypingSetTheScenesSeed)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexSequencerView* pSequencerView = gFindView<TMorvexSequencerView>(mpShell->Gui());
+  ASSERT_NE(pSequencerView, nullptr);
+  TValueBox<int>* pSeedBox = pSequencerView->SeedBox();
+  ASSERT_NE(pSeedBox, nullptr);
+  TMorvexScene* pScene = Document()->ActiveProgram()->ActiveScene();
+  ASSERT_NE(pScene->Seed().Value(), 12345);
+
+  const TPointT<int> Point = Centre(pSeedBox->NumberArea());
+  mEditor.DoubleClick(Point.X(), Point.Y());
+  ASSERT_NE(pSeedBox->NumberArea()->EditField(), nullptr) << "the double click edits";
+  // In an edit window of its own, which takes the X focus from the editor.
+  EXPECT_EQ(mpShell->Editor()->Window()->ChildWindows().Size(), 1);
+  mEditor.Type("12345");
+  EXPECT_NE(pScene->Seed().Value(), 12345) << "only Return applies";
+  mEditor.Key(XK_Return);
+  mEditor.Idle(3);
+  EXPECT_EQ(pScene->Seed().Value(), 12345);
+  EXPECT_EQ(pSeedBox->NumberArea()->EditField(), nullptr);
   mEditor.Close();
 }
