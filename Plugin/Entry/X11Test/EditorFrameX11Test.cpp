@@ -12,6 +12,8 @@
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+#include "Framework/Views/Source/Button.h"
+#include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/View.h"
 #include "Framework/Views/Source/ViewWindow.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
@@ -24,9 +26,11 @@
 #include "Plugin/Editor/Source/MorvexSequencerEffectListView.h"
 #include "Plugin/Editor/Source/MorvexSequencerMatrixView.h"
 #include "Plugin/Editor/Source/MorvexSequencerView.h"
+#include "Plugin/Editor/Source/MorvexProgramPanelView.h"
 #include "Plugin/Editor/Source/MorvexTabbedView.h"
 #include "Plugin/Editor/Source/ValueBox.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
@@ -37,7 +41,12 @@
 #include "Plugin/Entry/X11Test/EditorHost.h"
 
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -101,6 +110,43 @@ public:
   int mEnded = 0;
   int mIdleEvents = 0;
 };
+
+// A mapped top-level window of that name, 0 when there is none.
+Window gFindTopLevelWindow(::Display* pDisplay, const char* pName)
+{
+  Window Root = 0;
+  Window Parent = 0;
+  Window* pChildren = nullptr;
+  unsigned int Count = 0;
+  Window Found = 0;
+  if (!XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &Root, &Parent, &pChildren, &Count))
+  {
+    return 0;
+  }
+  for (unsigned int i = 0; i < Count && !Found; ++i)
+  {
+    XWindowAttributes Attributes;
+    char* pWindowName = nullptr;
+    if (XGetWindowAttributes(pDisplay, pChildren[i], &Attributes) &&
+      Attributes.map_state == IsViewable && XFetchName(pDisplay, pChildren[i], &pWindowName) &&
+      pWindowName)
+    {
+      Found = std::strcmp(pWindowName, pName) == 0 ? pChildren[i] : 0;
+      XFree(pWindowName);
+    }
+  }
+  if (pChildren)
+  {
+    XFree(pChildren);
+  }
+  return Found;
+}
+
+std::string gReadFile(const std::string& Path)
+{
+  std::ifstream File(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
 
 TVstPluginShell* gShellOf(const TVstTestHost& Host)
 {
@@ -643,5 +689,110 @@ TEST_F(TEditorFrameTest, DoubleClickOnTheSeedBoxAndTypingSetTheScenesSeed)
   mEditor.Idle(3);
   EXPECT_EQ(pScene->Seed().Value(), 12345);
   EXPECT_EQ(pSeedBox->NumberArea()->EditField(), nullptr);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoadsBack)
+{
+  const std::string Folder = mHome + "/Programs";
+  std::filesystem::create_directories(Folder);
+  InContext([&] {
+    TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
+  });
+  mEditor.Host().SetParameter(3, 0.3f);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexProgramPanelView* pPanel = gFindView<TMorvexProgramPanelView>(mpShell->Gui());
+  ASSERT_NE(pPanel, nullptr);
+  TWindow* pWindow = mpShell->Editor()->Window();
+
+  // File opens its menu in a pop-up window of the editor.
+  const TPointT<int> File = Centre(pPanel->FileButton());
+  mEditor.Click(File.X(), File.Y());
+  mEditor.Idle(3);
+  TContextMenu* pMenu = nullptr;
+  for (const TPtr<TWindow>& pChild : pWindow->ChildWindows())
+  {
+    pMenu = pMenu ? pMenu : dynamic_cast<TContextMenu*>(pChild.Object());
+  }
+  ASSERT_NE(pMenu, nullptr);
+  TContextMenuScrollableContentView* pEntries =
+    gFindView<TContextMenuScrollableContentView>(pMenu->MainFrameView());
+  ASSERT_NE(pEntries, nullptr);
+  ASSERT_GE(pEntries->Entries().Size(), 2);
+  const TRectT<int> Entry = pEntries->EntryRect(1);
+  const int Scale = WindowScale();
+  const int EntryX = (pEntries->AbsolutePosition().X() + Entry.Left() + Entry.Width() / 2) * Scale;
+  const int EntryY = (pEntries->AbsolutePosition().Y() + Entry.Top() + Entry.Height() / 2) * Scale;
+  const Window MenuWindow = pMenu->PlatformWindowHandle();
+
+  // The dialog runs modally inside the host's idle call: a second thread
+  // waits for it on a connection of its own and types the name.
+  std::atomic<bool> DialogSeen(false);
+  std::thread Driver([&] {
+    ::Display* pDisplay = XOpenDisplay(std::getenv("DISPLAY"));
+    if (!pDisplay)
+    {
+      return;
+    }
+    Window Dialog = 0;
+    for (int i = 0; i < 500 && !Dialog; ++i)
+    {
+      Dialog = gFindTopLevelWindow(pDisplay, "Save a Morvex 2 program");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (Dialog)
+    {
+      DialogSeen = true;
+      for (int i = 0; i < 250; ++i)
+      {
+        Window Focus = 0;
+        int Revert = 0;
+        XGetInputFocus(pDisplay, &Focus, &Revert);
+        if (Focus == Dialog)
+        {
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      for (const char* pKey : { "s", "a", "v", "e", "d", "Return" })
+      {
+        const KeyCode Code = XKeysymToKeycode(pDisplay, XStringToKeysym(pKey));
+        XTestFakeKeyEvent(pDisplay, Code, True, 0);
+        XSync(pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        XTestFakeKeyEvent(pDisplay, Code, False, 0);
+        XSync(pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      }
+    }
+    XCloseDisplay(pDisplay);
+  });
+  mDisplay.MoveTo(MenuWindow, EntryX, EntryY);
+  mEditor.Idle(2);
+  mDisplay.Button(1, true);
+  mEditor.Idle(2);
+  mDisplay.Button(1, false);
+  mEditor.Idle(3);
+  Driver.join();
+  EXPECT_TRUE(DialogSeen);
+
+  const std::string Path = Folder + "/saved.qvprg";
+  ASSERT_TRUE(std::filesystem::exists(Path)) << Path;
+  const std::string Saved = gReadFile(Path);
+  EXPECT_FALSE(Saved.empty());
+
+  // Loaded back over a change, the program is the saved one again.
+  mEditor.Host().SetParameter(3, 0.8f);
+  bool Loaded = false;
+  InContext([&] { Loaded = Document()->LoadProgram(TString(Path.c_str())); });
+  ASSERT_TRUE(Loaded);
+  EXPECT_NEAR(mEditor.Host().GetParameter(3), 0.3f, 1e-6f);
+  const std::string Again = Folder + "/again.qvprg";
+  bool SavedAgain = false;
+  InContext([&] { SavedAgain = Document()->SaveProgram(TString(Again.c_str())); });
+  ASSERT_TRUE(SavedAgain);
+  EXPECT_EQ(gReadFile(Again), Saved);
+  mEditor.Idle(3);
   mEditor.Close();
 }
