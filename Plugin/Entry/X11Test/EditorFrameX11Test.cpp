@@ -29,7 +29,9 @@
 #include "Plugin/Editor/Source/MorvexProgramPanelView.h"
 #include "Plugin/Editor/Source/MorvexTabbedView.h"
 #include "Plugin/Editor/Source/ValueBox.h"
+#include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexHostParameters.h"
 #include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
@@ -41,7 +43,9 @@
 #include "Plugin/Entry/X11Test/EditorHost.h"
 
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -530,6 +534,67 @@ TEST_F(TEditorFrameTest, ClickOnAnEmptyMatrixCellSetsThatStep)
     mEditor.Idle(2);
   }
   EXPECT_EQ(StepOf(Empty[1]), TMorvexSequence::kTrigger);
+
+  // The engine plays a clicked step from the next one. The Modulator at
+  // volume 0 in an otherwise empty scene: its step silences the input.
+  const int Modulator = TMorvexAudioEngine::kModulatorDeviceIndex;
+  InContext([&] {
+    pProgram->TriggerMode().SetValue(TMorvexProgram::kTriggerModeHost);
+    pSequencer->LoopEnabled().SetValue(true);
+    for (int Device = 0; Device < TMorvexAudioEngine::kNumberOfDevices; ++Device)
+    {
+      for (int Step = 0; Step < Columns; ++Step)
+      {
+        pSequencer->Sequence(Device).SetStep(Step, TMorvexSequence::kOff);
+      }
+    }
+  });
+  mEditor.Host().SetParameter(TMorvexHostParameters::SFirstHostIndex(Modulator) + 3, 0.0f);
+  mEditor.Idle(3);
+  mEditor.Host().Start(44100.0f, 64);
+  // 120 beats per minute; the scene's own steps per beat (programs are
+  // randomised on load).
+  const double SamplesPerStep = 22050.0 / pSequencer->NumStepsPerBeat().Value();
+  mEditor.Host().SetTransport(120.0, 0.0, true);
+  mEditor.Host().SetAdvanceTransport(true);
+  std::vector<float> Output;
+  const auto Render = [&](int Blocks)
+  {
+    for (int Block = 0; Block < Blocks; ++Block)
+    {
+      TVstAudioBuffers Buffers(2, 2, 64);
+      for (int Channel = 0; Channel < 2; ++Channel)
+      {
+        std::fill(Buffers.Input(Channel).begin(), Buffers.Input(Channel).end(), 0.25f);
+      }
+      mEditor.Host().ProcessReplacing(Buffers);
+      Output.insert(Output.end(), Buffers.Output(0).begin(), Buffers.Output(0).end());
+    }
+  };
+  // Into step 1, then a click on the Modulator's cell of step 2.
+  Render((int)(1.5 * SamplesPerStep) / 64);
+  ASSERT_GT(Columns, 2);
+  const int ModulatorRow = pProgram->PositionOfDevice(Modulator);
+  const TPointT<int> Cell = CellPoint({ ModulatorRow, 2 });
+  mEditor.Click(Cell.X(), Cell.Y());
+  ASSERT_EQ(pSequencer->Sequence(Modulator).Step(2), TMorvexSequence::kTrigger);
+  Render((int)(2.0 * SamplesPerStep) / 64 + 8);
+  const int StepTwo = (int)std::ceil(2.0 * SamplesPerStep);
+  const int StepThree = (int)std::ceil(3.0 * SamplesPerStep);
+  ASSERT_GT((int)Output.size(), StepThree + 200);
+  for (int i = 0; i < StepTwo; ++i)
+  {
+    ASSERT_NEAR(Output[(size_t)i], 0.25f, 1e-4f) << "sample " << i;
+  }
+  // Past the de-click fade the step is silent, and the next one dry again.
+  for (int i = StepTwo + 100; i < StepThree; ++i)
+  {
+    ASSERT_NEAR(Output[(size_t)i], 0.0f, 1e-4f) << "sample " << i;
+  }
+  for (int i = StepThree + 100; i < (int)Output.size(); ++i)
+  {
+    ASSERT_NEAR(Output[(size_t)i], 0.25f, 1e-4f) << "sample " << i;
+  }
   mEditor.Close();
 }
 
