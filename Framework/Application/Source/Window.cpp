@@ -20,6 +20,19 @@ namespace
 {
   bool sDialogsUseSystemDecorations = true;
 
+  // A left click into the parent of an open child that closes on outside
+  // clicks (a modal about box): the parent's content closes the child with
+  // it, so the modal child must not swallow it.
+  bool SIsOutsideClickOf(const TMouseEvent* pEvent, const TWindow* pChild,
+    const TWindow* pParent)
+  {
+    const int Type = pEvent->Type();
+    const bool LeftClick = Type == TMouseEvent::kLeftButtonDown ||
+      Type == TMouseEvent::kLeftButtonDoubleClick || Type == TMouseEvent::kLeftButtonUp;
+    return LeftClick && pChild->ParentWindow() == pParent && pChild->IsOpen() &&
+      pChild->ClosesOnOutsideClick();
+  }
+
   int gToPixels(int Logical, const TFraction& Scale)
   {
     return Logical * Scale.Numerator() / Scale.Denominator();
@@ -217,7 +230,8 @@ bool TWindow::HandleEvent(TApplicationEvent* pEvent)
     else
     {
       const TWindow* pForeground = RootWindow()->ForegroundChildWindow();
-      Accepts = !pForeground || pForeground == this;
+      Accepts = !pForeground || pForeground == this ||
+        SIsOutsideClickOf(pMouseEvent, pForeground, this);
     }
     if (!Accepts)
     {

@@ -12,6 +12,8 @@
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+#include "Framework/Views/Source/Button.h"
+#include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/View.h"
 #include "Framework/Views/Source/ViewWindow.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
@@ -24,8 +26,13 @@
 #include "Plugin/Editor/Source/MorvexSequencerEffectListView.h"
 #include "Plugin/Editor/Source/MorvexSequencerMatrixView.h"
 #include "Plugin/Editor/Source/MorvexSequencerView.h"
+#include "Plugin/Editor/Source/MorvexProgramPanelView.h"
 #include "Plugin/Editor/Source/MorvexTabbedView.h"
+#include "Plugin/Editor/Source/ValueBox.h"
+#include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexHostParameters.h"
+#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
@@ -36,7 +43,14 @@
 #include "Plugin/Entry/X11Test/EditorHost.h"
 
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -100,6 +114,43 @@ public:
   int mEnded = 0;
   int mIdleEvents = 0;
 };
+
+// A mapped top-level window of that name, 0 when there is none.
+Window gFindTopLevelWindow(::Display* pDisplay, const char* pName)
+{
+  Window Root = 0;
+  Window Parent = 0;
+  Window* pChildren = nullptr;
+  unsigned int Count = 0;
+  Window Found = 0;
+  if (!XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &Root, &Parent, &pChildren, &Count))
+  {
+    return 0;
+  }
+  for (unsigned int i = 0; i < Count && !Found; ++i)
+  {
+    XWindowAttributes Attributes;
+    char* pWindowName = nullptr;
+    if (XGetWindowAttributes(pDisplay, pChildren[i], &Attributes) &&
+      Attributes.map_state == IsViewable && XFetchName(pDisplay, pChildren[i], &pWindowName) &&
+      pWindowName)
+    {
+      Found = std::strcmp(pWindowName, pName) == 0 ? pChildren[i] : 0;
+      XFree(pWindowName);
+    }
+  }
+  if (pChildren)
+  {
+    XFree(pChildren);
+  }
+  return Found;
+}
+
+std::string gReadFile(const std::string& Path)
+{
+  std::ifstream File(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
 
 TVstPluginShell* gShellOf(const TVstTestHost& Host)
 {
@@ -483,6 +534,67 @@ TEST_F(TEditorFrameTest, ClickOnAnEmptyMatrixCellSetsThatStep)
     mEditor.Idle(2);
   }
   EXPECT_EQ(StepOf(Empty[1]), TMorvexSequence::kTrigger);
+
+  // The engine plays a clicked step from the next one. The Modulator at
+  // volume 0 in an otherwise empty scene: its step silences the input.
+  const int Modulator = TMorvexAudioEngine::kModulatorDeviceIndex;
+  InContext([&] {
+    pProgram->TriggerMode().SetValue(TMorvexProgram::kTriggerModeHost);
+    pSequencer->LoopEnabled().SetValue(true);
+    for (int Device = 0; Device < TMorvexAudioEngine::kNumberOfDevices; ++Device)
+    {
+      for (int Step = 0; Step < Columns; ++Step)
+      {
+        pSequencer->Sequence(Device).SetStep(Step, TMorvexSequence::kOff);
+      }
+    }
+  });
+  mEditor.Host().SetParameter(TMorvexHostParameters::SFirstHostIndex(Modulator) + 3, 0.0f);
+  mEditor.Idle(3);
+  mEditor.Host().Start(44100.0f, 64);
+  // 120 beats per minute; the scene's own steps per beat (programs are
+  // randomised on load).
+  const double SamplesPerStep = 22050.0 / pSequencer->NumStepsPerBeat().Value();
+  mEditor.Host().SetTransport(120.0, 0.0, true);
+  mEditor.Host().SetAdvanceTransport(true);
+  std::vector<float> Output;
+  const auto Render = [&](int Blocks)
+  {
+    for (int Block = 0; Block < Blocks; ++Block)
+    {
+      TVstAudioBuffers Buffers(2, 2, 64);
+      for (int Channel = 0; Channel < 2; ++Channel)
+      {
+        std::fill(Buffers.Input(Channel).begin(), Buffers.Input(Channel).end(), 0.25f);
+      }
+      mEditor.Host().ProcessReplacing(Buffers);
+      Output.insert(Output.end(), Buffers.Output(0).begin(), Buffers.Output(0).end());
+    }
+  };
+  // Into step 1, then a click on the Modulator's cell of step 2.
+  Render((int)(1.5 * SamplesPerStep) / 64);
+  ASSERT_GT(Columns, 2);
+  const int ModulatorRow = pProgram->PositionOfDevice(Modulator);
+  const TPointT<int> Cell = CellPoint({ ModulatorRow, 2 });
+  mEditor.Click(Cell.X(), Cell.Y());
+  ASSERT_EQ(pSequencer->Sequence(Modulator).Step(2), TMorvexSequence::kTrigger);
+  Render((int)(2.0 * SamplesPerStep) / 64 + 8);
+  const int StepTwo = (int)std::ceil(2.0 * SamplesPerStep);
+  const int StepThree = (int)std::ceil(3.0 * SamplesPerStep);
+  ASSERT_GT((int)Output.size(), StepThree + 200);
+  for (int i = 0; i < StepTwo; ++i)
+  {
+    ASSERT_NEAR(Output[(size_t)i], 0.25f, 1e-4f) << "sample " << i;
+  }
+  // Past the de-click fade the step is silent, and the next one dry again.
+  for (int i = StepTwo + 100; i < StepThree; ++i)
+  {
+    ASSERT_NEAR(Output[(size_t)i], 0.0f, 1e-4f) << "sample " << i;
+  }
+  for (int i = StepThree + 100; i < (int)Output.size(); ++i)
+  {
+    ASSERT_NEAR(Output[(size_t)i], 0.25f, 1e-4f) << "sample " << i;
+  }
   mEditor.Close();
 }
 
@@ -529,12 +641,15 @@ TEST_F(TEditorFrameTest, DelayTabShowsItsPageAndFollowsTheHost)
   mEditor.Close();
 }
 
-TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAsAWindowOfTheEditor)
+TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAndAClickOutsideClosesIt)
 {
   ASSERT_NO_FATAL_FAILURE(OpenEditor());
   TMorvexLogoPanelView* pLogo = gFindView<TMorvexLogoPanelView>(mpShell->Gui());
   ASSERT_NE(pLogo, nullptr);
+  TMorvexSequencerMatrixView* pMatrix = gFindView<TMorvexSequencerMatrixView>(mpShell->Gui());
+  ASSERT_NE(pMatrix, nullptr);
   TWindow* pWindow = mpShell->Editor()->Window();
+  const Window Editor = pWindow->PlatformWindowHandle();
   const auto AboutBox = [&]
   {
     TMorvexAboutBox* pBox = nullptr;
@@ -549,11 +664,200 @@ TEST_F(TEditorFrameTest, LogoOpensTheAboutBoxAsAWindowOfTheEditor)
   ASSERT_NE(pBox, nullptr);
   // A window of its own, owned by the editor's window.
   EXPECT_EQ(pBox->ParentWindow(), pWindow);
-  EXPECT_NE(pBox->PlatformWindowHandle(), pWindow->PlatformWindowHandle());
+  EXPECT_NE(pBox->PlatformWindowHandle(), Editor);
   EXPECT_TRUE(pBox->IsVisible());
+  // Weak: the box must die inside the instance's context.
+  const TWeakPtr<TWindow> pWeakBox(pBox);
 
-  InContext([&] { pBox->Close(); });
+  // The box in the editor window's pixels.
+  int EditorX = 0;
+  int EditorY = 0;
+  int BoxX = 0;
+  int BoxY = 0;
+  int Width = 0;
+  int Height = 0;
+  ASSERT_TRUE(mDisplay.Geometry(Editor, &EditorX, &EditorY, &Width, &Height));
+  ASSERT_TRUE(mDisplay.Geometry(pBox->PlatformWindowHandle(), &BoxX, &BoxY, &Width, &Height));
+  const TRectT<int> BoxRect(BoxX - EditorX, BoxY - EditorY, Width, Height);
+
+  // An empty matrix cell beside the box: the click closes the box and is
+  // consumed, the cell stays empty.
+  TMorvexProgram* pProgram = Document()->ActiveProgram();
+  TMorvexSequencer* pSequencer = pProgram->ActiveScene()->Sequencer();
+  const double ColumnWidth = (double)(pMatrix->Width() - 1) / pMatrix->NumberOfColumns();
+  const double RowHeight = (double)(pMatrix->Height() - 1) / 11.0;
+  int CellRow = -1;
+  int CellColumn = -1;
+  TPointT<int> Outside;
+  for (int Row = 1; Row < 11 && CellRow < 0; ++Row)
+  {
+    const TMorvexSequence& rSequence = pSequencer->Sequence(pProgram->DeviceAtPosition(Row));
+    for (int Column = 0; Column < pMatrix->NumberOfColumns(); ++Column)
+    {
+      const TPointT<int> Cell = Pixel(pMatrix, (int)((Column + 0.5) * ColumnWidth),
+        (int)((Row + 0.5) * RowHeight));
+      const bool InBox = Cell.X() >= BoxRect.Left() - 4 && Cell.X() < BoxRect.Right() + 4 &&
+        Cell.Y() >= BoxRect.Top() - 4 && Cell.Y() < BoxRect.Bottom() + 4;
+      if (!InBox && rSequence.Step(Column) == TMorvexSequence::kOff)
+      {
+        CellRow = Row;
+        CellColumn = Column;
+        Outside = Cell;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(CellRow, 0);
+  const auto Step = [&]
+  {
+    return pSequencer->Sequence(pProgram->DeviceAtPosition(CellRow)).Step(CellColumn);
+  };
+  mEditor.Click(Outside.X(), Outside.Y());
   mEditor.Idle(3);
   EXPECT_EQ(AboutBox(), nullptr);
+  EXPECT_TRUE(!pWeakBox.Object() || !pWeakBox.Object()->IsOpen());
+  EXPECT_EQ(Step(), TMorvexSequence::kOff) << "the click that closes the box is consumed";
+
+  // Closed, the editor takes clicks again: the cell (past the double-click
+  // time), then the logo opens a new box.
+  mEditor.Idle(24);
+  mEditor.Click(Outside.X(), Outside.Y());
+  EXPECT_EQ(Step(), TMorvexSequence::kTrigger);
+  mEditor.Click(Point.X(), Point.Y());
+  mEditor.Idle(5);
+  TMorvexAboutBox* pSecond = AboutBox();
+  ASSERT_NE(pSecond, nullptr);
+  InContext([&] { pSecond->Close(); });
+  mEditor.Idle(3);
+  EXPECT_EQ(AboutBox(), nullptr);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, DoubleClickOnTheSeedBoxAndTypingSetTheScenesSeed)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexSequencerView* pSequencerView = gFindView<TMorvexSequencerView>(mpShell->Gui());
+  ASSERT_NE(pSequencerView, nullptr);
+  TValueBox<int>* pSeedBox = pSequencerView->SeedBox();
+  ASSERT_NE(pSeedBox, nullptr);
+  TMorvexScene* pScene = Document()->ActiveProgram()->ActiveScene();
+  ASSERT_NE(pScene->Seed().Value(), 12345);
+
+  const TPointT<int> Point = Centre(pSeedBox->NumberArea());
+  mEditor.DoubleClick(Point.X(), Point.Y());
+  ASSERT_NE(pSeedBox->NumberArea()->EditField(), nullptr) << "the double click edits";
+  // In an edit window of its own, which takes the X focus from the editor.
+  EXPECT_EQ(mpShell->Editor()->Window()->ChildWindows().Size(), 1);
+  mEditor.Type("12345");
+  EXPECT_NE(pScene->Seed().Value(), 12345) << "only Return applies";
+  mEditor.Key(XK_Return);
+  mEditor.Idle(3);
+  EXPECT_EQ(pScene->Seed().Value(), 12345);
+  EXPECT_EQ(pSeedBox->NumberArea()->EditField(), nullptr);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoadsBack)
+{
+  const std::string Folder = mHome + "/Programs";
+  std::filesystem::create_directories(Folder);
+  InContext([&] {
+    TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
+  });
+  mEditor.Host().SetParameter(3, 0.3f);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  TMorvexProgramPanelView* pPanel = gFindView<TMorvexProgramPanelView>(mpShell->Gui());
+  ASSERT_NE(pPanel, nullptr);
+  TWindow* pWindow = mpShell->Editor()->Window();
+
+  // File opens its menu in a pop-up window of the editor.
+  const TPointT<int> File = Centre(pPanel->FileButton());
+  mEditor.Click(File.X(), File.Y());
+  mEditor.Idle(3);
+  TContextMenu* pMenu = nullptr;
+  for (const TPtr<TWindow>& pChild : pWindow->ChildWindows())
+  {
+    pMenu = pMenu ? pMenu : dynamic_cast<TContextMenu*>(pChild.Object());
+  }
+  ASSERT_NE(pMenu, nullptr);
+  TContextMenuScrollableContentView* pEntries =
+    gFindView<TContextMenuScrollableContentView>(pMenu->MainFrameView());
+  ASSERT_NE(pEntries, nullptr);
+  ASSERT_GE(pEntries->Entries().Size(), 2);
+  const TRectT<int> Entry = pEntries->EntryRect(1);
+  const int Scale = WindowScale();
+  const int EntryX = (pEntries->AbsolutePosition().X() + Entry.Left() + Entry.Width() / 2) * Scale;
+  const int EntryY = (pEntries->AbsolutePosition().Y() + Entry.Top() + Entry.Height() / 2) * Scale;
+  const Window MenuWindow = pMenu->PlatformWindowHandle();
+
+  // The dialog runs modally inside the host's idle call: a second thread
+  // waits for it on a connection of its own and types the name.
+  std::atomic<bool> DialogSeen(false);
+  std::thread Driver([&] {
+    ::Display* pDisplay = XOpenDisplay(std::getenv("DISPLAY"));
+    if (!pDisplay)
+    {
+      return;
+    }
+    Window Dialog = 0;
+    for (int i = 0; i < 500 && !Dialog; ++i)
+    {
+      Dialog = gFindTopLevelWindow(pDisplay, "Save a Morvex 2 program");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (Dialog)
+    {
+      DialogSeen = true;
+      for (int i = 0; i < 250; ++i)
+      {
+        Window Focus = 0;
+        int Revert = 0;
+        XGetInputFocus(pDisplay, &Focus, &Revert);
+        if (Focus == Dialog)
+        {
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      for (const char* pKey : { "s", "a", "v", "e", "d", "Return" })
+      {
+        const KeyCode Code = XKeysymToKeycode(pDisplay, XStringToKeysym(pKey));
+        XTestFakeKeyEvent(pDisplay, Code, True, 0);
+        XSync(pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        XTestFakeKeyEvent(pDisplay, Code, False, 0);
+        XSync(pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      }
+    }
+    XCloseDisplay(pDisplay);
+  });
+  mDisplay.MoveTo(MenuWindow, EntryX, EntryY);
+  mEditor.Idle(2);
+  mDisplay.Button(1, true);
+  mEditor.Idle(2);
+  mDisplay.Button(1, false);
+  mEditor.Idle(3);
+  Driver.join();
+  EXPECT_TRUE(DialogSeen);
+
+  const std::string Path = Folder + "/saved.qvprg";
+  ASSERT_TRUE(std::filesystem::exists(Path)) << Path;
+  const std::string Saved = gReadFile(Path);
+  EXPECT_FALSE(Saved.empty());
+
+  // Loaded back over a change, the program is the saved one again.
+  mEditor.Host().SetParameter(3, 0.8f);
+  bool Loaded = false;
+  InContext([&] { Loaded = Document()->LoadProgram(TString(Path.c_str())); });
+  ASSERT_TRUE(Loaded);
+  EXPECT_NEAR(mEditor.Host().GetParameter(3), 0.3f, 1e-6f);
+  const std::string Again = Folder + "/again.qvprg";
+  bool SavedAgain = false;
+  InContext([&] { SavedAgain = Document()->SaveProgram(TString(Again.c_str())); });
+  ASSERT_TRUE(SavedAgain);
+  EXPECT_EQ(gReadFile(Again), Saved);
+  mEditor.Idle(3);
   mEditor.Close();
 }

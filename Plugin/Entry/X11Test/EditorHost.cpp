@@ -276,6 +276,27 @@ void TEditorHost::DoubleClick(int X, int Y)
   Idle(4);
 }
 
+void TEditorHost::Key(KeySym Symbol)
+{
+  ::Display* pDisplay = mpDisplay->XDisplay();
+  const KeyCode Code = XKeysymToKeycode(pDisplay, Symbol);
+  XTestFakeKeyEvent(pDisplay, Code, True, 0);
+  mpDisplay->Sync();
+  Idle(1);
+  XTestFakeKeyEvent(pDisplay, Code, False, 0);
+  mpDisplay->Sync();
+  Idle(1);
+}
+
+void TEditorHost::Type(const std::string& Text)
+{
+  for (const char Character : Text)
+  {
+    const char Name[2] = { Character, 0 };
+    Key(XStringToKeysym(Name));
+  }
+}
+
 void TEditorHost::Drag(int FromX, int FromY, int ToX, int ToY, int Steps)
 {
   const Window Editor = mpDisplay->EditorWindow();

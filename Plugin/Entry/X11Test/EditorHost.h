@@ -106,6 +106,10 @@ public:
   void DragVertically(int X, int Y, int DeltaY, int Steps);
   void Click(int X, int Y);
   void DoubleClick(int X, int Y);
+  // A key pressed and let go, at the X focus, idling after it.
+  void Key(KeySym Symbol);
+  // The text's characters (digits and letters) as keys.
+  void Type(const std::string& Text);
 
 private:
   THostDisplay* mpDisplay;

@@ -296,6 +296,17 @@ TEST_F(TWindowTest, ModalDialogTakesTheMouseFromTheEditorButNotFromItsPopup)
   EXPECT_TRUE(pEditor->mMouse.empty());
   EXPECT_FALSE(pEditor->CanBeActivated());
 
+  // A dialog that closes on outside clicks leaves the editor the left
+  // clicks that close it, and nothing else.
+  pDialog->SetClosesOnOutsideClick(true);
+  Click(pEditor, 21000);
+  SDeliver(pEditor, SButton(pEditor, ButtonPress, 3, 21200, 5, 5));
+  SDeliver(pEditor, SButton(pEditor, ButtonRelease, 3, 21250, 5, 5));
+  EXPECT_EQ(STypes(pEditor->mMouse), std::vector<int>({ 1, 4 }));
+  EXPECT_FALSE(pEditor->CanBeActivated());
+  pDialog->SetClosesOnOutsideClick(false);
+  pEditor->mMouse.clear();
+
   TRecordingWindow* pDialogMenu = MakeWindow(pDialog, TWindow::kPopup);
   pDialogMenu->SetClientPosition(TPointT<int>(600, 0));
   pDialogMenu->Show(false, false);

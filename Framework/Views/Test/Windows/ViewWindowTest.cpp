@@ -626,6 +626,9 @@ TEST_F(TViewWindowTest, ALeftPressOutsideClosesTransientChildWindows)
   } Cases[] = {
     { "pop-up", TWindow::kPopup },
     { "edit window", TWindow::kEmbedded },
+    // A modal child blocks its parent's input, but not the click that
+    // closes it.
+    { "modal dialog", TWindow::kModalDialog },
   };
   TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 300, 200));
   TProbeView* pProbe = SAdd(pWindow->MainFrameView(), new TProbeView("probe", &mLog),
