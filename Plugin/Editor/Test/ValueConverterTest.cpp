@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace
 {
@@ -39,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TFloatSteps, ::testing::Values(
   // Spans above 0.5 are rounded first.
   TFloatStepCase { 0.0f, 10.4f, 0.1f, 1.0f },
   TFloatStepCase { 0.0f, 0.4f, 0.004f, 0.04f },
-  TFloatStepCase { 3.0f, 3.0f, 0.0f, 0.0f }));
+  TFloatStepCase { 3.0f, 3.0f, 0.0f, 0.0f }),
+  [](const ::testing::TestParamInfo<TFloatStepCase>& Info)
+  {
+    return "Range" + std::to_string(Info.index);
+  });
 
 TEST(TValueConverterTest, StepsScaleToTheValueRangeAndVanishWithoutADisplayRange)
 {
