@@ -37,6 +37,7 @@
 #include "Plugin/Engine/Source/MorvexScene.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Entry/Source/PluginEntry.h"
+#include "Plugin/Editor/Test/EditorScreenshotChecks.h"
 
 // Last: Xlib's macros clash with the toolkit's names.
 #include "Framework/PluginShell/Source/VstEditorXEvents.h"
@@ -54,6 +55,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 using namespace AVstSdk;
 
@@ -190,6 +192,21 @@ T* gFindView(TView* pRoot, const std::function<bool(T*)>& Accept = nullptr)
   return nullptr;
 }
 
+// The screenshot in the editor's statistics' pixels.
+EditorTest::TImage gImageOf(const TScreenshot& Shot)
+{
+  EditorTest::TImage Image;
+  Image.mWidth = Shot.Width();
+  Image.mHeight = Shot.Height();
+  Image.mPixels.reserve(Shot.mPixels.size());
+  for (const uint32_t Pixel : Shot.mPixels)
+  {
+    Image.mPixels.push_back({ int((Pixel >> 16) & 0xFF), int((Pixel >> 8) & 0xFF),
+      int(Pixel & 0xFF) });
+  }
+  return Image;
+}
+
 class TEditorFrameTest : public ::testing::Test
 {
 protected:
@@ -257,6 +274,27 @@ protected:
   {
     ASSERT_EQ(mEditor.Open(), 1);
     mEditor.IdleUntilStill();
+  }
+
+  // The open editor drawn anew over the probe colour, read back through the
+  // host's connection and saved in the build folder. Written under another
+  // name first: the test's variants may run at once.
+  EditorTest::TImage CaptureEditor(const std::string& Name)
+  {
+    const Window Editor = mDisplay.EditorWindow();
+    XSetWindowBackground(mDisplay.XDisplay(), Editor, EditorTest::kProbe);
+    XClearWindow(mDisplay.XDisplay(), Editor);
+    mDisplay.Sync();
+    InContext([&] { mpShell->Editor()->Window()->InvalidateAll(); });
+    mEditor.IdleUntilStill();
+    const EditorTest::TImage Image = gImageOf(mEditor.Screenshot());
+    const std::string Path = std::string(MORVEX_SCREENSHOT_FOLDER) + "/" + Name;
+    const std::string Part = Path + "." + std::to_string(getpid());
+    EXPECT_TRUE(EditorTest::gWritePng(Image, Part)) << Part;
+    std::error_code Error;
+    std::filesystem::rename(Part, Path, Error);
+    EXPECT_FALSE(Error) << Path;
+    return Image;
   }
 
   const std::string mHome;
@@ -409,6 +447,36 @@ TEST_F(TEditorFrameTest, ScaleChangeWhileOpenAsksTheHostForTheNewSize)
   EXPECT_EQ(mpShell->Gui()->Width(), 962);
   EXPECT_EQ(mpShell->Gui()->Height(), 595);
   InContext([&] { Prefs()->mUIScaleFactor.SetValue(TGraphPort::kScaleFactorAuto); });
+  mEditor.Idle(3);
+  mEditor.Close();
+}
+
+TEST_F(TEditorFrameTest, ScreenshotsAtBothScalesPassTheEditorsStatistics)
+{
+  TGraphPort::TScaleFactor Before = TGraphPort::kScaleFactorAuto;
+  InContext([&] {
+    Before = (TGraphPort::TScaleFactor)(int)Prefs()->mUIScaleFactor.Value();
+    Prefs()->mUIScaleFactor.SetValue(TGraphPort::kScaleFactor100);
+  });
+  mEditor.Host().SetAcceptSizeWindow(true);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  ASSERT_EQ(WindowScale(), 1);
+  const EditorTest::TImage Small = CaptureEditor("editor-host-100.png");
+
+  // The scale switch while open, as a user makes it.
+  InContext([&] { Prefs()->mUIScaleFactor.SetValue(TGraphPort::kScaleFactor200); });
+  mEditor.Idle(3);
+  ASSERT_EQ(WindowScale(), 2);
+  const EditorTest::TImage Large = CaptureEditor("editor-host-200.png");
+
+  InContext([&] {
+    EditorTest::gCheckNoProbe(Small);
+    EditorTest::gCheckNoProbe(Large);
+    EditorTest::gCheckEditorLayout(Small, 1, mpShell->Gui());
+    EditorTest::gCheckEditorLayout(Large, 2, mpShell->Gui());
+    EditorTest::gCheckEditorRedrawn(Small, Large, mpShell->Gui());
+  });
+  InContext([&] { Prefs()->mUIScaleFactor.SetValue(Before); });
   mEditor.Idle(3);
   mEditor.Close();
 }

@@ -31,11 +31,11 @@
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
+#include "Plugin/Editor/Test/EditorScreenshotChecks.h"
 #include "Plugin/Editor/Test/EditorTestLookups.h"
 #include "Plugin/Engine/Test/EngineRenderHarness.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
 #include "Framework/Views/Test/Windows/XServerSupport.h"
@@ -54,47 +54,6 @@ using namespace EditorTest;
 
 namespace
 {
-  struct TRgb
-  {
-    int mRed;
-    int mGreen;
-    int mBlue;
-  };
-
-  // An image read back from the server, 8 bits per channel.
-  struct TImage
-  {
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<TRgb> mPixels;
-
-    const TRgb& At(int X, int Y) const { return mPixels[Y * mWidth + X]; }
-  };
-
-  bool SNear(const TRgb& Pixel, const TColor& Color, int Tolerance)
-  {
-    return std::abs(Pixel.mRed - Color.Red()) <= Tolerance &&
-      std::abs(Pixel.mGreen - Color.Green()) <= Tolerance &&
-      std::abs(Pixel.mBlue - Color.Blue()) <= Tolerance;
-  }
-
-  TColor SScaled(const TColor& Color, float Factor)
-  {
-    const auto Channel = [Factor](int Value) { return std::min(255, int(Value * Factor)); };
-    return TColor(Channel(Color.Red()), Channel(Color.Green()), Channel(Color.Blue()));
-  }
-
-  // Within the channels' ranges of the two colours, widened by Tolerance.
-  bool SBetween(const TRgb& Pixel, const TColor& Low, const TColor& High, int Tolerance)
-  {
-    const auto In = [Tolerance](int Value, int A, int B)
-    {
-      return Value >= std::min(A, B) - Tolerance && Value <= std::max(A, B) + Tolerance;
-    };
-    return In(Pixel.mRed, Low.Red(), High.Red()) && In(Pixel.mGreen, Low.Green(), High.Green()) &&
-      In(Pixel.mBlue, Low.Blue(), High.Blue());
-  }
-
   // The device colour a pixel is drawn in, whatever its brightness: the one
   // that a multiple of best matches the pixel's colour without its grey.
   int SNearestDeviceColor(const TRgb& Pixel, const TColor* pColors)
@@ -133,58 +92,6 @@ namespace
     return Best;
   }
 
-  struct TMean
-  {
-    double mRed = 0;
-    double mGreen = 0;
-    double mBlue = 0;
-  };
-
-  TMean SMean(const TImage& Image, const TRectT<int>& Rect)
-  {
-    TMean Mean;
-    const double Count = double(Rect.Width()) * Rect.Height();
-    for (int y = Rect.Top(); y < Rect.Top() + Rect.Height(); ++y)
-    {
-      for (int x = Rect.Left(); x < Rect.Left() + Rect.Width(); ++x)
-      {
-        Mean.mRed += Image.At(x, y).mRed / Count;
-        Mean.mGreen += Image.At(x, y).mGreen / Count;
-        Mean.mBlue += Image.At(x, y).mBlue / Count;
-      }
-    }
-    return Mean;
-  }
-
-  // Aligned 2 x 2 blocks of the rectangle whose four pixels differ.
-  int SMixedBlocks(const TImage& Image, const TRectT<int>& Rect)
-  {
-    int Mixed = 0;
-    for (int y = Rect.Top() & ~1; y + 1 < Rect.Top() + Rect.Height(); y += 2)
-    {
-      for (int x = Rect.Left() & ~1; x + 1 < Rect.Left() + Rect.Width(); x += 2)
-      {
-        const TRgb& A = Image.At(x, y);
-        for (const TRgb* pOther : { &Image.At(x + 1, y), &Image.At(x, y + 1),
-          &Image.At(x + 1, y + 1) })
-        {
-          if (pOther->mRed != A.mRed || pOther->mGreen != A.mGreen || pOther->mBlue != A.mBlue)
-          {
-            ++Mixed;
-            break;
-          }
-        }
-      }
-    }
-    return Mixed;
-  }
-
-  TRectT<int> STimes(const TRectT<int>& Rect, int Scale)
-  {
-    return TRectT<int>(Rect.Left() * Scale, Rect.Top() * Scale, Rect.Width() * Scale,
-      Rect.Height() * Scale);
-  }
-
   TImage SReadWindow(unsigned long Window)
   {
     Display* pDisplay = gXDisplay();
@@ -211,43 +118,6 @@ namespace
     }
     XDestroyImage(pImage);
     return Image;
-  }
-
-  bool SWritePng(const TImage& Image, const std::string& Path)
-  {
-    FILE* pFile = std::fopen(Path.c_str(), "wb");
-    if (!pFile)
-    {
-      return false;
-    }
-    png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop pInfo = pPng ? png_create_info_struct(pPng) : nullptr;
-    if (!pInfo || setjmp(png_jmpbuf(pPng)))
-    {
-      png_destroy_write_struct(&pPng, pInfo ? &pInfo : nullptr);
-      std::fclose(pFile);
-      return false;
-    }
-    png_init_io(pPng, pFile);
-    png_set_IHDR(pPng, pInfo, Image.mWidth, Image.mHeight, 8, PNG_COLOR_TYPE_RGB,
-      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(pPng, pInfo);
-    std::vector<unsigned char> Row(size_t(Image.mWidth) * 3);
-    for (int y = 0; y < Image.mHeight; ++y)
-    {
-      for (int x = 0; x < Image.mWidth; ++x)
-      {
-        const TRgb& Pixel = Image.At(x, y);
-        Row[x * 3] = (unsigned char)Pixel.mRed;
-        Row[x * 3 + 1] = (unsigned char)Pixel.mGreen;
-        Row[x * 3 + 2] = (unsigned char)Pixel.mBlue;
-      }
-      png_write_row(pPng, Row.data());
-    }
-    png_write_end(pPng, nullptr);
-    png_destroy_write_struct(&pPng, &pInfo);
-    std::fclose(pFile);
-    return true;
   }
 
   // Resizes the editor window as a host does when the frame asks.
@@ -380,7 +250,7 @@ namespace
       gDrainXEvents();
       const TImage Image = SReadWindow(Window);
       const std::string Path = std::string(MORVEX_SCREENSHOT_FOLDER) + "/" + Name;
-      EXPECT_TRUE(SWritePng(Image, Path)) << Path;
+      EXPECT_TRUE(gWritePng(Image, Path)) << Path;
       return Image;
     }
 
@@ -388,90 +258,13 @@ namespace
 
     // The first shown view of the class in the frame.
     template <class T>
-    T* First() const { return gFindViews<T>(mpFrame, true).at(0); }
-
-    void CheckNoProbe(const TImage& Image)
-    {
-      int Probes = 0;
-      for (const TRgb& Pixel : Image.mPixels)
-      {
-        Probes += (Pixel.mRed == 255 && Pixel.mGreen == 0 && Pixel.mBlue == 255) ? 1 : 0;
-      }
-      EXPECT_EQ(Probes, 0);
-    }
-
-    // The panels, the matrix and the effect list, in logical units.
-    std::vector<TRectT<int> > Regions() const
-    {
-      return {
-        First<TMorvexLogoPanelView>()->AbsoluteRect(),
-        First<TMorvexProgramPanelView>()->AbsoluteRect(),
-        First<TMorvexMasterPanelView>()->AbsoluteRect(),
-        First<TMorvexSequencerView>()->Parent()->AbsoluteRect(),
-        First<TMorvexSequencerMatrixView>()->AbsoluteRect(),
-        First<TMorvexSequencerEffectListView>()->AbsoluteRect(),
-        First<TMorvexEffectControlsView>()->AbsoluteRect(),
-      };
-    }
-
-    // Labels and knobs, where a redrawn image has detail a doubled one lacks.
-    std::vector<TRectT<int> > DetailRegions() const
-    {
-      std::vector<TRectT<int> > Rects;
-      for (TTextView* pLabel : gFindViews<TTextView>(First<TMorvexSequencerView>(), true))
-      {
-        Rects.push_back(pLabel->AbsoluteRect());
-      }
-      for (TMorvexDeviceParameterViewCompactRotary* pKnob :
-        gFindViews<TMorvexDeviceParameterViewCompactRotary>(First<TMorvexMasterPanelView>(),
-          true))
-      {
-        Rects.push_back(pKnob->Knob()->AbsoluteRect());
-      }
-      return Rects;
-    }
+    T* First() const { return gFirstShown<T>(mpFrame); }
 
     void CheckImage(const TImage& Image, int S)
     {
       SCOPED_TRACE("scale " + std::to_string(S));
-      CheckNoProbe(Image);
-      const auto Pixel = [&](int X, int Y) { return Image.At(X * S, Y * S); };
-
-      // The gaps between the panels.
-      const TColor MainBack = Colors()->ToolkitColor("Main_Back");
-      EXPECT_EQ(MainBack, TColor(20, 22, 24));
-      const TPointT<int> Gaps[] =
-      {
-        { 1, 1 }, { 174, 40 }, { 787, 40 }, { 480, 84 }, { 480, 440 }, { 960, 300 },
-        { 480, 593 },
-      };
-      for (const TPointT<int>& Gap : Gaps)
-      {
-        EXPECT_TRUE(SNear(Pixel(Gap.X(), Gap.Y()), MainBack, 6)) << Gap.X() << "," << Gap.Y();
-      }
-
-      // Free panel backgrounds between Body_Back and its x1.25 shade, with
-      // the outline at the panel's edge.
-      const TColor BodyBack = Colors()->ToolkitColor("Body_Back");
-      EXPECT_EQ(BodyBack, TColor(40, 42, 44));
-      const TColor Outline = Colors()->PaletteColor(TMorvexSkinColors::kBodyPanelOutline);
-      struct TPanel { TPointT<int> mFree; TPointT<int> mEdge; };
-      const TPanel Panels[] =
-      {
-        { { 8, 300 }, { 3, 300 } },       // the sequencer area's margin
-        { { 480, 90 }, { 480, 86 } },
-        { { 100, 78 }, { 3, 40 } },       // logo
-        { { 450, 75 }, { 176, 40 } },     // program
-        { { 874, 10 }, { 789, 40 } },     // master
-        { { 500, 590 }, { 3, 500 } },     // effect controls
-      };
-      for (const TPanel& Panel : Panels)
-      {
-        EXPECT_TRUE(SBetween(Pixel(Panel.mFree.X(), Panel.mFree.Y()), BodyBack,
-          SScaled(BodyBack, 1.25f), 2)) << Panel.mFree.X() << "," << Panel.mFree.Y();
-        EXPECT_TRUE(SNear(Pixel(Panel.mEdge.X(), Panel.mEdge.Y()), Outline, 6))
-          << Panel.mEdge.X() << "," << Panel.mEdge.Y();
-      }
+      gCheckNoProbe(Image);
+      gCheckEditorLayout(Image, S, mpFrame);
 
       // The matrix: grid back, column lines, beat lines and the blocks.
       TMorvexSequencerMatrixView* pMatrix = First<TMorvexSequencerMatrixView>();
@@ -489,11 +282,11 @@ namespace
         bool Found = false;
         for (int dx = -2 * S; dx <= S; ++dx)
         {
-          Found = Found || SNear(Image.At(X + dx, RowY), Expected, 6);
+          Found = Found || gNear(Image.At(X + dx, RowY), Expected, 6);
         }
         EXPECT_TRUE(Found) << "line of column " << Column;
         const int Middle = M.Left() * S + (2 * Column + 1) * M.Width() * S / 32;
-        EXPECT_TRUE(SNear(Image.At(Middle, RowY), GridBack, 6)) << "cell " << Column;
+        EXPECT_TRUE(gNear(Image.At(Middle, RowY), GridBack, 6)) << "cell " << Column;
       }
       const struct { int mRow; int mStep; } Blocks[] =
       {
@@ -528,51 +321,7 @@ namespace
         }
         EXPECT_GT(Matches, 0) << "tab " << Position;
       }
-
-      // Text pixels of each label's colour.
-      for (TTextView* pLabel : gFindViews<TTextView>(mpFrame, true))
-      {
-        if (pLabel->DisplayText().IsEmpty())
-        {
-          continue;
-        }
-        const TRectT<int> R = STimes(pLabel->AbsoluteRect(), S);
-        int Ink = 0;
-        for (int y = R.Top(); y < R.Top() + R.Height(); ++y)
-        {
-          for (int x = R.Left(); x < R.Left() + R.Width(); ++x)
-          {
-            Ink += SNear(Image.At(x, y), pLabel->TextColor(), 24) ? 1 : 0;
-          }
-        }
-        EXPECT_GT(Ink, 0) << gUtf8(pLabel->DisplayText());
-      }
-
-      // The master knobs: their disc and their active arc.
-      const TColor Disc = Colors()->PaletteColor(TMorvexSkinColors::kKnobBackground);
-      const TColor Active = Colors()->PaletteColor(TMorvexSkinColors::kKnobActive);
-      const std::vector<TMorvexDeviceParameterViewCompactRotary*> Knobs =
-        gFindViews<TMorvexDeviceParameterViewCompactRotary>(First<TMorvexMasterPanelView>(), true);
-      EXPECT_EQ(Knobs.size(), 3u);
-      for (TMorvexDeviceParameterViewCompactRotary* pKnob : Knobs)
-      {
-        const TRectT<int> R = STimes(pKnob->Knob()->AbsoluteRect(), S);
-        int DiscPixels = 0;
-        int ActivePixels = 0;
-        for (int y = R.Top(); y < R.Top() + R.Height(); ++y)
-        {
-          for (int x = R.Left(); x < R.Left() + R.Width(); ++x)
-          {
-            DiscPixels += SNear(Image.At(x, y), Disc, 6) ? 1 : 0;
-            ActivePixels += SNear(Image.At(x, y), Active, 6) ? 1 : 0;
-          }
-        }
-        EXPECT_GT(DiscPixels, 20) << gUtf8(pKnob->Parameter()->DisplayName().Value());
-        EXPECT_GT(ActivePixels, 0) << gUtf8(pKnob->Parameter()->DisplayName().Value());
-      }
     }
-
-    static constexpr unsigned long kProbe = 0xFF00FF;
 
     std::unique_ptr<TEngineRenderHarness> mpHarness;
     TPtr<TMorvexMainFrameView> mpFrame;
@@ -594,7 +343,7 @@ TEST_F(TEditorWindowTest, LooksFinishedAtBothScales)
   {
     Document()->SelectedDevice().SetValue(mpHarness->Program()->PositionOfDevice(Device));
     const TImage Page = Capture("editor-100-page" + std::to_string(Device) + ".png");
-    CheckNoProbe(Page);
+    gCheckNoProbe(Page);
   }
   Document()->SelectedDevice().SetValue(0);
 
@@ -608,19 +357,7 @@ TEST_F(TEditorWindowTest, LooksFinishedAtBothScales)
   ASSERT_EQ(Large.mHeight, 1190);
   CheckImage(Large, 2);
 
-  // Same looks, redrawn: the means agree, text and knobs are not doubled.
-  for (const TRectT<int>& Region : Regions())
-  {
-    const TMean A = SMean(Small, Region);
-    const TMean B = SMean(Large, STimes(Region, 2));
-    EXPECT_NEAR(A.mRed, B.mRed, 4.0) << Region.Left() << "," << Region.Top();
-    EXPECT_NEAR(A.mGreen, B.mGreen, 4.0) << Region.Left() << "," << Region.Top();
-    EXPECT_NEAR(A.mBlue, B.mBlue, 4.0) << Region.Left() << "," << Region.Top();
-  }
-  for (const TRectT<int>& Region : DetailRegions())
-  {
-    EXPECT_GT(SMixedBlocks(Large, STimes(Region, 2)), 0) << Region.Left() << "," << Region.Top();
-  }
+  gCheckEditorRedrawn(Small, Large, mpFrame);
 }
 
 TEST_F(TEditorWindowTest, DetachingClosesTheAboutBox)
