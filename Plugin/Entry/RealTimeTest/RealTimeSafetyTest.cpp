@@ -65,7 +65,7 @@ public:
   {
     ASSERT_TRUE(TAudioThreadProbe::SInstall());
 
-    gTempRoot = gMakePrivatePluginHome("/tmp/morvex-realtime-test-XXXXXX");
+    gTempRoot = gMakePrivatePluginHome("/tmp/morvex-realtime-test-");
     ASSERT_FALSE(gTempRoot.empty());
 
     mpLibrary = dlopen(MORVEX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);

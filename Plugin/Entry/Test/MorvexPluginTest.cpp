@@ -48,7 +48,7 @@ class TPluginEnvironment : public ::testing::Environment
 public:
   void SetUp() override
   {
-    gTempRoot = gMakePrivatePluginHome("/tmp/morvex-entry-test-XXXXXX");
+    gTempRoot = gMakePrivatePluginHome("/tmp/morvex-entry-test-");
     ASSERT_FALSE(gTempRoot.empty());
     mpLibrary = dlopen(MORVEX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(mpLibrary, nullptr) << dlerror();

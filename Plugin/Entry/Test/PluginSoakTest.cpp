@@ -1159,7 +1159,7 @@ protected:
     {
       return;
     }
-    sOwnHome = gMakePrivatePluginHome("/tmp/morvex-soak-test-XXXXXX");
+    sOwnHome = gMakePrivatePluginHome("/tmp/morvex-soak-test-");
     ASSERT_FALSE(sOwnHome.empty());
   }
 

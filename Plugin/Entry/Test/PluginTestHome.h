@@ -13,12 +13,13 @@
 
 #include <stdlib.h>
 
-// Makes a fresh folder from the template (ending in "XXXXXX"), points the
-// XDG folders into it and names a display without a server; empty when no
+// Makes a fresh folder whose name begins with the prefix, points the XDG
+// folders into it and names a display without a server; empty when no
 // folder could be made.
-inline std::string gMakePrivatePluginHome(const std::string& Template)
+inline std::string gMakePrivatePluginHome(const std::string& Prefix)
 {
-  std::string Path = Template;
+  // mkdtemp fills in the six trailing X's.
+  std::string Path = Prefix + std::string(6, 'X');
   if (mkdtemp(Path.data()) == nullptr)
   {
     return std::string();

@@ -339,7 +339,7 @@ const std::string& gEditorTestHome()
   {
     const char* pDisplay = std::getenv("DISPLAY");
     const std::string DisplayName = pDisplay ? pDisplay : "";
-    sHome.mPath = gMakePrivatePluginHome("/tmp/morvex-editor-host-test-XXXXXX");
+    sHome.mPath = gMakePrivatePluginHome("/tmp/morvex-editor-host-test-");
     // The private home hides the display; this host has one.
     if (!DisplayName.empty())
     {

@@ -38,7 +38,7 @@ TEST(TPluginX11Test, InstancesRunOnTheDisplayAndLeaveTheHostsErrorHandler)
   ASSERT_NE(pDisplayName, nullptr);
   const std::string DisplayName = pDisplayName;
   // The private home hides the display; the host has one.
-  const std::string Root = gMakePrivatePluginHome("/tmp/morvex-entry-x11-test-XXXXXX");
+  const std::string Root = gMakePrivatePluginHome("/tmp/morvex-entry-x11-test-");
   ASSERT_FALSE(Root.empty());
   setenv("DISPLAY", DisplayName.c_str(), 1);
 
