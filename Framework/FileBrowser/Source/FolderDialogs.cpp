@@ -68,6 +68,10 @@ TNewDirectoryDialog::TNewDirectoryDialog(TDiskBrowserView* pDiskBrowser,
     mpSelf = TPtr<TDialog>(this);
   }
   ShowCentered(Size, false, true);
+  if (pDiskBrowser)
+  {
+    pDiskBrowser->CloseWithBrowser(this);
+  }
   mpNameField->BeginEditing();
 }
 
@@ -118,7 +122,7 @@ void TNewDirectoryDialog::OnCreate()
   }
   const TString Name = mNewName.Value();
   const TDirectory Parent = mParentDirectory;
-  TDiskBrowserView* pBrowser = mpDiskBrowser;
+  TDiskBrowserView* pBrowser = mpDiskBrowser.Object();
   RequestClose();
   SCreateDirectory(pBrowser, Parent, Name);
 }
@@ -148,6 +152,10 @@ TRenameDirOrFileDialog::TRenameDirOrFileDialog(TDiskBrowserView* pDiskBrowser,
     mpSelf = TPtr<TDialog>(this);
   }
   ShowCentered(Size, false, true);
+  if (pDiskBrowser)
+  {
+    pDiskBrowser->CloseWithBrowser(this);
+  }
   mpNameField->BeginEditing();
   const TString WithoutExtension = gCutExtension(OldName);
   if (WithoutExtension != OldName)
@@ -206,7 +214,7 @@ void TRenameDirOrFileDialog::OnRename()
   const TString NewName = mNewName.Value();
   const TString OldName = mOldName;
   const TDirectory Directory = mDirectory;
-  TDiskBrowserView* pBrowser = mpDiskBrowser;
+  TDiskBrowserView* pBrowser = mpDiskBrowser.Object();
   SRename(pBrowser, Directory, OldName, NewName);
   RequestClose();
 }
