@@ -43,6 +43,30 @@ namespace
     pContent->AddSubview(pAligner);
     return pField;
   }
+
+  // A typed name must stay one entry of the folder shown: "." and ".." name
+  // other folders, and a separator would reach into or out of it. Shows
+  // why a name cannot be used and answers false.
+  bool SAcceptName(const TString& Name)
+  {
+    TString Message;
+    if (Name == TString(".") || Name == TString(".."))
+    {
+      Message = TStringTranslation::Translate(TString("'%s' cannot be used as a name: it "
+        "stands for the directory itself or its parent."), Name);
+    }
+    else if (Name.Find(u'/') >= 0)
+    {
+      Message = TStringTranslation::Translate(TString("'%s' cannot be used as a name: names "
+        "of files and directories cannot contain '/'."), Name);
+    }
+    else
+    {
+      return true;
+    }
+    TSystem::ShowMessage(Message, TSystem::kError);
+    return false;
+  }
 }
 
 // -- TNewDirectoryDialog --------------------------------------------------------------
@@ -91,7 +115,7 @@ int TNewDirectoryDialog::SDialogWidth(const TDirectory& ParentDirectory)
 void TNewDirectoryDialog::SCreateDirectory(TDiskBrowserView* pDiskBrowser,
   const TDirectory& ParentDirectory, const TString& Name)
 {
-  if (Name.IsEmpty())
+  if (Name.IsEmpty() || !SAcceptName(Name))
   {
     return;
   }
@@ -187,7 +211,7 @@ int TRenameDirOrFileDialog::SDialogWidth(const TDirectory& Directory, const TStr
 void TRenameDirOrFileDialog::SRename(TDiskBrowserView* pDiskBrowser, const TDirectory& Directory,
   const TString& OldName, const TString& NewName)
 {
-  if (NewName.IsEmpty() || NewName == OldName)
+  if (NewName.IsEmpty() || NewName == OldName || !SAcceptName(NewName))
   {
     return;
   }

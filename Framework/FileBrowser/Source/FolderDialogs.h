@@ -29,6 +29,7 @@ public:
   // 40 more than the path's width, within 200 ... 600.
   static int SDialogWidth(const TDirectory& ParentDirectory);
   // What the create action does with a name (without closing anything).
+  // "." and ".." and names with a '/' are refused with a message.
   static void SCreateDirectory(TDiskBrowserView* pDiskBrowser,
     const TDirectory& ParentDirectory, const TString& Name);
 
@@ -63,6 +64,7 @@ public:
   // The proposed name without a trailing backslash.
   static TString SProposedName(const TString& OldName);
   // What the rename action does with a name (without closing anything).
+  // "." and ".." and names with a '/' are refused with a message.
   static void SRename(TDiskBrowserView* pDiskBrowser, const TDirectory& Directory,
     const TString& OldName, const TString& NewName);
 
