@@ -1,5 +1,6 @@
 #include "Framework/FileBrowser/Source/DiskBrowserView.h"
 
+#include "Framework/Application/Source/Window.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
@@ -50,6 +51,43 @@ TDiskBrowserView::~TDiskBrowserView()
 {
   TSystem::RemoveDirectoryChangedNotifier(TDirectoryNotifierFuncPtr(this,
     &TDiskBrowserView::OnDirectoryChanged));
+  const TList<TWeakPtr<TWindow> > Windows = mWindowsToClose;
+  mWindowsToClose.Empty();
+  for (int i = 0; i < Windows.Size(); ++i)
+  {
+    TWindow* pWindow = Windows[i].Object();
+    if (!pWindow)
+    {
+      continue;
+    }
+    try
+    {
+      pWindow->Close();
+    }
+    catch (...)
+    {
+      // A destructor lets nothing out; the window then stays open without
+      // its browser.
+    }
+  }
+}
+
+void TDiskBrowserView::CloseWithBrowser(TWindow* pWindow)
+{
+  // Forget windows that are gone or closed, so the list stays short.
+  TList<TWeakPtr<TWindow> > Kept;
+  for (int i = 0; i < mWindowsToClose.Size(); ++i)
+  {
+    if (mWindowsToClose[i].Object() && mWindowsToClose[i]->IsOpen())
+    {
+      Kept.Append(mWindowsToClose[i]);
+    }
+  }
+  if (pWindow)
+  {
+    Kept.Append(TWeakPtr<TWindow>(pWindow));
+  }
+  mWindowsToClose = Kept;
 }
 
 TDirectory TDiskBrowserView::ProductContentDirectory() const

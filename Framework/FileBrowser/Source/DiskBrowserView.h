@@ -4,6 +4,7 @@
 #include "Framework/CoreTypes/Source/GloballyAccessible.h"
 #include "Framework/CoreTypes/Source/List.h"
 #include "Framework/CoreTypes/Source/String.h"
+#include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Views/Source/FocusRootView.h"
 
 class TDirectoryListView;
@@ -12,6 +13,7 @@ class TFileListView;
 class TFileListViewNode;
 class TKeyboardKey;
 class TNodeListPreset;
+class TWindow;
 
 // The centre of a file browser: joins a folder tree and a file list that
 // ask it what to show and what to do with chosen files, routes the lists'
@@ -118,7 +120,12 @@ public:
   // Whether the focus lock lets a click with these flags focus a list.
   static bool SClickMayTakeFocus(int Flags);
 
+  // A window that acts on this browser (a folder dialog) and is closed when
+  // the browser goes: nothing else closes it with the browser's window.
+  void CloseWithBrowser(TWindow* pWindow);
+
 private:
+  TList<TWeakPtr<TWindow> > mWindowsToClose;
   bool mRefreshPending;
   int mSortMode;
   bool mShowFileSizes;

@@ -43,6 +43,30 @@ namespace
     pContent->AddSubview(pAligner);
     return pField;
   }
+
+  // A typed name must stay one entry of the folder shown: "." and ".." name
+  // other folders, and a separator would reach into or out of it. Shows
+  // why a name cannot be used and answers false.
+  bool SAcceptName(const TString& Name)
+  {
+    TString Message;
+    if (Name == TString(".") || Name == TString(".."))
+    {
+      Message = TStringTranslation::Translate(TString("'%s' cannot be used as a name: it "
+        "stands for the directory itself or its parent."), Name);
+    }
+    else if (Name.Find(u'/') >= 0)
+    {
+      Message = TStringTranslation::Translate(TString("'%s' cannot be used as a name: names "
+        "of files and directories cannot contain '/'."), Name);
+    }
+    else
+    {
+      return true;
+    }
+    TSystem::ShowMessage(Message, TSystem::kError);
+    return false;
+  }
 }
 
 // -- TNewDirectoryDialog --------------------------------------------------------------
@@ -68,6 +92,10 @@ TNewDirectoryDialog::TNewDirectoryDialog(TDiskBrowserView* pDiskBrowser,
     mpSelf = TPtr<TDialog>(this);
   }
   ShowCentered(Size, false, true);
+  if (pDiskBrowser)
+  {
+    pDiskBrowser->CloseWithBrowser(this);
+  }
   mpNameField->BeginEditing();
 }
 
@@ -87,7 +115,7 @@ int TNewDirectoryDialog::SDialogWidth(const TDirectory& ParentDirectory)
 void TNewDirectoryDialog::SCreateDirectory(TDiskBrowserView* pDiskBrowser,
   const TDirectory& ParentDirectory, const TString& Name)
 {
-  if (Name.IsEmpty())
+  if (Name.IsEmpty() || !SAcceptName(Name))
   {
     return;
   }
@@ -118,7 +146,7 @@ void TNewDirectoryDialog::OnCreate()
   }
   const TString Name = mNewName.Value();
   const TDirectory Parent = mParentDirectory;
-  TDiskBrowserView* pBrowser = mpDiskBrowser;
+  TDiskBrowserView* pBrowser = mpDiskBrowser.Object();
   RequestClose();
   SCreateDirectory(pBrowser, Parent, Name);
 }
@@ -148,6 +176,10 @@ TRenameDirOrFileDialog::TRenameDirOrFileDialog(TDiskBrowserView* pDiskBrowser,
     mpSelf = TPtr<TDialog>(this);
   }
   ShowCentered(Size, false, true);
+  if (pDiskBrowser)
+  {
+    pDiskBrowser->CloseWithBrowser(this);
+  }
   mpNameField->BeginEditing();
   const TString WithoutExtension = gCutExtension(OldName);
   if (WithoutExtension != OldName)
@@ -179,7 +211,7 @@ int TRenameDirOrFileDialog::SDialogWidth(const TDirectory& Directory, const TStr
 void TRenameDirOrFileDialog::SRename(TDiskBrowserView* pDiskBrowser, const TDirectory& Directory,
   const TString& OldName, const TString& NewName)
 {
-  if (NewName.IsEmpty() || NewName == OldName)
+  if (NewName.IsEmpty() || NewName == OldName || !SAcceptName(NewName))
   {
     return;
   }
@@ -206,7 +238,7 @@ void TRenameDirOrFileDialog::OnRename()
   const TString NewName = mNewName.Value();
   const TString OldName = mOldName;
   const TDirectory Directory = mDirectory;
-  TDiskBrowserView* pBrowser = mpDiskBrowser;
+  TDiskBrowserView* pBrowser = mpDiskBrowser.Object();
   SRename(pBrowser, Directory, OldName, NewName);
   RequestClose();
 }

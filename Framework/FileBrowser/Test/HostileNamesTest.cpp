@@ -133,3 +133,61 @@ TEST_F(THostileNamesTest, FoldersAreCreatedRenamedTrashedAndRevealed)
   EXPECT_TRUE(TSkinTestEnvironment::sMessages.empty());
   ExpectNoPwnedFile();
 }
+
+// A typed name stays one entry of the folder shown: names that would reach
+// another folder are refused with the reason, and nothing on disk changes.
+TEST_F(THostileNamesTest, NamesThatReachOutOfTheFolderAreRefused)
+{
+  gTouch(mTree / "song.qvprg", "song");
+  fs::create_directories(mTree / "sub");
+  TTestDiskBrowser* pBrowser = SAdd(mpRoot.Object(), new TTestDiskBrowser(Dir(), 400, 400), 0, 0,
+    400, 400);
+  const std::string kItselfOrParent =
+    "' cannot be used as a name: it stands for the directory itself or its parent.";
+  const std::string kSeparator =
+    "' cannot be used as a name: names of files and directories cannot contain '/'.";
+  const struct
+  {
+    std::string mName;
+    const std::string& mReason;
+  } kCases[] = {
+    { ".", kItselfOrParent },
+    { "..", kItselfOrParent },
+    { "/", kSeparator },
+    { "a/b", kSeparator },
+    { "../escaped", kSeparator },
+    { "sub/inner", kSeparator },
+    { "sub/", kSeparator },
+    { "/tmp/absolute", kSeparator },
+  };
+
+  // Everything below the test's root, which holds the folder shown.
+  auto Everything = [this]()
+  {
+    std::vector<std::string> Paths;
+    for (const auto& Entry : fs::recursive_directory_iterator(mRoot))
+    {
+      Paths.push_back(fs::relative(Entry.path(), mRoot).string());
+    }
+    std::sort(Paths.begin(), Paths.end());
+    return Paths;
+  };
+  const std::vector<std::string> Before = Everything();
+  for (const auto& Case : kCases)
+  {
+    SCOPED_TRACE(Case.mName);
+    const std::string Refused = "'" + Case.mName + Case.mReason;
+    TSkinTestEnvironment::sMessages.clear();
+    TNewDirectoryDialog::SCreateDirectory(pBrowser, Dir(), gText(Case.mName));
+    EXPECT_EQ(TSkinTestEnvironment::sMessages, std::vector<std::string>{ Refused });
+    for (const char* pOldName : { "song.qvprg", "sub" })
+    {
+      SCOPED_TRACE(pOldName);
+      TSkinTestEnvironment::sMessages.clear();
+      TRenameDirOrFileDialog::SRename(pBrowser, Dir(), TString(pOldName), gText(Case.mName));
+      EXPECT_EQ(TSkinTestEnvironment::sMessages, std::vector<std::string>{ Refused });
+    }
+    EXPECT_TRUE(TQuestions::sAsked.empty());
+    EXPECT_EQ(Everything(), Before);
+  }
+}
