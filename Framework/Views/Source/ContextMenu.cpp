@@ -97,7 +97,7 @@ TString TContextMenuScrollableContentView::SFocusEntryName()
 TContextMenuScrollableContentView::TContextMenuScrollableContentView(
   const TList<TPtr<TMenuEntry> >& Entries, bool ShowIconColumn)
   : mEntries(Entries), mSelectedEntry(-1), mHoverEntry(-1), mShortcutColumnX(0),
-    mShowsScrollBar(false), mShowIconColumn(ShowIconColumn), mScrollOffset(0)
+    mShowsScrollBar(false), mShowIconColumn(ShowIconColumn)
 {
   for (int i = 0; i < mEntries.Size(); ++i)
   {
@@ -198,23 +198,11 @@ TContextMenuMainFrameView* TContextMenuScrollableContentView::Level() const
 
 bool TContextMenuScrollableContentView::ScrollBy(int Delta)
 {
-  const TView* pScroller = Parent();
-  if (!pScroller)
+  if (!CanScrollVertically(Delta))
   {
     return false;
   }
-  const int MaxOffset = std::max(0, Height() - pScroller->Height());
-  const int NewOffset = std::clamp(mScrollOffset + Delta, 0, MaxOffset);
-  if (NewOffset == mScrollOffset)
-  {
-    return false;
-  }
-  mScrollOffset = NewOffset;
-  SetPosition(0, -mScrollOffset);
-  if (pScroller)
-  {
-    const_cast<TView*>(pScroller)->Invalidate();
-  }
+  ScrollVerticallyBy(Delta);
   return true;
 }
 
@@ -248,15 +236,13 @@ void TContextMenuScrollableContentView::SelectEntry(int Index, bool ByMouse)
     mHoverTime.Start();
     return;
   }
-  const TView* pScroller = Parent();
-  if (pScroller)
+  const TRectT<int> Visible = ScrollerVisibleRect();
+  if (Scroller() && !Visible.IsEmpty())
   {
-    const TRectT<int> Rect = EntryRect(Index);
-    const int VisibleTop = mScrollOffset;
-    const int VisibleBottom = mScrollOffset + pScroller->Height();
-    if (Rect.Top() < VisibleTop || Rect.Bottom() > VisibleBottom)
+    const int Top = AbsolutePosition().Y() + EntryTop(Index);
+    if (Top < Visible.Top() || Top + kRowHeight > Visible.Bottom())
     {
-      ScrollBy(Rect.Top() - mScrollOffset);
+      ScrollTo(TPointT<int>(ScrollPosition().X(), EntryTop(Index)));
     }
   }
 }
@@ -550,8 +536,11 @@ TContextMenuMainFrameView::TContextMenuMainFrameView(const TList<TPtr<TMenuEntry
   mpContentView = TPtr<TContextMenuScrollableContentView>(
     new TContextMenuScrollableContentView(mEntries, ShowIconColumn));
   mpContentView->SetMenuLevel(this);
-  mpScrollerView = TPtr<TView>(new TView());
-  mpScrollerView->AddSubview(mpContentView.Object());
+  // No horizontal bar, a vertical one that hides while the list fits.
+  mpScrollerView = TPtr<TScrollerView>(new TScrollerView(0, 2, 0, 0));
+  mpScrollerView->SetBackgroundType(0);
+  // The list before the scroller, so that the wheel moves it by whole rows.
+  mpScrollerView->SetEventOrder(0);
   AddSubview(mpScrollerView.Object());
 
   const TRectT<int> WorkArea = TGraphPort::SWorkAreaAt(
@@ -571,6 +560,9 @@ TContextMenuMainFrameView::TContextMenuMainFrameView(const TList<TPtr<TMenuEntry
     mpScrollerView->SetSize(mpContentView->Size());
     SetSize(mpScrollerView->Width(), mpScrollerView->Height() + 8);
   }
+  // Given once the scroller has its size: a resize would hand a list without
+  // entries (no height) the clipper's empty size.
+  mpScrollerView->SetContentView(mpContentView.Object());
 }
 
 TContextMenuMainFrameView::~TContextMenuMainFrameView()

@@ -10,6 +10,7 @@
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Views/Source/Control.h"
 #include "Framework/Views/Source/MainFrameView.h"
+#include "Framework/Views/Source/Scroller.h"
 #include "Framework/Views/Source/ViewWindow.h"
 
 class TContextMenuMainFrameView;
@@ -32,8 +33,8 @@ private:
 
 // The entry list of one menu level: measures, draws, selects and runs the
 // entries. Rows are 18 high; an entry with a separator has a band of 8 (19
-// with a caption) above it.
-class TContextMenuScrollableContentView : public TView
+// with a caption) above it. It scrolls inside its level's scroller.
+class TContextMenuScrollableContentView : public TScrollableContentView
 {
 public:
   TContextMenuScrollableContentView(const TList<TPtr<TMenuEntry> >& Entries, bool ShowIconColumn);
@@ -57,9 +58,11 @@ public:
 
   // The level showing this list; set by the level.
   void SetMenuLevel(TContextMenuMainFrameView* pLevel) { mpLevel = pLevel; }
-  // Scrolls the list inside its level by Delta units; false when it cannot.
+  // Scrolls the list inside its level's scroller by Delta units; false when
+  // it cannot move that way.
   bool ScrollBy(int Delta);
-  int ScrollOffset() const { return mScrollOffset; }
+  // How far the list is scrolled down.
+  int ScrollOffset() const { return ScrollPosition().Y(); }
 
   bool OnLeftMouseUp(int X, int Y, int Flags) override;
   bool OnMouseMove(int X, int Y, int Flags) override;
@@ -86,7 +89,6 @@ private:
   bool mShowsScrollBar;
   bool mShowIconColumn;
   TWeakPtr<TContextMenuMainFrameView> mpLevel;
-  int mScrollOffset;
 };
 
 // The root view of one menu level (the top menu or a sub menu).
@@ -103,7 +105,7 @@ public:
   void Close();
 
   TContextMenuScrollableContentView* ContentView() const { return mpContentView.Object(); }
-  TView* ScrollerView() const { return mpScrollerView.Object(); }
+  TScrollerView* ScrollerView() const { return mpScrollerView.Object(); }
   TContextMenuMainFrameView* ParentMenu() const { return mpParentMenu.Object(); }
   int ParentEntryIndex() const { return mParentEntryIndex; }
   TViewWindow* SubMenuWindow() const { return mpSubMenuWindow.Object(); }
@@ -117,8 +119,8 @@ public:
 private:
   TList<TPtr<TMenuEntry> > mEntries;
   TPtr<TContextMenuScrollableContentView> mpContentView;
-  // Clips the entry list; the list moves inside it when it scrolls.
-  TPtr<TView> mpScrollerView;
+  // Holds the entry list, with a vertical bar that hides while all fits.
+  TPtr<TScrollerView> mpScrollerView;
   TWeakPtr<TContextMenuMainFrameView> mpParentMenu;
   int mParentEntryIndex;
   TPtr<TViewWindow> mpSubMenuWindow;

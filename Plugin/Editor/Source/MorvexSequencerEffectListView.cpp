@@ -357,11 +357,11 @@ bool TMorvexSequencerEffectListView::OnLeftMouseUp(int X, int Y, int Flags)
   }
   if (mpProgram)
   {
-    // The selection follows the dragged device and the solo the soloed one,
-    // so both are taken before the order changes.
+    // Solo and selection end up on the soloed device, or without a solo on the
+    // selected one (the press selected the dragged row), so it is taken before
+    // the order changes.
     const bool HasSolo = (mSoloRow != TMorvexDocument::kNoSolo);
-    const int SoloDevice = HasSolo ? mpProgram->DeviceAtPosition(mSoloRow) : -1;
-    const int DraggedDevice = mpProgram->DeviceAtPosition(mDragSource);
+    const int Device = mpProgram->DeviceAtPosition(HasSolo ? mSoloRow : mSelectedRow);
     int Source = mDragSource;
     int Target = mDragTarget;
     if (mSwapMode)
@@ -387,12 +387,13 @@ bool TMorvexSequencerEffectListView::OnLeftMouseUp(int X, int Y, int Flags)
         mpProgram->MoveDevice(Source, Target);
       }
     }
+    const int Position = mpProgram->PositionOfDevice(Device);
     if (HasSolo)
     {
-      mSoloRow = mpProgram->PositionOfDevice(SoloDevice);
+      mSoloRow = Position;
       mpDocument->SoloDevice().SetValue(mSoloRow);
     }
-    mpDocument->SelectedDevice().SetValue(mpProgram->PositionOfDevice(DraggedDevice));
+    mpDocument->SelectedDevice().SetValue(Position);
   }
   UpdateButtonColors();
   mDragging = false;

@@ -132,26 +132,41 @@ TEST_F(TEffectListTest, PressesOnRowZeroOrRightOfTheHandlesOnlySelect)
 
 TEST_F(TEffectListTest, SoloAndSelectionStayWithTheirDevices)
 {
+  // After a drop the selection is the soloed device's new position, or
+  // without a solo the selected device's; the solo follows its device.
   struct TCase
   {
     const char* mpName;
     int mSource;
     int mDropY;
     int mSolo;
+    // A selection made while the drag runs, or -1.
+    int mSelectDuringDrag;
     int mExpectedSolo;
     int mExpectedSelection;
   };
+  const int kNone = TMorvexDocument::kNoSolo;
   const std::vector<TCase> Cases = {
-    { "soloed row 5 to row 2", 5, RowY(2), 5, 2, 2 },
-    { "row 3 swapped with 7, solo 5 stays", 3, RowY(7), 5, 5, 7 },
-    { "row 3 inserted above 7 moves solo 5 up", 3, BoundaryY(7), 5, 4, 6 },
-    { "soloed row 6 inserted above 2", 6, BoundaryY(2), 6, 2, 2 },
-    { "soloed Randomizer stays", 2, RowY(9), 0, 0, 9 },
+    { "soloed row 5 to row 2", 5, RowY(2), 5, -1, 2, 2 },
+    { "row 3 swapped with 7, solo 5 stays", 3, RowY(7), 5, -1, 5, 5 },
+    { "row 3 inserted above 7 moves solo 5 up", 3, BoundaryY(7), 5, -1, 4, 4 },
+    { "row 8 inserted above 2 moves solo 5 down", 8, BoundaryY(2), 5, -1, 6, 6 },
+    { "soloed row 6 inserted above 2", 6, BoundaryY(2), 6, -1, 2, 2 },
+    { "soloed Randomizer stays", 2, RowY(9), 0, -1, 0, 0 },
+    { "drop on itself with solo 4", 7, RowY(7), 4, -1, 4, 4 },
+    { "no solo: the dragged row", 3, RowY(7), kNone, -1, kNone, 7 },
+    { "no solo: row 7 selected while 3 swaps with it", 3, RowY(7), kNone, 7, kNone, 3 },
+    { "no solo: row 9 selected while 3 goes above 7", 3, BoundaryY(7), kNone, 9, kNone, 9 },
   };
   for (const TCase& Case : Cases)
   {
+    mpHarness->Program()->ResetDeviceOrder();
     Document()->SoloDevice().SetValue(Case.mSolo);
     Drag(Case.mSource, { Case.mDropY });
+    if (Case.mSelectDuringDrag >= 0)
+    {
+      Document()->SelectedDevice().SetValue(Case.mSelectDuringDrag);
+    }
     Release(Case.mDropY);
     EXPECT_EQ(Document()->SoloDevice().Value(), Case.mExpectedSolo) << Case.mpName;
     EXPECT_EQ(Document()->SelectedDevice().Value(), Case.mExpectedSelection) << Case.mpName;

@@ -12,6 +12,8 @@
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/MultilineTextField.h"
+#include "Framework/Views/Source/ScrollBar.h"
+#include "Framework/Views/Source/Scroller.h"
 #include "Framework/Views/Source/ViewWindow.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
@@ -368,4 +370,172 @@ TEST_F(TContextMenuTest, RightClickOnATextViewCopiesTheSelection)
   TString Copied;
   TClipboard::SSystemClipboard()->GetText(Copied);
   EXPECT_EQ(Copied, TString("line\nsec"));
+}
+
+namespace
+{
+  // The client area of a window as 0xRRGGBB values, row by row.
+  struct TShot
+  {
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<unsigned long> mPixels;
+
+    unsigned long At(int X, int Y) const { return mPixels[(size_t)Y * mWidth + X]; }
+  };
+
+  TShot SPhotograph(TWindow* pWindow)
+  {
+    pWindow->InvalidateAll();
+    pWindow->Paint();
+    XSync(gXDisplay(), False);
+    TShot Shot;
+    const TPointT<int> Size = pWindow->ClientSize();
+    XImage* pImage = XGetImage(gXDisplay(), pWindow->PlatformWindowHandle(), 0, 0, Size.X(),
+      Size.Y(), AllPlanes, ZPixmap);
+    if (!pImage)
+    {
+      return Shot;
+    }
+    Shot.mWidth = Size.X();
+    Shot.mHeight = Size.Y();
+    for (int y = 0; y < Size.Y(); ++y)
+    {
+      for (int x = 0; x < Size.X(); ++x)
+      {
+        Shot.mPixels.push_back(XGetPixel(pImage, x, y) & 0xFFFFFF);
+      }
+    }
+    XDestroyImage(pImage);
+    return Shot;
+  }
+}
+
+TEST_F(TContextMenuTest, DraggingTheScrollBarOfATallMenuMovesTheEntries)
+{
+  // 40 rows of 18 in a work area 400 high: the list is 720 high, the level
+  // 396 and its scroller 388 at y 4, with a bar 16 wide at its right edge.
+  TList<TPtr<TMenuEntry> > List;
+  for (int i = 0; i < 40; ++i)
+  {
+    List.Append(SEntry(mpFrame.Object(), &TMenuOwnerFrame::RunA,
+      ("Entry " + std::to_string(i)).c_str()));
+  }
+  TContextMenu* pMenu = Open(List, TPointT<int>(10, 10));
+  // A click that ran an entry would close and release it.
+  const TPtr<TContextMenu> pKeep(pMenu);
+  TContextMenuMainFrameView* pLevel = pMenu->TopLevel();
+  TContextMenuScrollableContentView* pContent = pLevel->ContentView();
+  ASSERT_EQ(pLevel->Height(), 396);
+  ASSERT_EQ(pContent->Height(), 720);
+  // The scroller is as wide as the list, the level 2 wider.
+  const int W = pLevel->Width() - 2;
+  ASSERT_EQ(pContent->Width(), W);
+  const int BarX = W - 8;
+  // Nothing but the level's background is drawn between the entries'
+  // right end (W - 18, where the level's line is) and the bar (W - 16).
+  const int BackX = W - 17;
+
+  // Thumb: 388 × 388 / 720 = 209 long, at the top of the track.
+  const TShot Before = SPhotograph(pMenu);
+  ASSERT_EQ(Before.mWidth, W + 2);
+  ASSERT_EQ(Before.mHeight, 396);
+  for (int Y : { 8, 100, 208 })
+  {
+    EXPECT_NE(Before.At(BarX, Y), Before.At(BackX, Y)) << "thumb at " << Y;
+  }
+  for (int Y : { 216, 300, 388 })
+  {
+    EXPECT_EQ(Before.At(BarX, Y), Before.At(BackX, Y)) << "track at " << Y;
+  }
+
+  // Grab the thumb 46 below its top and drag it down by 100 pixels: the
+  // position becomes round(100 × 720 / 388) = 186.
+  SMoveTo(pMenu, BarX, 50);
+  XTestFakeButtonEvent(SDisplay(), 1, True, 0);
+  SDrain();
+  SMoveTo(pMenu, BarX, 100);
+  SMoveTo(pMenu, BarX, 150);
+  XTestFakeButtonEvent(SDisplay(), 1, False, 0);
+  SDrain();
+  ASSERT_TRUE(pMenu->IsOpen());
+  EXPECT_EQ(pContent->ScrollOffset(), 186);
+  EXPECT_EQ(pContent->Position().Y(), -186);
+
+  // The thumb now starts at 4 + round(186 × 179 / 332) = 104.
+  const TShot After = SPhotograph(pMenu);
+  for (int Y : { 8, 60, 100 })
+  {
+    EXPECT_EQ(After.At(BarX, Y), After.At(BackX, Y)) << "track at " << Y;
+  }
+  for (int Y : { 108, 200, 308 })
+  {
+    EXPECT_NE(After.At(BarX, Y), After.At(BackX, Y)) << "thumb at " << Y;
+  }
+  for (int Y : { 316, 388 })
+  {
+    EXPECT_EQ(After.At(BarX, Y), After.At(BackX, Y)) << "track at " << Y;
+  }
+
+  // The rows moved up by 186: what was drawn at y + 186 is now at y.
+  int Moved = 0;
+  int Differs = 0;
+  for (int Y = 4; Y + 186 < 392; ++Y)
+  {
+    for (int X = 0; X < W - 18; ++X)
+    {
+      Moved += After.At(X, Y) != Before.At(X, Y + 186);
+      Differs += After.At(X, Y) != Before.At(X, Y);
+    }
+  }
+  EXPECT_EQ(Moved, 0);
+  EXPECT_GT(Differs, 0);
+  // Below them come rows that were not visible before.
+  int Changed = 0;
+  for (int Y = 392 - 186; Y < 392; ++Y)
+  {
+    for (int X = 0; X < W - 18; ++X)
+    {
+      Changed += After.At(X, Y) != Before.At(X, Y);
+    }
+  }
+  EXPECT_GT(Changed, 0);
+
+  // The pointer picks the moved rows: y 20 is 202 into the list, entry 11.
+  SMoveTo(pMenu, 20, 20);
+  EXPECT_EQ(pContent->SelectedEntry(), 11);
+  // The wheel over the rows moves the list by one row, not by the bar's
+  // line step (19, a twentieth of the scroller).
+  SClick(5);
+  EXPECT_EQ(pContent->ScrollOffset(), 186 + 18);
+  SClick(4);
+  SClick(4);
+  EXPECT_EQ(pContent->ScrollOffset(), 186 - 18);
+  // A row picked by key that is not wholly shown comes to the top, as far as
+  // the list reaches (720 - 388 = 332).
+  pContent->SelectEntry(5, false);
+  EXPECT_EQ(pContent->ScrollOffset(), 5 * 18);
+  pContent->SelectEntry(10, false);
+  EXPECT_EQ(pContent->ScrollOffset(), 5 * 18);
+  pContent->SelectEntry(30, false);
+  EXPECT_EQ(pContent->ScrollOffset(), 332);
+  pMenu->Close();
+  SDrain();
+
+  // A list that fits hides the bar and gives the scroller its whole width.
+  pMenu = Open(Entries(3), TPointT<int>(10, 10));
+  pLevel = pMenu->TopLevel();
+  auto* pScroller = dynamic_cast<TScrollerView*>(pLevel->ScrollerView());
+  ASSERT_NE(pScroller, nullptr);
+  ASSERT_NE(pScroller->VerticalScrollBar(), nullptr);
+  EXPECT_TRUE(pScroller->VerticalScrollBar()->IsHidden());
+  EXPECT_EQ(pScroller->ClipperView()->Width(), pLevel->ContentView()->Width());
+  const TShot Short = SPhotograph(pMenu);
+  const int ShortW = pLevel->Width();
+  for (int Y : { 10, 30, 50 })
+  {
+    EXPECT_EQ(Short.At(ShortW - 8, Y), Short.At(ShortW - 3, Y)) << "no bar at " << Y;
+  }
+  pMenu->Close();
+  SDrain();
 }
