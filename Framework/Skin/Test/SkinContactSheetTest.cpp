@@ -293,18 +293,23 @@ namespace
             { p->DrawHKnobSlider(s, TRectT<int>(r.Left() + 4, r.Top() + 4, r.Width() - 8, 12),
               80, ColorType, Enabled, Mode); },
             { { 34, 10, 0, 0, Mode == 1 ? Well : Slider }, { 120, 10, 0, 0, Well } });
+          // From the bottom: the bar shows below the knob; the centred bar
+          // at 8 of 28 hides under it.
           Add("DrawVKnobSlider" + T, [=](TSkin* p, TSurface* s, const TRectT<int>& r)
             { p->DrawVKnobSlider(s, TRectT<int>(r.Left() + 4, r.Top() + 4, 12, r.Height() - 8),
-              8, ColorType, Enabled, Mode); });
+              8, ColorType, Enabled, Mode); },
+            { { 10, 30, 0, 0, Mode == 1 ? Well : Slider }, { 10, 6, 0, 0, Well } });
         }
         const std::string T = " " + std::to_string(ColorType) + (Enabled ? "" : " disabled");
         // The bar shows below the knob, the well above it.
         Add("DrawVSlider" + T, [=](TSkin* p, TSurface* s, const TRectT<int>& r)
           { p->DrawVSlider(s, TRectT<int>(r.Left(), r.Top(), 16, r.Height()), 8, ColorType,
             Enabled); }, { { 7, 29, 0, 0, Slider }, { 8, 8, 0, 0, Well } });
+        // A well 8 wide in the middle, the bar 10 wide below the knob.
         Add("DrawVFader" + T, [=](TSkin* p, TSurface* s, const TRectT<int>& r)
           { p->DrawVFader(s, TRectT<int>(r.Left(), r.Top(), 24, r.Height()), 8, ColorType,
-            Enabled); });
+            Enabled); },
+          { { 11, 30, 0, 0, Slider }, { 11, 8, 0, 0, Well }, { 2, 8, 0, 0, kPaper } });
       }
     }
     // Not highlighted: the dark disc, the wedge in Slider from the bottom
