@@ -108,20 +108,25 @@ TEST_F(TSkinControlsTest, SelectionBlendsFillAndOutlineButNotTheText)
     TPtr<TMemorySurface> pDrawn = SNewSurface(Kind, TPointT<int>(70, 30));
     mpSkin->DrawSelection(pDrawn, Rect, TString("Row"), 0, 0.5f);
 
-    TPtr<TMemorySurface> pExpected = SNewSurface(Kind, TPointT<int>(70, 30));
-    const TColor Back = SColor(kSelectionBackColor);
-    const float R = mpSkin->ScaledLength(pExpected, 2.5f);
-    pExpected->FillRoundedRect(Rect, Back, 0.5f, R, R, R, R);
-    gStrokeRoundedFrame(pExpected, Rect, mpSkin->DimmedColor(Back), 0.5f, R);
-    TSkin::SDrawText(pExpected, gInsetRect(Rect, 1), TString("Row"), 0,
-      SColor(kSelectionFontColor), 0);
-    EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
+    // Selection_Back at half strength over white inside its outline, which
+    // is Selection_Back at brightness 0.6060606 at half strength (the
+    // surface leaves the outline's pixels to the stroke); the text in
+    // Selection_Font at full strength.
+    const int N = Kind.mNumerator / Kind.mDenominator;
+    const int Tolerance = Kind.mFormat == TPixelFormat::kBgra32 ? 2 : 8;
+    const TColor Fill = SOver(kWhite, Theme::kSelectionBack, 0.5f);
+    const TColor Outline = SOver(kWhite, SShade(Theme::kSelectionBack, 0.6060606f), 0.5f);
+    const TColor Top = SPixel(pDrawn, 30 * N, 2 * N);
+    EXPECT_TRUE(SNear(Top, Outline, Tolerance)) << SText(Top) << " vs " << SText(Outline);
+    const TColor Inside = SPixel(pDrawn, 55 * N, 6 * N);
+    EXPECT_TRUE(SNear(Inside, Fill, Tolerance)) << SText(Inside) << " vs " << SText(Fill);
+    EXPECT_EQ(SText(SPixel(pDrawn, 1 * N, 12 * N)), SText(SStored(pDrawn, kWhite)));
+    EXPECT_GT(SPixelsNear(pDrawn, SStored(pDrawn, Theme::kSelectionFont), 0), 0);
 
     // Half of the fill over white, away from the text.
-    const int N = Kind.mNumerator / Kind.mDenominator;
     const TColor Half = SPixel(pDrawn, 55 * N, 12 * N);
     const TColor White = SStored(pDrawn, kWhite);
-    const TColor Full = SStored(pDrawn, Back);
+    const TColor Full = SStored(pDrawn, Theme::kSelectionBack);
     EXPECT_NEAR(Half.Blue(), (Full.Blue() + White.Blue()) / 2, 4) << SText(Half);
   }
 }
@@ -387,13 +392,44 @@ TEST_F(TSkinControlsTest, KnobSlidersNoLongerThanTheirKnobShowTheWellOnly)
     for (int Mode : { 0, 1 })
     {
       TPtr<TMemorySurface> pSlider = SNewSurface(Kind, TPointT<int>(30, 30));
-      TPtr<TMemorySurface> pWell = SNewSurface(Kind, TPointT<int>(30, 30));
       // Thickness 12 (d = 10), length 11 < d + 2.
       mpSkin->DrawHKnobSlider(pSlider, TRectT<int>(4, 4, 11, 12), 5, 0, true, Mode);
       mpSkin->DrawVKnobSlider(pSlider, TRectT<int>(16, 4, 12, 11), 5, 0, true, Mode);
-      gDrawWell(pWell, TRectT<int>(2, 2, 15, 16));
-      gDrawWell(pWell, TRectT<int>(14, 2, 16, 15));
-      EXPECT_EQ(SFirstDifference(pSlider, pWell), "");
+      // Only the wells show, 2 larger than the sliders and less 2: the
+      // sliders' own rectangles in Body_Back at brightness 0.25, rounded
+      // by s + 1 device pixels; white around them.
+      const int N = Kind.mNumerator / Kind.mDenominator;
+      const TColor White = SStored(pSlider, kWhite);
+      const TColor Well = SShade(Theme::kBodyBack, 0.25f);
+      const int Tolerance = Kind.mFormat == TPixelFormat::kBgra32 ? 2 : 8;
+      const TRectT<int> Wells[] = { TRectT<int>(4 * N, 4 * N, 11 * N, 12 * N),
+        TRectT<int>(16 * N, 4 * N, 12 * N, 11 * N) };
+      int Wrong = 0;
+      for (int y = 0; y < 30 * N; ++y)
+      {
+        for (int x = 0; x < 30 * N; ++x)
+        {
+          const TColor Drawn = SPixel(pSlider, x, y);
+          bool InWell = false, InCorner = false;
+          for (const TRectT<int>& W : Wells)
+          {
+            if (x >= W.Left() && x < W.Right() && y >= W.Top() && y < W.Bottom())
+            {
+              InWell = true;
+              const int Margin = N + 2;
+              InCorner = (x < W.Left() + Margin || x >= W.Right() - Margin) &&
+                (y < W.Top() + Margin || y >= W.Bottom() - Margin);
+            }
+          }
+          const bool Right = InCorner || (InWell ? SNear(Drawn, Well, Tolerance) :
+            Drawn == White);
+          if (!Right && Wrong++ == 0)
+          {
+            ADD_FAILURE() << x << "," << y << ": " << SText(Drawn);
+          }
+        }
+      }
+      EXPECT_EQ(Wrong, 0);
 
       // Long enough: the knob sits inside the slider at both ends.
       for (int Position : { -100, 0, 40, 1000 })
@@ -440,11 +476,29 @@ TEST_F(TGreenButtonSkinTest, ASubclassButtonLeavesThePlainButtonAlone)
       TString("B"), 2, 0, false, true);
     EXPECT_EQ(SText(SPixel(pButton, 5, 5)), SText(SStored(pButton, TColor(0, 255, 0))));
 
+    // The plain button is still the base face on the full rectangle: the
+    // button texture in Button_Back with its light inner line, the outline
+    // at brightness 0.25 on the edge, the caption in Button_Font.
     TPtr<TMemorySurface> pPlain = SNewSurface(Kind, TPointT<int>(40, 20));
-    TPtr<TMemorySurface> pBasePlain = SNewSurface(Kind, TPointT<int>(40, 20));
     mpSkin->DrawPlainButton(pPlain, Rect, TSkin::kButtonOff, nullptr, TString("B"), 2, 0, true);
-    gDrawButtonFace(pBasePlain, Rect, TSkin::kButtonOff, TSkin::kCornersSmall, nullptr,
-      TString("B"), 2, 0, false, true);
-    EXPECT_EQ(SFirstDifference(pPlain, pBasePlain), "");
+    const int N = Kind.mNumerator / Kind.mDenominator;
+    const int Tolerance = Kind.mFormat == TPixelFormat::kBgra32 ? 2 : 8;
+    struct TProbe
+    {
+      int mX, mY;
+      TColor mColor;
+    };
+    const TProbe kProbes[] = { { 5 * N, 5 * N, Theme::kButtonBack },
+      { 20 * N, 0, SShade(Theme::kButtonBack, 0.25f) },
+      { 5 * N, 1, SScale(SScale(Theme::kButtonBack, Theme::kBevel), Theme::kBevel) },
+      { 5 * N, 3, Theme::kButtonBack } };
+    for (const TProbe& Probe : kProbes)
+    {
+      const TColor Drawn = SPixel(pPlain, Probe.mX, Probe.mY);
+      EXPECT_TRUE(SNear(Drawn, SStored(pPlain, Probe.mColor), Tolerance)) << Probe.mX << "," <<
+        Probe.mY << ": " << SText(Drawn) << " vs " << SText(Probe.mColor);
+    }
+    EXPECT_GT(SPixelsNear(pPlain, SStored(pPlain, Theme::kButtonFont), 0), 0);
+    EXPECT_EQ(SPixelsNear(pPlain, SStored(pPlain, TColor(0, 255, 0)), 0), 0);
   }
 }

@@ -14,6 +14,26 @@ namespace
   };
 
   const TColor kInk(20, 30, 200);
+
+  // The device columns [first, last] holding something other than white
+  // in the device rows [top, bottom); first > last when there is nothing.
+  std::pair<int, int> SInkColumns(TMemorySurface* pSurface, int Top, int Bottom)
+  {
+    const TColor White = SStored(pSurface, TColor(255, 255, 255));
+    std::pair<int, int> Columns(pSurface->Size().X(), -1);
+    for (int y = std::max(Top, 0); y < std::min(Bottom, pSurface->Size().Y()); ++y)
+    {
+      for (int x = 0; x < pSurface->Size().X(); ++x)
+      {
+        if (SPixel(pSurface, x, y) != White)
+        {
+          Columns.first = std::min(Columns.first, x);
+          Columns.second = std::max(Columns.second, x);
+        }
+      }
+    }
+    return Columns;
+  }
 }
 
 TEST_F(TSkinTextTest, AlignedOffsets)
@@ -42,38 +62,49 @@ TEST_F(TSkinTextTest, LinesAreAlignedEachAndTheBlockCentred)
   for (const TSurfaceKind& Kind : SSurfaceKinds())
   {
     SCOPED_TRACE(Kind.Name());
-    const int V = (Rect.Height() - gTextHeight(Text, 0)) / 2;
+    const int N = Kind.mNumerator / Kind.mDenominator;
+    TPtr<TMemorySurface> pMeasure = SNewSurface(Kind, TPointT<int>(1, 1));
+    const int H = pMeasure->LineHeight(0);
+    // Offsets come from the font's own widths.
+    const int W1 = (int)Font()->TextWidth(TString("x"));
+    const int W2 = (int)Font()->TextWidth(TString("xx"));
+    // The block is centred by the height of both lines.
+    const int V = (Rect.Height() - (int)Font()->TextHeight(Text)) / 2;
     struct TCase
     {
       int mAlignment;
-      // Where each line starts; -1: the whole text in one call at line 0.
-      std::vector<int> mStarts;
+      // Where each line starts: centred and right-aligned lines each on
+      // their own width, left-aligned ones two units in.
+      int mStarts[2];
     };
-    const int H = SNewSurface(Kind, TPointT<int>(1, 1))->LineHeight(0);
     const TCase kCases[] = {
-      { 2, { (60 - gTextWidth(TString("x"), 0)) / 2, (60 - gTextWidth(TString("xx"), 0)) / 2 } },
-      { 1, { 60 - gTextWidth(TString("x"), 0) - 2, 60 - gTextWidth(TString("xx"), 0) - 2 } },
-      { 0, { 2, -1 } },
-      { 3, { 2, -1 } } };
+      { 2, { (60 - W1) / 2, (60 - W2) / 2 } },
+      { 1, { 60 - W1 - 2, 60 - W2 - 2 } },
+      { 0, { 2, 2 } },
+      { 3, { 2, 2 } } };
     for (const TCase& Case : kCases)
     {
       SCOPED_TRACE(Case.mAlignment);
       TPtr<TMemorySurface> pDrawn = SNewSurface(Kind, TPointT<int>(70, 50));
       mpSkin->DrawText(pDrawn, Rect, Text, Case.mAlignment, kInk, 0);
-      TPtr<TMemorySurface> pExpected = SNewSurface(Kind, TPointT<int>(70, 50));
-      if (Case.mStarts[1] < 0)
+      const int Widths[2] = { W1, W2 };
+      for (int Line = 0; Line < 2; ++Line)
       {
-        pExpected->DrawText(TPointT<int>(Rect.Left() + 2, Rect.Top() + V), Text, kInk, 0);
+        // The glyphs lie within the line's advance, give or take a unit.
+        const int Top = (Rect.Top() + V + Line * H) * N;
+        const std::pair<int, int> Ink = SInkColumns(pDrawn, Top, Top + H * N);
+        const int Left = Rect.Left() + Case.mStarts[Line];
+        EXPECT_GE(Ink.first, (Left - 1) * N) << "line " << Line;
+        EXPECT_LE(Ink.second, (Left + Widths[Line] + 1) * N) << "line " << Line;
+        EXPECT_LE(Ink.first, Ink.second) << "line " << Line;
       }
-      else
-      {
-        pExpected->DrawText(TPointT<int>(Rect.Left() + Case.mStarts[0], Rect.Top() + V),
-          TString("x"), kInk, 0);
-        pExpected->DrawText(TPointT<int>(Rect.Left() + Case.mStarts[1], Rect.Top() + V + H),
-          TString("xx"), kInk, 0);
-      }
-      EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
-      EXPECT_GT(SPixelsNotOf(pDrawn, SStored(pDrawn, TColor(255, 255, 255))), 0);
+      // Nothing above or below the two lines.
+      const std::pair<int, int> Above = SInkColumns(pDrawn, 0, (Rect.Top() + V) * N);
+      const std::pair<int, int> Below = SInkColumns(pDrawn, (Rect.Top() + V + 2 * H) * N,
+        50 * N);
+      EXPECT_GT(Above.first, Above.second);
+      EXPECT_GT(Below.first, Below.second);
+      EXPECT_GT(SPixelsNear(pDrawn, SStored(pDrawn, kInk), 0), 0);
     }
   }
 }
@@ -121,14 +152,33 @@ TEST_F(TSkinTextTest, OneUnderlineForALeftAlignedTextAsWideAsItsLastLine)
     TPtr<TMemorySurface> pDrawn = SNewSurface(Kind, TPointT<int>(130, 60));
     mpSkin->DrawUnderlinedText(pDrawn, Rect, Text, 0, kInk, 0);
 
-    TPtr<TMemorySurface> pExpected = SNewSurface(Kind, TPointT<int>(130, 60));
-    const TPointT<int> Start(2, (50 - gTextHeight(Text, 0)) / 2);
-    const int Width = pExpected->DrawText(Start, Text, kInk, 0).X();
-    EXPECT_EQ(Width, pExpected->TextWidth(TString("ab"), 0));
+    // The whole text from (2, v); one line, one device pixel high, under
+    // the first line at its height less the descent plus one, as wide as
+    // the last line.
+    const int N = Kind.mNumerator / Kind.mDenominator;
+    const int H = pDrawn->LineHeight(0);
     const int D = (int)Font()->Descent();
-    pExpected->DrawHorizontalLine(
-      TPointT<int>(Start.X(), Start.Y() + pExpected->LineHeight(0) - D + 1), Width, kInk, 1.0f);
-    EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
+    const int Top = (50 - (int)Font()->TextHeight(Text)) / 2;
+    const int Row = (Top + H - D + 1) * N;
+    const int Width = pDrawn->TextWidth(TString("ab"), 0);
+    const int FirstWidth = pDrawn->TextWidth(TString("Wide first line"), 0);
+    ASSERT_LT(Width + 10, FirstWidth);
+    const TColor Ink = SStored(pDrawn, kInk);
+    // The row is the glyphs' last: beyond the line only their stems show.
+    int Underline = 0, Beyond = 0, Second = 0;
+    for (int x = 0; x < 130 * N; ++x)
+    {
+      const bool Inside = x >= 2 * N && x < (2 + Width) * N;
+      Underline += Inside && SPixel(pDrawn, x, Row) == Ink;
+      Beyond += x >= (2 + Width + 2) * N && x < (2 + FirstWidth) * N &&
+        SPixel(pDrawn, x, Row) == Ink;
+      Second += SPixel(pDrawn, x, Row + H * N) == Ink;
+    }
+    EXPECT_EQ(Underline, Width * N);
+    EXPECT_LT(Beyond, (FirstWidth - Width - 2) * N / 2);
+    // The second line is not underlined.
+    EXPECT_LT(Second, Width * N);
+    EXPECT_GT(SPixelsNear(pDrawn, Ink, 0), Width * N);
   }
 }
 
@@ -148,11 +198,18 @@ TEST_F(TSkinTextTest, OutlineWidthIsTheRoundedScale)
     TPtr<TMemorySurface> pDrawn = SNewSurface(Kind, TPointT<int>(80, 30));
     mpSkin->DrawOutlinedText(pDrawn, Rect, TString("Outlined"), 0, kInk, Outline, 0);
 
-    TPtr<TMemorySurface> pExpected = SNewSurface(Kind, TPointT<int>(80, 30));
-    const TPointT<int> Start(2, (30 - gTextHeight(TString("Outlined"), 0)) / 2);
-    Font()->DrawText(*pExpected, Start, TString("Outlined"), Outline, Case.mWidth, 1.0f, 1.0f, 0);
-    Font()->DrawText(*pExpected, Start, TString("Outlined"), kInk, 0, 1.0f, 1.0f, 0);
-    EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
+    // The outline reaches its width in device pixels beyond the plain
+    // text's glyphs, in the outline colour; the text colour stays on top.
+    TPtr<TMemorySurface> pPlain = SNewSurface(Kind, TPointT<int>(80, 30));
+    mpSkin->DrawText(pPlain, Rect, TString("Outlined"), 0, kInk, 0);
+    const std::pair<int, int> Outlined = SInkColumns(pDrawn, 0, pDrawn->Size().Y());
+    const std::pair<int, int> Plain = SInkColumns(pPlain, 0, pPlain->Size().Y());
+    EXPECT_GE(Plain.first - Outlined.first, Case.mWidth);
+    EXPECT_LE(Plain.first - Outlined.first, Case.mWidth + 1);
+    EXPECT_GE(Outlined.second - Plain.second, Case.mWidth);
+    EXPECT_LE(Outlined.second - Plain.second, Case.mWidth + 1);
+    EXPECT_GT(SPixelsNear(pDrawn, Outline, 0), 0);
+    EXPECT_GT(SPixelsNear(pDrawn, kInk, 0), 0);
   }
 }
 

@@ -12,6 +12,9 @@
 #include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Skin/Source/SkinText.h"
 
+#include <algorithm>
+#include <cmath>
+
 using GraphicsTest::TMemorySurface;
 
 namespace
@@ -219,19 +222,177 @@ TEST_F(TControlsTest, EqualBackgroundTypeDoesNotInvalidate)
   EXPECT_EQ(mpRoot->DirtyRects().Size(), 1);
 }
 
+namespace
+{
+  // The theme's default greys and bevel amount, and the skin's colour
+  // arithmetic on them, written out: a brightness change by f under the
+  // gamma 1.65 is ((v^(1/g)) f)^g / f, a scaling by f is (c (int)(255 f)) >> 8.
+  const float kGamma = 1.65f;
+  const float kBevel = std::log10(1.25f) * 1.5f + 1.0f;
+  const int kMainBack = 162, kBodyBack = 196, kValueBoxBack = 228;
+
+  int SShade(int Grey, float Factor)
+  {
+    const double Value = std::pow(std::pow(Grey / 255.0, 1.0 / kGamma) * Factor, kGamma) /
+      Factor;
+    return (int)std::lround(std::clamp(Value, 0.0, 1.0) * 255.0);
+  }
+
+  int SScale(int Grey, float Factor)
+  {
+    return std::min(255, (Grey * (int)(Factor * 255.0f)) >> 8);
+  }
+
+  int SBlend(int Under, int Over, float Opacity)
+  {
+    return (int)std::lround(Under + (Over - Under) * Opacity);
+  }
+
+  TColor SGrey(int Value)
+  {
+    return TColor(Value, Value, Value);
+  }
+
+  bool SNear(const TColor& A, const TColor& B, int Tolerance)
+  {
+    return std::abs(A.Red() - B.Red()) <= Tolerance &&
+      std::abs(A.Green() - B.Green()) <= Tolerance && std::abs(A.Blue() - B.Blue()) <= Tolerance;
+  }
+
+  std::string SText(const TColor& Color)
+  {
+    return std::to_string(Color.Red()) + "," + std::to_string(Color.Green()) + "," +
+      std::to_string(Color.Blue());
+  }
+}
+
 TEST_F(TControlsTest, PanelBackgroundsDrawAndReportCover)
 {
-  for (int Type = 1; Type <= 25; ++Type)
+  // Each texture gets a tint of its own, so that the fill tells which
+  // texture, and which of its three shades, a type paints with.
+  TSkin* pSkin = TSingleton<TSkin>::SInstance();
+  const TColor kBody[3] = { TColor(240, 40, 40), TColor(240, 40, 90), TColor(240, 40, 140) };
+  const TColor kInner[3] = { TColor(40, 240, 40), TColor(90, 240, 40), TColor(140, 240, 40) };
+  const TColor kPanel[3] = { TColor(40, 40, 240), TColor(90, 40, 240), TColor(140, 40, 240) };
+  const TColor kBar[3] = { TColor(240, 240, 40), TColor(240, 200, 40), TColor(240, 160, 40) };
+  for (int ColorType = 0; ColorType < 3; ++ColorType)
   {
-    TPtr<TBackgroundView> pView(new TBackgroundView(Type));
+    pSkin->BodyTexture(ColorType)->SetColor(kBody[ColorType]);
+    pSkin->InnerBodyTexture(ColorType)->SetColor(kInner[ColorType]);
+    pSkin->PanelTexture(ColorType)->SetColor(kPanel[ColorType]);
+    pSkin->ControlBarTexture(ColorType)->SetColor(kBar[ColorType]);
+  }
+
+  // Body_Back in the three shades of a colour type, and its bevel lines.
+  const int kShade[3] = { kBodyBack, SShade(kBodyBack, 1.4f), SShade(kBodyBack, 0.71428573f) };
+  const auto Light = [&](int ColorType) { return SGrey(SScale(kShade[ColorType], kBevel)); };
+  const auto Dark = [&](int ColorType) { return SGrey(SScale(kShade[ColorType], 1.0f / kBevel)); };
+  const TColor kUntouched(255, 0, 255);
+  const TColor kSeparator = SGrey(SShade(kBodyBack, 0.6060606f));
+  const TColor kFrame = SGrey(SShade(kBodyBack, 0.6896551f));
+  const auto InnerOutline = [&](int ColorType)
+  {
+    const float kFactors[3] = { 1.0f, 1.4f, 0.7142857f };
+    return SGrey(SShade(SShade(SShade(kBodyBack, 0.7142857f), kFactors[ColorType]), 0.6060606f));
+  };
+  const TColor kValueBoxOutline = SGrey(SShade(kValueBoxBack, 0.25f));
+  const TColor kBodyFont(27, 31, 30), kBlack(0, 0, 0);
+
+  struct TPixel
+  {
+    int mX, mY;
+    TColor mColor;
+  };
+  struct TCase
+  {
+    int mType;
+    std::vector<TPixel> mPixels;
+    TColor mLabel;
+    // Whether it covers its whole frame, and (20, 10, 10, 10).
+    bool mCoversFrame, mCoversInside;
+  };
+  // A 60 x 40 view: (30, 20) is its middle, (59, 39) its last pixel.
+  std::vector<TCase> Cases = {
+    { 1, { { 30, 20, SGrey(kMainBack) }, { 0, 0, SGrey(kMainBack) },
+      { 59, 39, SGrey(kMainBack) } }, kBlack, true, true },
+    { 2, { { 30, 20, SGrey(kMainBack) }, { 0, 0, kUntouched }, { 30, 0, kFrame },
+      { 30, 1, kFrame }, { 30, 2, SGrey(kMainBack) } }, kBlack, false, true },
+    { 15, { { 30, 20, kSeparator }, { 0, 0, kSeparator }, { 59, 39, kSeparator } },
+      kBodyFont, true, true },
+    { 19, { { 30, 20, kBody[0] }, { 0, 0, Light(0) }, { 59, 39, Dark(0) } },
+      TColor((196 + 27) / 2, (196 + 31) / 2, (196 + 30) / 2), true, true },
+    { 20, { { 30, 20, SGrey(kValueBoxBack) }, { 0, 0, kUntouched }, { 30, 0, kUntouched },
+      { 30, 1, kValueBoxOutline }, { 30, 2, SGrey(kValueBoxBack) } }, kBlack, false, true },
+    { 21, { { 30, 20, SGrey(kValueBoxBack) }, { 30, 0, kValueBoxOutline },
+      { 30, 1, SGrey(SBlend(kValueBoxBack, 255, 0.35f)) },
+      { 30, 2, SGrey(SBlend(kValueBoxBack, 255, 0.55f)) }, { 30, 3, SGrey(kValueBoxBack) } },
+      kBlack, false, true },
+    // Wider than high: the separator runs through the middle row.
+    { 22, { { 30, 20, SGrey(SScale(kBodyBack, 0.75f)) }, { 0, 20, SGrey(SScale(kBodyBack, 0.75f)) },
+      { 30, 19, kUntouched }, { 30, 21, kUntouched } }, kUntouched, false, false },
+    { 23, { { 30, 20, kSeparator }, { 0, 0, kSeparator }, { 59, 39, kSeparator } },
+      kBodyFont, false, false },
+    { 24, { { 30, 1, kFrame }, { 0, 1, kFrame }, { 30, 0, kUntouched }, { 30, 2, kUntouched } },
+      kBlack, false, false },
+    { 25, { { 30, 39, kFrame }, { 59, 39, kFrame }, { 30, 38, kUntouched } }, kBlack, false,
+      false },
+    { 26, { { 30, 20, kUntouched } }, kBodyFont, false, false },
+    { 27, { { 30, 20, kUntouched } }, kBlack, false, false },
+    { 28, { { 30, 20, kUntouched } }, kBlack, false, false } };
+  for (int ColorType = 0; ColorType < 3; ++ColorType)
+  {
+    const TColor Shade = SGrey(kShade[ColorType]);
+    // Body panels: the body texture inside a raised bevel.
+    Cases.push_back({ 3 + ColorType, { { 30, 20, kBody[ColorType] }, { 0, 0, Light(ColorType) },
+      { 30, 0, Light(ColorType) }, { 59, 39, Dark(ColorType) }, { 59, 0, Dark(ColorType) } },
+      kBodyFont, true, true });
+    // Inner body: the darker texture, rounded, in a two-pixel outline.
+    Cases.push_back({ 6 + ColorType, { { 30, 20, kInner[ColorType] }, { 0, 0, kUntouched },
+      { 30, 0, InnerOutline(ColorType) }, { 30, 1, InnerOutline(ColorType) },
+      { 30, 2, kInner[ColorType] } }, kBodyFont, false, true });
+    // Sunken: the flat shade, dark above and left, light below and right.
+    Cases.push_back({ 9 + ColorType, { { 30, 20, Shade }, { 0, 0, Dark(ColorType) },
+      { 59, 0, Dark(ColorType) }, { 59, 39, Light(ColorType) } }, kBodyFont, false, true });
+    Cases.push_back({ 12 + ColorType, { { 30, 20, kPanel[ColorType] },
+      { 0, 0, Light(ColorType) }, { 59, 39, Dark(ColorType) } }, kBodyFont, true, true });
+    Cases.push_back({ 16 + ColorType, { { 30, 20, kBar[ColorType] }, { 0, 0, Light(ColorType) },
+      { 59, 39, Dark(ColorType) } }, kBlack, true, true });
+  }
+
+  const TRectT<int> Inside(20, 10, 10, 10);
+  for (const TCase& Case : Cases)
+  {
+    SCOPED_TRACE("type " + std::to_string(Case.mType));
+    TPtr<TBackgroundView> pView(new TBackgroundView(Case.mType));
     pView->SetSize(60, 40);
     TPtr<TMemorySurface> pSurface = SSurface(60, 40);
     pView->Draw(pSurface);
-    EXPECT_GT(SPixelsNot(pSurface, TColor(255, 0, 255)), 0) << Type;
+    for (const TPixel& Pixel : Case.mPixels)
+    {
+      const TColor Drawn = pSurface->ColorAtPixel(TPointT<int>(Pixel.mX, Pixel.mY));
+      EXPECT_TRUE(SNear(Drawn, Pixel.mColor, 2)) << Pixel.mX << "," << Pixel.mY << ": " <<
+        SText(Drawn) << ", expected " << SText(Pixel.mColor);
+    }
+    EXPECT_EQ(pView->IsOpaqueIn(TRectT<int>(0, 0, 60, 40)), Case.mCoversFrame);
+    EXPECT_EQ(pView->IsOpaqueIn(Inside), Case.mCoversInside);
+
+    // A label in the type's colour: its solid strokes hold that colour
+    // exactly; type 22 draws none.
+    EXPECT_EQ(SText(pView->TextColor()), SText(Case.mType == 22 ? kBlack : Case.mLabel));
+    pView->SetText(TString("HHHH"));
+    TPtr<TMemorySurface> pLabelled = SSurface(60, 40);
+    pView->Draw(pLabelled);
+    int Solid = 0;
+    for (int y = 0; y < 40; ++y)
+    {
+      for (int x = 0; x < 60; ++x)
+      {
+        Solid += pLabelled->ColorAtPixel(TPointT<int>(x, y)) == Case.mLabel &&
+          pSurface->ColorAtPixel(TPointT<int>(x, y)) != Case.mLabel;
+      }
+    }
+    EXPECT_EQ(Solid > 0, Case.mType != 22) << Solid;
   }
-  TBackgroundView Line(22);
-  Line.SetSize(60, 40);
-  EXPECT_FALSE(Line.IsOpaqueIn(TRectT<int>(20, 10, 10, 10)));
 }
 
 // Bitmap views
