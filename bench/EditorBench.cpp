@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -259,8 +260,8 @@ namespace
   class TEditorBench
   {
   public:
-    TEditorBench() : mpDisplay(nullptr), mParent(0), mEditor(0), mCover(0), mWidth(0), mHeight(0),
-      mAudioRunning(false), mNextFrameMs(0.0) { }
+    TEditorBench() : mpDisplay(nullptr), mParent(0), mEditor(0), mCover(0), mWidth(0),
+      mHeight(0), mProgramA(0), mProgramB(0), mAudioRunning(false), mNextFrameMs(0.0) { }
 
     ~TEditorBench()
     {
