@@ -4,6 +4,7 @@
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
 #include "Plugin/Engine/Source/MorvexHostParameters.h"
+#include "Plugin/Engine/Source/MorvexMasterDspDevice.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Engine/Source/ValueConverters.h"
 #include "Plugin/Engine/Test/EngineRenderHarness.h"
@@ -16,9 +17,12 @@
 #include <string>
 #include <vector>
 
-// A host block holding NaN and infinities must not leave any state of the
+// A block holding NaN and infinities must not leave any state of the
 // engine non-finite: effects with long feedback (delay, reverb-like combs,
-// filters at full resonance) would otherwise repeat it for ever.
+// filters at full resonance) would otherwise repeat it for ever. It comes
+// from the host, or from inside, where one device hands it to the next (an
+// extreme setting, a division): there every device and the master stage get
+// it as their input.
 
 namespace
 {
@@ -40,12 +44,16 @@ namespace
     // Every own parameter of the effect (feedback, lengths, times...) and
     // the filter's resonance take this value.
     float mEnd;
+    // The block reaches the devices and the master stage directly instead
+    // of coming through the host's buffers.
+    bool mInside;
   };
 
   std::string SCaseName(const TNonFiniteCase& Case)
   {
     return (Case.mDevice == 0 ? std::string("AllTen") :
-      "Device" + std::to_string(Case.mDevice)) + (Case.mEnd == 0.0f ? "AtZero" : "AtOne");
+      "Device" + std::to_string(Case.mDevice)) + (Case.mEnd == 0.0f ? "AtZero" : "AtOne") +
+      (Case.mInside ? "Inside" : "FromHost");
   }
 
   // A tone with some noise, different on the two channels.
@@ -130,7 +138,33 @@ TEST_P(TNonFiniteInputTest, OutputIsFiniteWithinASecond)
   std::vector<float> PoisonLeft = SSignal(kBlockSize, 0, kLeadIn);
   std::vector<float> PoisonRight = SSignal(kBlockSize, 1, kLeadIn);
   SPoison(PoisonLeft, PoisonRight);
-  Harness.Render(PoisonLeft, PoisonRight, OutLeft, OutRight, kBlockSize);
+  if (!Case.mInside)
+  {
+    Harness.Render(PoisonLeft, PoisonRight, OutLeft, OutRight, kBlockSize);
+  }
+  else
+  {
+    TMorvexAudioEngine* pEngine = Harness.Engine();
+    Harness.OnAudioThread([&]
+    {
+      std::vector<float> Left, Right;
+      for (int Position = 1; Position < TMorvexAudioEngine::kNumberOfDevices; ++Position)
+      {
+        TMorvexDspDevice* pDevice = pEngine->DspDevice(pEngine->DeviceAtPosition(Position));
+        if (pDevice->IsRunning())
+        {
+          Left = PoisonLeft;
+          Right = PoisonRight;
+          pDevice->PreProcess(Left.data(), Right.data(), kBlockSize);
+          pDevice->Process(Left.data(), Right.data(), kBlockSize);
+        }
+      }
+      Left = PoisonLeft;
+      Right = PoisonRight;
+      pEngine->MasterDspDevice()->PreProcess(Left.data(), Right.data(), kBlockSize);
+      pEngine->MasterDspDevice()->Process(Left.data(), Right.data(), kBlockSize);
+    });
+  }
 
   const int kClean = kSampleRate;
   Harness.Render(SSignal(kClean, 0, kLeadIn + kBlockSize),
@@ -162,8 +196,11 @@ INSTANTIATE_TEST_SUITE_P(EveryEffectAndAllTen, TNonFiniteInputTest,
     std::vector<TNonFiniteCase> Cases;
     for (int Device = 0; Device < TMorvexAudioEngine::kNumberOfDevices; ++Device)
     {
-      Cases.push_back(TNonFiniteCase{Device, 0.0f});
-      Cases.push_back(TNonFiniteCase{Device, 1.0f});
+      for (bool Inside : { false, true })
+      {
+        Cases.push_back(TNonFiniteCase{Device, 0.0f, Inside});
+        Cases.push_back(TNonFiniteCase{Device, 1.0f, Inside});
+      }
     }
     return Cases;
   }()),
