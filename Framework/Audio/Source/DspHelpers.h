@@ -3,7 +3,31 @@
 #include "Framework/CoreTypes/Source/Array.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
+#include <cstdint>
+#include <cstring>
+
 // Small helpers that the delay lines and the effect devices share.
+
+// The sample itself when it is finite, otherwise 0: what feedback paths
+// store, so that a NaN or infinity cannot circulate in them. Branch-free.
+inline float gFiniteOrZero(float Sample)
+{
+  uint32_t Bits;
+  std::memcpy(&Bits, &Sample, sizeof(Bits));
+  Bits &= ((Bits & 0x7f800000u) != 0x7f800000u) ? 0xffffffffu : 0u;
+  std::memcpy(&Sample, &Bits, sizeof(Bits));
+  return Sample;
+}
+
+inline double gFiniteOrZero(double Sample)
+{
+  uint64_t Bits;
+  std::memcpy(&Bits, &Sample, sizeof(Bits));
+  const uint64_t kExponent = 0x7ff0000000000000ull;
+  Bits &= ((Bits & kExponent) != kExponent) ? ~0ull : 0ull;
+  std::memcpy(&Sample, &Bits, sizeof(Bits));
+  return Sample;
+}
 
 // Adds a half away from zero and truncates; the value must fit an int.
 // Unlike std::lround it rounds values just below a half up, as the devices

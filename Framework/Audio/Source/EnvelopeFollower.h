@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Framework/Audio/Source/DspHelpers.h"
+
 // The coefficients and state of a level follower: a fast attack, a slower
 // release and a smoothing stage. Defaults: 1 ms attack and 10 ms release at
 // 44100 Hz.
@@ -28,6 +30,8 @@ public:
   // 0.00001, so it never turns denormal.
   void Update(double Level)
   {
+    // A NaN or infinite level would leave the envelope non-finite for good.
+    Level = gFiniteOrZero(Level);
     if (mEnvelope <= Level)
     {
       mEnvelope = (mEnvelope - Level) * mAttack + Level;

@@ -112,6 +112,17 @@ inline double TLadderFilter::SProcess(TChannelState& State, double P, double K, 
   }
 }
 
+// A NaN or infinity that entered the stages would feed back for ever
+// through y4 and the stage memories: the channel starts from silence.
+static void SClearIfNotFinite(double& X1, double& Y1, double& Y2, double& Y3, double& Y4)
+{
+  if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(Y2) || !std::isfinite(Y3) ||
+      !std::isfinite(Y4))
+  {
+    X1 = Y1 = Y2 = Y3 = Y4 = 0.0;
+  }
+}
+
 template <int sMode>
 void TLadderFilter::ProcessBlockInMode(float* pLeft, float* pRight, int Frames)
 {
@@ -126,6 +137,7 @@ void TLadderFilter::ProcessBlockInMode(float* pLeft, float* pRight, int Frames)
     {
       pLeft[i] = (float)SProcess<sMode>(State, P, K, R, pLeft[i]);
     }
+    SClearIfNotFinite(State.mX1, State.mY1, State.mY2, State.mY3, State.mY4);
   }
 
   if (pRight)
@@ -135,6 +147,7 @@ void TLadderFilter::ProcessBlockInMode(float* pLeft, float* pRight, int Frames)
     {
       pRight[i] = (float)SProcess<sMode>(State, P, K, R, pRight[i]);
     }
+    SClearIfNotFinite(State.mX1, State.mY1, State.mY2, State.mY3, State.mY4);
   }
 }
 

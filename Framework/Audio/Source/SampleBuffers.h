@@ -14,6 +14,9 @@ void gAddSamples(const float* pSource, float* pSourceAndDestination, int n);
 // leaves the buffer untouched.
 void gScaleSamples(float* pBuffer, int n, float Factor);
 
+// Every NaN or infinity in the buffer := 0; finite samples keep their bits.
+void gZeroNonFiniteSamples(float* pBuffer, int n);
+
 // Buffer := 0.
 void gClearSamples(float* pBuffer, int n);
 

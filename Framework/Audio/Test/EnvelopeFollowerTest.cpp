@@ -101,3 +101,29 @@ TEST(TEnvelopeFollowerTest, SmoothingLagsTheEnvelopeAndTheReleaseStopsAtItsFloor
   Follower.Update(1.0);
   EXPECT_EQ(Follower.Envelope(), 1.0);
 }
+
+TEST(TEnvelopeFollowerTest, ANonFiniteLevelCountsAsSilence)
+{
+  // One level that is not a number or infinite, then a steady level: the
+  // follower settles on that level as after a silent sample.
+  for (double Bad : { NAN, INFINITY, -INFINITY })
+  {
+    TEnvelopeFollower Follower;
+    TEnvelopeFollower Silent;
+    for (int i = 0; i < 100; ++i)
+    {
+      Follower.Update(0.8);
+      Silent.Update(0.8);
+    }
+    Follower.Update(Bad);
+    Silent.Update(0.0);
+    EXPECT_EQ(Follower.Envelope(), Silent.Envelope()) << Bad;
+    EXPECT_EQ(Follower.SmoothedEnvelope(), Silent.SmoothedEnvelope()) << Bad;
+    for (int i = 0; i < 20000; ++i)
+    {
+      Follower.Update(0.5);
+    }
+    EXPECT_NEAR(Follower.Envelope(), 0.5, 1e-6) << Bad;
+    EXPECT_NEAR(Follower.SmoothedEnvelope(), 0.5, 1e-3) << Bad;
+  }
+}

@@ -146,6 +146,58 @@ TEST(TLadderFilterTest, StaysBoundedAndFiniteAtAnyResonanceAndLevel)
   }
 }
 
+TEST(TLadderFilterTest, RecoversFromNonFiniteSamples)
+{
+  // A NaN or an infinity in one block, block-wise and sample by sample:
+  // the next block is finite again, whatever the mode and resonance.
+  const float kNonFinite[] = { NAN, INFINITY, -INFINITY };
+  for (int Mode = 0; Mode < 4; ++Mode)
+  {
+    for (double Resonance : { 0.0, 1.0 })
+    {
+      for (float Bad : kNonFinite)
+      {
+        for (bool PerSample : { false, true })
+        {
+          TLadderFilter Filter;
+          Filter.SetParameters(Mode, 1200.0, kRate, Resonance);
+          std::vector<float> Left(256), Right(256);
+          for (int Block = 0; Block < 3; ++Block)
+          {
+            for (int i = 0; i < 256; ++i)
+            {
+              Left[(size_t)i] = (float)(8000.0 * std::sin(0.05 * (Block * 256 + i)));
+              Right[(size_t)i] = -Left[(size_t)i];
+            }
+            if (Block == 1)
+            {
+              Left[100] = Bad;
+              Right[255] = Bad;
+            }
+            if (PerSample)
+            {
+              for (int i = 0; i < 256; ++i)
+              {
+                Filter.ProcessSample(Left[(size_t)i], Right[(size_t)i]);
+              }
+            }
+            else
+            {
+              Filter.ProcessBlock(Left.data(), Right.data(), 256);
+            }
+          }
+          for (int i = 0; i < 256; ++i)
+          {
+            ASSERT_TRUE(std::isfinite(Left[(size_t)i]) && std::isfinite(Right[(size_t)i]))
+              << "mode " << Mode << " resonance " << Resonance << " input " << Bad
+              << (PerSample ? " per sample" : " per block") << " sample " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(TLadderFilterTest, DecaysWithoutDenormalsUnderTheGuard)
 {
   const TDenormalGuard Guard;

@@ -46,6 +46,10 @@ void TMorvexAudioEngine::Process(const TList<float*>& LeftInputs,
       gCopySamples(pRightIn, pRightOut, Frames);
     }
   }
+  // A NaN or infinity from the host would stay for ever in every feedback
+  // path behind it: the host gets silence for that sample instead.
+  gZeroNonFiniteSamples(pLeftOut, Frames);
+  gZeroNonFiniteSamples(pRightOut, Frames);
 
   // A load is replacing the bank: the block passes through and nothing
   // scheduled moves.

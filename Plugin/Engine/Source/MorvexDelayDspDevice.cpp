@@ -1,5 +1,7 @@
 #include "Plugin/Engine/Source/MorvexDelayDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
+
 #include "Plugin/Engine/Source/MorvexDelayDevice.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
@@ -253,7 +255,8 @@ void TMorvexDelayDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
         2.0 * Y1 - 0.5 * Y2) + Fraction * (1.5 * (Y0 - Y1) + 0.5 * (Y2 - YM1))));
 
       const double Input = (double)pBuffers[Channel][i];
-      pLine[WritePosition] = (float)((double)Send * Input + Feedback * Echo);
+      // Even at feedback 0 a NaN would stay: 0 * NaN is NaN.
+      pLine[WritePosition] = gFiniteOrZero((float)((double)Send * Input + Feedback * Echo));
       WritePosition = (WritePosition + 1) & Mask;
       pBuffers[Channel][i] = (float)(Input + (double)Return * Echo);
     }

@@ -292,4 +292,17 @@ void TMorvexDistortionDspDevice::ProcessEffect(float* pLeft, float* pRight, int 
     pLeft[i] = ToneLeft * Coefficients.mScale * Wet * Coefficients.mGain + Dry * InputLeft;
     pRight[i] = ToneRight * Coefficients.mScale * Wet * Coefficients.mGain + Dry * InputRight;
   }
+
+  // The tone filter and the DC blocker feed back: a NaN or infinity in
+  // their memory would stay there for good.
+  bool Finite = std::isfinite(mShiftLeftOutput) && std::isfinite(mShiftLeftInput) &&
+    std::isfinite(mShiftRightOutput) && std::isfinite(mShiftRightInput);
+  for (int k = 0; k < 4; ++k)
+  {
+    Finite = Finite && std::isfinite(pLeftMemory[k]) && std::isfinite(pRightMemory[k]);
+  }
+  if (!Finite)
+  {
+    OnTypeChanged();
+  }
 }

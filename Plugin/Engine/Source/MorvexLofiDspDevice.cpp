@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexLofiDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/Audio/Source/FastRemainder.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -229,8 +230,9 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
     const float InputLeft = pLeft[i];
     const float InputRight = pRight[i];
 
-    const double Level = std::fabs(((double)std::fabs(InputRight) + (double)std::fabs(InputLeft)) *
-      0.5 / 32767.0);
+    // A NaN or infinite level would stay in the follower for good.
+    const double Level = gFiniteOrZero(std::fabs(((double)std::fabs(InputRight) +
+      (double)std::fabs(InputLeft)) * 0.5 / 32767.0));
     if (Level >= FollowerLevel)
     {
       FollowerLevel = (FollowerLevel - Level) * AttackCoefficient + Level;
@@ -264,16 +266,19 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
     // The clock wrapped since the last frame (or runs at the full rate).
     if (Step > Phase)
     {
-      if (InputLeft != HeldLeft || std::signbit(InputLeft) != std::signbit(HeldLeft))
+      // A held NaN would sound until the slow clock wraps again.
+      const float NewLeft = gFiniteOrZero(InputLeft);
+      const float NewRight = gFiniteOrZero(InputRight);
+      if (NewLeft != HeldLeft || std::signbit(NewLeft) != std::signbit(HeldLeft))
       {
-        OutputLeft = Quantizer.Apply(InputLeft);
+        OutputLeft = Quantizer.Apply(NewLeft);
       }
-      if (InputRight != HeldRight || std::signbit(InputRight) != std::signbit(HeldRight))
+      if (NewRight != HeldRight || std::signbit(NewRight) != std::signbit(HeldRight))
       {
-        OutputRight = Quantizer.Apply(InputRight);
+        OutputRight = Quantizer.Apply(NewRight);
       }
-      HeldLeft = InputLeft;
-      HeldRight = InputRight;
+      HeldLeft = NewLeft;
+      HeldRight = NewRight;
     }
 
     Phase = gFastRemainder(Step + Phase, 1.0);

@@ -1,5 +1,6 @@
 #include "Plugin/Engine/Source/MorvexModulatorDspDevice.h"
 
+#include "Framework/Audio/Source/DspHelpers.h"
 #include "Framework/Audio/Source/FastRemainder.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
@@ -163,8 +164,9 @@ void TMorvexModulatorDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
     const float InputLeft = pLeft[i];
     const float InputRight = pRight[i];
 
-    const double Level = ((double)std::fabs(InputRight) + (double)std::fabs(InputLeft)) * 0.5 /
-      32767.0;
+    // A NaN or infinite level would stay in the follower for good.
+    const double Level = gFiniteOrZero(((double)std::fabs(InputRight) +
+      (double)std::fabs(InputLeft)) * 0.5 / 32767.0);
     if (Level >= FollowerLevel)
     {
       FollowerLevel = (FollowerLevel - Level) * AttackCoefficient + Level;

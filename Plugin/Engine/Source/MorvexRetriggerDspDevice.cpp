@@ -257,8 +257,10 @@ inline void TMorvexRetriggerDspDevice::RecordInput(float* pRecordLeft, float* pR
 {
   if (mWritePosition < mRecordLength)
   {
-    pRecordLeft[mWritePosition] = Left;
-    pRecordRight[mWritePosition] = Right;
+    // The recording repeats until the next start: a NaN or infinity in
+    // it would repeat as long.
+    pRecordLeft[mWritePosition] = gFiniteOrZero(Left);
+    pRecordRight[mWritePosition] = gFiniteOrZero(Right);
     ++mWritePosition;
   }
 }
@@ -378,8 +380,8 @@ void TMorvexRetriggerDspDevice::ProcessEffect(float* pLeft, float* pRight, int F
     {
       // A restart crossfade from the main voice to a new one on the
       // current input.
-      pIncomingLeft[mIncomingWritePosition] = InputLeft;
-      pIncomingRight[mIncomingWritePosition] = InputRight;
+      pIncomingLeft[mIncomingWritePosition] = gFiniteOrZero(InputLeft);
+      pIncomingRight[mIncomingWritePosition] = gFiniteOrZero(InputRight);
       const float Crossfade = (float)pCrossfadeEnvelope->Value(mIncomingWritePosition);
       ++mIncomingWritePosition;
 

@@ -249,3 +249,23 @@ TEST_F(TMorvexModulatorDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)
     }
   }
 }
+
+TEST_F(TMorvexModulatorDspDeviceTest, NonFiniteInputLeavesTheFollowerFinite)
+{
+  // The input level drives the frequency: a NaN or infinity kept in the
+  // follower would hold the frequency at its floor for good.
+  for (float Bad : { NAN, INFINITY, -INFINITY })
+  {
+    SetParameters(200.0f, 1.0f, 0.0f, 1.0f, 0.5f);
+    MakeDevice();
+    std::vector<float> Left(256, 8000.0f), Right(256, -8000.0f);
+    Left[10] = Bad;
+    Right[200] = Bad;
+    Render(Left, Right);
+    std::vector<float> CleanLeft(256, 8000.0f), CleanRight(256, -8000.0f);
+    Render(CleanLeft, CleanRight);
+    EXPECT_TRUE(std::isfinite(Probe().FollowerEnvelope())) << Bad;
+    EXPECT_TRUE(std::isfinite(Probe().FollowerSmoothedEnvelope())) << Bad;
+    EXPECT_GT(Probe().FollowerEnvelope(), 0.1) << Bad;
+  }
+}
