@@ -5,7 +5,9 @@
 # (tools/xvfb-run-test): the server picks a free display itself, so tests run
 # side by side under `ctest -j`. A server that does not start fails the test.
 # The program sees the server it asked for in MORVEX_TEST_X_DEPTH and
-# MORVEX_TEST_X_SHM (1 or 0) and checks that it got it.
+# MORVEX_TEST_X_SHM (1 or 0) and checks that it got it. Every such test carries
+# the CTest label "x11", so `ctest -L x11` runs them all; the target
+# MorvexXTests builds every program they run.
 function(morvex_x_test name)
   cmake_parse_arguments(ARG "NO_SHM" "TARGET;DEPTH;SIZE;DPI" "ARGS" ${ARGN})
   if(NOT ARG_SIZE)
@@ -26,6 +28,12 @@ function(morvex_x_test name)
       -- $<TARGET_FILE:${ARG_TARGET}> ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
+    LABELS x11
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test
     ENVIRONMENT "MORVEX_TEST_X_DEPTH=${ARG_DEPTH};MORVEX_TEST_X_SHM=${shm}")
+
+  if(NOT TARGET MorvexXTests)
+    add_custom_target(MorvexXTests)
+  endif()
+  add_dependencies(MorvexXTests ${ARG_TARGET})
 endfunction()

@@ -122,6 +122,13 @@ void TGraphPortPrefs::OnEndLoad(bool Success)
   {
     mWindowedModeSize.SetValue(TPointT<int>(mWindowedModeSize.Value().X(), Desktop.Height()));
   }
+
+  // An application's main window takes the loaded metrics at once.
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  if (pGraphPort && pGraphPort->IsInitialized())
+  {
+    TGraphPort::ApplyWindowMetrics();
+  }
 }
 
 void TGraphPortPrefs::OnBeginSave()

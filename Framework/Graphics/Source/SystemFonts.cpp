@@ -8,13 +8,10 @@
 // Types only: the library itself is opened at run time.
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <csetjmp>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include <dlfcn.h>
 
@@ -95,20 +92,12 @@ namespace
     return TString(reinterpret_cast<const char*>(pString), TString::kUtf8);
   }
 
-  // How far a weight lies from the plain weight of its kind (regular, or bold
-  // for bold fonts).
-  int SWeightDistance(int Weight)
-  {
-    return std::abs(Weight - (Weight > 199 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR));
-  }
-
   // Appends the listed fonts that carry all seven properties, each distinct
-  // font once. Within one family and style the plain weights come first, so
-  // that a regular query finds "Book" before "ExtraLight".
+  // font once, in fontconfig's order: resolving takes the first match, so the
+  // order decides which file a family gives.
   void SCollectFonts(const TFontconfig& Fc, FcFontSet* pFontSet)
   {
     TList<TFontInfo> Taken;
-    std::vector<std::pair<int, TSystemFont> > Fonts;
 
     for (int i = 0; i < pFontSet->nfont; ++i)
     {
@@ -146,17 +135,7 @@ namespace
         continue;
       }
       Taken.Append(Info);
-      Fonts.emplace_back(SWeightDistance(Weight), TSystemFont(Info, TFontFile(Path, Index)));
-    }
-
-    std::stable_sort(Fonts.begin(), Fonts.end(),
-      [](const std::pair<int, TSystemFont>& First, const std::pair<int, TSystemFont>& Second)
-      {
-        return First.first < Second.first;
-      });
-    for (const std::pair<int, TSystemFont>& Font : Fonts)
-    {
-      gSystemFonts.Append(Font.second);
+      gSystemFonts.Append(TSystemFont(Info, TFontFile(Path, Index)));
     }
   }
 }

@@ -180,8 +180,15 @@ XImage* gCreateXImage(const TPointT<int>& Size)
   const int BitsPerPixel = (Depth == 24) ? 32 : ((Depth == 15) ? 16 : Depth);
   const int BytesPerLine = ((BitsPerPixel + 7) / 8 * Size.X() + 15) / 16 * 16;
 
-  char* pMemory = static_cast<char*>(TMemory::AlignedAlloc("#SurfaceMemory",
-    (size_t)BytesPerLine * (size_t)Size.Y(), 16));
+  const size_t Bytes = (size_t)BytesPerLine * (size_t)Size.Y();
+  char* pMemory = static_cast<char*>(TMemory::AlignedAlloc("#SurfaceMemory", Bytes, 16));
+  if (!pMemory)
+  {
+    return nullptr;
+  }
+  // Black until views paint: the heap's old bytes must never reach the
+  // screen where a view leaves pixels alone.
+  std::memset(pMemory, 0, Bytes);
   XImage* pImage = XCreateImage(pDisplay, DefaultVisual(pDisplay, Screen), (unsigned int)Depth,
     ZPixmap, 0, pMemory, (unsigned int)Size.X(), (unsigned int)Size.Y(), BitsPerPixel,
     BytesPerLine);

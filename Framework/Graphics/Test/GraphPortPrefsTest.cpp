@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -178,6 +179,78 @@ TEST_F(TGraphPortPrefsTest, LoadingForgetsPositionsOffTheWorkAreasAndShrinksTheS
     EXPECT_EQ(pPrefs->mWindowedModeSize.Value(), TPointT<int>(Case.mKeptWidth, Case.mKeptHeight))
       << Case.mWidth << "x" << Case.mHeight;
     TSingleton<TApplicationPreferences>::SDestroy();
+    TSingleton<TGraphPortPrefs>::SDestroy();
+  }
+}
+
+namespace
+{
+  // A graph port that can claim to be initialised, as an application's is
+  // once it has a main window; it records the modes it is asked for and may
+  // refuse fullscreen.
+  class TModeRecordingGraphPort : public TTestGraphPort
+  {
+  public:
+    static TGraphPort* SCreateInstance() { return new TModeRecordingGraphPort(); }
+
+    bool IsInitialized() const override { return mInitialized; }
+    int WindowedMode() const override { return mMode; }
+    void SetWindowedMode(int Mode) override
+    {
+      mRequestedModes.push_back(Mode);
+      if (!(Mode == 1 && mRefusesFullscreen))
+      {
+        mMode = Mode;
+      }
+    }
+
+    bool mInitialized = false;
+    bool mRefusesFullscreen = false;
+    int mMode = 0;
+    std::vector<int> mRequestedModes;
+  };
+}
+
+// Loading ends by applying the stored window metrics, but only to a graph
+// port that is initialised; a refused switch is written back.
+TEST_F(TGraphPortPrefsTest, LoadingAppliesTheWindowMetricsToAnInitialisedGraphPort)
+{
+  const struct
+  {
+    const char* mName;
+    bool mInitialized;
+    bool mStoredWindowed;
+    bool mRefusesFullscreen;
+    std::vector<int> mRequestedModes;
+    bool mWindowedAfterLoad;
+  } Cases[] = {
+    { "uninitialised, windowed", false, true, false, {}, true },
+    { "uninitialised, fullscreen", false, false, false, {}, false },
+    { "initialised, windowed", true, true, false, { 0 }, true },
+    { "initialised, fullscreen", true, false, false, { 1 }, false },
+    { "initialised, fullscreen refused", true, false, true, { 1 }, true },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    std::error_code Ignored;
+    std::filesystem::remove(gPreferencesFilePath(), Ignored);
+    TGraphPortPrefs* pPrefs = SCreatePrefs();
+    SCreateApplicationPrefs();
+    pPrefs->mWindowedMode = Case.mStoredWindowed;
+    TSingleton<TApplicationPreferences>::SDestroy();
+    TSingleton<TGraphPortPrefs>::SDestroy();
+
+    pPrefs = SCreatePrefs();
+    TModeRecordingGraphPort* pGraphPort = static_cast<TModeRecordingGraphPort*>(
+      TSingleton<TGraphPort>::SCreate(TModeRecordingGraphPort::SCreateInstance));
+    pGraphPort->mInitialized = Case.mInitialized;
+    pGraphPort->mRefusesFullscreen = Case.mRefusesFullscreen;
+    SCreateApplicationPrefs();
+    EXPECT_EQ(pGraphPort->mRequestedModes, Case.mRequestedModes);
+    EXPECT_EQ(pPrefs->mWindowedMode.Value(), Case.mWindowedAfterLoad);
+    TSingleton<TApplicationPreferences>::SDestroy();
+    TSingleton<TGraphPort>::SDestroy();
     TSingleton<TGraphPortPrefs>::SDestroy();
   }
 }

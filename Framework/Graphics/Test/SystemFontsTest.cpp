@@ -6,9 +6,14 @@
 #include "Framework/Graphics/Source/SystemFonts.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+// Types only: the child asks the library itself for its order.
+#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace GraphicsTest;
 namespace fs = std::filesystem;
@@ -83,20 +88,26 @@ TEST(gSystemFontsTest, ResolvesFamiliesIgnoringCaseAndKeepsBoldApart)
   ASSERT_FALSE(gSystemFonts.IsEmpty());
   EXPECT_GT(SLogCount("Enumerating system fonts..."), 0);
 
-  EXPECT_EQ(SResolve("DejaVu Sans", "", false, false), kDejaVuSansPath);
-  EXPECT_EQ(SResolve("dejavu sans", "", false, false), kDejaVuSansPath);
-  EXPECT_EQ(SResolve("DEJAVU SANS", "", false, false), kDejaVuSansPath);
+  // Which regular face of the family comes first is fontconfig's order
+  // (installed here: Book, ExtraLight and Condensed).
+  const std::string Regular = SResolve("DejaVu Sans", "", false, false);
+  const std::string RegularFile = fs::path(Regular).filename().string();
+  EXPECT_TRUE(RegularFile == "DejaVuSans.ttf" || RegularFile == "DejaVuSans-ExtraLight.ttf" ||
+    RegularFile == "DejaVuSansCondensed.ttf") << Regular;
+  EXPECT_EQ(SResolve("dejavu sans", "", false, false), Regular);
+  EXPECT_EQ(SResolve("DEJAVU SANS", "", false, false), Regular);
 
-  // A bold query never lands on the regular face.
+  // A bold query never lands on a regular face.
   const std::string Bold = SResolve("DejaVu Sans", "", true, false);
-  EXPECT_NE(Bold, kDejaVuSansPath);
+  EXPECT_NE(Bold, Regular);
   EXPECT_EQ(fs::path(Bold).filename(), "DejaVuSans-Bold.ttf");
 
   // The PostScript name is the file's base name, ignoring case; one that
   // matches no file falls back to family and style.
   EXPECT_EQ(fs::path(SResolve("Whatever", "dejavusans-bold", false, false)).filename(),
     "DejaVuSans-Bold.ttf");
-  EXPECT_EQ(SResolve("DejaVu Sans", "NoSuchFontFile", false, false), kDejaVuSansPath);
+  EXPECT_EQ(SResolve("DejaVu Sans", "NoSuchFontFile", false, false), Regular);
+  EXPECT_EQ(SResolve("Whatever", "dejavusans", false, false), kDejaVuSansPath);
   EXPECT_EQ(SResolve("No Such Family", "NoSuchFontFile", false, false), "");
 
   for (const TSystemFont& Font : gSystemFonts)
@@ -164,6 +175,109 @@ TEST(gSystemFontsTest, ListsEachFontOnceAndNoBitmapFonts)
       EXPECT_EQ(Font.mSecond.mSecond, 0);
     }
   }
+}
+
+// The list keeps fontconfig's order, so a family resolves to the first of
+// its faces with the asked style that fontconfig lists, whatever its weight.
+TEST(gSystemFontsTest, AFamilyResolvesToItsFirstListedFace)
+{
+  if (std::getenv("MORVEX_FONT_ORDER_CHILD"))
+  {
+    // fontconfig's own order of the font files, asked directly.
+    void* pLibrary = ::dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NODELETE);
+    ASSERT_NE(pLibrary, nullptr);
+    const auto pPatternCreate =
+      reinterpret_cast<decltype(&FcPatternCreate)>(::dlsym(pLibrary, "FcPatternCreate"));
+    const auto pPatternDestroy =
+      reinterpret_cast<decltype(&FcPatternDestroy)>(::dlsym(pLibrary, "FcPatternDestroy"));
+    const auto pObjectSetCreate =
+      reinterpret_cast<decltype(&FcObjectSetCreate)>(::dlsym(pLibrary, "FcObjectSetCreate"));
+    const auto pObjectSetAdd =
+      reinterpret_cast<decltype(&FcObjectSetAdd)>(::dlsym(pLibrary, "FcObjectSetAdd"));
+    const auto pObjectSetDestroy =
+      reinterpret_cast<decltype(&FcObjectSetDestroy)>(::dlsym(pLibrary, "FcObjectSetDestroy"));
+    const auto pFontList =
+      reinterpret_cast<decltype(&FcFontList)>(::dlsym(pLibrary, "FcFontList"));
+    const auto pFontSetDestroy =
+      reinterpret_cast<decltype(&FcFontSetDestroy)>(::dlsym(pLibrary, "FcFontSetDestroy"));
+    const auto pPatternGetString =
+      reinterpret_cast<decltype(&FcPatternGetString)>(::dlsym(pLibrary, "FcPatternGetString"));
+    FcPattern* pPattern = pPatternCreate();
+    FcObjectSet* pObjects = pObjectSetCreate();
+    for (const char* pObject : { FC_SCALABLE, FC_STYLE, FC_FAMILY, FC_FILE, FC_INDEX,
+      FC_WEIGHT, FC_SLANT })
+    {
+      pObjectSetAdd(pObjects, pObject);
+    }
+    FcFontSet* pFonts = pFontList(nullptr, pPattern, pObjects);
+    ASSERT_NE(pFonts, nullptr);
+    std::vector<std::string> Files;
+    for (int i = 0; i < pFonts->nfont; ++i)
+    {
+      FcChar8* pFile = nullptr;
+      if (pPatternGetString(pFonts->fonts[i], FC_FILE, 0, &pFile) == FcResultMatch)
+      {
+        Files.push_back(reinterpret_cast<const char*>(pFile));
+      }
+    }
+    pFontSetDestroy(pFonts);
+    pObjectSetDestroy(pObjects);
+    pPatternDestroy(pPattern);
+
+    ASSERT_EQ(Files.size(), 8u);
+    // A list that starts with the Book face cannot tell a weight order from
+    // fontconfig's: the parent tries another folder.
+    if (fs::path(Files[0]).filename() == std::getenv("MORVEX_FONT_ORDER_CHILD"))
+    {
+      ::_exit(3);
+    }
+    ASSERT_EQ(gSystemFonts.Size(), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+      EXPECT_EQ(SUtf8(gSystemFonts[i].mSecond.mFirst), Files[(size_t)i]) << i;
+    }
+    EXPECT_EQ(SResolve("DejaVu Sans", "", false, false), Files[0]);
+    return;
+  }
+
+  // One regular family eight times, a Book face among ExtraLight copies, in a
+  // folder of its own; fontconfig's order depends on the paths, so folders are
+  // tried until one lists an ExtraLight copy first.
+  const std::string kExtraLightPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf";
+  ASSERT_TRUE(fs::exists(kExtraLightPath));
+  bool Decided = false;
+  for (int Attempt = 0; Attempt < 20 && !Decided; ++Attempt)
+  {
+    const int BookIndex = Attempt % 8;
+    const std::string BookName = std::string(1, (char)('a' + BookIndex)) + ".ttf";
+    const std::string Folder = SNewFolder("fontorder");
+    fs::create_directories(Folder + "/fonts");
+    for (int i = 0; i < 8; ++i)
+    {
+      fs::copy_file(i == BookIndex ? kDejaVuSansPath : kExtraLightPath,
+        Folder + "/fonts/" + std::string(1, (char)('a' + i)) + ".ttf");
+    }
+    SWriteFile(Folder + "/fonts.conf",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+      "  <dir>" + Folder + "/fonts</dir>\n  <cachedir>" + Folder + "/cache</cachedir>\n"
+      "</fontconfig>\n");
+
+    const int Code = SRunInChild([&]()
+    {
+      ::setenv("FONTCONFIG_FILE", (Folder + "/fonts.conf").c_str(), 1);
+      ::setenv("MORVEX_FONT_ORDER_CHILD", BookName.c_str(), 1);
+      const char* const Arguments[] = { "GraphicsTest",
+        "--gtest_filter=gSystemFontsTest.AFamilyResolvesToItsFirstListedFace", nullptr };
+      ::execv("/proc/self/exe", const_cast<char* const*>(Arguments));
+      return 97;
+    });
+    if (Code != 3)
+    {
+      EXPECT_EQ(Code, 0) << Folder;
+      Decided = true;
+    }
+  }
+  EXPECT_TRUE(Decided) << "fontconfig listed the Book face first in every folder";
 }
 
 TEST(gSystemFontsTest, WithoutLibfontconfigTheListIsEmptyAndNamedFontsFail)

@@ -48,6 +48,37 @@ namespace
       ASSERT_FALSE(SRootProperty(Check).empty()) << "openbox did not come up";
       ASSERT_TRUE(gIsWindowManagerRunning());
 
+      // The check property comes before openbox serves map requests, and a
+      // request made while it starts up is lost. Ready once a probe window,
+      // asked again every half second, has been framed (reparented) and shown.
+      const Window Probe = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10,
+        10, 0, 0, 0);
+      bool Managed = false;
+      for (int Try = 0; Try < 3000 && !Managed; ++Try)
+      {
+        if (Try % 50 == 0)
+        {
+          XMapWindow(pDisplay, Probe);
+        }
+        XSync(pDisplay, False);
+        Window Root = 0, Parent = 0;
+        Window* pChildren = nullptr;
+        unsigned int Count = 0;
+        XWindowAttributes Attributes = {};
+        if (XQueryTree(pDisplay, Probe, &Root, &Parent, &pChildren, &Count))
+        {
+          XFree(pChildren);
+          Managed = Parent != Root && XGetWindowAttributes(pDisplay, Probe, &Attributes) &&
+            Attributes.map_state == IsViewable;
+        }
+        if (!Managed)
+        {
+          usleep(10000);
+        }
+      }
+      XDestroyWindow(pDisplay, Probe);
+      XSync(pDisplay, False);
+      ASSERT_TRUE(Managed) << "openbox does not manage windows";
     }
 
     static void TearDownTestSuite()

@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -324,6 +325,49 @@ TEST_F(TGraphPortImplTest, RegularSurfacesPadTheirRowsToSixteenBytes)
       0x00ffffffu, 0u);
   }
   EXPECT_EQ(SCount(SLogText(), "FAILED to create a shared memory"), LogLinesBefore);
+}
+
+// A new window surface is black in every byte, even where the heap has just
+// handed out and taken back blocks full of other bytes: views that do not
+// paint every pixel must not show stale memory.
+TEST_F(TGraphPortImplTest, WindowSurfacesStartBlackOverReusedMemory)
+{
+  const TPointT<int> Size(37, 23);
+  const int BytesPerPixel = (SExpectedXDepth() == 24) ? 4 : 2;
+  const size_t Bytes = (size_t)((BytesPerPixel * Size.X() + 15) / 16 * 16) * (size_t)Size.Y();
+  for (const bool SharedMemory : { false, true })
+  {
+    SCOPED_TRACE(SharedMemory ? "shared memory on" : "shared memory off");
+    TSingleton<TGraphPortPrefs>::SInstance()->mEnableSharedMemorySurfaces.SetValue(SharedMemory);
+
+    std::vector<void*> Blocks;
+    for (int i = 0; i < 8; ++i)
+    {
+      Blocks.push_back(TMemory::AlignedAlloc("#SurfaceMemory", Bytes, 16));
+      std::memset(Blocks.back(), 0xA5, Bytes);
+    }
+    for (void* pBlock : Blocks)
+    {
+      TMemory::AlignedFree(pBlock);
+    }
+
+    const TPtr<TSurface> pSurface(mpGraphPort->CreateWindowSurface(nullptr, Size));
+    ASSERT_NE(pSurface.Object(), nullptr);
+    ASSERT_TRUE(pSurface->Lock());
+    ASSERT_TRUE(pSurface->LockPixels());
+    const TSurfaceImpl* pImpl = static_cast<const TSurfaceImpl*>(pSurface.Object());
+    const unsigned char* pPixels = static_cast<const unsigned char*>(pImpl->Pixels());
+    size_t NonZero = 0;
+    for (size_t i = 0; i < (size_t)pImpl->BytesPerLine() * (size_t)Size.Y(); ++i)
+    {
+      NonZero += (pPixels[i] != 0) ? 1 : 0;
+    }
+    EXPECT_EQ(NonZero, 0u);
+    EXPECT_EQ(SRawPixel(pImpl, 0, 0), 0u);
+    EXPECT_EQ(SRawPixel(pImpl, Size.X() - 1, Size.Y() - 1), 0u);
+    pSurface->UnlockPixels();
+    pSurface->Unlock();
+  }
 }
 
 TEST_F(TGraphPortImplTest, TheGraphPortStaysUninitialisedAndAcceptsTheScreensDepth)
