@@ -5,6 +5,7 @@
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/Graphics/Test/NoDisplay.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
@@ -94,7 +95,10 @@ void gFuzzPrepareProcess()
   ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (sRoot + "/cache").c_str(), 1);
   ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
-  ::unsetenv("DISPLAY");
+  // No display at all: an unset DISPLAY means ":0", which a test's Xvfb
+  // running beside the fuzzers may hold; the editor would open there, and
+  // the target die with that server.
+  ::setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
   ::unsetenv("WAYLAND_DISPLAY");
 }
 

@@ -37,14 +37,13 @@ namespace
 
       TPrivateTestHome::SStartTypes();
 
-      // The program's own resource folder, made before it is first looked
-      // up (once per process): the cursor cases write their skin into it.
-      const TString Program = TSystem::ApplicationPathAndFileName(true);
-      const std::string Resources = gUtf8(gExtractPath(Program).Path()) +
-        gUtf8(gCutExtensionAndPath(Program)) + ".res";
-      std::filesystem::create_directories(Resources + "/Skin/Cursors");
+      // The process's own resource folder: the cursor cases write their
+      // skin and the key binding cases their stylesheet into it.
+      const std::string Resources =
+        TPrivateTestHome::SMakeResources(TApplicationTestEnvironment::sRoot);
+      std::filesystem::create_directories(Resources + "Skin/Cursors");
       TApplicationTestEnvironment::sResources = gUtf8(gApplicationResourceDir().Path());
-      ASSERT_EQ(TApplicationTestEnvironment::sResources, Resources + "/");
+      ASSERT_EQ(TApplicationTestEnvironment::sResources, Resources);
 
       TPrivateTestHome::SCaptureMessages(&TApplicationTestEnvironment::sMessages);
     }

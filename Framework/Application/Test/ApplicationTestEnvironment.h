@@ -13,7 +13,7 @@ class TApplicationTestEnvironment
 public:
   // The temporary tree that HOME, the XDG folders and TMPDIR point into.
   static std::string sRoot;
-  // The program's resource folder, with a trailing separator.
+  // The process's own resource folder below sRoot, with a trailing separator.
   static std::string sResources;
   // Every text handed to TSystem::ShowMessage, in order.
   static std::vector<std::string> sMessages;

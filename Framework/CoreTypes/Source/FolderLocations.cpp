@@ -514,3 +514,8 @@ TDirectory gApplicationResourceDir()
   rApplicationResourceDir = ResourceDir.Path();
   return ResourceDir;
 }
+
+void gSetApplicationResourceDir(const TDirectory& Directory)
+{
+  SApplicationResourceDirPath() = Directory.Path();
+}

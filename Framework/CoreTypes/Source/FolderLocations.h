@@ -38,6 +38,10 @@ TDirectory gTempDir();
 void gCleanUpTempDir();
 
 TDirectory gApplicationResourceDir();
+// Replaces the folder found beside the plug-in: test programs give each
+// process a resource folder of its own, since processes side by side would
+// change one shared folder under each other's feet.
+void gSetApplicationResourceDir(const TDirectory& Directory);
 // The folder of the plug-in's shared library.
 TDirectory gApplicationDir();
 TDirectory gDeveloperProjectsDir();

@@ -7,6 +7,7 @@
 // any test. For the test programs that link the document types.
 
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
@@ -46,6 +47,24 @@ public:
     ::setenv("XDG_CACHE_HOME", (Root + "/home/.cache").c_str(), 1);
     ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
     return Root;
+  }
+
+  // Makes "<Root>/resources" the process's resource folder, a copy of
+  // Shipped when one is named (what the build put beside the program), and
+  // answers it with a trailing "/". Cases run side by side, each in a
+  // process of its own, so a folder they all shared would change under them.
+  // Call after SStartTypes, before anything reads the resources.
+  static std::string SMakeResources(const std::string& Root,
+    const std::string& Shipped = std::string())
+  {
+    const std::string Folder = Root + "/resources";
+    std::filesystem::create_directories(Folder);
+    if (!Shipped.empty())
+    {
+      std::filesystem::copy(Shipped, Folder, std::filesystem::copy_options::recursive);
+    }
+    gSetApplicationResourceDir(TDirectory(TString(Folder.c_str(), TString::kFileSystemEncoding)));
+    return Folder + "/";
   }
 
   static void SRemove(const std::string& Root)

@@ -30,10 +30,12 @@
 
 // ---------------------------------------------------------------------------
 
-// Logged texts, configuration and temporary files must not land in the
-// user's folders: the test run gets a folder of its own with "config" (the
-// configuration home) and "tmp" (the temporary folder) in it. Registered once
-// for the whole test program, however many files include this.
+// Logged texts, configuration, data and temporary files must not land in the
+// user's folders: the test run gets a folder of its own with "home", "config"
+// (the configuration home), "data" and "tmp" (the temporary folder) in it.
+// HOME goes there too: the folder functions move old folders they find in
+// it. Registered once for the whole test program, however many files include
+// this.
 class TDocumentTestFolders : public ::testing::Environment
 {
 public:
@@ -43,9 +45,14 @@ public:
     if (::mkdtemp(Folder))
     {
       sRoot = Folder;
-      std::filesystem::create_directory(sRoot + "/config");
-      std::filesystem::create_directory(sRoot + "/tmp");
+      for (const char* pFolder : { "/home", "/config", "/data", "/tmp" })
+      {
+        std::filesystem::create_directory(sRoot + pFolder);
+      }
+      ::setenv("HOME", (sRoot + "/home").c_str(), 1);
       ::setenv("XDG_CONFIG_HOME", (sRoot + "/config").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
+      ::setenv("XDG_CACHE_HOME", (sRoot + "/home/.cache").c_str(), 1);
       ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
     }
     ASSERT_FALSE(sRoot.empty());

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the graphics tests share: one folder for the test run (log,
-// configuration and temporary files go there), the core and document
+// configuration, resources and temporary files go there), the core and document
 // start-up with the font library for the whole program, the installed fonts
 // the tests use, and a way to run a case in a child process.
 
@@ -37,9 +37,11 @@ public:
     ::setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
 
     TPrivateTestHome::SStartTypes();
-    // The font engine's start-up brings the font library itself.
+    // The font engine's start-up brings the font library itself; its cases
+    // find their resource folder beside the program they run in.
     if (!SFontEngineChild())
     {
+      TPrivateTestHome::SMakeResources(sRoot);
       gInitFontLibrary();
     }
   }

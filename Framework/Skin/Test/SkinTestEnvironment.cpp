@@ -30,15 +30,19 @@ namespace
       ASSERT_FALSE(TSkinTestEnvironment::sRoot.empty());
       TPrivateTestHome::SStartTypes();
 
-      // Made before the resource folder is first looked up, which happens
-      // once per process.
-      const TString Program = TSystem::ApplicationPathAndFileName(true);
-      const std::string Resources = gUtf8(gExtractPath(Program).Path()) +
-        gUtf8(gCutExtensionAndPath(Program)) + ".res";
-      fs::create_directories(Resources + "/Skin/Textures");
+      // The process's own resource folder; a program the build gave a
+      // resource folder starts from a copy of it.
+#ifdef MORVEX_TEST_SHIPPED_RESOURCES
+      const std::string Shipped = MORVEX_TEST_SHIPPED_RESOURCES;
+#else
+      const std::string Shipped;
+#endif
+      const std::string Resources =
+        TPrivateTestHome::SMakeResources(TSkinTestEnvironment::sRoot, Shipped);
+      fs::create_directories(Resources + "Skin/Textures");
 
       TSkinTestEnvironment::sResources = gUtf8(gApplicationResourceDir().Path());
-      ASSERT_EQ(TSkinTestEnvironment::sResources, Resources + "/");
+      ASSERT_EQ(TSkinTestEnvironment::sResources, Resources);
 
       TPrivateTestHome::SCaptureMessages(&TSkinTestEnvironment::sMessages);
     }

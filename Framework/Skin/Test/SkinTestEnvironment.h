@@ -8,8 +8,9 @@
 
 // What the skin tests share: one core and document start-up per run inside
 // a temporary HOME and XDG tree, the system's messages captured, and a
-// resource folder of the test program's own ("<program>.res" beside it)
-// whose texture sets the tests make and remove.
+// resource folder of the process's own in that tree (a copy of the one the
+// build made when MORVEX_TEST_SHIPPED_RESOURCES names it) whose texture sets
+// the tests make and remove.
 class TSkinTestEnvironment
 {
 public:

@@ -22,6 +22,7 @@ namespace
       TEngineTestEnvironment::sRoot = TPrivateTestHome::SMake("MorvexEngineTest");
       ASSERT_FALSE(TEngineTestEnvironment::sRoot.empty());
       TPrivateTestHome::SStartTypes();
+      TPrivateTestHome::SMakeResources(TEngineTestEnvironment::sRoot);
       PluginInit();
       TPrivateTestHome::SCaptureMessages(&TEngineTestEnvironment::sMessages);
     }

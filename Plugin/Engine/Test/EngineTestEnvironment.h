@@ -7,8 +7,8 @@
 #include <vector>
 
 // What the engine tests share: one core and document start-up for the whole
-// run, inside a temporary HOME and XDG tree, with the system's messages
-// captured instead of shown.
+// run, inside a temporary HOME and XDG tree with a resource folder of the
+// process's own, with the system's messages captured instead of shown.
 class TEngineTestEnvironment
 {
 public:

@@ -294,8 +294,10 @@ void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank)
 
 std::vector<char> gReadFixedBank()
 {
+  // Not beside __FILE__: a compiler cache may hand the compiler a path
+  // relative to the build folder.
   const std::filesystem::path Path =
-    std::filesystem::path(__FILE__).parent_path() / "HostBlockSplitBank.xml";
+    std::filesystem::path(MORVEX_ENTRY_TEST_FOLDER) / "HostBlockSplitBank.xml";
   std::ifstream File(Path, std::ios::binary);
   EXPECT_TRUE(File.good()) << Path;
   return std::vector<char>((std::istreambuf_iterator<char>(File)),

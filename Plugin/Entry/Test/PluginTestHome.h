@@ -13,9 +13,10 @@
 
 #include <stdlib.h>
 
-// Makes a fresh folder whose name begins with the prefix, points the XDG
-// folders into it and names a display without a server; empty when no
-// folder could be made.
+// Makes a fresh folder whose name begins with the prefix, points HOME and
+// the XDG folders into it and names a display without a server; empty when
+// no folder could be made. HOME too: the plug-in moves old folders it finds
+// there into the configuration and data folders.
 inline std::string gMakePrivatePluginHome(const std::string& Prefix)
 {
   // mkdtemp fills in the six trailing X's.
@@ -24,7 +25,7 @@ inline std::string gMakePrivatePluginHome(const std::string& Prefix)
   {
     return std::string();
   }
-  for (const char* pName : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME" })
+  for (const char* pName : { "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME" })
   {
     const std::string Folder = Path + "/" + pName;
     std::filesystem::create_directories(Folder);

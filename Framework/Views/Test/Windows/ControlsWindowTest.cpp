@@ -330,7 +330,7 @@ TEST_F(TControlsWindowTest, EveryControlInEveryStateClickedAndPhotographed)
 
   // Beside the test program, for a look after the run.
   const std::filesystem::path Folder =
-    std::filesystem::path(TSkinTestEnvironment::sResources).parent_path().parent_path();
+    std::filesystem::read_symlink("/proc/self/exe").parent_path();
   TPicture Picture = Photograph((Folder / "ControlsWindow.png").string());
   ASSERT_NE(Picture.mpImage, nullptr);
   EXPECT_EQ((int)FreeImage_GetWidth(Picture.mpImage), 480);
