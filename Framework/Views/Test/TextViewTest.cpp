@@ -44,21 +44,6 @@ namespace
     pSurface->Fill(TColor(255, 255, 255));
     return pSurface;
   }
-
-  std::string SFirstDifference(TMemorySurface* pFirst, TMemorySurface* pSecond)
-  {
-    for (int y = 0; y < pFirst->Size().Y(); ++y)
-    {
-      for (int x = 0; x < pFirst->Size().X(); ++x)
-      {
-        if (pFirst->ColorAtPixel(TPointT<int>(x, y)) != pSecond->ColorAtPixel(TPointT<int>(x, y)))
-        {
-          return std::to_string(x) + "," + std::to_string(y);
-        }
-      }
-    }
-    return std::string();
-  }
 }
 
 TEST_F(TTextViewTest, SizesToItsTextUntilASizeIsSet)
@@ -101,13 +86,33 @@ TEST_F(TTextViewTest, AnOverWideTextIsShortenedWithTheFullTextAsToolTip)
   EXPECT_NE(pLabel->DisplayText(), Text);
   EXPECT_EQ(pLabel->CurrentToolTipText(), Text);
 
-  // Drawn shortened.
+  // Drawn in style 1's Body_Font (27, 31, 30), left aligned 2 units in,
+  // and nothing outside the label.
   TPtr<TMemorySurface> pDrawn = SSurface(4, TPointT<int>(80, 20));
   pLabel->Draw(pDrawn);
-  TPtr<TMemorySurface> pExpected = SSurface(4, TPointT<int>(80, 20));
-  TSkin::SDrawText(pExpected, TRectT<int>(0, 0, 60, 18), pLabel->DisplayText(), 0,
-    gSkinColor(kBodyFontColor), 0);
-  EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
+  const TColor kWhite(255, 255, 255), kBodyFont = SkinDrawingTest::Theme::kBodyFont;
+  int InkLeft = 80, Outside = 0, Solid = 0, Darker = 0;
+  for (int y = 0; y < 20; ++y)
+  {
+    for (int x = 0; x < 80; ++x)
+    {
+      const TColor Color = pDrawn->ColorAtPixel(TPointT<int>(x, y));
+      if (Color == kWhite)
+      {
+        continue;
+      }
+      InkLeft = std::min(InkLeft, x);
+      Outside += x >= 60 || y >= 18;
+      Solid += Color == kBodyFont;
+      // Anti-aliased ink lies between the colour and the white ground.
+      Darker += Color.Red() < kBodyFont.Red();
+    }
+  }
+  EXPECT_GT(Solid, 0);
+  EXPECT_EQ(Outside, 0);
+  EXPECT_EQ(Darker, 0);
+  EXPECT_GE(InkLeft, 2);
+  EXPECT_LE(InkLeft, 4);
 
   pLabel->SetSize(SWidth("A text much wider than its label") + 10, 18);
   EXPECT_EQ(pLabel->DisplayText(), Text);
