@@ -576,34 +576,64 @@ TEST_F(TControlsTest, ButtonStatesFollowEnablingAndTheSelectedDefault)
 
 TEST_F(TControlsTest, RoundShapeOnlyWhenSquare)
 {
-  TSkin* pSkin = TSingleton<TSkin>::SInstance();
+  // A normal button without caption on magenta. Round: a disc of
+  // Button_Back (251) of radius 9 about (9.75, 9.75) with a ring in
+  // shade(Button_Back, 0.25), and no highlight lines. Otherwise a face on
+  // the rectangle less 1, its outline one pixel on (1, 1, 38, 18), white
+  // highlight lines along its inner top and left ((251 x b) x b clamps to
+  // 255), corners of radius 3 (rounded) or 0.5 (plain).
+  const TColor kFace = SGrey(251), kLine = SGrey(255), kUntouched(255, 0, 255);
+  const TColor kRing = SGrey(SShade(251, 0.25f));
+  struct TPixel { const char* mpWhere; int mX, mY; TColor mColor; int mTolerance; };
+  const std::vector<TPixel> kRound = {
+    { "middle", 10, 10, kFace, 0 },
+    { "inside the disc where a face has its highlight", 10, 2, kFace, 0 },
+    { "outside the disc", 1, 1, kUntouched, 0 },
+    { "outside the disc", 18, 18, kUntouched, 0 },
+    // The ring's edge covers most of these pixels.
+    { "ring above", 10, 0, kRing, 16 },
+    { "ring left", 0, 10, kRing, 16 } };
+  const std::vector<TPixel> kRounded = {
+    { "middle", 20, 10, kFace, 0 },
+    { "highlight line", 10, 2, kLine, 0 },
+    { "highlight column", 2, 10, kLine, 0 },
+    { "outline above", 20, 1, kRing, 0 },
+    { "outline left", 1, 10, kRing, 0 },
+    { "outside the rounded corner", 1, 1, kUntouched, 0 },
+    { "outside the face", 20, 0, kUntouched, 0 } };
+  const std::vector<TPixel> kPlain = {
+    { "middle", 10, 10, kFace, 0 },
+    { "highlight line", 10, 2, kLine, 0 },
+    { "outline above", 10, 1, kRing, 0 },
+    { "beside the small corner", 2, 1, kRing, 0 },
+    { "below the small corner", 1, 2, kRing, 0 },
+    { "outside the face", 0, 0, kUntouched, 0 } };
   struct TCase
   {
     int mWidth;
     int mShape;
+    const std::vector<TPixel>* mpPixels;
   };
-  for (const TCase& Case : { TCase { 20, TButton::kRound }, TCase { 40, TButton::kRounded } })
+  const TCase Cases[] = {
+    { 20, TButton::kRound, &kRound },
+    { 40, TButton::kRound, &kRounded },
+    { 40, TButton::kRounded, &kRounded },
+    { 20, TButton::kPlain, &kPlain } };
+  for (const TCase& Case : Cases)
   {
     TPtr<TButton> pButton(new TButton());
     pButton->SetSize(Case.mWidth, 20);
-    pButton->SetShape(TButton::kRound);
+    pButton->SetShape(Case.mShape);
     TPtr<TMemorySurface> pDrawn = SSurface(Case.mWidth, 20);
     pButton->Draw(pDrawn);
-    TPtr<TMemorySurface> pExpected = SSurface(Case.mWidth, 20);
-    if (Case.mShape == TButton::kRound)
+    for (const TPixel& Pixel : *Case.mpPixels)
     {
-      pSkin->DrawRoundButton(pExpected, TRectT<int>(0, 0, 20, 20), 1, nullptr, TString(), 2, 0,
-        false, true);
+      const TColor Color = pDrawn->ColorAtPixel(TPointT<int>(Pixel.mX, Pixel.mY));
+      EXPECT_TRUE(SNear(Color, Pixel.mColor, Pixel.mTolerance)) << "shape " << Case.mShape
+        << " width " << Case.mWidth << " " << Pixel.mpWhere << " (" << Pixel.mX << ", "
+        << Pixel.mY << "): " << SText(Color) << " instead of " << SText(Pixel.mColor);
     }
-    else
-    {
-      TPtr<TButton> pRounded(new TButton());
-      pRounded->SetSize(Case.mWidth, 20);
-      pRounded->SetShape(TButton::kRounded);
-      pRounded->Draw(pExpected);
-    }
-    EXPECT_EQ(SDifferences(pDrawn, pExpected), 0) << Case.mWidth;
-    EXPECT_GT(SPixelsNot(pDrawn, TColor(255, 0, 255)), 0);
+    EXPECT_GT(SPixelsNot(pDrawn, kUntouched), 0);
   }
   // The square plain button differs from the round one.
   TPtr<TButton> pPlain(new TButton());

@@ -11,6 +11,7 @@
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Skin/Source/SkinText.h"
+#include "Framework/Skin/Test/SkinDrawingTestSupport.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 
 using GraphicsTest::TMemorySurface;
@@ -42,21 +43,6 @@ namespace
     pSurface->SetClipRect(TRectT<int>(0, 0, Size.X(), Size.Y()));
     pSurface->Fill(TColor(255, 255, 255));
     return pSurface;
-  }
-
-  std::string SFirstDifference(TMemorySurface* pFirst, TMemorySurface* pSecond)
-  {
-    for (int y = 0; y < pFirst->Size().Y(); ++y)
-    {
-      for (int x = 0; x < pFirst->Size().X(); ++x)
-      {
-        if (pFirst->ColorAtPixel(TPointT<int>(x, y)) != pSecond->ColorAtPixel(TPointT<int>(x, y)))
-        {
-          return std::to_string(x) + "," + std::to_string(y);
-        }
-      }
-    }
-    return std::string();
   }
 }
 
@@ -100,13 +86,33 @@ TEST_F(TTextViewTest, AnOverWideTextIsShortenedWithTheFullTextAsToolTip)
   EXPECT_NE(pLabel->DisplayText(), Text);
   EXPECT_EQ(pLabel->CurrentToolTipText(), Text);
 
-  // Drawn shortened.
+  // Drawn in style 1's Body_Font (27, 31, 30), left aligned 2 units in,
+  // and nothing outside the label.
   TPtr<TMemorySurface> pDrawn = SSurface(4, TPointT<int>(80, 20));
   pLabel->Draw(pDrawn);
-  TPtr<TMemorySurface> pExpected = SSurface(4, TPointT<int>(80, 20));
-  TSkin::SDrawText(pExpected, TRectT<int>(0, 0, 60, 18), pLabel->DisplayText(), 0,
-    gSkinColor(kBodyFontColor), 0);
-  EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
+  const TColor kWhite(255, 255, 255), kBodyFont = SkinDrawingTest::Theme::kBodyFont;
+  int InkLeft = 80, Outside = 0, Solid = 0, Darker = 0;
+  for (int y = 0; y < 20; ++y)
+  {
+    for (int x = 0; x < 80; ++x)
+    {
+      const TColor Color = pDrawn->ColorAtPixel(TPointT<int>(x, y));
+      if (Color == kWhite)
+      {
+        continue;
+      }
+      InkLeft = std::min(InkLeft, x);
+      Outside += x >= 60 || y >= 18;
+      Solid += Color == kBodyFont;
+      // Anti-aliased ink lies between the colour and the white ground.
+      Darker += Color.Red() < kBodyFont.Red();
+    }
+  }
+  EXPECT_GT(Solid, 0);
+  EXPECT_EQ(Outside, 0);
+  EXPECT_EQ(Darker, 0);
+  EXPECT_GE(InkLeft, 2);
+  EXPECT_LE(InkLeft, 4);
 
   pLabel->SetSize(SWidth("A text much wider than its label") + 10, 18);
   EXPECT_EQ(pLabel->DisplayText(), Text);
@@ -178,20 +184,73 @@ TEST_F(TTextViewTest, APairShrinksToItsLabelWhenTheRightViewHides)
 
 TEST_F(TTextViewTest, TheDefaultDragImageIsATranslucentSelection)
 {
+  using namespace SkinDrawingTest;
+  // A selection at 0.85 over white: the fill in Selection_Back, its outline
+  // in shade(Selection_Back, 0.6060606) on the one-pixel border that the
+  // fill leaves out, corners of radius 2.5 x (s + 1) / 2, and the text in
+  // Selection_Font (black) at full strength, centred in the rectangle less
+  // 1: the view is the text's size plus (8, 4), so the text starts 4 units
+  // from the left.
+  const TColor kWhite(255, 255, 255);
+  const TColor kFill = SOver(kWhite, Theme::kSelectionBack, 0.85f);
+  const TColor kOutline = SOver(kWhite, SShade(Theme::kSelectionBack, 0.6060606f), 0.85f);
   for (int Numerator : { 4, 8 })
   {
-    TPtr<TDefaultDragImage> pImage(new TDefaultDragImage(TString("Dragged")));
+    const int S = Numerator / 4;
+    TPtr<TDefaultDragImage> pImage(new TDefaultDragImage(TString("HIH")));
     const TPointT<int> Size = pImage->Size();
+    ASSERT_EQ(Size, TPointT<int>(SWidth("HIH") + 8, gTextHeight(TString("HIH"), 0) + 4));
     TPtr<TMemorySurface> pDrawn = SSurface(Numerator, Size);
     pImage->Draw(pDrawn);
-    TPtr<TMemorySurface> pExpected = SSurface(Numerator, Size);
-    TSingleton<TSkin>::SInstance()->DrawSelection(pExpected,
-      TRectT<int>(0, 0, Size.X(), Size.Y()), TString("Dragged"), 2, 0.85f);
-    EXPECT_EQ(SFirstDifference(pDrawn, pExpected), "");
+    const int Width = Size.X() * S, Height = Size.Y() * S, Middle = Height / 2;
+    struct TPixel { const char* mpWhere; int mX, mY; TColor mColor; int mTolerance; };
+    const TPixel Pixels[] = {
+      { "fill", 2 * S, Middle, kFill, 2 },
+      { "fill right of the text", Width - 2 * S, Middle, kFill, 2 },
+      { "outline left", 0, Middle, kOutline, 2 },
+      { "outline right", Width - 1, Middle, kOutline, 2 },
+      { "outline above", Width / 2, 0, kOutline, 2 },
+      { "outline below", Width / 2, Height - 1, kOutline, 2 },
+      // Mostly white: the corner's edge reaches into it.
+      { "outside the rounded corner", 0, 0, kWhite, 40 } };
+    for (const TPixel& Pixel : Pixels)
+    {
+      const TColor Color = pDrawn->ColorAtPixel(TPointT<int>(Pixel.mX, Pixel.mY));
+      EXPECT_TRUE(SNear(Color, Pixel.mColor, Pixel.mTolerance)) << "scale " << S << " "
+        << Pixel.mpWhere << " (" << Pixel.mX << ", " << Pixel.mY << "): " << SText(Color)
+        << " instead of " << SText(Pixel.mColor);
+    }
     // The selection colour shows through at 0.85.
     const TColor Back = gSkinColor(kSelectionBackColor);
     const TColor Pixel =
       pDrawn->ColorAtPixel(TPointT<int>(3 * Numerator / 4, Size.Y() * Numerator / 8));
     EXPECT_NEAR(Pixel.Blue(), (int)(Back.Blue() * 0.85f + 255 * 0.15f), 3);
+    // The ink: black at its darkest, all of it between 4 units from the left
+    // and the text's width further.
+    int Darkest = 255, InkLeft = Width, InkRight = -1;
+    for (int y = 1; y < Height - 1; ++y)
+    {
+      for (int x = 1; x < Width - 1; ++x)
+      {
+        const TColor Color = pDrawn->ColorAtPixel(TPointT<int>(x, y));
+        Darkest = std::min(Darkest, (int)Color.Red());
+        // Neither fill nor outline is this dark in green.
+        if (Color.Green() < 150)
+        {
+          InkLeft = std::min(InkLeft, x);
+          InkRight = std::max(InkRight, x);
+        }
+      }
+    }
+    EXPECT_LE(Darkest, 10) << "scale " << S;
+    EXPECT_GE(InkLeft, 4 * S) << "scale " << S;
+    EXPECT_LT(InkRight, (4 + SWidth("HIH")) * S) << "scale " << S;
+    EXPECT_LT(InkLeft, 6 * S) << "scale " << S;
+    if (S == 1)
+    {
+      // Where the font's widths are the surface's, the centred "HIH" leaves
+      // equal gaps; left or right alignment would shift it by a unit.
+      EXPECT_NEAR(InkLeft, Width - 1 - InkRight, 1);
+    }
   }
 }

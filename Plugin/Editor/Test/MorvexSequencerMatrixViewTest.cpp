@@ -245,31 +245,48 @@ TEST_F(TMatrixTest, DrawingDimsRowsOtherThanTheSolo)
   SetSteps(5, "--*+------------");
   Document()->SoloDevice().SetValue(3);
 
+  // The palette's defaults: kGridBack and the position colours of rows 0,
+  // 3 and 5; rows other than the solo are dimmed towards the back,
+  // (84 c + 172 back) / 256.
+  const TColor Back(0, 2, 4);
+  const auto Dim = [&](const TColor& C)
+  {
+    const auto Channel = [](int c, int b) { return (84 * c + 172 * b) / 256; };
+    return TColor(Channel(C.Red(), Back.Red()), Channel(C.Green(), Back.Green()),
+      Channel(C.Blue(), Back.Blue()));
+  };
+  struct TRow { int mPosition; TColor mColor; };
+  const TRow Rows[] = { { 0, Dim(TColor(192, 192, 192)) }, { 3, TColor(255, 212, 39) },
+    { 5, Dim(TColor(9, 212, 101)) } };
   for (const TSurfaceKind& Kind : SScales())
   {
     const int S = Kind.mNumerator / Kind.mDenominator;
     TPtr<TMemorySurface> pSurface = DrawRoot(Kind);
-    const TColor Back = Colors()->PaletteColor(TMorvexSkinColors::kGridBack);
-
-    for (int Position : { 0, 3, 5 })
+    for (const TRow& Row : Rows)
     {
-      TColor Color = Colors()->mDeviceColors[Position];
-      if (Position != 3)
-      {
-        const auto Dim = [](int C, int B) { return (84 * C + 172 * B) / 256; };
-        Color = TColor(Dim(Color.Red(), Back.Red()), Dim(Color.Green(), Back.Green()),
-          Dim(Color.Blue(), Back.Blue()));
-      }
-      // The block drawn alone on the grid's back at the same place.
-      const TRectT<int> Block(kLeft + 2 * kColumn + 2, kTop + Position * kRow + 2,
+      const TColor C = Row.mColor;
+      // The block's face: the upper half of its inner rectangle in the colour,
+      // the lower half in the colour x 230 / 256, both at 0.8 over the back;
+      // the outline in the colour itself.
+      const TColor Lower((C.Red() * 230) >> 8, (C.Green() * 230) >> 8, (C.Blue() * 230) >> 8);
+      const TRectT<int> Block(kLeft + 2 * kColumn + 2, kTop + Row.mPosition * kRow + 2,
         2 * kColumn - 3, kRow - 3);
-      TPtr<TMemorySurface> pReference = SNewSurface(Kind, mpRoot->Size(), Back);
-      Skin()->DrawBlock(pReference, Block, Color, 1.0f);
-      // Off the beat line between the block's two columns.
+      // Off the line between the block's two columns.
       const int X = (Block.Left() + 5) * S;
-      const int Y = (Block.Top() + 2) * S;
-      EXPECT_EQ(SText(SPixel(pSurface, X, Y)), SText(SPixel(pReference, X, Y)))
-        << Kind.Name() << " row " << Position;
+      struct TPixel { const char* mpWhere; int mY; TColor mColor; };
+      const TPixel Pixels[] = {
+        { "upper half", (Block.Top() + 2) * S, SOver(Back, C, 0.8f) },
+        { "lower half", (Block.Top() + 4) * S, SOver(Back, Lower, 0.8f) },
+        { "outline above", Block.Top() * S, C },
+        { "outline below", Block.Bottom() * S - 1, C } };
+      for (const TPixel& Pixel : Pixels)
+      {
+        const TColor Drawn = SPixel(pSurface, X, Pixel.mY);
+        // Within the steps of the surface's opacity.
+        EXPECT_TRUE(SNear(Drawn, Pixel.mColor, 2)) << Kind.Name() << " row " << Row.mPosition
+          << " " << Pixel.mpWhere << ": " << SText(Drawn) << " instead of "
+          << SText(Pixel.mColor);
+      }
     }
     // An empty cell shows the grid's back.
     EXPECT_EQ(SPixel(pSurface, SX(10) * S, SY(6) * S), Back) << Kind.Name();

@@ -206,17 +206,53 @@ TEST_F(TMorvexSkinTest, FieldsAndValueBoxesDrawTextOnlyWhenThereIsRoom)
 
 TEST_F(TMorvexSkinTest, BodyBackgroundViewsDrawThePluginPanel)
 {
+  // The plug-in's defaults: Body_Back B, Main_Back, the panel outline, and
+  // B x 2 and B x 1.25 as the colour operator gives them.
+  const TColor kBody(40, 42, 44), kMainBack(20, 22, 24), kOutline(0, 2, 4);
+  const TColor kHighlight(79, 83, 87), kBright(49, 52, 54);
+  struct TPixel { const char* mpWhere; int mX, mY; TColor mColor; int mTolerance = 0; };
   for (const TSurfaceKind& Kind : SScales())
   {
-    TPtr<TMemorySurface> pReference = SNewSurface(Kind, TPointT<int>(60, 100));
-    mpSkin->DrawPanel(pReference, TRectT<int>(0, 0, 60, 100));
+    const int S = Kind.mNumerator / Kind.mDenominator;
+    const int Right = 60 * S - 1, Bottom = 100 * S - 1;
+    // The panel is drawn in device pixels: the gradients are 40 and 19 rows
+    // at any scale, the top one from row 1, the bottom one up to the row
+    // above the outline.
+    const TPixel Pixels[] = {
+      { "corner outside the outline", 0, 0, kMainBack },
+      { "outline above", 30, 0, kOutline },
+      { "outline left", 0, 50, kOutline },
+      { "outline right", Right, 50, kOutline },
+      { "outline below", 30, Bottom, kOutline },
+      { "highlight line", 30, 1, kHighlight },
+      // The highlight's left column below the rounded corner, pixel 2 at
+      // opacity 1 - 2 / (h - 5) over the top gradient's row 4 (48, 50, 52).
+      { "highlight column", 1, 5, SOver(TColor(48, 50, 52), kHighlight,
+        1.0f - 2.0f / (100 * S - 7)), 1 },
+      // Row i of 40 takes u = (int)(256 (1 - i / 39)) of B x 1.25: row 4
+      // u = 229, row 20 u = 124.
+      { "top gradient near its top", 30, 5, TColor(48, 50, 52) },
+      { "top gradient's middle", 30, 21, TColor(44, 46, 48) },
+      { "below the top gradient", 30, 41, kBody },
+      { "middle", 30, 50 * S, kBody },
+      // Row i of 19 takes 256 - (int)(256 (1 - i / 18)) of B x 1.25: row 4
+      // 57, row 9 128.
+      { "bottom gradient's upper quarter", 30, Bottom - 15, TColor(42, 44, 46) },
+      { "bottom gradient's middle", 30, Bottom - 10, TColor(44, 47, 49) },
+      { "bottom gradient's last row", 30, Bottom - 1, kBright } };
     for (int Type = 3; Type <= 5; ++Type)
     {
       TPtr<TBackgroundView> pView(new TBackgroundView(Type));
       pView->SetSize(60, 100);
       TPtr<TMemorySurface> pSurface = SNewSurface(Kind, TPointT<int>(60, 100));
       pView->Draw(pSurface);
-      EXPECT_EQ(SFirstDifference(pSurface, pReference), "") << Kind.Name() << " type " << Type;
+      for (const TPixel& Pixel : Pixels)
+      {
+        const TColor Drawn = SPixel(pSurface, Pixel.mX, Pixel.mY);
+        EXPECT_TRUE(SNear(Drawn, Pixel.mColor, Pixel.mTolerance)) << Kind.Name() << " type "
+          << Type << " " << Pixel.mpWhere << ": " << SText(Drawn) << " instead of "
+          << SText(Pixel.mColor);
+      }
     }
   }
 }
