@@ -882,6 +882,43 @@ void TVstPluginShell::SCopyText(const TString& Text, char* pBuffer, int Limit)
   pBuffer[Count] = 0;
 }
 
+void TVstPluginShell::SCopyAsciiText(const TString& Text, char* pBuffer, int Limit)
+{
+  if (!pBuffer || Limit <= 0)
+  {
+    return;
+  }
+  int Count = 0;
+  const auto Append = [&](const char* pPart) {
+    for (; *pPart && Count < Limit - 1; ++pPart)
+    {
+      pBuffer[Count++] = *pPart;
+    }
+  };
+  for (int Index = 0; Index < Text.Size(); ++Index)
+  {
+    const char16_t Char = Text[Index];
+    if (Char == u'\u00B0')
+    {
+      Append("deg");
+    }
+    else if (Char >= 32 && Char < 127)
+    {
+      const char Plain[2] = { (char)Char, 0 };
+      Append(Plain);
+    }
+    else if (Char >= 0xDC00 && Char < 0xE000)
+    {
+      // The second half of a surrogate pair: its first half gave the '?' already.
+    }
+    else
+    {
+      Append("?");
+    }
+  }
+  pBuffer[Count] = 0;
+}
+
 TString TVstPluginShell::SReadText(const char* pBuffer, int Limit)
 {
   if (!pBuffer)
@@ -1003,7 +1040,7 @@ VstIntPtr TVstPluginShell::vendorSpecific(VstInt32 Index, VstIntPtr Value, void*
     {
       return 0;
     }
-    SCopyText(pDocument->ParameterValueToText((int)Value, Float), (char*)pPtr, 256);
+    SCopyAsciiText(pDocument->ParameterValueToText((int)Value, Float), (char*)pPtr, 256);
     return 1;
   }
   if (Index == effString2Parameter)
@@ -1148,7 +1185,7 @@ void TVstPluginShell::getParameterName(VstInt32 Index, char* pText)
   {
     return;
   }
-  SCopyText(Document()->ParameterNameAndLabel(Index).first, pText, 16);
+  SCopyAsciiText(Document()->ParameterNameAndLabel(Index).first, pText, 16);
 }
 
 void TVstPluginShell::getParameterLabel(VstInt32 Index, char* pText)
@@ -1157,7 +1194,7 @@ void TVstPluginShell::getParameterLabel(VstInt32 Index, char* pText)
   {
     return;
   }
-  SCopyText(Document()->ParameterNameAndLabel(Index).second, pText, 16);
+  SCopyAsciiText(Document()->ParameterNameAndLabel(Index).second, pText, 16);
 }
 
 void TVstPluginShell::getParameterDisplay(VstInt32 Index, char* pText)
@@ -1174,7 +1211,7 @@ void TVstPluginShell::getParameterDisplay(VstInt32 Index, char* pText)
     Text.RemoveLast(Label);
     Text.Strip();
   }
-  SCopyText(Text, pText, 24);
+  SCopyAsciiText(Text, pText, 24);
 }
 
 // -------------------------------------------------------------------------------------------------

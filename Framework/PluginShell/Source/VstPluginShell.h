@@ -193,6 +193,8 @@ private:
   void OnParameterEdited(TObservable* pSender, int Message);
 
   static void SCopyText(const TString& Text, char* pBuffer, int Limit);
+  // Parameter texts: hosts read them in no agreed encoding, so they get 7-bit ASCII.
+  static void SCopyAsciiText(const TString& Text, char* pBuffer, int Limit);
   static TString SReadText(const char* pBuffer, int Limit);
 
   bool mOpened;
