@@ -37,6 +37,36 @@ int gNonReparentingWindowManager = -1;
 
 namespace
 {
+
+// The ancestor of the window that is a child of the root window (the
+// window itself when it is one, or when the tree cannot be read).
+Window gTopLevelAncestor(Display* pDisplay, Window XWindow)
+{
+  const TXErrorTrap Trap;
+  Window Current = XWindow;
+  for (int Depth = 0; Depth < 64; ++Depth)
+  {
+    Window Root = 0;
+    Window Parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int Count = 0;
+    if (!XQueryTree(pDisplay, Current, &Root, &Parent, &pChildren, &Count))
+    {
+      break;
+    }
+    if (pChildren)
+    {
+      XFree(pChildren);
+    }
+    if (!Parent || Parent == Root)
+    {
+      break;
+    }
+    Current = Parent;
+  }
+  return Current;
+}
+
   enum
   {
     kWaitTimeoutMs = 2000,
@@ -411,7 +441,14 @@ void TWindowImpl::CreateXWindow(const TPointT<int>& RequestedClientSize)
   else if (mpWindow->ParentWindow() && mXParentWindow == DefaultRootWindow(pDisplay) &&
     mpWindow->ParentWindow()->PlatformWindowHandle())
   {
-    XSetTransientForHint(pDisplay, mXWindow, mpWindow->ParentWindow()->PlatformWindowHandle());
+    // Window managers keep a window above the top level it is transient
+    // for; an embedded parent is none, so the host's top level stands in.
+    Window Transient = mpWindow->ParentWindow()->PlatformWindowHandle();
+    if (mpWindow->ParentWindow()->Type() == TWindow::kEmbedded)
+    {
+      Transient = gTopLevelAncestor(pDisplay, Transient);
+    }
+    XSetTransientForHint(pDisplay, mXWindow, Transient);
   }
 
   // 13. Hints.

@@ -215,6 +215,19 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
 
   if (Opcode != effClose)
   {
+    if (pShell->mReleasePending)
+    {
+      // Closed by the host already; only the unwinding calls remain.
+      return 0;
+    }
+    // The audio path does not count: it never runs a dialog, and the
+    // instance must not be released on the audio thread.
+    const bool Counted = Opcode != effProcessEvents;
+    if (Counted)
+    {
+      ++pShell->mDispatchDepth;
+    }
+    VstIntPtr Result = 0;
     try
     {
       const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
@@ -224,13 +237,18 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
       {
         gProcessGuiCommands();
       }
-      return pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
+      Result = pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
     {
       gLogException("the dispatcher");
-      return 0;
+      Result = 0;
     }
+    if (Counted && --pShell->mDispatchDepth == 0 && pShell->mReleasePending)
+    {
+      SRelease(pShell);
+    }
+    return Result;
   }
 
   // The host forgets the record after effClose whatever happens, so the
@@ -248,6 +266,20 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
       gLogException("close");
     }
   }
+  if (pShell->mDispatchDepth > 0)
+  {
+    // Inside another call of this instance (its modal dialogs closed with
+    // the editor above): that call releases it on its way out.
+    pShell->mReleasePending = true;
+    return 1;
+  }
+  SRelease(pShell);
+  return 1;
+}
+
+void TVstPluginShell::SRelease(TVstPluginShell* pShell)
+{
+  const TGlobalStorage::TContextId ContextId = pShell->GlobalContextId();
   try
   {
     if (spCloseHook)
@@ -264,7 +296,6 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
   {
     gLogException("the release");
   }
-  return 1;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -304,6 +335,12 @@ void TVstPluginShell::close()
   if (mOpened)
   {
     mOpened = false;
+  }
+  // The editor goes first, and with it every dialog and modal loop it owns:
+  // nothing may keep the host's close waiting.
+  if (mpEditor && mpEditor->isOpen())
+  {
+    mpEditor->close();
   }
   // Whatever is still pending for the GUI thread is delivered now, while
   // the instance is whole.

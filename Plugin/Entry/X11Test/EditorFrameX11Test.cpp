@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Application/Source/ApplicationEvent.h"
+#include "Framework/FileBrowser/Source/OpenFileDialog.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
@@ -115,6 +116,43 @@ public:
   int mBegun = 0;
   int mEnded = 0;
   int mIdleEvents = 0;
+};
+
+// The host's own work inside the plug-in's modal loop: once the file
+// dialog has shown for a few frames, one host call, as a host makes it
+// when it serves its events from a callback. Closes the dialog itself when
+// nothing else ends the loop, so that a failing run does not hang.
+class THostCallInModalLoop : public TApplicationEventListener
+{
+public:
+  explicit THostCallInModalLoop(const std::function<void()>& Call) : mCall(Call) { }
+
+  int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+  bool HandleEvent(TApplicationEvent* pEvent) override
+  {
+    TOpenFileDialog* pDialog = TOpenFileDialog::SRunningDialog();
+    if (!dynamic_cast<TBeginOfNewFrameEvent*>(pEvent) || !pDialog || !pDialog->IsVisible())
+    {
+      return true;
+    }
+    ++mDialogFrames;
+    if (mDialogFrames == 5)
+    {
+      mCalled = true;
+      mCall();
+    }
+    else if (mDialogFrames > 600)
+    {
+      mDialogOutlivedTheCall = true;
+      pDialog->Close();
+    }
+    return true;
+  }
+
+  std::function<void()> mCall;
+  int mDialogFrames = 0;
+  bool mCalled = false;
+  bool mDialogOutlivedTheCall = false;
 };
 
 // A mapped top-level window of that name, 0 when there is none.
@@ -230,7 +268,11 @@ protected:
 
   void TearDown() override
   {
-    InContext([&] { mpCounter = nullptr; });
+    // A test may have closed the instance itself.
+    if (mEditor.Host().Effect())
+    {
+      InContext([&] { mpCounter = nullptr; });
+    }
     mEditor.Host().Close();
   }
 
@@ -295,6 +337,40 @@ protected:
     std::filesystem::rename(Part, Path, Error);
     EXPECT_FALSE(Error) << Path;
     return Image;
+  }
+
+  // Clicks File and then "Save the current program to disk.": the save
+  // dialog runs modally inside the idle call after the release.
+  void SaveProgramThroughTheFileMenu()
+  {
+    TMorvexProgramPanelView* pPanel = gFindView<TMorvexProgramPanelView>(mpShell->Gui());
+    ASSERT_NE(pPanel, nullptr);
+    TWindow* pWindow = mpShell->Editor()->Window();
+    const TPointT<int> File = Centre(pPanel->FileButton());
+    mEditor.Click(File.X(), File.Y());
+    mEditor.Idle(3);
+    TContextMenu* pMenu = nullptr;
+    for (const TPtr<TWindow>& pChild : pWindow->ChildWindows())
+    {
+      pMenu = pMenu ? pMenu : dynamic_cast<TContextMenu*>(pChild.Object());
+    }
+    ASSERT_NE(pMenu, nullptr);
+    TContextMenuScrollableContentView* pEntries =
+      gFindView<TContextMenuScrollableContentView>(pMenu->MainFrameView());
+    ASSERT_NE(pEntries, nullptr);
+    ASSERT_GE(pEntries->Entries().Size(), 2);
+    const TRectT<int> Entry = pEntries->EntryRect(1);
+    const int Scale = WindowScale();
+    const int EntryX =
+      (pEntries->AbsolutePosition().X() + Entry.Left() + Entry.Width() / 2) * Scale;
+    const int EntryY =
+      (pEntries->AbsolutePosition().Y() + Entry.Top() + Entry.Height() / 2) * Scale;
+    mDisplay.MoveTo(pMenu->PlatformWindowHandle(), EntryX, EntryY);
+    mEditor.Idle(2);
+    mDisplay.Button(1, true);
+    mEditor.Idle(2);
+    mDisplay.Button(1, false);
+    mEditor.Idle(1);
   }
 
   const std::string mHome;
@@ -928,4 +1004,64 @@ TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoad
   EXPECT_EQ(gReadFile(Again), Saved);
   mEditor.Idle(3);
   mEditor.Close();
+}
+
+// Closing the editor or the instance while the save dialog runs inside the
+// host's idle call ends the dialog's loop and closes the dialog first: the
+// idle call returns, nothing is saved, and the host goes on.
+TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
+{
+  const std::string Folder = mHome + "/Closing";
+  std::filesystem::create_directories(Folder);
+  for (const bool CloseInstance : { false, true })
+  {
+    SCOPED_TRACE(CloseInstance ? "effClose" : "effEditClose");
+    if (!mEditor.Host().Effect())
+    {
+      ASSERT_TRUE(mEditor.Host().Instantiate(&gVstPluginMain)) << mEditor.Host().LastError();
+      mpShell = gShellOf(mEditor.Host());
+      ASSERT_NE(mpShell, nullptr);
+    }
+    InContext([&] {
+      mpCounter = nullptr;
+      TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
+    });
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    TPtr<THostCallInModalLoop> pHostCall;
+    InContext([&] {
+      pHostCall = new THostCallInModalLoop([&] {
+        if (CloseInstance)
+        {
+          mEditor.Host().Close();
+        }
+        else
+        {
+          mEditor.Close();
+        }
+      });
+    });
+    ASSERT_NO_FATAL_FAILURE(SaveProgramThroughTheFileMenu());
+    // The idle call that ran the dialog has returned.
+    EXPECT_TRUE(pHostCall->mCalled);
+    EXPECT_FALSE(pHostCall->mDialogOutlivedTheCall) << "the dialog kept running";
+    mDisplay.Sync();
+    EXPECT_EQ(gFindTopLevelWindow(mDisplay.XDisplay(), "Save a Morvex 2 program"), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+    if (CloseInstance)
+    {
+      EXPECT_EQ(mEditor.Host().Effect(), nullptr);
+      EXPECT_EQ(gPluginEntryInstanceCount(), 0);
+      pHostCall = nullptr;
+      continue;
+    }
+    InContext([&] {
+      EXPECT_EQ(TOpenFileDialog::SRunningDialog(), nullptr);
+      EXPECT_FALSE(mpShell->Editor()->isOpen());
+      pHostCall = nullptr;
+    });
+    // The host opens the editor again and it runs its frames.
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    mEditor.Idle(3);
+    mEditor.Close();
+  }
 }
