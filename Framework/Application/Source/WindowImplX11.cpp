@@ -38,14 +38,35 @@ int gNonReparentingWindowManager = -1;
 namespace
 {
 
-// The ancestor of the window that is a child of the root window (the
-// window itself when it is one, or when the tree cannot be read).
+// The host's top-level client window above an embedded window: the first
+// ancestor that a window manager manages (it carries WM_STATE), else,
+// without a window manager, the ancestor that is a child of the root (the
+// window itself when the tree cannot be read).
 Window gTopLevelAncestor(Display* pDisplay, Window XWindow)
 {
   const TXErrorTrap Trap;
+  const Atom WmState = XInternAtom(pDisplay, "WM_STATE", True);
   Window Current = XWindow;
   for (int Depth = 0; Depth < 64; ++Depth)
   {
+    if (WmState != None && Current != XWindow)
+    {
+      Atom Type = None;
+      int Format = 0;
+      unsigned long Count = 0;
+      unsigned long After = 0;
+      unsigned char* pData = nullptr;
+      const bool Managed = XGetWindowProperty(pDisplay, Current, WmState, 0, 0, False,
+        AnyPropertyType, &Type, &Format, &Count, &After, &pData) == Success && Type != None;
+      if (pData)
+      {
+        XFree(pData);
+      }
+      if (Managed)
+      {
+        return Current;
+      }
+    }
     Window Root = 0;
     Window Parent = 0;
     Window* pChildren = nullptr;

@@ -933,6 +933,7 @@ void TWindowImpl::RunModal()
   try
   {
     TTimeStamp Stamp;
+    TTimeStamp HostCheckStamp;
     while (mIsMapped && mIsRunningModal)
     {
       while (XPending(pDisplay))
@@ -949,12 +950,13 @@ void TWindowImpl::RunModal()
       {
         break;
       }
-      if (IsVisible() && Stamp.DiffInMs() > (float)IntervalMs)
+      // A host that hides its editor window, or closes it without telling
+      // us, takes the editor's dialogs with it: the loop must not keep the
+      // host's call waiting on a dialog nobody can see (also not on one that
+      // is covered and draws no frames). Asked once a frame interval.
+      if (HostCheckStamp.DiffInMs() > (float)IntervalMs)
       {
-        Stamp.Start();
-        // A host that hides its editor window, or closes it without telling
-        // us, takes the editor's dialogs with it: the loop must not keep the
-        // host's call waiting on a dialog nobody can see.
+        HostCheckStamp.Start();
         TWindow* pEmbedded = gEmbeddedOwnerOf(mpWindow);
         if (pEmbedded && !pEmbedded->IsShownOnScreen())
         {
@@ -966,6 +968,10 @@ void TWindowImpl::RunModal()
           mpWindow->Close();
           break;
         }
+      }
+      if (IsVisible() && Stamp.DiffInMs() > (float)IntervalMs)
+      {
+        Stamp.Start();
         try
         {
           if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
