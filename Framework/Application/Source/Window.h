@@ -47,6 +47,15 @@ public:
   // The deepest toolkit window under the pointer, or null.
   static TWindow* SWindowUnderMouse();
 
+  // The open toolkit window whose platform window is the system's
+  // application handle (the plug-in's editor window), or null.
+  static TWindow* SApplicationWindow();
+
+  // Whether the platform window is shown on the screen: it and every
+  // ancestor up to the root are mapped. False for a closed window and for
+  // an embedded window whose host hid or destroyed its own window.
+  bool IsShownOnScreen() const;
+
   // Makes the platform window (unmapped). A throwing step leaves no trace
   // in the parent and passes the exception on.
   TWindow(TWindow* pParentWindow, int Type);

@@ -37,6 +37,57 @@ int gNonReparentingWindowManager = -1;
 
 namespace
 {
+
+// The host's top-level client window above an embedded window: the first
+// ancestor that a window manager manages (it carries WM_STATE), else,
+// without a window manager, the ancestor that is a child of the root (the
+// window itself when the tree cannot be read).
+Window gTopLevelAncestor(Display* pDisplay, Window XWindow)
+{
+  const TXErrorTrap Trap;
+  const Atom WmState = XInternAtom(pDisplay, "WM_STATE", True);
+  Window Current = XWindow;
+  for (int Depth = 0; Depth < 64; ++Depth)
+  {
+    if (WmState != None && Current != XWindow)
+    {
+      Atom Type = None;
+      int Format = 0;
+      unsigned long Count = 0;
+      unsigned long After = 0;
+      unsigned char* pData = nullptr;
+      const bool Managed = XGetWindowProperty(pDisplay, Current, WmState, 0, 0, False,
+        AnyPropertyType, &Type, &Format, &Count, &After, &pData) == Success && Type != None;
+      if (pData)
+      {
+        XFree(pData);
+      }
+      if (Managed)
+      {
+        return Current;
+      }
+    }
+    Window Root = 0;
+    Window Parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int Count = 0;
+    if (!XQueryTree(pDisplay, Current, &Root, &Parent, &pChildren, &Count))
+    {
+      break;
+    }
+    if (pChildren)
+    {
+      XFree(pChildren);
+    }
+    if (!Parent || Parent == Root)
+    {
+      break;
+    }
+    Current = Parent;
+  }
+  return Current;
+}
+
   enum
   {
     kWaitTimeoutMs = 2000,
@@ -411,7 +462,14 @@ void TWindowImpl::CreateXWindow(const TPointT<int>& RequestedClientSize)
   else if (mpWindow->ParentWindow() && mXParentWindow == DefaultRootWindow(pDisplay) &&
     mpWindow->ParentWindow()->PlatformWindowHandle())
   {
-    XSetTransientForHint(pDisplay, mXWindow, mpWindow->ParentWindow()->PlatformWindowHandle());
+    // Window managers keep a window above the top level it is transient
+    // for; an embedded parent is none, so the host's top level stands in.
+    Window Transient = mpWindow->ParentWindow()->PlatformWindowHandle();
+    if (mpWindow->ParentWindow()->Type() == TWindow::kEmbedded)
+    {
+      Transient = gTopLevelAncestor(pDisplay, Transient);
+    }
+    XSetTransientForHint(pDisplay, mXWindow, Transient);
   }
 
   // 13. Hints.

@@ -854,6 +854,49 @@ void TWindowImpl::EnsureBackBuffer(bool Rebuild)
   mIsForcedVisible = WasForcedVisible;
 }
 
+TWindow* TWindow::SApplicationWindow()
+{
+  const unsigned long Handle = (unsigned long)(uintptr_t)TSystem::ApplicationHandle();
+  TWindowImpl* pImpl = Handle ? TWindowImpl::SFromXWindow(Handle) : nullptr;
+  TWindow* pWindow = pImpl ? pImpl->OwnerWindow() : nullptr;
+  return pWindow && pWindow->IsOpen() ? pWindow : nullptr;
+}
+
+bool TWindow::IsShownOnScreen() const
+{
+  Display* pDisplay = gXDisplay();
+  const unsigned long XWindow = PlatformWindowHandle();
+  if (!pDisplay || !XWindow || !IsOpen())
+  {
+    return false;
+  }
+  // The host may have destroyed its window and ours with it.
+  const TXErrorTrap Trap;
+  XWindowAttributes Attributes;
+  std::memset(&Attributes, 0, sizeof(Attributes));
+  const Status Answered = XGetWindowAttributes(pDisplay, XWindow, &Attributes);
+  XSync(pDisplay, False);
+  return Answered != 0 && !Trap.ErrorOccurred() && Attributes.map_state == IsViewable;
+}
+
+namespace {
+
+// The embedded window a modal window belongs to, through its owners: the
+// loop follows it when the host hides or drops it.
+TWindow* gEmbeddedOwnerOf(TWindow* pWindow)
+{
+  for (TWindow* pOwner = pWindow->ParentWindow(); pOwner; pOwner = pOwner->ParentWindow())
+  {
+    if (pOwner->Type() == TWindow::kEmbedded)
+    {
+      return pOwner;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
 void TWindowImpl::RunModal()
 {
   Display* pDisplay = gXDisplay();
@@ -890,6 +933,7 @@ void TWindowImpl::RunModal()
   try
   {
     TTimeStamp Stamp;
+    TTimeStamp HostCheckStamp;
     while (mIsMapped && mIsRunningModal)
     {
       while (XPending(pDisplay))
@@ -905,6 +949,25 @@ void TWindowImpl::RunModal()
       if (!(mIsMapped && mIsRunningModal))
       {
         break;
+      }
+      // A host that hides its editor window, or closes it without telling
+      // us, takes the editor's dialogs with it: the loop must not keep the
+      // host's call waiting on a dialog nobody can see (also not on one that
+      // is covered and draws no frames). Asked once a frame interval.
+      if (HostCheckStamp.DiffInMs() > (float)IntervalMs)
+      {
+        HostCheckStamp.Start();
+        TWindow* pEmbedded = gEmbeddedOwnerOf(mpWindow);
+        if (pEmbedded && !pEmbedded->IsShownOnScreen())
+        {
+          if (TLog* pLog = TLog::SLog())
+          {
+            pLog->AddLineNoVarArgs("Windows",
+              "The host hid the editor window: closing its modal dialog");
+          }
+          mpWindow->Close();
+          break;
+        }
       }
       if (IsVisible() && Stamp.DiffInMs() > (float)IntervalMs)
       {

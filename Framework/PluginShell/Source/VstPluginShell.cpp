@@ -215,6 +215,19 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
 
   if (Opcode != effClose)
   {
+    if (pShell->mReleasePending)
+    {
+      // Closed by the host already; only the unwinding calls remain.
+      return 0;
+    }
+    // The audio path does not count: it never runs a dialog, and the
+    // instance must not be released on the audio thread.
+    const bool Counted = Opcode != effProcessEvents;
+    if (Counted)
+    {
+      ++pShell->mDispatchDepth;
+    }
+    VstIntPtr Result = 0;
     try
     {
       const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
@@ -224,13 +237,18 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
       {
         gProcessGuiCommands();
       }
-      return pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
+      Result = pShell->dispatcher(Opcode, Index, Value, pPtr, Opt);
     }
     catch (...)
     {
       gLogException("the dispatcher");
-      return 0;
+      Result = 0;
     }
+    if (Counted && --pShell->mDispatchDepth == 0 && pShell->mReleasePending)
+    {
+      SRelease(pShell);
+    }
+    return Result;
   }
 
   // The host forgets the record after effClose whatever happens, so the
@@ -248,6 +266,20 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
       gLogException("close");
     }
   }
+  if (pShell->mDispatchDepth > 0)
+  {
+    // Inside another call of this instance (its modal dialogs closed with
+    // the editor above): that call releases it on its way out.
+    pShell->mReleasePending = true;
+    return 1;
+  }
+  SRelease(pShell);
+  return 1;
+}
+
+void TVstPluginShell::SRelease(TVstPluginShell* pShell)
+{
+  const TGlobalStorage::TContextId ContextId = pShell->GlobalContextId();
   try
   {
     if (spCloseHook)
@@ -264,7 +296,6 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
   {
     gLogException("the release");
   }
-  return 1;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -304,6 +335,12 @@ void TVstPluginShell::close()
   if (mOpened)
   {
     mOpened = false;
+  }
+  // The editor goes first, and with it every dialog and modal loop it owns:
+  // nothing may keep the host's close waiting.
+  if (mpEditor && mpEditor->isOpen())
+  {
+    mpEditor->close();
   }
   // Whatever is still pending for the GUI thread is delivered now, while
   // the instance is whole.
@@ -882,6 +919,43 @@ void TVstPluginShell::SCopyText(const TString& Text, char* pBuffer, int Limit)
   pBuffer[Count] = 0;
 }
 
+void TVstPluginShell::SCopyAsciiText(const TString& Text, char* pBuffer, int Limit)
+{
+  if (!pBuffer || Limit <= 0)
+  {
+    return;
+  }
+  int Count = 0;
+  const auto Append = [&](const char* pPart) {
+    for (; *pPart && Count < Limit - 1; ++pPart)
+    {
+      pBuffer[Count++] = *pPart;
+    }
+  };
+  for (int Index = 0; Index < Text.Size(); ++Index)
+  {
+    const char16_t Char = Text[Index];
+    if (Char == u'\u00B0')
+    {
+      Append("deg");
+    }
+    else if (Char >= 32 && Char < 127)
+    {
+      const char Plain[2] = { (char)Char, 0 };
+      Append(Plain);
+    }
+    else if (Char >= 0xDC00 && Char < 0xE000)
+    {
+      // The second half of a surrogate pair: its first half gave the '?' already.
+    }
+    else
+    {
+      Append("?");
+    }
+  }
+  pBuffer[Count] = 0;
+}
+
 TString TVstPluginShell::SReadText(const char* pBuffer, int Limit)
 {
   if (!pBuffer)
@@ -1003,7 +1077,7 @@ VstIntPtr TVstPluginShell::vendorSpecific(VstInt32 Index, VstIntPtr Value, void*
     {
       return 0;
     }
-    SCopyText(pDocument->ParameterValueToText((int)Value, Float), (char*)pPtr, 256);
+    SCopyAsciiText(pDocument->ParameterValueToText((int)Value, Float), (char*)pPtr, 256);
     return 1;
   }
   if (Index == effString2Parameter)
@@ -1148,7 +1222,7 @@ void TVstPluginShell::getParameterName(VstInt32 Index, char* pText)
   {
     return;
   }
-  SCopyText(Document()->ParameterNameAndLabel(Index).first, pText, 16);
+  SCopyAsciiText(Document()->ParameterNameAndLabel(Index).first, pText, 16);
 }
 
 void TVstPluginShell::getParameterLabel(VstInt32 Index, char* pText)
@@ -1157,7 +1231,7 @@ void TVstPluginShell::getParameterLabel(VstInt32 Index, char* pText)
   {
     return;
   }
-  SCopyText(Document()->ParameterNameAndLabel(Index).second, pText, 16);
+  SCopyAsciiText(Document()->ParameterNameAndLabel(Index).second, pText, 16);
 }
 
 void TVstPluginShell::getParameterDisplay(VstInt32 Index, char* pText)
@@ -1174,7 +1248,7 @@ void TVstPluginShell::getParameterDisplay(VstInt32 Index, char* pText)
     Text.RemoveLast(Label);
     Text.Strip();
   }
-  SCopyText(Text, pText, 24);
+  SCopyAsciiText(Text, pText, 24);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "Framework/PluginShell/Source/TransportInfo.h"
 #include "Framework/PluginShell/Source/VstSdk.h"
 
+#include <atomic>
 #include <map>
 
 class TVstPluginShell;
@@ -193,7 +194,17 @@ private:
   void OnParameterEdited(TObservable* pSender, int Message);
 
   static void SCopyText(const TString& Text, char* pBuffer, int Limit);
+  // Parameter texts: hosts read them in no agreed encoding, so they get 7-bit ASCII.
+  static void SCopyAsciiText(const TString& Text, char* pBuffer, int Limit);
   static TString SReadText(const char* pBuffer, int Limit);
+
+  // The host's dispatcher calls in progress: an effClose that arrives
+  // inside one (a host serving its events from a modal dialog's frame)
+  // closes the editor at once and releases the instance when the last
+  // call returns.
+  static void SRelease(TVstPluginShell* pShell);
+  std::atomic<int> mDispatchDepth{ 0 };
+  std::atomic<bool> mReleasePending{ false };
 
   bool mOpened;
   bool mHostProgramChange;

@@ -297,6 +297,11 @@ void TVstPluginShell::TVstEditor::RunFrame()
     // The host's window went away under the events.
     return;
   }
+  CloseChildWindowsOfHiddenEditor();
+  if (!mOpen || !mpWindow)
+  {
+    return;
+  }
   gSendApplicationEvent(new TBeginOfNewFrameEvent());
   if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
   {
@@ -312,6 +317,19 @@ void TVstPluginShell::TVstEditor::RunFrame()
     mFrameCount = 0;
     gSendApplicationEvent(new TGuiIdleEvent());
   }
+}
+
+void TVstPluginShell::TVstEditor::CloseChildWindowsOfHiddenEditor()
+{
+  // Hosts may hide the editor without closing it: its dialogs, the about
+  // box and menus must not float on alone. Asked only while there are any.
+  const TPtr<TViewWindow> pWindow = mpWindow;
+  if (!pWindow || pWindow->ChildWindows().IsEmpty() || pWindow->IsShownOnScreen())
+  {
+    return;
+  }
+  gLogLine("The host hid the editor window: closing its dialogs");
+  pWindow->CloseChildWindows();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -47,6 +47,7 @@ private:
   void OnKeyboardFocusChanged(TObservable* pSender, int Message);
   void CloseWindow();
   void RunFrame();
+  void CloseChildWindowsOfHiddenEditor();
 
   TPtr<TAudioPluginShell::TGui> mpGui;
   AVstSdk::ERect mRect;

@@ -115,11 +115,14 @@ namespace
 TWindow* TDialog::SDefaultOwnerWindow()
 {
   TApplication* pApplication = TSingleton<TApplication>::SInstance();
-  if (!pApplication || !pApplication->MainWindow())
+  // Without an application (in a plug-in) dialogs belong to the editor
+  // window, so that they close with it and stay above the host's window.
+  TWindow* pMainWindow = pApplication && pApplication->MainWindow() ?
+    pApplication->MainWindow() : TWindow::SApplicationWindow();
+  if (!pMainWindow)
   {
     return nullptr;
   }
-  TWindow* pMainWindow = pApplication->MainWindow();
   if (TWindow* pModal = pMainWindow->ModalChildWindow())
   {
     return pModal;

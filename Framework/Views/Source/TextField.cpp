@@ -239,7 +239,9 @@ void TTextField::OnKeyboardFocusChanged(TView* pOldFocus, TView* pNewFocus, bool
   {
     return;
   }
-  if (pOldFocus == this && pNewFocus != this && !mpEditWindow)
+  // A focus taken straight from this field names it as the old and the new
+  // focus of its own release: the loss is that it no longer has the focus.
+  if (pOldFocus == this && (pNewFocus != this || !HasFocus()) && !mpEditWindow)
   {
     ApplyEditedText();
   }

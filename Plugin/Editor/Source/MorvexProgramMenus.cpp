@@ -92,7 +92,7 @@ void TMorvexProgramMenu::OnProgramsChanged(TObservable* pSender, int Message)
 TMorvexTriggerMenu::TMorvexTriggerMenu(TMorvexDocument* pDocument)
   : TMorvexDocumentMenu(pDocument)
 {
-  CreatePopUpMenu(55, false, TFunctionPtr<int>(this, &TMorvexTriggerMenu::TriggerMode),
+  CreatePopUpMenu(kWidth, false, TFunctionPtr<int>(this, &TMorvexTriggerMenu::TriggerMode),
     TFunctionPtr<void, int>(this, &TMorvexTriggerMenu::SetTriggerMode));
   mpPopUpMenu->SetEntries(gEditorTexts({ "Host", "Gate", "Latch" }), TList<TString>());
 }
@@ -112,7 +112,7 @@ void TMorvexTriggerMenu::SetTriggerMode(int Mode)
 TMorvexQuantizeMenu::TMorvexQuantizeMenu(TMorvexDocument* pDocument)
   : TMorvexDocumentMenu(pDocument)
 {
-  CreatePopUpMenu(50, false, TFunctionPtr<int>(this, &TMorvexQuantizeMenu::QuantizeFactor),
+  CreatePopUpMenu(kWidth, false, TFunctionPtr<int>(this, &TMorvexQuantizeMenu::QuantizeFactor),
     TFunctionPtr<void, int>(this, &TMorvexQuantizeMenu::SetQuantizeFactor));
   mpPopUpMenu->SetEntries(gEditorTexts({ "Off", "Beat", "1/8th", "1/16th" }), TList<TString>());
 }

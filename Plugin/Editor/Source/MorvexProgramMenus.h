@@ -52,6 +52,9 @@ private:
 class TMorvexTriggerMenu : public TMorvexDocumentMenu
 {
 public:
+  // Room for "Latch" in the standard font beside the arrow button.
+  static constexpr int kWidth = 60;
+
   explicit TMorvexTriggerMenu(TMorvexDocument* pDocument);
 
 private:
@@ -64,6 +67,9 @@ private:
 class TMorvexQuantizeMenu : public TMorvexDocumentMenu
 {
 public:
+  // Room for "1/16th" in the standard font beside the arrow button.
+  static constexpr int kWidth = 65;
+
   explicit TMorvexQuantizeMenu(TMorvexDocument* pDocument);
 
 private:

@@ -123,13 +123,13 @@ TMorvexProgramPanelView::TMorvexProgramPanelView(TMorvexDocument* pDocument)
 
   // Trigger and quantise groups.
   mpTriggerMenu = new TMorvexTriggerMenu(mpDocument);
-  pGroups->AddSubview(SNewLabelledGroup("Trigger", mpTriggerMenu, 55,
+  pGroups->AddSubview(SNewLabelledGroup("Trigger", mpTriggerMenu, TMorvexTriggerMenu::kWidth,
     "Host: Sequencer starts in sync with the host transport.\n"
     "Gate: Sequencer starts when a MIDI note is triggered, stops when the MIDI note is "
     "released.\n"
     "Latch: Sequencer starts when a MIDI note is triggered, continues to run until stopped."));
   mpQuantizeMenu = new TMorvexQuantizeMenu(mpDocument);
-  pGroups->AddSubview(SNewLabelledGroup("Quantize", mpQuantizeMenu, 50,
+  pGroups->AddSubview(SNewLabelledGroup("Quantize", mpQuantizeMenu, TMorvexQuantizeMenu::kWidth,
     "Quantize the timing of scene changes triggered by incoming MIDI notes."));
 
   pCentering->AddSubview(pGroups);

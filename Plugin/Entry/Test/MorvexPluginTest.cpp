@@ -218,6 +218,47 @@ TEST_F(TVstPluginShellTest, ParameterNamesAndDisplayTexts)
   EXPECT_EQ(mHost.LastTextExtent(), 0u);
 }
 
+// VST 2 hosts read these short strings in no agreed encoding: a byte above 127 blanks a
+// parameter in some hosts' generic views.
+TEST_F(TVstPluginShellTest, HostParameterTextsArePlainAscii)
+{
+  const auto IsAscii = [](const std::string& Text) {
+    for (const char Char : Text)
+    {
+      if ((unsigned char)Char > 127)
+      {
+        return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_EQ(mHost.CanDo("canSerializeParameters"), 1);
+  for (int Index = 0; Index < 210; ++Index)
+  {
+    SCOPED_TRACE(Index);
+    EXPECT_TRUE(IsAscii(mHost.ParameterName(Index))) << mHost.ParameterName(Index);
+    EXPECT_TRUE(IsAscii(mHost.ParameterLabel(Index))) << mHost.ParameterLabel(Index);
+    for (const float Value : { 0.0f, 0.25f, 0.5f, 0.9f, 1.0f })
+    {
+      mHost.SetParameter(Index, Value);
+      EXPECT_TRUE(IsAscii(mHost.ParameterDisplay(Index))) << mHost.ParameterDisplay(Index);
+      char Buffer[300] = {};
+      mHost.Dispatch(effVendorSpecific, effGetParamDisplay, Index, Buffer, Value);
+      EXPECT_TRUE(IsAscii(Buffer)) << Buffer;
+    }
+  }
+
+  // The Modulator's stereo spread is an angle: -180 to 180 degrees.
+  const int kSpread = 23;
+  EXPECT_EQ(mHost.ParameterName(kSpread), "MOD:Spread");
+  EXPECT_EQ(mHost.ParameterLabel(kSpread), "deg");
+  mHost.SetParameter(kSpread, 0.75f);
+  EXPECT_EQ(mHost.ParameterDisplay(kSpread), "90.0");
+  char Buffer[300] = {};
+  ASSERT_EQ(mHost.Dispatch(effVendorSpecific, effGetParamDisplay, kSpread, Buffer, 0.75f), 1);
+  EXPECT_STREQ(Buffer, "90.0");
+}
+
 TEST_F(TVstPluginShellTest, CanDoAnswers)
 {
   const struct

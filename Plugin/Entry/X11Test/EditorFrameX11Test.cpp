@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Application/Source/ApplicationEvent.h"
+#include "Framework/FileBrowser/Source/OpenFileDialog.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
@@ -56,6 +57,11 @@
 #include <functional>
 #include <thread>
 #include <unistd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 using namespace AVstSdk;
 
@@ -116,6 +122,99 @@ public:
   int mEnded = 0;
   int mIdleEvents = 0;
 };
+
+// The host's own work inside the plug-in's modal loop: once the file
+// dialog has shown for a few frames, one host call, as a host makes it
+// when it serves its events from a callback. Closes the dialog itself when
+// nothing else ends the loop, so that a failing run does not hang.
+class THostCallInModalLoop : public TApplicationEventListener
+{
+public:
+  explicit THostCallInModalLoop(const std::function<void()>& Call) : mCall(Call) { }
+
+  int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+  bool HandleEvent(TApplicationEvent* pEvent) override
+  {
+    TOpenFileDialog* pDialog = TOpenFileDialog::SRunningDialog();
+    if (!dynamic_cast<TBeginOfNewFrameEvent*>(pEvent) || !pDialog || !pDialog->IsVisible())
+    {
+      return true;
+    }
+    ++mDialogFrames;
+    if (mDialogFrames == 5)
+    {
+      mCalled = true;
+      mCall();
+    }
+    else if (mDialogFrames > 600)
+    {
+      mDialogOutlivedTheCall = true;
+      pDialog->Close();
+    }
+    return true;
+  }
+
+  std::function<void()> mCall;
+  int mDialogFrames = 0;
+  bool mCalled = false;
+  bool mDialogOutlivedTheCall = false;
+};
+
+// openbox on the test's own server for the scope, as on a desktop; not
+// started (Running false) when the program cannot be run.
+class TWindowManagerScope
+{
+public:
+  explicit TWindowManagerScope(::Display* pDisplay) : mpDisplay(pDisplay)
+  {
+    char Program[] = "openbox";
+    char* Arguments[] = { Program, nullptr };
+    if (posix_spawnp(&mPid, Program, nullptr, nullptr, Arguments, environ) != 0)
+    {
+      mPid = 0;
+      return;
+    }
+    const Atom Check = XInternAtom(mpDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int i = 0; i < 500 && !mRunning; ++i)
+    {
+      Atom Type = 0;
+      int Format = 0;
+      unsigned long Count = 0;
+      unsigned long After = 0;
+      unsigned char* pData = nullptr;
+      if (XGetWindowProperty(mpDisplay, DefaultRootWindow(mpDisplay), Check, 0, 1, False,
+        AnyPropertyType, &Type, &Format, &Count, &After, &pData) == Success && pData)
+      {
+        mRunning = Count > 0;
+        XFree(pData);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~TWindowManagerScope()
+  {
+    if (mPid > 0)
+    {
+      kill(mPid, SIGTERM);
+      int ExitStatus = 0;
+      waitpid(mPid, &ExitStatus, 0);
+    }
+  }
+
+  bool Running() const { return mRunning; }
+
+private:
+  ::Display* mpDisplay;
+  pid_t mPid = 0;
+  bool mRunning = false;
+};
+
+// The window a window is transient for, 0 when none.
+Window gTransientFor(::Display* pDisplay, Window XWindow)
+{
+  Window For = 0;
+  return XGetTransientForHint(pDisplay, XWindow, &For) ? For : 0;
+}
 
 // A mapped top-level window of that name, 0 when there is none.
 Window gFindTopLevelWindow(::Display* pDisplay, const char* pName)
@@ -230,7 +329,11 @@ protected:
 
   void TearDown() override
   {
-    InContext([&] { mpCounter = nullptr; });
+    // A test may have closed the instance itself.
+    if (mEditor.Host().Effect())
+    {
+      InContext([&] { mpCounter = nullptr; });
+    }
     mEditor.Host().Close();
   }
 
@@ -295,6 +398,50 @@ protected:
     std::filesystem::rename(Part, Path, Error);
     EXPECT_FALSE(Error) << Path;
     return Image;
+  }
+
+  // Clicks File and then "Save the current program to disk.": the save
+  // dialog runs modally inside the idle call after the release.
+  void SaveProgramThroughTheFileMenu()
+  {
+    const Window Editor = mpShell->Editor()->Window()->PlatformWindowHandle();
+    const auto Click = [&](int X, int Y)
+    {
+      mDisplay.MoveTo(Editor, X, Y);
+      mEditor.Idle(2);
+      mDisplay.Button(1, true);
+      mEditor.Idle(2);
+      mDisplay.Button(1, false);
+      mEditor.Idle(3);
+    };
+    TMorvexProgramPanelView* pPanel = gFindView<TMorvexProgramPanelView>(mpShell->Gui());
+    ASSERT_NE(pPanel, nullptr);
+    TWindow* pWindow = mpShell->Editor()->Window();
+    const TPointT<int> File = Centre(pPanel->FileButton());
+    Click(File.X(), File.Y());
+    mEditor.Idle(3);
+    TContextMenu* pMenu = nullptr;
+    for (const TPtr<TWindow>& pChild : pWindow->ChildWindows())
+    {
+      pMenu = pMenu ? pMenu : dynamic_cast<TContextMenu*>(pChild.Object());
+    }
+    ASSERT_NE(pMenu, nullptr);
+    TContextMenuScrollableContentView* pEntries =
+      gFindView<TContextMenuScrollableContentView>(pMenu->MainFrameView());
+    ASSERT_NE(pEntries, nullptr);
+    ASSERT_GE(pEntries->Entries().Size(), 2);
+    const TRectT<int> Entry = pEntries->EntryRect(1);
+    const int Scale = WindowScale();
+    const int EntryX =
+      (pEntries->AbsolutePosition().X() + Entry.Left() + Entry.Width() / 2) * Scale;
+    const int EntryY =
+      (pEntries->AbsolutePosition().Y() + Entry.Top() + Entry.Height() / 2) * Scale;
+    mDisplay.MoveTo(pMenu->PlatformWindowHandle(), EntryX, EntryY);
+    mEditor.Idle(2);
+    mDisplay.Button(1, true);
+    mEditor.Idle(2);
+    mDisplay.Button(1, false);
+    mEditor.Idle(1);
   }
 
   const std::string mHome;
@@ -928,4 +1075,158 @@ TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoad
   EXPECT_EQ(gReadFile(Again), Saved);
   mEditor.Idle(3);
   mEditor.Close();
+}
+
+// Closing the editor or the instance while the save dialog runs inside the
+// host's idle call ends the dialog's loop and closes the dialog first: the
+// idle call returns, nothing is saved, and the host goes on.
+TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
+{
+  const std::string Folder = mHome + "/Closing";
+  std::filesystem::create_directories(Folder);
+  for (const bool CloseInstance : { false, true })
+  {
+    SCOPED_TRACE(CloseInstance ? "effClose" : "effEditClose");
+    if (!mEditor.Host().Effect())
+    {
+      ASSERT_TRUE(mEditor.Host().Instantiate(&gVstPluginMain)) << mEditor.Host().LastError();
+      mpShell = gShellOf(mEditor.Host());
+      ASSERT_NE(mpShell, nullptr);
+    }
+    InContext([&] {
+      mpCounter = nullptr;
+      TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
+    });
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    TPtr<THostCallInModalLoop> pHostCall;
+    InContext([&] {
+      pHostCall = new THostCallInModalLoop([&] {
+        if (CloseInstance)
+        {
+          mEditor.Host().Close();
+        }
+        else
+        {
+          mEditor.Close();
+        }
+      });
+    });
+    ASSERT_NO_FATAL_FAILURE(SaveProgramThroughTheFileMenu());
+    // The idle call that ran the dialog has returned.
+    EXPECT_TRUE(pHostCall->mCalled);
+    EXPECT_FALSE(pHostCall->mDialogOutlivedTheCall) << "the dialog kept running";
+    mDisplay.Sync();
+    EXPECT_EQ(gFindTopLevelWindow(mDisplay.XDisplay(), "Save a Morvex 2 program"), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+    if (CloseInstance)
+    {
+      EXPECT_EQ(mEditor.Host().Effect(), nullptr);
+      EXPECT_EQ(gPluginEntryInstanceCount(), 0);
+      pHostCall = nullptr;
+      continue;
+    }
+    InContext([&] {
+      EXPECT_EQ(TOpenFileDialog::SRunningDialog(), nullptr);
+      EXPECT_FALSE(mpShell->Editor()->isOpen());
+      pHostCall = nullptr;
+    });
+    // The host opens the editor again and it runs its frames.
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    mEditor.Idle(3);
+    mEditor.Close();
+  }
+}
+
+// A host that hides the editor's window without closing the editor takes
+// the about box and a running save dialog with it: both are transient for
+// the host's top level and close when it is unmapped, with and without a
+// window manager.
+TEST_F(TEditorFrameTest, HidingTheHostWindowTakesTheAboutBoxAndTheFileDialog)
+{
+  const std::string Folder = mHome + "/Hiding";
+  std::filesystem::create_directories(Folder);
+  InContext([&] {
+    TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
+  });
+  ::Display* pHost = mDisplay.XDisplay();
+  for (const bool WithWindowManager : { false, true })
+  {
+    SCOPED_TRACE(WithWindowManager ? "with openbox" : "without a window manager");
+    std::unique_ptr<TWindowManagerScope> pManager;
+    if (WithWindowManager)
+    {
+      pManager = std::make_unique<TWindowManagerScope>(pHost);
+      ASSERT_TRUE(pManager->Running()) << "openbox did not start";
+    }
+    // A window manager manages the host's top level (the fixture's own one
+    // is override-redirect, as a bare host's may be).
+    Window Top = mDisplay.Parent();
+    if (WithWindowManager)
+    {
+      Top = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 0, 200, 962, 595, 0, 0, 0);
+      XStoreName(pHost, Top, "Host");
+      XMapWindow(pHost, Top);
+      mDisplay.Sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    XMapWindow(pHost, Top);
+    mDisplay.Sync();
+    ASSERT_EQ(mEditor.Host().Dispatch(effEditOpen, 0, 0, (void*)(uintptr_t)Top), 1);
+    mEditor.Idle(30);
+    const Window Editor = mpShell->Editor()->Window()->PlatformWindowHandle();
+
+    // The about box.
+    TMorvexLogoPanelView* pLogo = gFindView<TMorvexLogoPanelView>(mpShell->Gui());
+    ASSERT_NE(pLogo, nullptr);
+    const TPointT<int> Logo = Centre(pLogo);
+    mDisplay.Click(Editor, Logo.X(), Logo.Y());
+    mEditor.Idle(8);
+    TMorvexAboutBox* pBox = nullptr;
+    InContext([&] { pBox = TMorvexAboutBox::SInstance(); });
+    ASSERT_TRUE(pBox && pBox->IsOpen());
+    const Window BoxWindow = pBox->PlatformWindowHandle();
+    EXPECT_EQ(gTransientFor(pHost, BoxWindow), Top);
+    XUnmapWindow(pHost, Top);
+    mDisplay.Sync();
+    mEditor.Idle(5);
+    InContext([&] { pBox = TMorvexAboutBox::SInstance(); });
+    EXPECT_TRUE(!pBox || !pBox->IsOpen()) << "the about box floats on";
+    XWindowAttributes Attributes;
+    EXPECT_TRUE(!XGetWindowAttributes(pHost, BoxWindow, &Attributes) ||
+      Attributes.map_state != IsViewable);
+    XMapWindow(pHost, Top);
+    mDisplay.Sync();
+    mEditor.Idle(10);
+
+    // The save dialog, hidden with the host's window from inside its loop.
+    Window DialogTransientFor = 0;
+    TPtr<THostCallInModalLoop> pHide;
+    InContext([&] {
+      pHide = new THostCallInModalLoop([&] {
+        DialogTransientFor = gTransientFor(pHost,
+          TOpenFileDialog::SRunningDialog()->PlatformWindowHandle());
+        XUnmapWindow(pHost, Top);
+        XSync(pHost, False);
+      });
+    });
+    ASSERT_NO_FATAL_FAILURE(SaveProgramThroughTheFileMenu());
+    EXPECT_TRUE(pHide->mCalled);
+    EXPECT_FALSE(pHide->mDialogOutlivedTheCall) << "the dialog floats on";
+    EXPECT_EQ(DialogTransientFor, Top);
+    mDisplay.Sync();
+    EXPECT_EQ(gFindTopLevelWindow(pHost, "Save a Morvex 2 program"), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+    InContext([&] {
+      EXPECT_EQ(TOpenFileDialog::SRunningDialog(), nullptr);
+      // Hidden, not closed: the editor is still open.
+      EXPECT_TRUE(mpShell->Editor()->isOpen());
+      pHide = nullptr;
+    });
+    mEditor.Close();
+    if (WithWindowManager)
+    {
+      XDestroyWindow(pHost, Top);
+      mDisplay.Sync();
+    }
+  }
 }

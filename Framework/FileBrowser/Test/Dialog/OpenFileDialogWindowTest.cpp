@@ -31,6 +31,7 @@
 #include "Framework/Views/Test/Windows/XServerSupport.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -217,6 +218,44 @@ namespace
       Rows.push_back(gUtf8(pList->Items()[i]));
     }
     return Rows;
+  }
+
+
+  // How many columns of the view, as the server shows it, hold pixels that
+  // stand out from the view's own background (read at its inner right end,
+  // which a short text never reaches).
+  int SInkedColumns(TView* pView)
+  {
+    Display* pDisplay = gXDisplay();
+    const unsigned long Window = pView->MainFrameView()->Window()->LinkedWindow()->PlatformWindowHandle();
+    const TRectT<int> Rect = pView->AbsoluteRect();
+    XImage* pImage = XGetImage(pDisplay, Window, Rect.Left(), Rect.Top(), Rect.Width(),
+      Rect.Height(), AllPlanes, ZPixmap);
+    if (!pImage)
+    {
+      return -1;
+    }
+    int Columns = 0;
+    for (int x = 3; x < Rect.Width() - 8; ++x)
+    {
+      for (int y = 3; y < Rect.Height() - 3; ++y)
+      {
+        const unsigned long Back = XGetPixel(pImage, Rect.Width() - 5, y);
+        const unsigned long Pixel = XGetPixel(pImage, x, y);
+        int Difference = 0;
+        for (const int Shift : { 0, 8, 16 })
+        {
+          Difference += std::abs(int((Pixel >> Shift) & 0xFF) - int((Back >> Shift) & 0xFF));
+        }
+        if (Difference > 60)
+        {
+          ++Columns;
+          break;
+        }
+      }
+    }
+    XDestroyImage(pImage);
+    return Columns;
   }
 
   // What a step sees: the running file dialog (null while another window,
@@ -823,6 +862,40 @@ namespace
     // The callbacks stay registered.
     EXPECT_EQ(gBrowseForFilenameToReadFunc, &TOpenFileDialog::SBrowseForFilenameToRead);
     EXPECT_EQ(gBrowseForFilenameToWriteFunc, &TOpenFileDialog::SBrowseForFilenameToWrite);
+  }
+
+  // The typed name stays on screen when Tab takes the focus to the list,
+  // as it is while the field edits it.
+  TEST_F(TOpenFileDialogTest, TabKeepsTheTypedNameVisibleInTheNameField)
+  {
+    auto pEditingInk = std::make_shared<int>(0);
+    TScript Script(mUser);
+    Script.WaitFor([](TOpenFileDialog* pDialog)
+      { return pDialog->FileNameField()->IsEditing(); })
+      .Type("songname")
+      .WaitFor([](TOpenFileDialog* pDialog)
+        { return gUtf8(pDialog->FileNameField()->Text()) == "songname"; })
+      .Frames(3)
+      .Do([pEditingInk](TStepContext& rContext)
+      {
+        *pEditingInk = SInkedColumns(rContext.mpDialog->FileNameField());
+      })
+      .Tap(XK_Tab)
+      .WaitFor([](TOpenFileDialog* pDialog)
+      {
+        return pDialog->FileListView()->HasKeyboardFocus() &&
+          !pDialog->FileNameField()->IsEditing();
+      })
+      .Frames(3)
+      .Do([pEditingInk](TStepContext& rContext)
+      {
+        EXPECT_EQ(gUtf8(rContext.mpDialog->FileName()->Value()), "songname");
+        // Eight letters of the standard font: well over 30 columns.
+        EXPECT_GT(*pEditingInk, 30);
+        EXPECT_GT(SInkedColumns(rContext.mpDialog->FileNameField()), 30);
+      })
+      .Tap(XK_Escape);
+    EXPECT_EQ(Write(Script, SPatterns({ "*.qvprg" }), Folder()), "");
   }
 
   TEST_F(TOpenFileDialogTest, AnInitialNameWithASeparatorShowsAnUnderscore)

@@ -20,6 +20,7 @@
 #include "Plugin/Editor/Source/MorvexLogoPanelView.h"
 #include "Plugin/Editor/Source/MorvexMainFrameView.h"
 #include "Plugin/Editor/Source/MorvexMasterPanelView.h"
+#include "Plugin/Editor/Source/MorvexProgramMenus.h"
 #include "Plugin/Editor/Source/MorvexProgramPanelView.h"
 #include "Plugin/Editor/Source/MorvexSequencerEffectListView.h"
 #include "Plugin/Editor/Source/MorvexSequencerMatrixView.h"
@@ -118,6 +119,63 @@ namespace
     }
     XDestroyImage(pImage);
     return Image;
+  }
+
+
+  // The columns of a chooser's closed text: every pixel of the text area that
+  // stands out from the field's background, which the text never reaches at
+  // the area's right end.
+  struct TInk
+  {
+    int mLeft = -1;
+    int mRight = -1;
+    int mLastColumnHeight = 0; // rows inked in the last two columns
+  };
+
+  TInk SClosedChooserInk(const TImage& Image, const TRectT<int>& Chooser, int S)
+  {
+    // Text area: the control less its square arrow button at the right.
+    const int Left = (Chooser.Left() + 2) * S;
+    const int Right = (Chooser.Right() - Chooser.Height() - 2) * S;
+    const int Top = (Chooser.Top() + 2) * S;
+    const int Bottom = (Chooser.Bottom() - 2) * S;
+    const auto Inked = [&](int X, int Y) {
+      const TRgb& Back = Image.At(Right - 1, Y);
+      const TRgb& Pixel = Image.At(X, Y);
+      return std::abs(Pixel.mRed - Back.mRed) + std::abs(Pixel.mGreen - Back.mGreen) +
+        std::abs(Pixel.mBlue - Back.mBlue) > 60;
+    };
+    TInk Ink;
+    for (int x = Left; x < Right; ++x)
+    {
+      for (int y = Top; y < Bottom; ++y)
+      {
+        if (Inked(x, y))
+        {
+          Ink.mLeft = Ink.mLeft < 0 ? x : Ink.mLeft;
+          Ink.mRight = x;
+          break;
+        }
+      }
+    }
+    if (Ink.mRight >= 0)
+    {
+      int First = Bottom;
+      int Last = Top - 1;
+      for (int x = Ink.mRight - S; x <= Ink.mRight; ++x)
+      {
+        for (int y = Top; y < Bottom; ++y)
+        {
+          if (Inked(x, y))
+          {
+            First = std::min(First, y);
+            Last = std::max(Last, y);
+          }
+        }
+      }
+      Ink.mLastColumnHeight = Last - First + 1;
+    }
+    return Ink;
   }
 
   // Resizes the editor window as a host does when the frame asks.
@@ -358,6 +416,48 @@ TEST_F(TEditorWindowTest, LooksFinishedAtBothScales)
   CheckImage(Large, 2);
 
   gCheckEditorRedrawn(Small, Large, mpFrame);
+}
+
+// The program panel's closed choosers show every entry in full, not cut to
+// "Be." or "1/." with full stops.
+TEST_F(TEditorWindowTest, ClosedChoosersReadInFull)
+{
+  // Each text's advance in the standard font, Vera at 11 pixels per unit:
+  // the ink of a text cut with full stops is narrower by several glyphs.
+  const struct
+  {
+    bool mQuantize;
+    int mValue;
+    const char* mText;
+    int mAdvance;
+  } kCases[] = {
+    { false, 0, "Host", 25 }, { false, 1, "Gate", 27 }, { false, 2, "Latch", 30 },
+    { true, 0, "Off", 17 }, { true, 1, "Beat", 26 }, { true, 2, "1/8th", 29 },
+    { true, 3, "1/16th", 36 },
+  };
+  OpenEditor();
+  for (const int S : { 1, 2 })
+  {
+    SetScale(S == 1 ? TGraphPortEnums::kScaleFactor100 : TGraphPortEnums::kScaleFactor200);
+    gDrainXEvents();
+    for (const auto& Case : kCases)
+    {
+      SCOPED_TRACE(std::string(Case.mText) + " at scale " + std::to_string(S));
+      TMorvexProgramPanelView* pPanel = First<TMorvexProgramPanelView>();
+      ASSERT_NE(pPanel, nullptr);
+      TView* pChooser = Case.mQuantize ? (TView*)pPanel->QuantizeMenu()->PopUpMenu()
+        : (TView*)pPanel->TriggerMenu()->PopUpMenu();
+      (Case.mQuantize ? mpHarness->Program()->QuantizeFactor()
+        : mpHarness->Program()->TriggerMode()).SetValue(Case.mValue);
+      const TImage Image = Capture("chooser-" + std::to_string(S) + ".png");
+      ASSERT_EQ(Image.mWidth, 962 * S);
+      const TInk Ink = SClosedChooserInk(Image, pChooser->AbsoluteRect(), S);
+      ASSERT_GE(Ink.mLeft, 0);
+      EXPECT_GE(Ink.mRight - Ink.mLeft + 1, (Case.mAdvance - 4) * S);
+      // The last glyph is a letter or a digit, not a full stop on the baseline.
+      EXPECT_GT(Ink.mLastColumnHeight, 2 * S);
+    }
+  }
 }
 
 TEST_F(TEditorWindowTest, DetachingClosesTheAboutBox)
