@@ -682,6 +682,21 @@ TEST_F(TEditorFrameTest, ClickOnAnEmptyMatrixCellSetsThatStep)
   const double ColumnWidth = (double)(pMatrix->Width() - 1) / Columns;
   const double RowHeight = (double)(pMatrix->Height() - 1) / 11.0;
 
+  // The bank is randomised at start-up: clear the first steps of two rows so
+  // that empty cells exist whatever the seed.
+  InContext([&] {
+    for (int Row = 1; Row <= 2; ++Row)
+    {
+      TMorvexSequence& rSequence = pSequencer->Sequence(pProgram->DeviceAtPosition(Row));
+      for (int Column = 0; Column < 4; ++Column)
+      {
+        rSequence.SetStep(Column, TMorvexSequence::kOff);
+      }
+    }
+    mpShell->Editor()->Window()->InvalidateAll();
+  });
+  mEditor.IdleUntilStill();
+
   // Two empty cells: one clicked with the pointer, one through the event
   // procedure that hosts reading the window's events call.
   std::vector<std::pair<int, int> > Empty;
