@@ -1,5 +1,6 @@
 #include "Framework/Application/Test/Windows/WindowTestSupport.h"
 
+#include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/Graphics/Source/GraphPortImpl.h"
 
 #include <csignal>
@@ -182,4 +183,52 @@ TEST_F(TWindowWithOpenboxTest, WindowMetricsApplyAndRecordTheWindowedMainWindow)
   EXPECT_EQ(SPrefs()->mWindowedModeSize.Value(), TPointT<int>(600, 450));
   EXPECT_FALSE(SPrefs()->mWindowedModeIsMaximized.Value());
   pGraphPort->SetMainWindow(nullptr, nullptr);
+}
+
+TEST_F(TWindowWithOpenboxTest, EmbeddingAfterAnEarlierRequestFailedInTheSameCall)
+{
+  // The host's editor window: a top-level the manager frames.
+  Display* pDisplay = SDisplay();
+  const Window Host = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 400,
+    300, 0, 0, 0);
+  XMapWindow(pDisplay, Host);
+  XSync(pDisplay, False);
+
+  // As in an editor call: a trap around everything, and inside it the
+  // window-manager probe's request that openbox's redirect refuses.
+  TRecordingWindow* pEditor = nullptr;
+  TPtr<TWindowGlue> pGlue;
+  {
+    const TXErrorTrap CallScope;
+    XSelectInput(pDisplay, DefaultRootWindow(pDisplay), SubstructureRedirectMask);
+    XSelectInput(pDisplay, DefaultRootWindow(pDisplay), SubstructureNotifyMask);
+    XSync(pDisplay, False);
+    ASSERT_TRUE(CallScope.ErrorOccurred(BadAccess));
+
+    pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+    pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(200, 150));
+    pGlue = new TWindowGlue(pEditor, Host, 0, false, 0);
+  }
+  EXPECT_TRUE(pGlue->IsAttached());
+  EXPECT_TRUE(pEditor->IsShown());
+  XWindowAttributes Attributes;
+  ASSERT_TRUE(XGetWindowAttributes(pDisplay, pEditor->PlatformWindowHandle(), &Attributes));
+  EXPECT_EQ(Attributes.map_state, IsViewable);
+  Window Root = 0;
+  Window Parent = 0;
+  Window* pChildren = nullptr;
+  unsigned int Count = 0;
+  ASSERT_TRUE(XQueryTree(pDisplay, pEditor->PlatformWindowHandle(), &Root, &Parent, &pChildren,
+    &Count));
+  if (pChildren)
+  {
+    XFree(pChildren);
+  }
+  EXPECT_EQ(Parent, Host);
+  EXPECT_EQ(SCount(SLogText(), "Failed to embed the editor"), 0);
+
+  pEditor->Close();
+  pGlue = nullptr;
+  XDestroyWindow(pDisplay, Host);
+  XSync(pDisplay, False);
 }
