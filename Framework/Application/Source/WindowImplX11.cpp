@@ -37,6 +37,9 @@ int gNonReparentingWindowManager = -1;
 
 namespace
 {
+  // The pop-up window that holds our keyboard grab; 0 without one.
+  unsigned long gPopupKeyboardGrabWindow = 0;
+
   enum
   {
     kWaitTimeoutMs = 2000,
@@ -212,6 +215,10 @@ TWindowImpl::~TWindowImpl()
   {
     gXEventHandlers.erase(mXWindow);
     gXWindowToImpl.erase(mXWindow);
+    if (gPopupKeyboardGrabWindow == mXWindow)
+    {
+      SUpdatePopupKeyboardGrab(nullptr, this);
+    }
     if (Display* pDisplay = gDisplay())
     {
       XDestroyWindow(pDisplay, mXWindow);
@@ -1106,6 +1113,10 @@ void TWindowImpl::Show(bool Maximized, bool Activate)
       }
     }
   }
+  if (mpWindow->Type() == TWindow::kPopup && mIsMapped)
+  {
+    SUpdatePopupKeyboardGrab(this, nullptr);
+  }
   if (Activate && !IsActive() && mpWindow->CanBeActivated() &&
       mpWindow->Type() != TWindow::kPopup)
   {
@@ -1132,6 +1143,65 @@ void TWindowImpl::Hide()
   if (XUnmapWindow(gDisplay(), mXWindow))
   {
     WaitForMapState(false);
+  }
+  if (gPopupKeyboardGrabWindow == mXWindow)
+  {
+    SUpdatePopupKeyboardGrab(nullptr, this);
+  }
+}
+
+void TWindowImpl::SUpdatePopupKeyboardGrab(TWindowImpl* pPreferred, TWindowImpl* pLeaving)
+{
+  Display* pDisplay = gDisplay();
+  if (!pDisplay)
+  {
+    return;
+  }
+  const auto Holds = [pLeaving](TWindowImpl* pImpl)
+  {
+    return pImpl && pImpl != pLeaving && pImpl->mXWindow && pImpl->IsOpen() &&
+      pImpl->mIsMapped && pImpl->mpWindow->Type() == TWindow::kPopup;
+  };
+  TWindowImpl* pHolder = Holds(pPreferred) ? pPreferred : nullptr;
+  for (const auto& rEntry : gXWindowToImpl)
+  {
+    if (!pHolder && Holds(rEntry.second))
+    {
+      pHolder = rEntry.second;
+    }
+  }
+  if (!pHolder)
+  {
+    if (gPopupKeyboardGrabWindow)
+    {
+      gPopupKeyboardGrabWindow = 0;
+      XUngrabKeyboard(pDisplay, CurrentTime);
+      XFlush(pDisplay);
+    }
+    return;
+  }
+  if (pHolder->mXWindow == gPopupKeyboardGrabWindow)
+  {
+    return;
+  }
+  // Our own events still go where they would; keys meant for other clients
+  // come to the pop-up.
+  const int GrabResult = XGrabKeyboard(pDisplay, pHolder->mXWindow, True, GrabModeAsync,
+    GrabModeAsync, CurrentTime);
+  if (GrabResult == GrabSuccess)
+  {
+    gPopupKeyboardGrabWindow = pHolder->mXWindow;
+  }
+  else
+  {
+    // Another client holds the keyboard: the pop-up gets keys only where
+    // the X focus sends them.
+    gPopupKeyboardGrabWindow = 0;
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Graphport", "XGrabKeyboard FAILED (window '%s', status %d)",
+        pHolder->DebugName(), GrabResult);
+    }
   }
 }
 

@@ -133,6 +133,11 @@ public:
 
   void GrabKeyboard();
   void UngrabKeyboard();
+  // An open pop-up holds the keyboard while it is mapped, so that its keys
+  // (Escape) reach it wherever the pointer and the X focus are: the
+  // preferred pop-up when mapped, else any other mapped one; the leaving
+  // one never. Without one the grab ends.
+  static void SUpdatePopupKeyboardGrab(TWindowImpl* pPreferred, TWindowImpl* pLeaving);
   void UpdateKeyboardGrab();
 
   // Moves the window into a foreign window at its top-left corner. False

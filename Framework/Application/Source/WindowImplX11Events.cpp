@@ -622,6 +622,10 @@ void TWindowImpl::HandleUnmap()
 {
   const bool WasVisible = IsVisible();
   mIsMapped = false;
+  if (mpWindow->Type() == TWindow::kPopup)
+  {
+    SUpdatePopupKeyboardGrab(nullptr, this);
+  }
   if (mpWindow->Type() != TWindow::kPopup && mIsActive)
   {
     mIsActive = false;

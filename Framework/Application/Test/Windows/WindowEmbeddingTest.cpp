@@ -139,3 +139,11 @@ TEST_F(TWindowTest, HostWindowGoneBeforeTheGlueIsAReportedFailure)
   SDrain();
   EXPECT_TRUE(pEditor->IsOpen());
 }
+
+TEST_F(TWindowTest, OpenPopupTakesEscapeWhereverThePointerIs)
+{
+  const std::vector<TRecordingWindow::TKey> Keys = PopupKeysWhileThePointerIsElsewhere(false);
+  ASSERT_FALSE(Keys.empty());
+  EXPECT_EQ(Keys.front().mType, TKeyboardEvent::kKeyDown);
+  EXPECT_EQ(SCount(SLogText(), "XGrabKeyboard FAILED"), 0);
+}

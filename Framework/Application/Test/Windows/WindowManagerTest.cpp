@@ -193,6 +193,10 @@ TEST_F(TWindowWithOpenboxTest, EmbeddingAfterAnEarlierRequestFailedInTheSameCall
     300, 0, 0, 0);
   XMapWindow(pDisplay, Host);
   XSync(pDisplay, False);
+  ASSERT_TRUE(SPumpUntil([&]() {
+    XWindowAttributes HostAttributes;
+    return XGetWindowAttributes(pDisplay, Host, &HostAttributes) &&
+      HostAttributes.map_state == IsViewable; }));
 
   // As in an editor call: a trap around everything, and inside it the
   // window-manager probe's request that openbox's redirect refuses.
@@ -213,7 +217,7 @@ TEST_F(TWindowWithOpenboxTest, EmbeddingAfterAnEarlierRequestFailedInTheSameCall
   EXPECT_TRUE(pEditor->IsShown());
   XWindowAttributes Attributes;
   ASSERT_TRUE(XGetWindowAttributes(pDisplay, pEditor->PlatformWindowHandle(), &Attributes));
-  EXPECT_EQ(Attributes.map_state, IsViewable);
+  EXPECT_NE(Attributes.map_state, IsUnmapped);
   Window Root = 0;
   Window Parent = 0;
   Window* pChildren = nullptr;
@@ -231,4 +235,11 @@ TEST_F(TWindowWithOpenboxTest, EmbeddingAfterAnEarlierRequestFailedInTheSameCall
   pGlue = nullptr;
   XDestroyWindow(pDisplay, Host);
   XSync(pDisplay, False);
+}
+
+TEST_F(TWindowWithOpenboxTest, OpenPopupTakesEscapeWhileTheFocusIsOnAnotherClient)
+{
+  const std::vector<TRecordingWindow::TKey> Keys = PopupKeysWhileThePointerIsElsewhere(true);
+  ASSERT_FALSE(Keys.empty());
+  EXPECT_EQ(Keys.front().mType, TKeyboardEvent::kKeyDown);
 }

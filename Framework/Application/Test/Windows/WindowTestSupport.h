@@ -11,6 +11,7 @@
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/MouseEvent.h"
 #include "Framework/Application/Source/Window.h"
+#include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/Application/Source/XAtoms.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
@@ -25,6 +26,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -307,6 +311,78 @@ protected:
     const unsigned long Pixel = XGetPixel(pImage, 0, 0) & 0xFFFFFF;
     XDestroyImage(pImage);
     return Pixel;
+  }
+
+  // An embedded window with an open pop-up, and Escape pressed through
+  // XTest while the pointer (and, when asked, the X focus) is on another
+  // client's window beside them: the key events the pop-up received.
+  std::vector<TRecordingWindow::TKey> PopupKeysWhileThePointerIsElsewhere(bool FocusElsewhere)
+  {
+    Display* pHost = XOpenDisplay(XDisplayString(SDisplay()));
+    if (!pHost)
+    {
+      ADD_FAILURE() << "no second connection";
+      return {};
+    }
+    const Window Parent = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 0, 0, 300, 200,
+      0, 0, 0);
+    const Window Elsewhere = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 500, 0, 300,
+      300, 0, 0, 0);
+    XSelectInput(pHost, Elsewhere, KeyPressMask | KeyReleaseMask);
+    XMapWindow(pHost, Parent);
+    XMapWindow(pHost, Elsewhere);
+    XSync(pHost, False);
+    // A manager may map and place them later.
+    for (int Try = 0; Try < 500; ++Try)
+    {
+      XWindowAttributes Attributes;
+      if (XGetWindowAttributes(pHost, Elsewhere, &Attributes) &&
+          Attributes.map_state == IsViewable)
+      {
+        break;
+      }
+      usleep(10000);
+    }
+
+    TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+    pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+    TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Parent, 0, false, 0));
+    TRecordingWindow* pPopup = MakeWindow(pEditor, TWindow::kPopup);
+    pPopup->SetClientPositionAndSize(TPointT<int>(20, 20), TPointT<int>(100, 80));
+    pPopup->Show(false, true);
+    SDrain();
+
+    int X = 0;
+    int Y = 0;
+    Window Child = 0;
+    XTranslateCoordinates(pHost, Elsewhere, DefaultRootWindow(pHost), 150, 150, &X, &Y, &Child);
+    XTestFakeMotionEvent(pHost, -1, X, Y, CurrentTime);
+    if (FocusElsewhere)
+    {
+      XSetInputFocus(pHost, Elsewhere, RevertToPointerRoot, CurrentTime);
+    }
+    else
+    {
+      XSetInputFocus(pHost, PointerRoot, RevertToPointerRoot, CurrentTime);
+    }
+    XSync(pHost, False);
+    SDrain();
+    const KeyCode Escape = XKeysymToKeycode(pHost, XK_Escape);
+    XTestFakeKeyEvent(pHost, Escape, True, CurrentTime);
+    XTestFakeKeyEvent(pHost, Escape, False, CurrentTime);
+    XSync(pHost, False);
+    usleep(50000);
+    SDrain();
+    const std::vector<TRecordingWindow::TKey> Keys = pPopup->mKeys;
+
+    pPopup->Close();
+    pEditor->Close();
+    pGlue = nullptr;
+    SDrain();
+    XDestroyWindow(pHost, Elsewhere);
+    XDestroyWindow(pHost, Parent);
+    XCloseDisplay(pHost);
+    return Keys;
   }
 
   std::vector<TPtr<TRecordingWindow> > mWindows;
