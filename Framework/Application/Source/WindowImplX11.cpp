@@ -187,7 +187,10 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
     mXParentWindow(0),
     mpGC(nullptr),
     mWaitAtom(0),
-    mWaitExpected(false)
+    mWaitExpected(false),
+    mIsActiveByClick(false),
+    mLastHostFocus(0),
+    mIsHostActive(false)
 {
   pWindow->mpImpl = this;
   try
@@ -1491,6 +1494,88 @@ bool TWindowImpl::Reparent(unsigned long XParent, bool ForceInputFocus)
   }
   mXParentWindow = XParent;
   return true;
+}
+
+void TWindowImpl::FollowHostActivation()
+{
+  Display* pDisplay = gDisplay();
+  if (!pDisplay || !mIsEmbedded || !mXWindow || !IsOpen() || !mIsMapped)
+  {
+    return;
+  }
+  const TPtr<TWindow> pHold(mpWindow);
+  Window Focus = 0;
+  int Revert = 0;
+  XGetInputFocus(pDisplay, &Focus, &Revert);
+  if (Focus == None || Focus == PointerRoot)
+  {
+    // The server's own focus events follow the pointer then.
+    mLastHostFocus = 0;
+    mIsActiveByClick = false;
+    return;
+  }
+
+  if (Focus != mLastHostFocus)
+  {
+    // Inside the host's top-level: the focus window or one of its
+    // ancestors is the topmost ancestor of ours below the root.
+    mLastHostFocus = Focus;
+    mIsHostActive = false;
+    const TXErrorTrap Trap;
+    const auto ParentOf = [pDisplay](Window Child) -> Window
+    {
+      Window Root = 0;
+      Window Parent = 0;
+      Window* pChildren = nullptr;
+      unsigned int Count = 0;
+      if (!XQueryTree(pDisplay, Child, &Root, &Parent, &pChildren, &Count))
+      {
+        return 0;
+      }
+      if (pChildren)
+      {
+        XFree(pChildren);
+      }
+      return Parent == Root ? 0 : Parent;
+    };
+    Window TopLevel = mXWindow;
+    for (Window Parent = ParentOf(TopLevel); Parent; Parent = ParentOf(Parent))
+    {
+      TopLevel = Parent;
+    }
+    for (Window Current = Focus; Current && !Trap.ErrorOccurred(); Current = ParentOf(Current))
+    {
+      if (Current == TopLevel)
+      {
+        mIsHostActive = true;
+        break;
+      }
+    }
+    if (Trap.ErrorOccurred())
+    {
+      // A window went while we walked: judge again next time.
+      mLastHostFocus = 0;
+      mIsHostActive = false;
+    }
+  }
+
+  if (mIsActiveByClick && !mIsHostActive)
+  {
+    TWindow* pUnderMouse = TWindow::SWindowUnderMouse();
+    mIsActiveByClick = pUnderMouse && pUnderMouse->RootWindow() == mpWindow;
+  }
+
+  const bool Active = mIsHostActive || mIsActiveByClick;
+  if (Active && !mIsActive)
+  {
+    FocusRoundTrip();
+  }
+  else if (!Active && mIsActive)
+  {
+    SendSyntheticFocus(mXWindow, false);
+    XSync(pDisplay, False);
+    DrainFocusEvents();
+  }
 }
 
 // -------------------------------------------------------------------------------------------------

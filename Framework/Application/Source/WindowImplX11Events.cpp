@@ -341,6 +341,10 @@ void TWindowImpl::HandleButtonPress(XEvent* pEvent)
   Display* pDisplay = gXDisplay();
   const XButtonEvent& rButton = pEvent->xbutton;
 
+  if (mIsEmbedded)
+  {
+    mIsActiveByClick = true;
+  }
   if (!IsActive() && mpWindow->CanBeActivated() && mpWindow->Type() != TWindow::kPopup)
   {
     bool Raise = true;

@@ -243,3 +243,39 @@ TEST_F(TWindowWithOpenboxTest, OpenPopupTakesEscapeWhileTheFocusIsOnAnotherClien
   ASSERT_FALSE(Keys.empty());
   EXPECT_EQ(Keys.front().mType, TKeyboardEvent::kKeyDown);
 }
+
+TEST_F(TWindowWithOpenboxTest, EmbeddedWindowIsActiveWhileItsHostsTopLevelIs)
+{
+  THost Host;
+  ASSERT_NE(Host.mpDisplay, nullptr);
+  ASSERT_TRUE(Host.Viewable(Host.mProxy));
+  Host.Focus(Host.mOther);
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
+  SFrame();
+  EXPECT_FALSE(pEditor->IsActive());
+
+  // The host's toolkit keeps the X focus on its proxy.
+  Host.Focus(Host.mProxy);
+  SFrame();
+  EXPECT_TRUE(pEditor->IsActive());
+  EXPECT_EQ(pEditor->mFocusGained, 1);
+
+  // Another top-level window of the host becomes active: the editor's
+  // pop-up closes with its activation.
+  TRecordingWindow* pPopup = MakeWindow(pEditor, TWindow::kPopup);
+  pPopup->SetClientPositionAndSize(TPointT<int>(20, 20), TPointT<int>(100, 80));
+  pPopup->Show(false, true);
+  SFrame();
+  ASSERT_TRUE(pPopup->IsOpen());
+  Host.Focus(Host.mOther);
+  SFrame();
+  EXPECT_FALSE(pPopup->IsOpen());
+  EXPECT_FALSE(pEditor->IsActive());
+  EXPECT_EQ(pEditor->mFocusLost, 1);
+
+  pEditor->Close();
+  pGlue = nullptr;
+  SDrain();
+}

@@ -313,6 +313,87 @@ protected:
     return Pixel;
   }
 
+  // One frame's start, as the editor's idle call sends it.
+  static void SFrame()
+  {
+    SDrain();
+    const TPtr<TApplicationEvent> pEvent(new TBeginOfNewFrameEvent());
+    TSingleton<TApplicationEventQueue>::SInstance()->SendEvent(pEvent.Object());
+    SDrain();
+  }
+
+  // A host on a connection of its own: a top-level window holding the
+  // editor's parent and a focus proxy (as GTK and Qt keep one), and a second
+  // top-level window of the same host.
+  struct THost
+  {
+    THost()
+    {
+      mpDisplay = XOpenDisplay(XDisplayString(gXDisplay()));
+      if (!mpDisplay)
+      {
+        return;
+      }
+      const Window Root = DefaultRootWindow(mpDisplay);
+      mTopLevel = XCreateSimpleWindow(mpDisplay, Root, 0, 0, 400, 300, 0, 0, 0);
+      mParent = XCreateSimpleWindow(mpDisplay, mTopLevel, 0, 0, 300, 200, 0, 0, 0);
+      mProxy = XCreateSimpleWindow(mpDisplay, mTopLevel, 390, 290, 4, 4, 0, 0, 0);
+      mOther = XCreateSimpleWindow(mpDisplay, Root, 500, 0, 300, 300, 0, 0, 0);
+      XMapSubwindows(mpDisplay, mTopLevel);
+      XMapWindow(mpDisplay, mTopLevel);
+      XMapWindow(mpDisplay, mOther);
+      XSync(mpDisplay, False);
+      // A manager may map and place them later.
+      for (int Try = 0; Try < 500 && !(Viewable(mProxy) && Viewable(mOther)); ++Try)
+      {
+        usleep(10000);
+      }
+    }
+    ~THost()
+    {
+      if (mpDisplay)
+      {
+        XDestroyWindow(mpDisplay, mOther);
+        XDestroyWindow(mpDisplay, mTopLevel);
+        XCloseDisplay(mpDisplay);
+      }
+    }
+    bool Viewable(Window XWindow) const
+    {
+      XWindowAttributes Attributes;
+      return XGetWindowAttributes(mpDisplay, XWindow, &Attributes) &&
+        Attributes.map_state == IsViewable;
+    }
+    void Focus(Window XWindow)
+    {
+      XSetInputFocus(mpDisplay, XWindow, RevertToPointerRoot, CurrentTime);
+      XSync(mpDisplay, False);
+    }
+    // The real pointer, through XTest, in the window's coordinates.
+    void MoveTo(Window XWindow, int X, int Y)
+    {
+      int RootX = 0;
+      int RootY = 0;
+      Window Child = 0;
+      XTranslateCoordinates(mpDisplay, XWindow, DefaultRootWindow(mpDisplay), X, Y, &RootX,
+        &RootY, &Child);
+      XTestFakeMotionEvent(mpDisplay, -1, RootX, RootY, CurrentTime);
+      XSync(mpDisplay, False);
+    }
+    void Click()
+    {
+      XTestFakeButtonEvent(mpDisplay, 1, True, CurrentTime);
+      XTestFakeButtonEvent(mpDisplay, 1, False, CurrentTime);
+      XSync(mpDisplay, False);
+    }
+
+    Display* mpDisplay = nullptr;
+    Window mTopLevel = 0;
+    Window mParent = 0;
+    Window mProxy = 0;
+    Window mOther = 0;
+  };
+
   // An embedded window with an open pop-up, and Escape pressed through
   // XTest while the pointer (and, when asked, the X focus) is on another
   // client's window beside them: the key events the pop-up received.
