@@ -1514,6 +1514,14 @@ void TWindowImpl::FollowHostActivation()
     mIsActiveByClick = false;
     return;
   }
+  const TWindowImpl* pFocusImpl = SFromXWindow(Focus);
+  if (pFocusImpl && pFocusImpl != this)
+  {
+    // One of our own windows (a dialog, an edit window) has the focus and
+    // the toolkit's focus state with it.
+    mLastHostFocus = 0;
+    return;
+  }
 
   if (Focus != mLastHostFocus)
   {
@@ -1568,7 +1576,16 @@ void TWindowImpl::FollowHostActivation()
   const bool Active = mIsHostActive || mIsActiveByClick;
   if (Active && !mIsActive)
   {
-    FocusRoundTrip();
+    if (mForceInputFocus && mpWindow->CanBeActivated())
+    {
+      // The host wants the window to take the X focus whenever it is
+      // activated.
+      Activate(false);
+    }
+    else
+    {
+      FocusRoundTrip();
+    }
   }
   else if (!Active && mIsActive)
   {
