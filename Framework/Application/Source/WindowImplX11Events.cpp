@@ -344,6 +344,12 @@ void TWindowImpl::HandleButtonPress(XEvent* pEvent)
   if (mIsEmbedded)
   {
     mIsActiveByClick = true;
+    if (!mIsActive && (!mpWindow->CanBeActivated() || !mForceInputFocus))
+    {
+      // Active before the click's handlers run (they may open a pop-up),
+      // not only at the next frame.
+      FocusRoundTrip();
+    }
   }
   if (!IsActive() && mpWindow->CanBeActivated() && mpWindow->Type() != TWindow::kPopup)
   {

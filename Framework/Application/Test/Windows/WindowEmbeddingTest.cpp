@@ -161,7 +161,10 @@ TEST_F(TWindowTest, ClickedEmbeddedWindowIsActiveWhileThePointerStaysOverIt)
   SFrame();
   EXPECT_FALSE(pEditor->IsActive());
 
+  // Active when the click's own handlers run, which may open a pop-up.
   Host.Click();
+  SDrain();
+  EXPECT_TRUE(pEditor->IsActive());
   SFrame();
   EXPECT_TRUE(pEditor->IsActive());
   // Over its own pop-up it stays active.
