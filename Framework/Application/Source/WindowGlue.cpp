@@ -1,5 +1,6 @@
 #include "Framework/Application/Source/WindowGlue.h"
 
+#include "Framework/Application/Source/ApplicationEvent.h"
 #include "Framework/Application/Source/Window.h"
 #include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/CoreTypes/Source/Log.h"
@@ -35,6 +36,31 @@ bool TWindowGlue::IsAttached() const
 
 // -------------------------------------------------------------------------------------------------
 
+class TEmbeddedActivationFollower : public TApplicationEventListener
+{
+public:
+  explicit TEmbeddedActivationFollower(TWindow* pWindow) : mpWindow(pWindow) { }
+
+  int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+  bool HandleEvent(TApplicationEvent* pEvent) override
+  {
+    if (dynamic_cast<TBeginOfNewFrameEvent*>(pEvent))
+    {
+      TWindow* pWindow = mpWindow.Object();
+      if (pWindow && pWindow->Impl())
+      {
+        pWindow->Impl()->FollowHostActivation();
+      }
+    }
+    return true;
+  }
+
+private:
+  TWeakPtr<TWindow> mpWindow;
+};
+
+// -------------------------------------------------------------------------------------------------
+
 TWindowGlueImpl::TWindowGlueImpl(TWindow* pWindow, unsigned long HostWindow, int Reserved,
   bool TakesKeyboardFocus, unsigned int Flags)
   : mReserved(Reserved),
@@ -60,10 +86,20 @@ TWindowGlueImpl::TWindowGlueImpl(TWindow* pWindow, unsigned long HostWindow, int
     return;
   }
   pWindow->Show(false, TakesKeyboardFocus);
+  if (!pWindow->IsShown())
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Graphport", "The editor is in the host window 0x%lx but the X server "
+        "did not map it (yet)", HostWindow);
+    }
+  }
+  mpActivationFollower = new TEmbeddedActivationFollower(pWindow);
 }
 
 TWindowGlueImpl::~TWindowGlueImpl()
 {
+  mpActivationFollower = nullptr;
 }
 
 void TWindowGlueImpl::SetKeyboardFocusMode(bool TakesKeyboardFocus)

@@ -7,6 +7,7 @@
 
 class TWindow;
 class TWindowGlueImpl;
+class TEmbeddedActivationFollower;
 
 // Embeds the editor's toolkit window into the window a host gives it: the
 // window becomes a child of the host window at its top-left corner and is
@@ -54,4 +55,6 @@ private:
   unsigned long mHostWindow;
   TWeakPtr<TWindow> mpWindow;
   bool mIsAttached;
+  // Judges the window's activation at the start of every frame.
+  TPtr<TEmbeddedActivationFollower> mpActivationFollower;
 };

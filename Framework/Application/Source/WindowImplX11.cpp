@@ -37,56 +37,58 @@ int gNonReparentingWindowManager = -1;
 
 namespace
 {
+  // The pop-up window that holds our keyboard grab; 0 without one.
+  unsigned long gPopupKeyboardGrabWindow = 0;
 
-// The host's top-level client window above an embedded window: the first
-// ancestor that a window manager manages (it carries WM_STATE), else,
-// without a window manager, the ancestor that is a child of the root (the
-// window itself when the tree cannot be read).
-Window gTopLevelAncestor(Display* pDisplay, Window XWindow)
-{
-  const TXErrorTrap Trap;
-  const Atom WmState = XInternAtom(pDisplay, "WM_STATE", True);
-  Window Current = XWindow;
-  for (int Depth = 0; Depth < 64; ++Depth)
+  // The host's top-level client window above an embedded window: the first
+  // ancestor that a window manager manages (it carries WM_STATE), else,
+  // without a window manager, the ancestor that is a child of the root (the
+  // window itself when the tree cannot be read).
+  Window gTopLevelAncestor(Display* pDisplay, Window XWindow)
   {
-    if (WmState != None && Current != XWindow)
+    const TXErrorTrap Trap;
+    const Atom WmState = XInternAtom(pDisplay, "WM_STATE", True);
+    Window Current = XWindow;
+    for (int Depth = 0; Depth < 64; ++Depth)
     {
-      Atom Type = None;
-      int Format = 0;
-      unsigned long Count = 0;
-      unsigned long After = 0;
-      unsigned char* pData = nullptr;
-      const bool Managed = XGetWindowProperty(pDisplay, Current, WmState, 0, 0, False,
-        AnyPropertyType, &Type, &Format, &Count, &After, &pData) == Success && Type != None;
-      if (pData)
+      if (WmState != None && Current != XWindow)
       {
-        XFree(pData);
+        Atom Type = None;
+        int Format = 0;
+        unsigned long Count = 0;
+        unsigned long After = 0;
+        unsigned char* pData = nullptr;
+        const bool Managed = XGetWindowProperty(pDisplay, Current, WmState, 0, 0, False,
+          AnyPropertyType, &Type, &Format, &Count, &After, &pData) == Success && Type != None;
+        if (pData)
+        {
+          XFree(pData);
+        }
+        if (Managed)
+        {
+          return Current;
+        }
       }
-      if (Managed)
+      Window Root = 0;
+      Window Parent = 0;
+      Window* pChildren = nullptr;
+      unsigned int Count = 0;
+      if (!XQueryTree(pDisplay, Current, &Root, &Parent, &pChildren, &Count))
       {
-        return Current;
+        break;
       }
+      if (pChildren)
+      {
+        XFree(pChildren);
+      }
+      if (!Parent || Parent == Root)
+      {
+        break;
+      }
+      Current = Parent;
     }
-    Window Root = 0;
-    Window Parent = 0;
-    Window* pChildren = nullptr;
-    unsigned int Count = 0;
-    if (!XQueryTree(pDisplay, Current, &Root, &Parent, &pChildren, &Count))
-    {
-      break;
-    }
-    if (pChildren)
-    {
-      XFree(pChildren);
-    }
-    if (!Parent || Parent == Root)
-    {
-      break;
-    }
-    Current = Parent;
+    return Current;
   }
-  return Current;
-}
 
   enum
   {
@@ -235,7 +237,10 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
     mXParentWindow(0),
     mpGC(nullptr),
     mWaitAtom(0),
-    mWaitExpected(false)
+    mWaitExpected(false),
+    mIsActiveByClick(false),
+    mLastHostFocus(0),
+    mIsHostActive(false)
 {
   pWindow->mpImpl = this;
   try
@@ -263,6 +268,10 @@ TWindowImpl::~TWindowImpl()
   {
     gXEventHandlers.erase(mXWindow);
     gXWindowToImpl.erase(mXWindow);
+    if (gPopupKeyboardGrabWindow == mXWindow)
+    {
+      SUpdatePopupKeyboardGrab(nullptr, this);
+    }
     if (Display* pDisplay = gDisplay())
     {
       XDestroyWindow(pDisplay, mXWindow);
@@ -1164,6 +1173,10 @@ void TWindowImpl::Show(bool Maximized, bool Activate)
       }
     }
   }
+  if (mpWindow->Type() == TWindow::kPopup && mIsMapped)
+  {
+    SUpdatePopupKeyboardGrab(this, nullptr);
+  }
   if (Activate && !IsActive() && mpWindow->CanBeActivated() &&
       mpWindow->Type() != TWindow::kPopup)
   {
@@ -1190,6 +1203,65 @@ void TWindowImpl::Hide()
   if (XUnmapWindow(gDisplay(), mXWindow))
   {
     WaitForMapState(false);
+  }
+  if (gPopupKeyboardGrabWindow == mXWindow)
+  {
+    SUpdatePopupKeyboardGrab(nullptr, this);
+  }
+}
+
+void TWindowImpl::SUpdatePopupKeyboardGrab(TWindowImpl* pPreferred, TWindowImpl* pLeaving)
+{
+  Display* pDisplay = gDisplay();
+  if (!pDisplay)
+  {
+    return;
+  }
+  const auto Holds = [pLeaving](TWindowImpl* pImpl)
+  {
+    return pImpl && pImpl != pLeaving && pImpl->mXWindow && pImpl->IsOpen() &&
+      pImpl->mIsMapped && pImpl->mpWindow->Type() == TWindow::kPopup;
+  };
+  TWindowImpl* pHolder = Holds(pPreferred) ? pPreferred : nullptr;
+  for (const auto& rEntry : gXWindowToImpl)
+  {
+    if (!pHolder && Holds(rEntry.second))
+    {
+      pHolder = rEntry.second;
+    }
+  }
+  if (!pHolder)
+  {
+    if (gPopupKeyboardGrabWindow)
+    {
+      gPopupKeyboardGrabWindow = 0;
+      XUngrabKeyboard(pDisplay, CurrentTime);
+      XFlush(pDisplay);
+    }
+    return;
+  }
+  if (pHolder->mXWindow == gPopupKeyboardGrabWindow)
+  {
+    return;
+  }
+  // Our own events still go where they would; keys meant for other clients
+  // come to the pop-up.
+  const int GrabResult = XGrabKeyboard(pDisplay, pHolder->mXWindow, True, GrabModeAsync,
+    GrabModeAsync, CurrentTime);
+  if (GrabResult == GrabSuccess)
+  {
+    gPopupKeyboardGrabWindow = pHolder->mXWindow;
+  }
+  else
+  {
+    // Another client holds the keyboard: the pop-up gets keys only where
+    // the X focus sends them.
+    gPopupKeyboardGrabWindow = 0;
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("Graphport", "XGrabKeyboard FAILED (window '%s', status %d)",
+        pHolder->DebugName(), GrabResult);
+    }
   }
 }
 
@@ -1479,6 +1551,105 @@ bool TWindowImpl::Reparent(unsigned long XParent, bool ForceInputFocus)
   }
   mXParentWindow = XParent;
   return true;
+}
+
+void TWindowImpl::FollowHostActivation()
+{
+  Display* pDisplay = gDisplay();
+  if (!pDisplay || !mIsEmbedded || !mXWindow || !IsOpen() || !mIsMapped)
+  {
+    return;
+  }
+  const TPtr<TWindow> pHold(mpWindow);
+  Window Focus = 0;
+  int Revert = 0;
+  XGetInputFocus(pDisplay, &Focus, &Revert);
+  if (Focus == None || Focus == PointerRoot)
+  {
+    // The server's own focus events follow the pointer then.
+    mLastHostFocus = 0;
+    mIsActiveByClick = false;
+    return;
+  }
+  const TWindowImpl* pFocusImpl = SFromXWindow(Focus);
+  if (pFocusImpl && pFocusImpl != this)
+  {
+    // One of our own windows (a dialog, an edit window) has the focus and
+    // the toolkit's focus state with it.
+    mLastHostFocus = 0;
+    return;
+  }
+
+  if (Focus != mLastHostFocus)
+  {
+    // Inside the host's top-level: the focus window or one of its
+    // ancestors is the topmost ancestor of ours below the root.
+    mLastHostFocus = Focus;
+    mIsHostActive = false;
+    const TXErrorTrap Trap;
+    const auto ParentOf = [pDisplay](Window Child) -> Window
+    {
+      Window Root = 0;
+      Window Parent = 0;
+      Window* pChildren = nullptr;
+      unsigned int Count = 0;
+      if (!XQueryTree(pDisplay, Child, &Root, &Parent, &pChildren, &Count))
+      {
+        return 0;
+      }
+      if (pChildren)
+      {
+        XFree(pChildren);
+      }
+      return Parent == Root ? 0 : Parent;
+    };
+    Window TopLevel = mXWindow;
+    for (Window Parent = ParentOf(TopLevel); Parent; Parent = ParentOf(Parent))
+    {
+      TopLevel = Parent;
+    }
+    for (Window Current = Focus; Current && !Trap.ErrorOccurred(); Current = ParentOf(Current))
+    {
+      if (Current == TopLevel)
+      {
+        mIsHostActive = true;
+        break;
+      }
+    }
+    if (Trap.ErrorOccurred())
+    {
+      // A window went while we walked: judge again next time.
+      mLastHostFocus = 0;
+      mIsHostActive = false;
+    }
+  }
+
+  if (mIsActiveByClick && !mIsHostActive)
+  {
+    TWindow* pUnderMouse = TWindow::SWindowUnderMouse();
+    mIsActiveByClick = pUnderMouse && pUnderMouse->RootWindow() == mpWindow;
+  }
+
+  const bool Active = mIsHostActive || mIsActiveByClick;
+  if (Active && !mIsActive)
+  {
+    if (mForceInputFocus && mpWindow->CanBeActivated())
+    {
+      // The host wants the window to take the X focus whenever it is
+      // activated.
+      Activate(false);
+    }
+    else
+    {
+      FocusRoundTrip();
+    }
+  }
+  else if (!Active && mIsActive)
+  {
+    SendSyntheticFocus(mXWindow, false);
+    XSync(pDisplay, False);
+    DrainFocusEvents();
+  }
 }
 
 // -------------------------------------------------------------------------------------------------

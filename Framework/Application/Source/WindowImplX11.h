@@ -133,6 +133,19 @@ public:
 
   void GrabKeyboard();
   void UngrabKeyboard();
+  // An open pop-up holds the keyboard while it is mapped, so that its keys
+  // (Escape) reach it wherever the pointer and the X focus are: the
+  // preferred pop-up when mapped, else any other mapped one; the leaving
+  // one never. Without one the grab ends.
+  static void SUpdatePopupKeyboardGrab(TWindowImpl* pPreferred, TWindowImpl* pLeaving);
+
+  // Once per frame for an embedded window: the X focus mostly stays on the
+  // host toolkit's own windows, so no focus event tells the window that it
+  // became active or stopped being so. It is active while the X focus is
+  // inside the host's top-level window, or after a click in it while the
+  // pointer stays over it; when that ends it is deactivated as by a focus
+  // change (its pop-ups and tool tips close).
+  void FollowHostActivation();
   void UpdateKeyboardGrab();
 
   // Moves the window into a foreign window at its top-left corner. False
@@ -220,6 +233,12 @@ private:
   unsigned long mWaitAtom;
   bool mWaitExpected;
   mutable std::string mDebugName;
+  // An embedded window's activation by a click in it, kept while the
+  // pointer stays over it or its child windows.
+  bool mIsActiveByClick;
+  // The X focus the host's activation was last judged for, and the verdict.
+  unsigned long mLastHostFocus;
+  bool mIsHostActive;
 };
 
 // The click series and the tracked modifier keys: process-wide.

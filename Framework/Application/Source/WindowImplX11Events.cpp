@@ -341,6 +341,16 @@ void TWindowImpl::HandleButtonPress(XEvent* pEvent)
   Display* pDisplay = gXDisplay();
   const XButtonEvent& rButton = pEvent->xbutton;
 
+  if (mIsEmbedded)
+  {
+    mIsActiveByClick = true;
+    if (!mIsActive && (!mpWindow->CanBeActivated() || !mForceInputFocus))
+    {
+      // Active before the click's handlers run (they may open a pop-up),
+      // not only at the next frame.
+      FocusRoundTrip();
+    }
+  }
   if (!IsActive() && mpWindow->CanBeActivated() && mpWindow->Type() != TWindow::kPopup)
   {
     bool Raise = true;
@@ -622,6 +632,10 @@ void TWindowImpl::HandleUnmap()
 {
   const bool WasVisible = IsVisible();
   mIsMapped = false;
+  if (mpWindow->Type() == TWindow::kPopup)
+  {
+    SUpdatePopupKeyboardGrab(nullptr, this);
+  }
   if (mpWindow->Type() != TWindow::kPopup && mIsActive)
   {
     mIsActive = false;

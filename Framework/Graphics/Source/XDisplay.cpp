@@ -124,8 +124,10 @@ void gRetryXDisplay()
 int TXErrorTrap::sDepth = 0;
 XErrorHandler TXErrorTrap::spPreviousHandler = nullptr;
 std::bitset<256> TXErrorTrap::sErrorCodes;
+unsigned long TXErrorTrap::sLastSerials[256] = {};
 
 TXErrorTrap::TXErrorTrap()
+  : mFirstRequest(spDisplay ? NextRequest(spDisplay) : 0)
 {
   if (sDepth++ == 0)
   {
@@ -146,12 +148,22 @@ TXErrorTrap::~TXErrorTrap()
 
 bool TXErrorTrap::ErrorOccurred() const
 {
-  return sErrorCodes.any();
+  for (int Code = 0; Code < 256; ++Code)
+  {
+    if (ErrorOccurred(Code))
+    {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TXErrorTrap::ErrorOccurred(int ErrorCode) const
 {
-  return ErrorCode >= 0 && ErrorCode < 256 && sErrorCodes.test((size_t)ErrorCode);
+  // Errors arrive in request order: the last one of a code is inside the
+  // scope when any of them is.
+  return ErrorCode >= 0 && ErrorCode < 256 && sErrorCodes.test((size_t)ErrorCode) &&
+    sLastSerials[ErrorCode] >= mFirstRequest;
 }
 
 int TXErrorTrap::SHandleError(Display* pDisplay, XErrorEvent* pEvent)
@@ -159,6 +171,7 @@ int TXErrorTrap::SHandleError(Display* pDisplay, XErrorEvent* pEvent)
   if (pDisplay == spDisplay)
   {
     sErrorCodes.set(pEvent->error_code);
+    sLastSerials[pEvent->error_code] = pEvent->serial;
     return 0;
   }
   // The host's connection: its own handler decides.

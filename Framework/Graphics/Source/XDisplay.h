@@ -30,17 +30,24 @@ public:
   TXErrorTrap(const TXErrorTrap&) = delete;
   TXErrorTrap& operator=(const TXErrorTrap&) = delete;
 
-  // Whether an error (of that code) arrived since the outermost scope began;
+  // Whether a request made since this scope began failed (with that code);
   // read before the scope ends (after an XSync for requests in flight).
+  // Errors of earlier requests that arrive inside the scope, such as those
+  // an enclosing scope provoked on purpose, are not this scope's.
   bool ErrorOccurred() const;
   bool ErrorOccurred(int ErrorCode) const;
 
 private:
   static int SHandleError(Display* pDisplay, XErrorEvent* pEvent);
 
+  // The serial of our connection's first request inside the scope.
+  unsigned long mFirstRequest;
+
   static int sDepth;
   static XErrorHandler spPreviousHandler;
   static std::bitset<256> sErrorCodes;
+  // Per error code, the serial of the last request that failed with it.
+  static unsigned long sLastSerials[256];
 };
 
 // A ZPixmap image in client memory over the default screen's visual and

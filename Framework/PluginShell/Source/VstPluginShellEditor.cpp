@@ -186,7 +186,7 @@ bool TVstPluginShell::TVstEditor::open(void* pParent)
     gOfferVstEditorXEventProc(mXEventWindow, GlobalContextId());
 
     mpGlue = new TWindowGlue(mpWindow.Object(), (unsigned long)(uintptr_t)pParent, 0,
-      mpGui->WantsKeyboardFocus(), (unsigned int)TVstPluginShell::SHostWorkaroundFlags());
+      mpGui->WantsKeyboardFocus(), SWindowGlueFlags(TVstPluginShell::SHostWorkaroundFlags()));
     TSystem::SetApplicationHandle((void*)(uintptr_t)mpWindow->PlatformWindowHandle());
   }
   catch (const TReadableException& Exception)
@@ -207,6 +207,16 @@ bool TVstPluginShell::TVstEditor::open(void* pParent)
   systemWindow = pParent;
   mOpen = true;
   return true;
+}
+
+unsigned int TVstPluginShell::TVstEditor::SWindowGlueFlags(int HostWorkaroundFlags)
+{
+  unsigned int Flags = 0;
+  if (HostWorkaroundFlags & TVstPluginShell::kForceSettingFocus)
+  {
+    Flags |= TWindowGlue::kForceSettingFocus;
+  }
+  return Flags;
 }
 
 void TVstPluginShell::TVstEditor::close()

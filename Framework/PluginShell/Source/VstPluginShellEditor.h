@@ -33,6 +33,10 @@ public:
   virtual int ReservedQueryA() const { return 0; }
   virtual int ReservedQueryB() const { return 0; }
 
+  // The window glue's flags for the shell's host workaround flags: the two
+  // number their bits differently.
+  static unsigned int SWindowGlueFlags(int HostWorkaroundFlags);
+
   // The shell's resize request while the editor is open.
   bool ResizeWindow(const TPointT<int>& CurrentSize, const TPointT<int>& RequestedSize);
 

@@ -2,6 +2,7 @@
 // record by the test host.
 
 #include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/PluginShell/Source/VstPluginShellEditor.h"
 
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
@@ -423,4 +424,20 @@ TEST_F(TVstPluginShellTest, ExceptionsNeverReachTheHost)
   EXPECT_TRUE(std::all_of(Buffers.Output(0).begin(), Buffers.Output(0).end(),
     [](float Sample) { return Sample == 0.0f; }));
   mpEngine->mThrow = false;
+}
+
+TEST(TVstEditorTest, HostForcedFocusBecomesTheGluesInputFocusFlag)
+{
+  // The shell's word has "ForceSettingFocus" as bit 1; the glue asks for
+  // the X input focus with its bit 0 and ignores its other bits.
+  const struct
+  {
+    int mHostFlags;
+    unsigned int mGlueFlags;
+  } Cases[] = { { 0, 0 }, { 2, 1 }, { 1, 0 }, { 3, 1 }, { ~2, 0 } };
+  for (const auto& Case : Cases)
+  {
+    EXPECT_EQ(TVstPluginShell::TVstEditor::SWindowGlueFlags(Case.mHostFlags), Case.mGlueFlags)
+      << Case.mHostFlags;
+  }
 }

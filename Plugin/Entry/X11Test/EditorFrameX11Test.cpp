@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Application/Source/ApplicationEvent.h"
+#include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
@@ -1244,4 +1245,35 @@ TEST_F(TEditorFrameTest, HidingTheHostWindowTakesTheAboutBoxAndTheFileDialog)
       mDisplay.Sync();
     }
   }
+}
+
+// Run once under the program's own name and once through a link whose name
+// begins with "reaper": only the second host gets the focus workaround.
+TEST_F(TEditorFrameTest, ForcedFocusHostsEditorTakesTheInputFocusItself)
+{
+  char Path[4096] = {};
+  const ssize_t Length = readlink("/proc/self/exe", Path, sizeof(Path) - 1);
+  ASSERT_GT(Length, 0);
+  std::string Name = std::filesystem::path(std::string(Path, (size_t)Length)).filename();
+  std::transform(Name.begin(), Name.end(), Name.begin(), [](unsigned char c) {
+    return (char)std::tolower(c); });
+  const bool ForcedFocus = Name.rfind("reaper", 0) == 0;
+
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  const Window Editor = mDisplay.EditorWindow();
+  ASSERT_NE(Editor, 0u);
+  // The focus elsewhere, and an editor that may take the keyboard focus.
+  XSetInputFocus(mDisplay.XDisplay(), mDisplay.Parent(), RevertToPointerRoot, CurrentTime);
+  mDisplay.Sync();
+  InContext([&] { mpShell->Editor()->Glue()->SetKeyboardFocusMode(true); });
+  mEditor.Click(1, 1);
+  mEditor.Idle(2);
+
+  Window Focus = 0;
+  int Revert = 0;
+  XGetInputFocus(mDisplay.XDisplay(), &Focus, &Revert);
+  EXPECT_EQ(Focus == Editor, ForcedFocus) << Name;
+  EXPECT_EQ(gReadPluginLog(mHome).find("Enabled ForceSettingFocus workaround for") !=
+    std::string::npos, ForcedFocus);
+  mEditor.Close();
 }

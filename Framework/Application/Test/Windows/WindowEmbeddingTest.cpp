@@ -139,3 +139,50 @@ TEST_F(TWindowTest, HostWindowGoneBeforeTheGlueIsAReportedFailure)
   SDrain();
   EXPECT_TRUE(pEditor->IsOpen());
 }
+
+TEST_F(TWindowTest, OpenPopupTakesEscapeWhereverThePointerIs)
+{
+  const std::vector<TRecordingWindow::TKey> Keys = PopupKeysWhileThePointerIsElsewhere(false);
+  ASSERT_FALSE(Keys.empty());
+  EXPECT_EQ(Keys.front().mType, TKeyboardEvent::kKeyDown);
+  EXPECT_EQ(SCount(SLogText(), "XGrabKeyboard FAILED"), 0);
+}
+
+TEST_F(TWindowTest, ClickedEmbeddedWindowIsActiveWhileThePointerStaysOverIt)
+{
+  THost Host;
+  ASSERT_NE(Host.mpDisplay, nullptr);
+  // The X focus on a window outside the editor's top-level.
+  Host.Focus(Host.mOther);
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
+  Host.MoveTo(pEditor->PlatformWindowHandle(), 50, 50);
+  SFrame();
+  EXPECT_FALSE(pEditor->IsActive());
+
+  // Active when the click's own handlers run, which may open a pop-up.
+  Host.Click();
+  SDrain();
+  EXPECT_TRUE(pEditor->IsActive());
+  SFrame();
+  EXPECT_TRUE(pEditor->IsActive());
+  // Over its own pop-up it stays active.
+  TRecordingWindow* pPopup = MakeWindow(pEditor, TWindow::kPopup);
+  pPopup->SetClientPositionAndSize(TPointT<int>(20, 20), TPointT<int>(100, 80));
+  pPopup->Show(false, true);
+  Host.MoveTo(pPopup->PlatformWindowHandle(), 10, 10);
+  SFrame();
+  SFrame();
+  EXPECT_TRUE(pPopup->IsOpen());
+
+  // The pointer leaves for the host: the activation ends, the pop-up closes.
+  Host.MoveTo(Host.mOther, 100, 100);
+  SFrame();
+  EXPECT_FALSE(pPopup->IsOpen());
+  EXPECT_FALSE(pEditor->IsActive());
+
+  pEditor->Close();
+  pGlue = nullptr;
+  SDrain();
+}

@@ -1,5 +1,6 @@
 #include "Framework/Application/Test/Windows/WindowTestSupport.h"
 
+#include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/Graphics/Source/GraphPortImpl.h"
 
 #include <csignal>
@@ -213,4 +214,99 @@ TEST_F(TWindowWithOpenboxTest, WindowMetricsApplyAndRecordTheWindowedMainWindow)
   EXPECT_EQ(SPrefs()->mWindowedModeSize.Value(), TPointT<int>(600, 450));
   EXPECT_FALSE(SPrefs()->mWindowedModeIsMaximized.Value());
   pGraphPort->SetMainWindow(nullptr, nullptr);
+}
+
+TEST_F(TWindowWithOpenboxTest, EmbeddingAfterAnEarlierRequestFailedInTheSameCall)
+{
+  // The host's editor window: a top-level the manager frames.
+  Display* pDisplay = SDisplay();
+  const Window Host = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 400,
+    300, 0, 0, 0);
+  XMapWindow(pDisplay, Host);
+  XSync(pDisplay, False);
+  ASSERT_TRUE(SPumpUntil([&]() {
+    XWindowAttributes HostAttributes;
+    return XGetWindowAttributes(pDisplay, Host, &HostAttributes) &&
+      HostAttributes.map_state == IsViewable; }));
+
+  // As in an editor call: a trap around everything, and inside it the
+  // window-manager probe's request that openbox's redirect refuses.
+  TRecordingWindow* pEditor = nullptr;
+  TPtr<TWindowGlue> pGlue;
+  {
+    const TXErrorTrap CallScope;
+    XSelectInput(pDisplay, DefaultRootWindow(pDisplay), SubstructureRedirectMask);
+    XSelectInput(pDisplay, DefaultRootWindow(pDisplay), SubstructureNotifyMask);
+    XSync(pDisplay, False);
+    ASSERT_TRUE(CallScope.ErrorOccurred(BadAccess));
+
+    pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+    pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(200, 150));
+    pGlue = new TWindowGlue(pEditor, Host, 0, false, 0);
+  }
+  EXPECT_TRUE(pGlue->IsAttached());
+  EXPECT_TRUE(pEditor->IsShown());
+  XWindowAttributes Attributes;
+  ASSERT_TRUE(XGetWindowAttributes(pDisplay, pEditor->PlatformWindowHandle(), &Attributes));
+  EXPECT_NE(Attributes.map_state, IsUnmapped);
+  Window Root = 0;
+  Window Parent = 0;
+  Window* pChildren = nullptr;
+  unsigned int Count = 0;
+  ASSERT_TRUE(XQueryTree(pDisplay, pEditor->PlatformWindowHandle(), &Root, &Parent, &pChildren,
+    &Count));
+  if (pChildren)
+  {
+    XFree(pChildren);
+  }
+  EXPECT_EQ(Parent, Host);
+  EXPECT_EQ(SCount(SLogText(), "Failed to embed the editor"), 0);
+
+  pEditor->Close();
+  pGlue = nullptr;
+  XDestroyWindow(pDisplay, Host);
+  XSync(pDisplay, False);
+}
+
+TEST_F(TWindowWithOpenboxTest, OpenPopupTakesEscapeWhileTheFocusIsOnAnotherClient)
+{
+  const std::vector<TRecordingWindow::TKey> Keys = PopupKeysWhileThePointerIsElsewhere(true);
+  ASSERT_FALSE(Keys.empty());
+  EXPECT_EQ(Keys.front().mType, TKeyboardEvent::kKeyDown);
+}
+
+TEST_F(TWindowWithOpenboxTest, EmbeddedWindowIsActiveWhileItsHostsTopLevelIs)
+{
+  THost Host;
+  ASSERT_NE(Host.mpDisplay, nullptr);
+  ASSERT_TRUE(Host.Viewable(Host.mProxy));
+  Host.Focus(Host.mOther);
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
+  SFrame();
+  EXPECT_FALSE(pEditor->IsActive());
+
+  // The host's toolkit keeps the X focus on its proxy.
+  Host.Focus(Host.mProxy);
+  SFrame();
+  EXPECT_TRUE(pEditor->IsActive());
+  EXPECT_EQ(pEditor->mFocusGained, 1);
+
+  // Another top-level window of the host becomes active: the editor's
+  // pop-up closes with its activation.
+  TRecordingWindow* pPopup = MakeWindow(pEditor, TWindow::kPopup);
+  pPopup->SetClientPositionAndSize(TPointT<int>(20, 20), TPointT<int>(100, 80));
+  pPopup->Show(false, true);
+  SFrame();
+  ASSERT_TRUE(pPopup->IsOpen());
+  Host.Focus(Host.mOther);
+  SFrame();
+  EXPECT_FALSE(pPopup->IsOpen());
+  EXPECT_FALSE(pEditor->IsActive());
+  EXPECT_EQ(pEditor->mFocusLost, 1);
+
+  pEditor->Close();
+  pGlue = nullptr;
+  SDrain();
 }

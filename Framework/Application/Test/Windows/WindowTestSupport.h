@@ -11,6 +11,7 @@
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/MouseEvent.h"
 #include "Framework/Application/Source/Window.h"
+#include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/Application/Source/XAtoms.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
@@ -25,6 +26,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -307,6 +311,159 @@ protected:
     const unsigned long Pixel = XGetPixel(pImage, 0, 0) & 0xFFFFFF;
     XDestroyImage(pImage);
     return Pixel;
+  }
+
+  // One frame's start, as the editor's idle call sends it.
+  static void SFrame()
+  {
+    SDrain();
+    const TPtr<TApplicationEvent> pEvent(new TBeginOfNewFrameEvent());
+    TSingleton<TApplicationEventQueue>::SInstance()->SendEvent(pEvent.Object());
+    SDrain();
+  }
+
+  // A host on a connection of its own: a top-level window holding the
+  // editor's parent and a focus proxy (as GTK and Qt keep one), and a second
+  // top-level window of the same host.
+  struct THost
+  {
+    THost()
+    {
+      mpDisplay = XOpenDisplay(XDisplayString(gXDisplay()));
+      if (!mpDisplay)
+      {
+        return;
+      }
+      const Window Root = DefaultRootWindow(mpDisplay);
+      mTopLevel = XCreateSimpleWindow(mpDisplay, Root, 0, 0, 400, 300, 0, 0, 0);
+      mParent = XCreateSimpleWindow(mpDisplay, mTopLevel, 0, 0, 300, 200, 0, 0, 0);
+      mProxy = XCreateSimpleWindow(mpDisplay, mTopLevel, 390, 290, 4, 4, 0, 0, 0);
+      mOther = XCreateSimpleWindow(mpDisplay, Root, 500, 0, 300, 300, 0, 0, 0);
+      XMapSubwindows(mpDisplay, mTopLevel);
+      XMapWindow(mpDisplay, mTopLevel);
+      XMapWindow(mpDisplay, mOther);
+      XSync(mpDisplay, False);
+      // A manager may map and place them later.
+      for (int Try = 0; Try < 500 && !(Viewable(mProxy) && Viewable(mOther)); ++Try)
+      {
+        usleep(10000);
+      }
+    }
+    ~THost()
+    {
+      if (mpDisplay)
+      {
+        XDestroyWindow(mpDisplay, mOther);
+        XDestroyWindow(mpDisplay, mTopLevel);
+        XCloseDisplay(mpDisplay);
+      }
+    }
+    bool Viewable(Window XWindow) const
+    {
+      XWindowAttributes Attributes;
+      return XGetWindowAttributes(mpDisplay, XWindow, &Attributes) &&
+        Attributes.map_state == IsViewable;
+    }
+    void Focus(Window XWindow)
+    {
+      XSetInputFocus(mpDisplay, XWindow, RevertToPointerRoot, CurrentTime);
+      XSync(mpDisplay, False);
+    }
+    // The real pointer, through XTest, in the window's coordinates.
+    void MoveTo(Window XWindow, int X, int Y)
+    {
+      int RootX = 0;
+      int RootY = 0;
+      Window Child = 0;
+      XTranslateCoordinates(mpDisplay, XWindow, DefaultRootWindow(mpDisplay), X, Y, &RootX,
+        &RootY, &Child);
+      XTestFakeMotionEvent(mpDisplay, -1, RootX, RootY, CurrentTime);
+      XSync(mpDisplay, False);
+    }
+    void Click()
+    {
+      XTestFakeButtonEvent(mpDisplay, 1, True, CurrentTime);
+      XTestFakeButtonEvent(mpDisplay, 1, False, CurrentTime);
+      XSync(mpDisplay, False);
+    }
+
+    Display* mpDisplay = nullptr;
+    Window mTopLevel = 0;
+    Window mParent = 0;
+    Window mProxy = 0;
+    Window mOther = 0;
+  };
+
+  // An embedded window with an open pop-up, and Escape pressed through
+  // XTest while the pointer (and, when asked, the X focus) is on another
+  // client's window beside them: the key events the pop-up received.
+  std::vector<TRecordingWindow::TKey> PopupKeysWhileThePointerIsElsewhere(bool FocusElsewhere)
+  {
+    Display* pHost = XOpenDisplay(XDisplayString(SDisplay()));
+    if (!pHost)
+    {
+      ADD_FAILURE() << "no second connection";
+      return {};
+    }
+    const Window Parent = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 0, 0, 300, 200,
+      0, 0, 0);
+    const Window Elsewhere = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 500, 0, 300,
+      300, 0, 0, 0);
+    XSelectInput(pHost, Elsewhere, KeyPressMask | KeyReleaseMask);
+    XMapWindow(pHost, Parent);
+    XMapWindow(pHost, Elsewhere);
+    XSync(pHost, False);
+    // A manager may map and place them later.
+    for (int Try = 0; Try < 500; ++Try)
+    {
+      XWindowAttributes Attributes;
+      if (XGetWindowAttributes(pHost, Elsewhere, &Attributes) &&
+          Attributes.map_state == IsViewable)
+      {
+        break;
+      }
+      usleep(10000);
+    }
+
+    TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+    pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+    TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Parent, 0, false, 0));
+    TRecordingWindow* pPopup = MakeWindow(pEditor, TWindow::kPopup);
+    pPopup->SetClientPositionAndSize(TPointT<int>(20, 20), TPointT<int>(100, 80));
+    pPopup->Show(false, true);
+    SDrain();
+
+    int X = 0;
+    int Y = 0;
+    Window Child = 0;
+    XTranslateCoordinates(pHost, Elsewhere, DefaultRootWindow(pHost), 150, 150, &X, &Y, &Child);
+    XTestFakeMotionEvent(pHost, -1, X, Y, CurrentTime);
+    if (FocusElsewhere)
+    {
+      XSetInputFocus(pHost, Elsewhere, RevertToPointerRoot, CurrentTime);
+    }
+    else
+    {
+      XSetInputFocus(pHost, PointerRoot, RevertToPointerRoot, CurrentTime);
+    }
+    XSync(pHost, False);
+    SDrain();
+    const KeyCode Escape = XKeysymToKeycode(pHost, XK_Escape);
+    XTestFakeKeyEvent(pHost, Escape, True, CurrentTime);
+    XTestFakeKeyEvent(pHost, Escape, False, CurrentTime);
+    XSync(pHost, False);
+    usleep(50000);
+    SDrain();
+    const std::vector<TRecordingWindow::TKey> Keys = pPopup->mKeys;
+
+    pPopup->Close();
+    pEditor->Close();
+    pGlue = nullptr;
+    SDrain();
+    XDestroyWindow(pHost, Elsewhere);
+    XDestroyWindow(pHost, Parent);
+    XCloseDisplay(pHost);
+    return Keys;
   }
 
   std::vector<TPtr<TRecordingWindow> > mWindows;

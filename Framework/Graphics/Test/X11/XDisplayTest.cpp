@@ -147,6 +147,29 @@ TEST(TXErrorTrapTest, CatchesOwnErrorsAndPassesOthersOn)
   XCloseDisplay(pHostDisplay);
 }
 
+TEST(TXErrorTrapTest, AnEarlierRequestsErrorIsNotTheNestedScopes)
+{
+  Display* pDisplay = gXDisplay();
+  ASSERT_NE(pDisplay, nullptr);
+  TXErrorTrap Outer;
+  // Failed before the nested scope began, whether its error arrived before
+  // or only inside it (no sync in between).
+  SProvokeError(pDisplay);
+  XFreePixmap(pDisplay, (Pixmap)0x1ffffffe);
+  {
+    TXErrorTrap Nested;
+    XSync(pDisplay, False);
+    EXPECT_FALSE(Nested.ErrorOccurred());
+    EXPECT_FALSE(Nested.ErrorOccurred(BadPixmap));
+
+    // Its own failed request counts.
+    XFreePixmap(pDisplay, (Pixmap)0x1ffffffd);
+    XSync(pDisplay, False);
+    EXPECT_TRUE(Nested.ErrorOccurred(BadPixmap));
+  }
+  EXPECT_TRUE(Outer.ErrorOccurred(BadPixmap));
+}
+
 TEST(TXImageTest, ClientImagesHaveAlignedPaddedRows)
 {
   Display* pDisplay = gXDisplay();
