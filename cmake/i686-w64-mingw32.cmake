@@ -24,7 +24,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Static archives first. CMake's Windows-GNU platform file, read after this
+# one, sets its own order, so the order is set again after it.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a .lib)
+set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/i686-w64-mingw32-rules.cmake")
 
 # SSE2 arithmetic, so that the denormal guard can set flush-to-zero and
 # denormals-are-zero (x87 arithmetic has neither); DWARF 4 debug information.
