@@ -311,12 +311,12 @@ void TMorvexDspDevice::ApplySceneParameters()
   mMixerVolume.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerVolumeOffset));
 
   const float Type = pScene->ParameterValue(First + TMorvexDevice::kFilterTypeOffset);
-  mFilterType = mpFilterTypeConverter ? (int)mpFilterTypeConverter->ValueToDisplay(Type) :
-    kFilterOff;
+  mFilterType = mpFilterTypeConverter ?
+    (int)mFilterTypeDisplay.Display(mpFilterTypeConverter, Type) : kFilterOff;
 
   const float Frequency = pScene->ParameterValue(First + TMorvexDevice::kFilterFrequencyOffset);
   mFilterFrequency.SetTarget(mpFilterFrequencyConverter ?
-    mpFilterFrequencyConverter->ValueToDisplay(Frequency) : Frequency);
+    mFilterFrequencyDisplay.Display(mpFilterFrequencyConverter, Frequency) : Frequency);
 
   mFilterQ.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kFilterQOffset));
 

@@ -8,6 +8,7 @@
 #include "Plugin/Engine/Source/MorvexScene.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -105,7 +106,10 @@ TMorvexLofiDspDevice::TMorvexLofiDspDevice(TMorvexDevice* pDeviceModel,
     mFMAttack(kInitialAttack),
     mFMRelease(kInitialRelease),
     mEnvelope(0.0),
-    mFollowerLevel(0.0)
+    mFollowerLevel(0.0),
+    mFollowerAttack(kInitialAttack),
+    mFollowerRelease(kInitialRelease),
+    mFollowerSampleRate(mSampleRate)
 {
   if (const TMorvexLofiDevice* pLofi = dynamic_cast<const TMorvexLofiDevice*>(pDeviceModel))
   {
@@ -127,8 +131,31 @@ TMorvexLofiDspDevice::~TMorvexLofiDspDevice() = default;
 void TMorvexLofiDspDevice::OnSampleRateChanged(int SampleRate)
 {
   mSampleRate = (double)SampleRate;
-  mFollower.SetAttack(mFMAttack, mSampleRate);
-  mFollower.SetRelease(mFMRelease, mSampleRate);
+  UpdateFollowerTimes();
+}
+
+namespace
+{
+  bool SSameBits(double A, double B)
+  {
+    return std::memcmp(&A, &B, sizeof(A)) == 0;
+  }
+}
+
+void TMorvexLofiDspDevice::UpdateFollowerTimes()
+{
+  const bool NewRate = !SSameBits(mSampleRate, mFollowerSampleRate);
+  if (NewRate || !SSameBits(mFMAttack, mFollowerAttack))
+  {
+    mFollower.SetAttack(mFMAttack, mSampleRate);
+    mFollowerAttack = mFMAttack;
+  }
+  if (NewRate || !SSameBits(mFMRelease, mFollowerRelease))
+  {
+    mFollower.SetRelease(mFMRelease, mSampleRate);
+    mFollowerRelease = mFMRelease;
+  }
+  mFollowerSampleRate = mSampleRate;
 }
 
 void TMorvexLofiDspDevice::OnSceneParametersApplied()
@@ -141,34 +168,33 @@ void TMorvexLofiDspDevice::OnSceneParametersApplied()
 
   if (mpFrequencyConverter)
   {
-    mFrequency = (double)mpFrequencyConverter->ValueToDisplay(
+    mFrequency = (double)mFrequencyDisplay.Display(mpFrequencyConverter,
       SceneValue(pScene, TModel::kFrequencyOffset));
   }
   if (mpTypeConverter)
   {
-    mType = (int)mpTypeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTypeOffset));
+    mType = (int)mTypeDisplay.Display(mpTypeConverter, SceneValue(pScene, TModel::kTypeOffset));
   }
   if (mpBitDepthConverter)
   {
     // Whole bits for the scene's own type, as the model's flag will be.
-    mBitDepth = mpBitDepthConverter->ValueToDisplay(SceneValue(pScene, TModel::kBitDepthOffset),
-      mType == kTypeUnsigned);
+    mBitDepth = mBitDepthDisplay.Display(mpBitDepthConverter,
+      SceneValue(pScene, TModel::kBitDepthOffset), mType == kTypeUnsigned);
   }
 
   mFMDepth = SceneValue(pScene, TModel::kFMDepthOffset);
 
   if (mpFMAttackConverter)
   {
-    mFMAttack = (double)mpFMAttackConverter->ValueToDisplay(
+    mFMAttack = (double)mFMAttackDisplay.Display(mpFMAttackConverter,
       SceneValue(pScene, TModel::kFMAttackOffset));
-    mFollower.SetAttack(mFMAttack, mSampleRate);
   }
   if (mpFMReleaseConverter)
   {
-    mFMRelease = (double)mpFMReleaseConverter->ValueToDisplay(
+    mFMRelease = (double)mFMReleaseDisplay.Display(mpFMReleaseConverter,
       SceneValue(pScene, TModel::kFMReleaseOffset));
-    mFollower.SetRelease(mFMRelease, mSampleRate);
   }
+  UpdateFollowerTimes();
 }
 
 // -------------------------------------------------------------------------------------------------
