@@ -2,6 +2,7 @@
 
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
 
+#include "Framework/Audio/Source/DenormalGuard.h"
 #include "Framework/Audio/Source/SampleBuffers.h"
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/Exception.h"
@@ -79,6 +80,17 @@ bool gIsGuiThread()
 {
   TThreadManager* pManager = TThreadManager::SThreadManager();
   return pManager && pManager->CurrentThreadIsA(TThreadManager::kGui);
+}
+
+// Destination = source * factor, for a host buffer and one of ours, which
+// never overlap: the loop vectorises without run-time alias checks.
+void gScaleCopy(const float* __restrict pSource, float* __restrict pDestination, int n,
+  float Factor)
+{
+  for (int i = 0; i < n; ++i)
+  {
+    pDestination[i] = pSource[i] * Factor;
+  }
 }
 
 void gProcessOwnCommands()
@@ -497,8 +509,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
       return;
     }
 
-    const TThreadManager::TRegisterThread RegisterUnknown(TThreadManager::kUnknownThread, -1);
-    const TThreadManager::TRegisterThread RegisterAudio(TThreadManager::kAudio, -1);
+    const TThreadManager::TRegisterAudioThread RegisterAudio;
     gProcessOwnCommands();
 
     if (!mResumed)
@@ -562,6 +573,10 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
   mLeftOutputs.ClearEntries();
   mRightOutputs.ClearEntries();
 
+  // The scaling runs with denormals flushed, as gScaleSamples does; the
+  // copies and scalings of the channels are one pass each.
+  const TDenormalGuard DenormalGuard;
+
   // Read every host input before any output is written: outputs may alias
   // inputs, and inputs may share one buffer.
   for (int i = 0; i < Inputs; ++i)
@@ -569,8 +584,7 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
     float* pScaled = mScaledInputs[i];
     if (ppInputs && i < cEffect.numInputs && ppInputs[i])
     {
-      gCopySamples(ppInputs[i] + Offset, pScaled, Frames);
-      gScaleSamples(pScaled, Frames, (float)kSampleScale);
+      gScaleCopy(ppInputs[i] + Offset, pScaled, Frames, (float)kSampleScale);
     }
     else
     {
@@ -602,14 +616,14 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
     if (i < Outputs)
     {
       float* pScaled = mScaledOutputs[i];
-      gScaleSamples(pScaled, Frames, Unscale);
       if (Accumulate)
       {
+        gScaleSamples(pScaled, Frames, Unscale);
         gAddSamples(pScaled, pHost, Frames);
       }
       else
       {
-        gCopySamples(pScaled, pHost, Frames);
+        gScaleCopy(pScaled, pHost, Frames, Unscale);
       }
     }
     else if (!Accumulate)
@@ -630,8 +644,7 @@ VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
     return pEngine->AcceptsMidiInput() ? 1 : 0;
   }
 
-  const TThreadManager::TRegisterThread RegisterUnknown(TThreadManager::kUnknownThread, -1);
-  const TThreadManager::TRegisterThread RegisterAudio(TThreadManager::kAudio, -1);
+  const TThreadManager::TRegisterAudioThread RegisterAudio;
   gProcessOwnCommands();
 
   if (!pEngine->AcceptsMidiInput())
