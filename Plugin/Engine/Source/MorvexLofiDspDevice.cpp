@@ -8,6 +8,7 @@
 #include "Plugin/Engine/Source/MorvexScene.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -34,10 +35,23 @@ namespace
   const double kReleaseFloor = (double)0.00001f;
 
   // Rounded to the nearest integer, halves away from zero; out of range
-  // values only need to stay finite.
+  // values only need to stay finite. The same answers as std::round, bit
+  // for bit (signed zeros and NaNs included), without its library call,
+  // which the quantiser paid for every held sample.
   float SRound(float Value)
   {
-    return std::round(Value);
+    const float Magnitude = std::fabs(Value);
+    if (!(Magnitude < 8388608.0f))
+    {
+      // Whole already (from 2^23 on), infinite or not a number.
+      return std::isnan(Value) ? Value + Value : Value;
+    }
+    float Truncated = (float)(int32_t)Magnitude;
+    if (Magnitude - Truncated >= 0.5f)
+    {
+      Truncated += 1.0f;
+    }
+    return std::copysign(Truncated, Value);
   }
 
   // SQuantize with what depends on depth and type worked out once per
