@@ -362,9 +362,9 @@ TEST_F(TThreadCommunicatorTest, AudioCallsFromChangingThreadsAndANewManager)
     EXPECT_FALSE(RunningAfter);
   }
 
-  // The GUI thread takes an audio call, then its manager is made again
-  // (at the same address, as often as not): the new one knows it as the
-  // creator, kGui, and not from the old one's record.
+  // The GUI thread takes an audio call, then its manager is made again:
+  // the new one knows the thread as its creator, kGui, and not from the
+  // old one's record (which died with the old manager).
   TId Inside = TThreadManager::kInvalidThread;
   bool RunningAfter = true;
   AudioCall(Inside, RunningAfter);
