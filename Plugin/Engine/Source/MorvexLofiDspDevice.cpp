@@ -46,12 +46,10 @@ namespace
       // Whole already (from 2^23 on), infinite or not a number.
       return std::isnan(Value) ? Value + Value : Value;
     }
-    float Truncated = (float)(int32_t)Magnitude;
-    if (Magnitude - Truncated >= 0.5f)
-    {
-      Truncated += 1.0f;
-    }
-    return std::copysign(Truncated, Value);
+    // No branch on the fraction: noise would mispredict it half the time.
+    const float Truncated = (float)(int32_t)Magnitude;
+    const float Up = (Magnitude - Truncated >= 0.5f) ? 1.0f : 0.0f;
+    return std::copysign(Truncated + Up, Value);
   }
 
   // SQuantize with what depends on depth and type worked out once per
