@@ -15,6 +15,21 @@ namespace
 }
 
 std::atomic<bool> TThreadManager::sInitialized(false);
+std::atomic<uint64_t> TThreadManager::sNextSerial(1);
+
+namespace
+{
+  // The calling thread's record with the manager that handed it out: the
+  // slot's lookup costs more than the call that needs it. Several managers
+  // (instances in contexts of their own) on one thread take turns here.
+  struct TLocalInfoCache
+  {
+    const TThreadManager* mpManager;
+    uint64_t mSerial;
+    TThreadManager::TLocalThreadInfo* mpInfo;
+  };
+  thread_local TLocalInfoCache tLocalInfoCache = {nullptr, 0, nullptr};
+}
 
 void TThreadManager::SInitPlatformThreadManager()
 {
@@ -58,7 +73,8 @@ void TThreadManager::SDeleteThreadLocalObject(TLocalThreadInfo* pInfo)
 }
 
 TThreadManager::TThreadManager()
-  : mThreadLocalInfo(SCreateThreadLocalObject, SDeleteThreadLocalObject)
+  : mSerial(sNextSerial.fetch_add(1, std::memory_order_relaxed)),
+    mThreadLocalInfo(SCreateThreadLocalObject, SDeleteThreadLocalObject)
 {
   RegisterThread(kGui);
 }
@@ -69,7 +85,14 @@ TThreadManager::~TThreadManager()
 
 TThreadManager::TLocalThreadInfo& TThreadManager::LocalInfo()
 {
-  return *mThreadLocalInfo.Object();
+  TLocalInfoCache& rCache = tLocalInfoCache;
+  if (rCache.mpManager == this && rCache.mSerial == mSerial)
+  {
+    return *rCache.mpInfo;
+  }
+  TLocalThreadInfo* pInfo = mThreadLocalInfo.Object();
+  rCache = TLocalInfoCache{this, mSerial, pInfo};
+  return *pInfo;
 }
 
 void TThreadManager::SetRunningFlag(TId id, bool running)
@@ -214,4 +237,61 @@ void TThreadManager::TRegisterThread::RevertRegistration()
     pManager->SetRunningFlag(mPreviousId, true);
   }
   pManager->LocalInfo() = TLocalThreadInfo{mPreviousId, mPreviousChildIndex};
+}
+
+// -------------------------------------------------------------------------
+
+TThreadManager::TRegisterAudioThread::TRegisterAudioThread()
+  : mpManager(SThreadManager()),
+    mpInfo(nullptr),
+    mPrevious{kUnknownThread, -1}
+{
+  if (mpManager == nullptr)
+  {
+    return;
+  }
+  mpInfo = &mpManager->LocalInfo();
+  mPrevious = *mpInfo;
+
+  // As TRegisterThread(kUnknownThread): gives up what the thread held.
+  if (mPrevious.mId != kUnknownThread || mPrevious.mChildIndex != -1)
+  {
+    if (mPrevious.mChildIndex == -1)
+    {
+      mpManager->SetRunningFlag(mPrevious.mId, false);
+    }
+    *mpInfo = TLocalThreadInfo{kUnknownThread, -1};
+  }
+
+  // As TRegisterThread(kAudio).
+  const TCriticalSection::TLock lock(&mpManager->mMasqueradeLock[kAudio]);
+  mpManager->SetRunningFlag(kAudio, true);
+  *mpInfo = TLocalThreadInfo{kAudio, -1};
+}
+
+TThreadManager::TRegisterAudioThread::~TRegisterAudioThread()
+{
+  // A manager that went away meanwhile is not written to, as with
+  // TRegisterThread.
+  if (mpManager == nullptr || SThreadManager() != mpManager)
+  {
+    return;
+  }
+
+  // kAudio's revert: back to kUnknownThread, which has no lock.
+  mpManager->SetRunningFlag(kAudio, false);
+  *mpInfo = TLocalThreadInfo{kUnknownThread, -1};
+
+  // kUnknownThread's revert: back to what the thread held before.
+  if (mPrevious.mId != kUnknownThread || mPrevious.mChildIndex != -1)
+  {
+    TCriticalSection* pLock =
+      gIsRealId(mPrevious.mId) ? &mpManager->mMasqueradeLock[mPrevious.mId] : nullptr;
+    const TCriticalSection::TLock lock(pLock);
+    if (mPrevious.mChildIndex == -1)
+    {
+      mpManager->SetRunningFlag(mPrevious.mId, true);
+    }
+    *mpInfo = mPrevious;
+  }
 }

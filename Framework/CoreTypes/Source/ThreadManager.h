@@ -63,6 +63,26 @@ public:
     bool mReverted;
   };
 
+  // What a host's audio call does on entry: the same as a TRegisterThread
+  // of kUnknownThread and then one of kAudio inside it (both with child
+  // index -1), and the same again in reverse at the end of the scope. The
+  // manager and the thread's record are looked up once for both, since the
+  // host pays this for every block.
+  class TRegisterAudioThread
+  {
+  public:
+    TRegisterAudioThread();
+    ~TRegisterAudioThread();
+
+    TRegisterAudioThread(const TRegisterAudioThread&) = delete;
+    TRegisterAudioThread& operator=(const TRegisterAudioThread&) = delete;
+
+  private:
+    TThreadManager* mpManager;
+    TLocalThreadInfo* mpInfo;
+    TLocalThreadInfo mPrevious;
+  };
+
   // Creates the manager in the current storage context; the calling thread
   // becomes kGui.
   static void SCreate();
@@ -112,6 +132,11 @@ private:
   void SetRunningFlag(TId id, bool running);
 
   static std::atomic<bool> sInitialized;
+  static std::atomic<uint64_t> sNextSerial;
+
+  // Tells this manager from an earlier one at the same address, for the
+  // threads' caches of their records.
+  const uint64_t mSerial;
 
   TStaticArray<TCriticalSection, kNumberOfThreads> mMasqueradeLock;
   TStaticArray<TGlobalThreadInfo, kNumberOfThreads> mGlobalThreadInfos;

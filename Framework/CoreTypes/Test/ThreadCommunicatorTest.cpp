@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -227,6 +228,163 @@ TEST_F(TThreadCommunicatorTest, RegistrationRevertsEarlyAndAgainInTheDestructor)
   }
   EXPECT_EQ(mpManager->CurrentThreadId(), TThreadManager::kGui);
   EXPECT_EQ(mpManager->CurrentChildThreadsParentId(), TThreadManager::kUnknownThread);
+}
+
+namespace
+{
+  // What a thread holds and which ids run, at one moment.
+  struct TRoleSnapshot
+  {
+    TId mId;
+    int mChildIndex;
+    bool mRunning[TThreadManager::kNumberOfThreads];
+
+    bool operator==(const TRoleSnapshot& Other) const
+    {
+      if (mId != Other.mId || mChildIndex != Other.mChildIndex)
+      {
+        return false;
+      }
+      for (int i = 0; i < TThreadManager::kNumberOfThreads; ++i)
+      {
+        if (mRunning[i] != Other.mRunning[i])
+        {
+          return false;
+        }
+      }
+      return true;
+    }
+  };
+
+  TRoleSnapshot STakeSnapshot(TThreadManager* pManager)
+  {
+    TRoleSnapshot Snapshot;
+    const int Child = pManager->CurrentThreadsChildIndex();
+    Snapshot.mId = (Child == -1) ? pManager->CurrentThreadId() :
+      pManager->CurrentChildThreadsParentId();
+    Snapshot.mChildIndex = Child;
+    for (int i = 0; i < TThreadManager::kNumberOfThreads; ++i)
+    {
+      Snapshot.mRunning[i] = pManager->ThreadIsRunning((TId)i);
+    }
+    return Snapshot;
+  }
+}
+
+// The one-step registration of the audio calls leaves every thread and
+// every running flag as the two nested registrations did, inside the call
+// and after it, whatever the host's thread held before.
+TEST_F(TThreadCommunicatorTest, AudioCallRegistrationMatchesTheNestedPair)
+{
+  struct TCase
+  {
+    const char* mName;
+    TId mStartId;        // kUnknownThread: the thread registers nothing first
+    int mStartChild;
+    bool mOnGuiThread;   // the test thread, which is kGui
+  };
+  const TCase kCases[] =
+  {
+    { "unregistered host thread", TThreadManager::kUnknownThread, -1, false },
+    { "GUI thread", TThreadManager::kGui, -1, true },
+    { "thread holding kFile", TThreadManager::kFile, -1, false },
+    { "child of kFile", TThreadManager::kFile, 0, false },
+    { "thread already kAudio", TThreadManager::kAudio, -1, false },
+    { "child of kAudio", TThreadManager::kAudio, 2, false },
+  };
+
+  for (const TCase& Case : kCases)
+  {
+    SCOPED_TRACE(Case.mName);
+    TRoleSnapshot Inside[2], After[2];
+    for (int Way = 0; Way < 2; ++Way)
+    {
+      const auto Run = [&] {
+        std::unique_ptr<TThreadManager::TRegisterThread> pStart;
+        if (Case.mStartId != TThreadManager::kUnknownThread)
+        {
+          pStart.reset(new TThreadManager::TRegisterThread(Case.mStartId, Case.mStartChild));
+        }
+        const TRoleSnapshot Before = STakeSnapshot(mpManager);
+        if (Way == 0)
+        {
+          SAsAudio([&] { Inside[Way] = STakeSnapshot(mpManager); });
+        }
+        else
+        {
+          const TThreadManager::TRegisterAudioThread AudioCall;
+          Inside[Way] = STakeSnapshot(mpManager);
+        }
+        After[Way] = STakeSnapshot(mpManager);
+        EXPECT_TRUE(After[Way] == Before);
+      };
+      if (Case.mOnGuiThread)
+      {
+        Run();
+      }
+      else
+      {
+        std::thread Host(Run);
+        Host.join();
+      }
+    }
+    EXPECT_EQ(Inside[1].mId, TThreadManager::kAudio);
+    EXPECT_EQ(Inside[1].mChildIndex, -1);
+    EXPECT_TRUE(Inside[1].mRunning[TThreadManager::kAudio]);
+    EXPECT_TRUE(Inside[1] == Inside[0]);
+    EXPECT_TRUE(After[1] == After[0]);
+  }
+}
+
+// Hosts move their audio calls from thread to thread, and a plug-in's
+// manager may be made again: each call finds its own thread's record.
+TEST_F(TThreadCommunicatorTest, AudioCallsFromChangingThreadsAndANewManager)
+{
+  const auto AudioCall = [&](TId& rInside, bool& rRunningAfter) {
+    {
+      const TThreadManager::TRegisterAudioThread Registration;
+      rInside = mpManager->CurrentThreadId();
+    }
+    rRunningAfter = mpManager->ThreadIsRunning(TThreadManager::kAudio);
+  };
+
+  for (int Round = 0; Round < 3; ++Round)
+  {
+    TId Inside = TThreadManager::kInvalidThread, Outside = TThreadManager::kInvalidThread;
+    bool RunningAfter = true;
+    std::thread Host([&] {
+      AudioCall(Inside, RunningAfter);
+      Outside = mpManager->CurrentThreadId();
+    });
+    Host.join();
+    EXPECT_EQ(Inside, TThreadManager::kAudio);
+    EXPECT_EQ(Outside, TThreadManager::kUnknownThread);
+    EXPECT_FALSE(RunningAfter);
+  }
+
+  // The GUI thread takes an audio call, then its manager is made again:
+  // the new one knows the thread as its creator, kGui, and not from the
+  // old one's record (which died with the old manager).
+  TId Inside = TThreadManager::kInvalidThread;
+  bool RunningAfter = true;
+  AudioCall(Inside, RunningAfter);
+  EXPECT_EQ(Inside, TThreadManager::kAudio);
+  {
+    const TThreadManager::TRegisterThread FileRole(TThreadManager::kFile);
+    EXPECT_EQ(mpManager->CurrentThreadId(), TThreadManager::kFile);
+    mpCommunicator->ProcessCommandsForAllThreads();
+    TSingleton<TThreadCommunicator>::SDestroy();
+    TThreadManager::SDestroy();
+    TThreadManager::SCreate();
+    TSingleton<TThreadCommunicator>::SCreate();
+    mpManager = TThreadManager::SThreadManager();
+    mpCommunicator = TThreadCommunicator::SThreadCommunicator();
+    EXPECT_EQ(mpManager->CurrentThreadId(), TThreadManager::kGui);
+  }
+  AudioCall(Inside, RunningAfter);
+  EXPECT_EQ(Inside, TThreadManager::kAudio);
+  EXPECT_FALSE(RunningAfter);
+  EXPECT_EQ(mpManager->CurrentThreadId(), TThreadManager::kGui);
 }
 
 TEST_F(TThreadCommunicatorTest, WaitingForAnAbsentAudioThreadRunsItsCommandsAsAudio)

@@ -2,6 +2,7 @@
 
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
 
+#include "Framework/Audio/Source/DenormalGuard.h"
 #include "Framework/Audio/Source/SampleBuffers.h"
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/Exception.h"
@@ -79,6 +80,17 @@ bool gIsGuiThread()
 {
   TThreadManager* pManager = TThreadManager::SThreadManager();
   return pManager && pManager->CurrentThreadIsA(TThreadManager::kGui);
+}
+
+// Destination = source * factor, for a host buffer and one of ours, which
+// never overlap: the loop vectorises without run-time alias checks.
+void gScaleCopy(const float* __restrict pSource, float* __restrict pDestination, int n,
+  float Factor)
+{
+  for (int i = 0; i < n; ++i)
+  {
+    pDestination[i] = pSource[i] * Factor;
+  }
 }
 
 void gProcessOwnCommands()
@@ -534,8 +546,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
       return;
     }
 
-    const TThreadManager::TRegisterThread RegisterUnknown(TThreadManager::kUnknownThread, -1);
-    const TThreadManager::TRegisterThread RegisterAudio(TThreadManager::kAudio, -1);
+    const TThreadManager::TRegisterAudioThread RegisterAudio;
     gProcessOwnCommands();
 
     if (!mResumed)
@@ -599,6 +610,10 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
   mLeftOutputs.ClearEntries();
   mRightOutputs.ClearEntries();
 
+  // The scaling runs with denormals flushed, as gScaleSamples does; the
+  // copies and scalings of the channels are one pass each.
+  const TDenormalGuard DenormalGuard;
+
   // Read every host input before any output is written: outputs may alias
   // inputs, and inputs may share one buffer.
   for (int i = 0; i < Inputs; ++i)
@@ -606,8 +621,7 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
     float* pScaled = mScaledInputs[i];
     if (ppInputs && i < cEffect.numInputs && ppInputs[i])
     {
-      gCopySamples(ppInputs[i] + Offset, pScaled, Frames);
-      gScaleSamples(pScaled, Frames, (float)kSampleScale);
+      gScaleCopy(ppInputs[i] + Offset, pScaled, Frames, (float)kSampleScale);
     }
     else
     {
@@ -639,14 +653,14 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
     if (i < Outputs)
     {
       float* pScaled = mScaledOutputs[i];
-      gScaleSamples(pScaled, Frames, Unscale);
       if (Accumulate)
       {
+        gScaleSamples(pScaled, Frames, Unscale);
         gAddSamples(pScaled, pHost, Frames);
       }
       else
       {
-        gCopySamples(pScaled, pHost, Frames);
+        gScaleCopy(pScaled, pHost, Frames, Unscale);
       }
     }
     else if (!Accumulate)
@@ -667,8 +681,7 @@ VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
     return pEngine->AcceptsMidiInput() ? 1 : 0;
   }
 
-  const TThreadManager::TRegisterThread RegisterUnknown(TThreadManager::kUnknownThread, -1);
-  const TThreadManager::TRegisterThread RegisterAudio(TThreadManager::kAudio, -1);
+  const TThreadManager::TRegisterAudioThread RegisterAudio;
   gProcessOwnCommands();
 
   if (!pEngine->AcceptsMidiInput())

@@ -159,19 +159,19 @@ void TMorvexAudioEngine::ProcessDevices(float* pLeft, float* pRight, int Frames)
 
 void TMorvexAudioEngine::AdvanceClocks(int Frames)
 {
-  const double Beats = (double)NumberOfBeats();
   mClock += Frames;
 
+  // The loop length is read from the scene only when a position moves.
   if (mHostPlaying)
   {
     mHostPosition = mHostAnchorPosition +
       (double)(mClock - mHostAnchorClock) / mSamplesPerBeat;
-    mSequencerPosition = SWrap(mHostPosition - mStartOffset, Beats);
+    mSequencerPosition = SWrap(mHostPosition - mStartOffset, (double)NumberOfBeats());
   }
   else if (mSequencerRunning)
   {
     mSequencerPosition = SWrap(mSequencerAnchorPosition +
-      (double)(mClock - mSequencerAnchorClock) / mSamplesPerBeat, Beats);
+      (double)(mClock - mSequencerAnchorClock) / mSamplesPerBeat, (double)NumberOfBeats());
   }
 }
 

@@ -27,6 +27,18 @@ namespace
   {
     return (A < B) ? A : B;
   }
+
+  // The settled mixer on one channel. The processed samples are the
+  // engine's buffer, the dry ones the device's own copy: they never
+  // overlap, so the loop vectorises without run-time checks.
+  void SMixChannel(float* __restrict pProcessed, const float* __restrict pDry, int Frames,
+    float DryAmount, float Mix, float Gain, float VolumeFactor)
+  {
+    for (int i = 0; i < Frames; ++i)
+    {
+      pProcessed[i] = (DryAmount * pDry[i] + Mix * pProcessed[i]) * Gain * VolumeFactor;
+    }
+  }
 }
 
 // =================================================================================================
@@ -311,12 +323,12 @@ void TMorvexDspDevice::ApplySceneParameters()
   mMixerVolume.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kMixerVolumeOffset));
 
   const float Type = pScene->ParameterValue(First + TMorvexDevice::kFilterTypeOffset);
-  mFilterType = mpFilterTypeConverter ? (int)mpFilterTypeConverter->ValueToDisplay(Type) :
-    kFilterOff;
+  mFilterType = mpFilterTypeConverter ?
+    (int)mFilterTypeDisplay.Display(mpFilterTypeConverter, Type) : kFilterOff;
 
   const float Frequency = pScene->ParameterValue(First + TMorvexDevice::kFilterFrequencyOffset);
   mFilterFrequency.SetTarget(mpFilterFrequencyConverter ?
-    mpFilterFrequencyConverter->ValueToDisplay(Frequency) : Frequency);
+    mFilterFrequencyDisplay.Display(mpFilterFrequencyConverter, Frequency) : Frequency);
 
   mFilterQ.SetTarget(pScene->ParameterValue(First + TMorvexDevice::kFilterQOffset));
 
@@ -407,11 +419,8 @@ void TMorvexDspDevice::ProcessMixer(float* pLeft, float* pRight, int Frames)
     SPanGains(mMixerPanning.Target(), LeftGain, RightGain);
     const float VolumeFactor = SVolumeFactor(mMixerVolume.Target());
 
-    for (int i = 0; i < Count; ++i)
-    {
-      pLeft[i] = (DryAmount * pDryLeft[i] + Mix * pLeft[i]) * LeftGain * VolumeFactor;
-      pRight[i] = (DryAmount * pDryRight[i] + Mix * pRight[i]) * RightGain * VolumeFactor;
-    }
+    SMixChannel(pLeft, pDryLeft, Count, DryAmount, Mix, LeftGain, VolumeFactor);
+    SMixChannel(pRight, pDryRight, Count, DryAmount, Mix, RightGain, VolumeFactor);
     return;
   }
 

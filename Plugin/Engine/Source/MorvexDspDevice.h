@@ -186,6 +186,8 @@ private:
   TRampable<float> mFilterQ;
   TPtr<TMorvexValueConverter> mpFilterTypeConverter;
   TPtr<TMorvexValueConverter> mpFilterFrequencyConverter;
+  TMorvexDisplayValueCache mFilterTypeDisplay;
+  TMorvexDisplayValueCache mFilterFrequencyDisplay;
   bool mFollowsScene;
   int mDeClickLength;
   int mDeClickPosition;

@@ -8,6 +8,8 @@
 #include "Plugin/Engine/Source/MorvexScene.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -33,10 +35,21 @@ namespace
   const double kReleaseFloor = (double)0.00001f;
 
   // Rounded to the nearest integer, halves away from zero; out of range
-  // values only need to stay finite.
+  // values only need to stay finite. The same answers as std::round, bit
+  // for bit (signed zeros and NaNs included), without its library call,
+  // which the quantiser paid for every held sample.
   float SRound(float Value)
   {
-    return std::round(Value);
+    const float Magnitude = std::fabs(Value);
+    if (!(Magnitude < 8388608.0f))
+    {
+      // Whole already (from 2^23 on), infinite or not a number.
+      return std::isnan(Value) ? Value + Value : Value;
+    }
+    // No branch on the fraction: noise would mispredict it half the time.
+    const float Truncated = (float)(int32_t)Magnitude;
+    const float Up = (Magnitude - Truncated >= 0.5f) ? 1.0f : 0.0f;
+    return std::copysign(Truncated + Up, Value);
   }
 
   // SQuantize with what depends on depth and type worked out once per
@@ -105,7 +118,10 @@ TMorvexLofiDspDevice::TMorvexLofiDspDevice(TMorvexDevice* pDeviceModel,
     mFMAttack(kInitialAttack),
     mFMRelease(kInitialRelease),
     mEnvelope(0.0),
-    mFollowerLevel(0.0)
+    mFollowerLevel(0.0),
+    mFollowerAttack(kInitialAttack),
+    mFollowerRelease(kInitialRelease),
+    mFollowerSampleRate(mSampleRate)
 {
   if (const TMorvexLofiDevice* pLofi = dynamic_cast<const TMorvexLofiDevice*>(pDeviceModel))
   {
@@ -127,8 +143,31 @@ TMorvexLofiDspDevice::~TMorvexLofiDspDevice() = default;
 void TMorvexLofiDspDevice::OnSampleRateChanged(int SampleRate)
 {
   mSampleRate = (double)SampleRate;
-  mFollower.SetAttack(mFMAttack, mSampleRate);
-  mFollower.SetRelease(mFMRelease, mSampleRate);
+  UpdateFollowerTimes();
+}
+
+namespace
+{
+  bool SSameBits(double A, double B)
+  {
+    return std::memcmp(&A, &B, sizeof(A)) == 0;
+  }
+}
+
+void TMorvexLofiDspDevice::UpdateFollowerTimes()
+{
+  const bool NewRate = !SSameBits(mSampleRate, mFollowerSampleRate);
+  if (NewRate || !SSameBits(mFMAttack, mFollowerAttack))
+  {
+    mFollower.SetAttack(mFMAttack, mSampleRate);
+    mFollowerAttack = mFMAttack;
+  }
+  if (NewRate || !SSameBits(mFMRelease, mFollowerRelease))
+  {
+    mFollower.SetRelease(mFMRelease, mSampleRate);
+    mFollowerRelease = mFMRelease;
+  }
+  mFollowerSampleRate = mSampleRate;
 }
 
 void TMorvexLofiDspDevice::OnSceneParametersApplied()
@@ -141,34 +180,33 @@ void TMorvexLofiDspDevice::OnSceneParametersApplied()
 
   if (mpFrequencyConverter)
   {
-    mFrequency = (double)mpFrequencyConverter->ValueToDisplay(
+    mFrequency = (double)mFrequencyDisplay.Display(mpFrequencyConverter,
       SceneValue(pScene, TModel::kFrequencyOffset));
   }
   if (mpTypeConverter)
   {
-    mType = (int)mpTypeConverter->ValueToDisplay(SceneValue(pScene, TModel::kTypeOffset));
+    mType = (int)mTypeDisplay.Display(mpTypeConverter, SceneValue(pScene, TModel::kTypeOffset));
   }
   if (mpBitDepthConverter)
   {
     // Whole bits for the scene's own type, as the model's flag will be.
-    mBitDepth = mpBitDepthConverter->ValueToDisplay(SceneValue(pScene, TModel::kBitDepthOffset),
-      mType == kTypeUnsigned);
+    mBitDepth = mBitDepthDisplay.Display(mpBitDepthConverter,
+      SceneValue(pScene, TModel::kBitDepthOffset), mType == kTypeUnsigned);
   }
 
   mFMDepth = SceneValue(pScene, TModel::kFMDepthOffset);
 
   if (mpFMAttackConverter)
   {
-    mFMAttack = (double)mpFMAttackConverter->ValueToDisplay(
+    mFMAttack = (double)mFMAttackDisplay.Display(mpFMAttackConverter,
       SceneValue(pScene, TModel::kFMAttackOffset));
-    mFollower.SetAttack(mFMAttack, mSampleRate);
   }
   if (mpFMReleaseConverter)
   {
-    mFMRelease = (double)mpFMReleaseConverter->ValueToDisplay(
+    mFMRelease = (double)mFMReleaseDisplay.Display(mpFMReleaseConverter,
       SceneValue(pScene, TModel::kFMReleaseOffset));
-    mFollower.SetRelease(mFMRelease, mSampleRate);
   }
+  UpdateFollowerTimes();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -37,6 +37,10 @@ public:
   static float SQuantize(float Held, float BitDepth, int Type);
 
 private:
+  // The follower's coefficients (three exp) for the current times and rate,
+  // computed again only when one of them changed.
+  void UpdateFollowerTimes();
+
   friend class TMorvexDspProbe<TMorvexLofiDspDevice>;
 
   double mPhase;
@@ -59,4 +63,13 @@ private:
   // because its release stops at the single-precision 0.00001.
   TEnvelopeFollower mFollower;
   double mFollowerLevel;
+  // What the follower's coefficients were computed from.
+  double mFollowerAttack;
+  double mFollowerRelease;
+  double mFollowerSampleRate;
+  TMorvexDisplayValueCache mFrequencyDisplay;
+  TMorvexDisplayValueCache mTypeDisplay;
+  TMorvexDisplayValueCache mBitDepthDisplay;
+  TMorvexDisplayValueCache mFMAttackDisplay;
+  TMorvexDisplayValueCache mFMReleaseDisplay;
 };

@@ -5,6 +5,8 @@
 #include "Framework/CoreTypes/Source/String.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 // Turns a parameter's normalised value (0 to 1) into display units and text
 // and back. One object may be shared by several parameters and by a DSP
@@ -164,4 +166,68 @@ public:
 
   TString ValueToText(float Value) const override;
   bool TextToValue(const TString& Text, float& Value) const override;
+};
+
+// A DSP device's last conversion of one parameter: the audio thread reads
+// its scene values for every sub-block, but converts one again (a pow or a
+// rounding) only when its value or the quantisation changed. The answer is
+// the converter's own, bit for bit.
+class TMorvexDisplayValueCache
+{
+public:
+  TMorvexDisplayValueCache() : mValueBits(0), mQuantized(false), mDisplay(0.0f), mValid(false) {}
+
+  // ValueToDisplay(Value): the converter's own quantise flag.
+  float Display(const TMorvexValueConverter* pConverter, float Value)
+  {
+    const bool Quantized = pConverter->IsQuantized();
+    if (!Matches(Value, Quantized))
+    {
+      const float Display = pConverter->ValueToDisplay(Value);
+      // The flag is the models' to write: a change during the conversion
+      // leaves nothing behind to reuse.
+      Store(Value, Quantized, Display, pConverter->IsQuantized() == Quantized);
+    }
+    return mDisplay;
+  }
+
+  // ValueToDisplay(Value, Quantized).
+  float Display(const TMorvexValueConverter* pConverter, float Value, bool Quantized)
+  {
+    if (!Matches(Value, Quantized))
+    {
+      Store(Value, Quantized, pConverter->ValueToDisplay(Value, Quantized), true);
+    }
+    return mDisplay;
+  }
+
+  // The next conversion runs whatever the value.
+  void Invalidate() { mValid = false; }
+
+private:
+  static uint32_t SBits(float Value)
+  {
+    uint32_t Bits;
+    static_assert(sizeof(Bits) == sizeof(Value));
+    std::memcpy(&Bits, &Value, sizeof(Bits));
+    return Bits;
+  }
+
+  bool Matches(float Value, bool Quantized) const
+  {
+    return mValid && SBits(Value) == mValueBits && Quantized == mQuantized;
+  }
+
+  void Store(float Value, bool Quantized, float Display, bool Valid)
+  {
+    mValueBits = SBits(Value);
+    mQuantized = Quantized;
+    mDisplay = Display;
+    mValid = Valid;
+  }
+
+  uint32_t mValueBits;
+  bool mQuantized;
+  float mDisplay;
+  bool mValid;
 };

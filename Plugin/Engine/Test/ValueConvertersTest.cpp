@@ -393,3 +393,53 @@ TEST(TMorvexLofiBitDepthConverterTest, OriginalAtTheTop)
   };
   ExpectParses(*pBits, Parses, (int)std::size(Parses));
 }
+
+// A DSP device converts a scene value again only when it changed: the
+// cache must follow the value, the converter's quantise flag and the
+// quantisation asked for, and answer what the converter answers.
+TEST(TMorvexDisplayValueCacheTest, FollowsValueAndQuantisation)
+{
+  const TPtr<TMorvexValueConverter> pSteps =
+    new TMorvexValueConverter(0.0f, 10.0f, TString(), TString(), "%.01f", "%f");
+  TMorvexDisplayValueCache Cache;
+
+  struct TStep
+  {
+    float mValue;
+    bool mFlag;       // the converter's quantise flag
+    float mDisplay;   // the one-argument conversion
+  };
+  const TStep kSteps[] =
+  {
+    { 0.25f, false, 2.5f },
+    { 0.25f, false, 2.5f },
+    { 0.25f, true, 3.0f },     // only the flag changed
+    { 0.34f, true, 3.0f },
+    { 0.36f, true, 4.0f },
+    { 0.36f, false, 3.6f },
+    { 0.0f, false, 0.0f },
+    { -0.0f, false, 0.0f },
+  };
+  for (const TStep& Step : kSteps)
+  {
+    pSteps->SetQuantized(Step.mFlag);
+    EXPECT_FLOAT_EQ(Cache.Display(pSteps, Step.mValue), Step.mDisplay)
+      << "value " << Step.mValue << " flag " << Step.mFlag;
+  }
+
+  // The two-argument conversion follows the quantisation it is given,
+  // whatever the flag says.
+  TMorvexDisplayValueCache Given;
+  pSteps->SetQuantized(true);
+  EXPECT_FLOAT_EQ(Given.Display(pSteps, 0.25f, false), 2.5f);
+  EXPECT_FLOAT_EQ(Given.Display(pSteps, 0.25f, true), 3.0f);
+  EXPECT_FLOAT_EQ(Given.Display(pSteps, 0.25f, false), 2.5f);
+
+  // The audio-taper curve: 20 Hz to 20 kHz, 0.5 is (10 - 1) / 99 of it.
+  const TPtr<TMorvexValueConverter> pFrequency =
+    new TMorvexFrequencyValueConverter(20.0f, 20000.0f, "Hz", TString(), "%.0f", "%f");
+  TMorvexDisplayValueCache FrequencyCache;
+  EXPECT_NEAR(FrequencyCache.Display(pFrequency, 0.5f), 20.0 + 19980.0 * 9.0 / 99.0, 0.01);
+  EXPECT_NEAR(FrequencyCache.Display(pFrequency, 1.0f), 20000.0, 0.01);
+  EXPECT_NEAR(FrequencyCache.Display(pFrequency, 0.0f), 20.0, 0.001);
+}
