@@ -26,6 +26,7 @@
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
 #include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/FileBrowser/Test/Dialog/FileDialogTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -39,118 +40,11 @@
 #include <string>
 #include <vector>
 
+using namespace FileDialogTest;
+
 namespace
 {
   namespace fs = std::filesystem;
-
-  // The toolkit's clock moves on a little with every read, so that the
-  // modal loop's frames come at once; it never goes back.
-  class TFastClock
-  {
-  public:
-    static void SInstall()
-    {
-      timespec Now;
-      ::clock_gettime(CLOCK_MONOTONIC, &Now);
-      sNowMs = std::max(sNowMs, (double)Now.tv_sec * 1000.0 + (double)Now.tv_nsec / 1.0e6);
-      TTimeStamp::SSetClock(&SRead);
-    }
-    static void SRemove() { TTimeStamp::SSetClock(nullptr); }
-
-  private:
-    static void SRead(timespec* pNow)
-    {
-      sNowMs += 10.0;
-      pNow->tv_sec = (time_t)(sNowMs / 1000.0);
-      pNow->tv_nsec = (long)((sNowMs - (double)pNow->tv_sec * 1000.0) * 1000000.0);
-    }
-    static inline double sNowMs = 0.0;
-  };
-
-  // The second connection: the user's mouse.
-  class TMouse
-  {
-  public:
-    TMouse() : mpDisplay(XOpenDisplay(DisplayString(gXDisplay()))) { }
-    ~TMouse()
-    {
-      if (mpDisplay)
-      {
-        for (int Button = 1; Button <= 3; ++Button)
-        {
-          XTestFakeButtonEvent(mpDisplay, Button, False, 0);
-        }
-        XCloseDisplay(mpDisplay);
-      }
-    }
-
-    Display* Connection() const { return mpDisplay; }
-
-    void Click(const TPointT<int>& Screen, int Button = 1)
-    {
-      XTestFakeMotionEvent(mpDisplay, -1, Screen.X(), Screen.Y(), 0);
-      XTestFakeButtonEvent(mpDisplay, Button, True, 0);
-      XTestFakeButtonEvent(mpDisplay, Button, False, 0);
-      XFlush(mpDisplay);
-    }
-
-  private:
-    Display* mpDisplay;
-  };
-
-  TPointT<int> SCentreOnScreen(TView* pView)
-  {
-    const TRectT<int> Rect = pView->AbsoluteRect();
-    return pView->MainFrameView()->Window()->ClientToScreen(
-      TPointT<int>(Rect.Left() + Rect.Width() / 2, Rect.Top() + Rect.Height() / 2));
-  }
-
-  TPointT<int> SRowOnScreen(TListView* pList, int Row)
-  {
-    const TRectT<int> Rect = pList->ItemRect(Row);
-    return pList->MainFrameView()->Window()->ClientToScreen(
-      TPointT<int>(Rect.Left() + 20, Rect.Top() + Rect.Height() / 2));
-  }
-
-  // The top level of the context menu open over the window, else null.
-  TContextMenuMainFrameView* SOpenMenuLevel(TWindow* pWindow)
-  {
-    const TList<TPtr<TWindow> > Children = pWindow->ChildWindows();
-    for (int i = 0; i < Children.Size(); ++i)
-    {
-      if (TContextMenu* pMenu = dynamic_cast<TContextMenu*>(Children[i].Object()))
-      {
-        if (pMenu->IsOpen() && pMenu->TopLevel())
-        {
-          return pMenu->TopLevel();
-        }
-      }
-    }
-    return nullptr;
-  }
-
-  // The screen point on the named entry of a menu level, or (-1, -1).
-  TPointT<int> SMenuEntryOnScreen(TContextMenuMainFrameView* pLevel, const std::string& Name)
-  {
-    TContextMenuScrollableContentView* pContent = pLevel->ContentView();
-    for (int Index = 0; Index < pContent->Entries().Size(); ++Index)
-    {
-      if (gUtf8(pContent->Entries()[Index]->Name()) == Name)
-      {
-        const TRectT<int> Entry = pContent->EntryRect(Index);
-        return pLevel->Window()->ClientToScreen(TPointT<int>(
-          pContent->AbsolutePosition().X() + 20,
-          pContent->AbsolutePosition().Y() + Entry.Top() + Entry.Height() / 2));
-      }
-    }
-    std::string Names;
-    for (int Index = 0; Index < pContent->Entries().Size(); ++Index)
-    {
-      Names += " '" + gUtf8(pContent->Entries()[Index]->Name()) + "'";
-    }
-    ADD_FAILURE() << "no entry '" << Name << "' among" << Names;
-    return TPointT<int>(-1, -1);
-  }
 
   // The open folder dialog on the server, else null.
   TDialog* SOpenFolderDialog()
@@ -244,7 +138,7 @@ namespace
       ASSERT_NE(gXDisplay(), nullptr);
       ASSERT_TRUE(gHasXTest());
       ASSERT_NE(mMouse.Connection(), nullptr);
-      TFastClock::SInstall();
+      TTestClock::SInstall();
       TGraphPort::SSetMonitorLayout(nullptr);
       GraphicsInit();
       if (!TSingleton<TCursor>::SInstance())
@@ -273,7 +167,7 @@ namespace
       ViewsExit();
       gDestroyCursor();
       GraphicsExit();
-      TFastClock::SRemove();
+      TTestClock::SRemove();
       fs::remove_all(mFolder);
     }
 
@@ -290,7 +184,7 @@ namespace
       return Names;
     }
 
-    TMouse mMouse;
+    TUser mMouse;
     fs::path mFolder;
     std::set<std::string> mEntriesBefore;
   };
