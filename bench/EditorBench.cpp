@@ -209,7 +209,8 @@ namespace
 
     bool Make(int ScalePercent)
     {
-      std::string Path = "/tmp/morvex-editor-bench-XXXXXX";
+      // mkdtemp replaces the six trailing X with a unique name.
+      std::string Path = "/tmp/morvex-editor-bench-" + std::string(6, 'X');
       if (::mkdtemp(Path.data()) == nullptr)
       {
         return false;

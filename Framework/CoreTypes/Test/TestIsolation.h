@@ -72,7 +72,9 @@ namespace TestIsolation
   inline std::vector<std::string> SRunInChild()
   {
     namespace fs = std::filesystem;
-    std::string Template = (fs::temp_directory_path() / "MorvexIsolation-XXXXXX").string();
+    // mkdtemp replaces the six trailing X with a unique name.
+    std::string Template =
+      (fs::temp_directory_path() / ("MorvexIsolation-" + std::string(6, 'X'))).string();
     if (::mkdtemp(Template.data()) == nullptr)
     {
       ADD_FAILURE() << "cannot make " << Template;
