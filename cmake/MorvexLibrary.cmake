@@ -1,13 +1,41 @@
 # morvex_library(<name> DEPENDS <libs...> LINK <system libs...>
+#   [LINUX <files...>] [LINUX_LINK <libs...>]
+#   [WINDOWS <files...>] [WINDOWS_LINK <libs...>]
 #   TEST_PROPERTIES <ctest properties of every discovered test...>)
 #
 # Builds the static library <name> from Source/*.cpp of the calling folder and,
 # when tests are on, one GoogleTest executable from Test/*.cpp.
+#
+# The library's platform seam: the files of each platform (relative to the
+# calling folder) and the link libraries they need are listed in one place.
+# Only the current platform's files are built; the other's are left out of
+# the glob.
 function(morvex_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK;TEST_LINK;TEST_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" ""
+    "DEPENDS;LINK;TEST_LINK;TEST_PROPERTIES;LINUX;LINUX_LINK;WINDOWS;WINDOWS_LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/Source/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Source/*.c)
+  foreach(file IN LISTS ARG_LINUX ARG_WINDOWS)
+    set(path ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "${name}: platform file ${file} does not exist")
+    endif()
+    list(REMOVE_ITEM sources ${path})
+  endforeach()
+  if(WIN32)
+    set(platform_files ${ARG_WINDOWS})
+    set(platform_link ${ARG_WINDOWS_LINK})
+  else()
+    set(platform_files ${ARG_LINUX})
+    set(platform_link ${ARG_LINUX_LINK})
+  endif()
+  foreach(file IN LISTS platform_files)
+    if(file MATCHES "\\.(cpp|c)$")
+      list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endif()
+  endforeach()
+  list(APPEND ARG_LINK ${platform_link})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
