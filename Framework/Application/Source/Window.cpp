@@ -756,6 +756,27 @@ void TWindow::RunModal()
   }
 }
 
+namespace {
+
+int sEndModalLoopsDepth = 0;
+
+} // namespace
+
+TWindow::TEndModalLoopsScope::TEndModalLoopsScope()
+{
+  ++sEndModalLoopsDepth;
+}
+
+TWindow::TEndModalLoopsScope::~TEndModalLoopsScope()
+{
+  --sEndModalLoopsDepth;
+}
+
+bool TWindow::SModalLoopsMustEnd()
+{
+  return sEndModalLoopsDepth > 0;
+}
+
 void TWindow::Minimize()
 {
   if (!mpImpl || IsMinimized() || IsMaximized())

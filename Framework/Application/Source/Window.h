@@ -182,7 +182,22 @@ public:
   void Show(bool Maximized = false, bool Activate = true);
   void Hide();
   void Close();
+  // Runs until the window closes. On a fiber (inside a host's call) the loop
+  // hands control back between frames and goes on at the next resume.
   void RunModal();
+
+  // While one exists, every modal loop closes its window and ends, and a
+  // new one ends at once: how closing the editor gets back a host's call
+  // that a dialog would keep.
+  class TEndModalLoopsScope
+  {
+  public:
+    TEndModalLoopsScope();
+    ~TEndModalLoopsScope();
+    TEndModalLoopsScope(const TEndModalLoopsScope&) = delete;
+    TEndModalLoopsScope& operator=(const TEndModalLoopsScope&) = delete;
+  };
+  static bool SModalLoopsMustEnd();
   void Minimize();
   void Maximize();
   void Restore();

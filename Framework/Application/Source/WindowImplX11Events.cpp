@@ -8,6 +8,7 @@
 #include "Framework/Application/Source/Window.h"
 #include "Framework/Application/Source/XAtoms.h"
 #include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/Fiber.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
@@ -950,6 +951,11 @@ void TWindowImpl::RunModal()
     TTimeStamp HostCheckStamp;
     while (mIsMapped && mIsRunningModal)
     {
+      if (TWindow::SModalLoopsMustEnd())
+      {
+        mpWindow->Close();
+        break;
+      }
       while (XPending(pDisplay))
       {
         XEvent Event;
@@ -1010,7 +1016,15 @@ void TWindowImpl::RunModal()
         }
         continue;
       }
-      TSystem::Sleep(IntervalMs / 2);
+      if (TFiber::SCurrent())
+      {
+        // Inside a host's call: the host calls again for the next frame.
+        TFiber::SYield();
+      }
+      else
+      {
+        TSystem::Sleep(IntervalMs / 2);
+      }
     }
   }
   catch (...)

@@ -5,6 +5,7 @@
 #include "Framework/Application/Source/Window.h"
 #include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/Fiber.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
@@ -121,6 +122,13 @@ TVstPluginShell::TVstEditor::~TVstEditor()
       pObservable->RemoveObserver(this);
     }
   }
+  if (mpFrameFiber && mpFrameFiber->IsSuspended())
+  {
+    // Its frames can never unwind now: the stack is given up, not freed
+    // under them.
+    gLogLine("An editor frame was still suspended when the editor went");
+    (void)mpFrameFiber.release();
+  }
   mpGlue = nullptr;
   mpWindow = nullptr;
   mpGui = nullptr;
@@ -228,6 +236,7 @@ void TVstPluginShell::TVstEditor::close()
     return;
   }
   gLogLine("Closing plugin editor...");
+  EndSuspendedFrame();
   mOpen = false;
   CloseWindow();
   // Deferred deletions of the window run now.
@@ -284,6 +293,13 @@ void TVstPluginShell::TVstEditor::idle()
     gProcessQueuedVstEditorXEvents(mXEventWindow);
   }
 
+  if (IsFrameSuspended())
+  {
+    // A dialog of an earlier frame is open: its loop runs one more round.
+    mpFrameFiber->Resume();
+    return;
+  }
+
   if (ApplyFrameRate && MaxFrameRate > 0 &&
       mLastFrame.DiffInMs() < 0.5f * 1000.0f / (float)MaxFrameRate)
   {
@@ -295,7 +311,68 @@ void TVstPluginShell::TVstEditor::idle()
   {
     return;
   }
-  RunFrame();
+  RunFrameOnFiber();
+}
+
+bool TVstPluginShell::TVstEditor::IsFrameSuspended() const
+{
+  return mpFrameFiber && mpFrameFiber->IsSuspended();
+}
+
+void TVstPluginShell::TVstEditor::RunFrameOnFiber()
+{
+  if (TFiber::SCurrent())
+  {
+    // Called back inside a frame: that frame's fiber carries this one too.
+    RunFrame();
+    return;
+  }
+  if (!mpFrameFiber)
+  {
+    try
+    {
+      mpFrameFiber = std::make_unique<TFiber>();
+    }
+    catch (...)
+    {
+      gLogLine("No fiber for the editor's frames: dialogs keep the host's call");
+      RunFrame();
+      return;
+    }
+  }
+  mpFrameFiber->Start([this] { RunFrame(); });
+}
+
+void TVstPluginShell::TVstEditor::EndSuspendedFrame()
+{
+  if (!IsFrameSuspended())
+  {
+    return;
+  }
+  gLogLine("Ending the editor's open dialogs first");
+  const TWindow::TEndModalLoopsScope EndModalLoops;
+  if (mpWindow)
+  {
+    mpWindow->CloseChildWindows();
+  }
+  // Each round ends one loop; what the frame does after its dialog (a
+  // message about it, say) ends at once too.
+  for (int Round = 0; Round < 100 && IsFrameSuspended(); ++Round)
+  {
+    try
+    {
+      mpFrameFiber->Resume();
+    }
+    catch (...)
+    {
+      gLogLine("An editor frame failed while its dialogs ended");
+    }
+  }
+  if (IsFrameSuspended())
+  {
+    gLogLine("An editor frame does not end: its stack is given up");
+    (void)mpFrameFiber.release();
+  }
 }
 
 void TVstPluginShell::TVstEditor::RunFrame()

@@ -7,6 +7,9 @@
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Source/VstSdkEditor.h"
 
+#include <memory>
+
+class TFiber;
 class TObservable;
 class TViewWindow;
 class TWindowGlue;
@@ -16,7 +19,10 @@ class TWindowGlue;
 // GUI root view in a toolkit window embedded into the host's window; the
 // root view itself belongs to the shell and outlives every open and close.
 // There is no event loop of our own inside a host: every idle call runs one
-// frame of the toolkit, at most at the configured frame rate.
+// frame of the toolkit, at most at the configured frame rate. Frames run on
+// a fiber: a dialog opened in a frame keeps the frame, not the host's call,
+// and goes on with each idle call until it closes; closing the editor ends
+// it first.
 class TVstPluginShell::TVstEditor : public TGuiObject, public TGlobalStorageAware,
   public AVstSdk::AEffEditor
 {
@@ -46,11 +52,15 @@ public:
   TWindowGlue* Glue() const { return mpGlue.Object(); }
   // 0 to 9: the frames since the last GUI-idle event.
   int FrameCount() const { return mFrameCount; }
+  // True while a frame waits in a dialog for the next idle call.
+  bool IsFrameSuspended() const;
 
 private:
   void OnKeyboardFocusChanged(TObservable* pSender, int Message);
   void CloseWindow();
   void RunFrame();
+  void RunFrameOnFiber();
+  void EndSuspendedFrame();
   void CloseChildWindowsOfHiddenEditor();
 
   TPtr<TAudioPluginShell::TGui> mpGui;
@@ -58,6 +68,7 @@ private:
   bool mOpen;
   TPtr<TViewWindow> mpWindow;
   TPtr<TWindowGlue> mpGlue;
+  std::unique_ptr<TFiber> mpFrameFiber;
   TTimeStamp mLastFrame;
   int mFrameCount;
   // The X window offered to hosts that deliver its events themselves.

@@ -1021,10 +1021,17 @@ TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoad
   const int EntryY = (pEntries->AbsolutePosition().Y() + Entry.Top() + Entry.Height() / 2) * Scale;
   const Window MenuWindow = pMenu->PlatformWindowHandle();
 
-  // The dialog runs modally inside the host's idle call: a second thread
-  // waits for it on a connection of its own and types the name.
+  // The dialog runs modally on the editor's frame fiber, one round per idle
+  // call of the host: a second thread waits for it on a connection of its
+  // own and types the name.
   std::atomic<bool> DialogSeen(false);
+  std::atomic<bool> DriverDone(false);
   std::thread Driver([&] {
+    struct TDone
+    {
+      std::atomic<bool>& mrDone;
+      ~TDone() { mrDone = true; }
+    } Done { DriverDone };
     ::Display* pDisplay = XOpenDisplay(std::getenv("DISPLAY"));
     if (!pDisplay)
     {
@@ -1069,9 +1076,15 @@ TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoad
   mDisplay.Button(1, true);
   mEditor.Idle(2);
   mDisplay.Button(1, false);
-  mEditor.Idle(3);
+  mEditor.Idle(1);
+  EXPECT_TRUE(mpShell->Editor()->IsFrameSuspended()) << "the idle call waited for the dialog";
+  for (int i = 0; i < 1500 && !(DriverDone && !mpShell->Editor()->IsFrameSuspended()); ++i)
+  {
+    mEditor.Idle(1);
+  }
   Driver.join();
   EXPECT_TRUE(DialogSeen);
+  EXPECT_FALSE(mpShell->Editor()->IsFrameSuspended());
 
   const std::string Path = Folder + "/saved.qvprg";
   ASSERT_TRUE(std::filesystem::exists(Path)) << Path;
@@ -1093,16 +1106,21 @@ TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoad
   mEditor.Close();
 }
 
-// Closing the editor or the instance while the save dialog runs inside the
-// host's idle call ends the dialog's loop and closes the dialog first: the
-// idle call returns, nothing is saved, and the host goes on.
+// Closing the editor or the instance while the save dialog is open ends the
+// dialog's loop and closes the dialog first, whether the host's call comes
+// between two idle calls (the idle call that opened the dialog has
+// returned: the host is free to quit) or from inside the loop, as a host
+// makes it when it serves its events from a callback. Nothing is saved, and
+// the host goes on.
 TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
 {
   const std::string Folder = mHome + "/Closing";
   std::filesystem::create_directories(Folder);
+  for (const bool FromInsideTheLoop : { false, true })
   for (const bool CloseInstance : { false, true })
   {
-    SCOPED_TRACE(CloseInstance ? "effClose" : "effEditClose");
+    SCOPED_TRACE(std::string(CloseInstance ? "effClose" : "effEditClose") +
+      (FromInsideTheLoop ? " from inside the dialog's loop" : " between idle calls"));
     if (!mEditor.Host().Effect())
     {
       ASSERT_TRUE(mEditor.Host().Instantiate(&gVstPluginMain)) << mEditor.Host().LastError();
@@ -1114,23 +1132,40 @@ TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
       TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
     });
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    const auto CloseAsTheHost = [&] {
+      if (CloseInstance)
+      {
+        mEditor.Host().Close();
+      }
+      else
+      {
+        mEditor.Close();
+      }
+    };
     TPtr<THostCallInModalLoop> pHostCall;
-    InContext([&] {
-      pHostCall = new THostCallInModalLoop([&] {
-        if (CloseInstance)
-        {
-          mEditor.Host().Close();
-        }
-        else
-        {
-          mEditor.Close();
-        }
-      });
-    });
+    if (FromInsideTheLoop)
+    {
+      InContext([&] { pHostCall = new THostCallInModalLoop(CloseAsTheHost); });
+    }
     ASSERT_NO_FATAL_FAILURE(SaveProgramThroughTheFileMenu());
-    // The idle call that ran the dialog has returned.
-    EXPECT_TRUE(pHostCall->mCalled);
-    EXPECT_FALSE(pHostCall->mDialogOutlivedTheCall) << "the dialog kept running";
+    if (FromInsideTheLoop)
+    {
+      for (int i = 0; i < 700 && !pHostCall->mCalled; ++i)
+      {
+        mEditor.Idle(1);
+      }
+      EXPECT_TRUE(pHostCall->mCalled);
+      EXPECT_FALSE(pHostCall->mDialogOutlivedTheCall) << "the dialog kept running";
+    }
+    else
+    {
+      // The idle calls return while the dialog stays open and draws.
+      mEditor.Idle(10);
+      mDisplay.Sync();
+      EXPECT_TRUE(mpShell->Editor()->IsFrameSuspended());
+      EXPECT_NE(gFindTopLevelWindow(mDisplay.XDisplay(), "Save a Morvex 2 program"), 0u);
+      CloseAsTheHost();
+    }
     mDisplay.Sync();
     EXPECT_EQ(gFindTopLevelWindow(mDisplay.XDisplay(), "Save a Morvex 2 program"), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
@@ -1144,6 +1179,7 @@ TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
     InContext([&] {
       EXPECT_EQ(TOpenFileDialog::SRunningDialog(), nullptr);
       EXPECT_FALSE(mpShell->Editor()->isOpen());
+      EXPECT_FALSE(mpShell->Editor()->IsFrameSuspended());
       pHostCall = nullptr;
     });
     // The host opens the editor again and it runs its frames.
@@ -1226,7 +1262,12 @@ TEST_F(TEditorFrameTest, HidingTheHostWindowTakesTheAboutBoxAndTheFileDialog)
       });
     });
     ASSERT_NO_FATAL_FAILURE(SaveProgramThroughTheFileMenu());
+    for (int i = 0; i < 700 && !(pHide->mCalled && !mpShell->Editor()->IsFrameSuspended()); ++i)
+    {
+      mEditor.Idle(1);
+    }
     EXPECT_TRUE(pHide->mCalled);
+    EXPECT_FALSE(mpShell->Editor()->IsFrameSuspended());
     EXPECT_FALSE(pHide->mDialogOutlivedTheCall) << "the dialog floats on";
     EXPECT_EQ(DialogTransientFor, Top);
     mDisplay.Sync();
