@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 using GraphicsTest::TMemorySurface;
 
 namespace
@@ -58,6 +60,26 @@ static void BM_UnscaledBlit256(benchmark::State& State)
   gBlit(State, TRectT<int>(0, 0, 256, 256));
 }
 BENCHMARK(BM_UnscaledBlit256)->Apply(gFormatArguments);
+
+// What the 1:1 blit is measured against: memcpy of the same bytes, row by
+// row.
+static void BM_MemcpyOfABlit256(benchmark::State& State)
+{
+  TPtr<TMemorySurface> pSource = new TMemorySurface(gFormat(State), TPointT<int>(256, 256));
+  TPtr<TMemorySurface> pSurface = new TMemorySurface(gFormat(State), TPointT<int>(256, 256));
+  const size_t RowBytes = (size_t)pSource->BytesPerLine();
+  for (auto _ : State)
+  {
+    for (int y = 0; y < 256; ++y)
+    {
+      std::memcpy((char*)pSurface->Pixels() + y * RowBytes,
+        (const char*)pSource->Pixels() + y * RowBytes, RowBytes);
+    }
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * 256 * 256);
+}
+BENCHMARK(BM_MemcpyOfABlit256)->Apply(gFormatArguments);
 
 static void BM_FillEllipse(benchmark::State& State)
 {

@@ -58,6 +58,32 @@ namespace PixelCopyAgg
       std::memcpy(&Pixel, pPixel, sizeof(Pixel));
       return (Pixel & CompareMask) == Key;
     }
+    // An opaque 1:1 row, as AGG's blender writes it: the same channel bits,
+    // and in 555 the spare bit 15 set. A 555 row that overlaps its source
+    // is left to the span path, which reads the whole row first.
+    static bool SCopyRow(agg::int8u* pTo, const agg::int8u* pFrom, int Length)
+    {
+      const size_t Bytes = 2 * (size_t)Length;
+      if constexpr (CompareMask == 0x7FFF)
+      {
+        if (pTo < pFrom + Bytes && pFrom < pTo + Bytes)
+        {
+          return false;
+        }
+        for (int i = 0; i < Length; ++i)
+        {
+          agg::int16u Pixel;
+          std::memcpy(&Pixel, pFrom + 2 * i, 2);
+          Pixel = (agg::int16u)(Pixel | 0x8000);
+          std::memcpy(pTo + 2 * i, &Pixel, 2);
+        }
+      }
+      else
+      {
+        std::memmove(pTo, pFrom, Bytes);
+      }
+      return true;
+    }
   };
 
   // Red 10-14, green 5-9. Bit 15 belongs to no channel: AGG's blender sets
@@ -89,6 +115,11 @@ namespace PixelCopyAgg
     {
       return std::memcmp(pPixel, Key.mBytes, 3) == 0;
     }
+    static bool SCopyRow(agg::int8u* pTo, const agg::int8u* pFrom, int Length)
+    {
+      std::memmove(pTo, pFrom, 3 * (size_t)Length);
+      return true;
+    }
   };
 
   // Four bytes blue, green, red, alpha: already a span pixel. Only an opaque
@@ -111,6 +142,22 @@ namespace PixelCopyAgg
     static bool SIsKey(const agg::int8u* pPixel, const TKey& Key)
     {
       return std::memcmp(pPixel, Key.mBytes, 4) == 0;
+    }
+    // Only a row of opaque pixels is a copy; any other blends.
+    static bool SCopyRow(agg::int8u* pTo, const agg::int8u* pFrom, int Length)
+    {
+      // Without an early exit the test vectorises.
+      agg::int8u Alphas = 255;
+      for (int i = 0; i < Length; ++i)
+      {
+        Alphas &= pFrom[4 * i + 3];
+      }
+      if (Alphas != 255)
+      {
+        return false;
+      }
+      std::memmove(pTo, pFrom, 4 * (size_t)Length);
+      return true;
     }
   };
 
@@ -142,6 +189,8 @@ namespace PixelCopyAgg
   {
   public:
     explicit TCopyImageSource(const typename F::TAggPixelFormat* pSource) : mpSource(pSource) { }
+
+    const typename F::TAggPixelFormat* Pixels() const { return mpSource; }
 
     const agg::int8u* Pixel(int X, int Y)
     {

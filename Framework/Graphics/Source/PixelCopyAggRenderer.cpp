@@ -24,6 +24,7 @@
 #include <agg_span_image_filter_rgba.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 
 using namespace PixelCopyAgg;
@@ -220,6 +221,10 @@ private:
   template <class S>
   void RenderBlit(const TRectT<int>& Destination, const TRectT<int>& SourceRect, S& Source,
     const TPointT<int>& SourceSize);
+  // A plain 1:1 blit, row by row, within the clip: what the scanline path
+  // would write, without the span colours in between.
+  void CopyRows(const TRectT<int>& Destination, const TRectT<int>& SourceRect,
+    const TAggPixelFormat* pSource);
   template <class Shape>
   void FillShapeWithBitmap(Shape& ShapeSource, const TPointT<float>& Origin,
     TSurface* pSource, float Opacity);
@@ -540,6 +545,14 @@ void TPixelCopyAggRendererT<F>::RenderBlit(const TRectT<int>& Destination,
 
   const double ScaleX = (double)Destination.Width() / (double)SourceRect.Width();
   const double ScaleY = (double)Destination.Height() / (double)SourceRect.Height();
+  if constexpr (std::is_same_v<S, TCopyImageSource<F>>)
+  {
+    if (ScaleX == 1.0 && ScaleY == 1.0)
+    {
+      CopyRows(Destination, SourceRect, Source.Pixels());
+      return;
+    }
+  }
   agg::trans_affine Transform = agg::trans_affine_translation(-SourceRect.Left(),
     -SourceRect.Top());
   Transform *= agg::trans_affine_scaling(ScaleX, ScaleY);
@@ -567,6 +580,41 @@ void TPixelCopyAggRendererT<F>::RenderBlit(const TRectT<int>& Destination,
       Accessor, Interpolator);
     agg::render_scanlines_aa(mBitmapRasterizer, mPackedScanline, mBaseRenderer, mSpanAllocator,
       Filter);
+  }
+}
+
+template <class F>
+void TPixelCopyAggRendererT<F>::CopyRows(const TRectT<int>& Destination,
+  const TRectT<int>& SourceRect, const TAggPixelFormat* pSource)
+{
+  const int X1 = std::max(Destination.Left(), mBaseRenderer.xmin());
+  const int X2 = std::min(Destination.Right() - 1, mBaseRenderer.xmax());
+  const int Y1 = std::max(Destination.Top(), mBaseRenderer.ymin());
+  const int Y2 = std::min(Destination.Bottom() - 1, mBaseRenderer.ymax());
+  if (X1 > X2 || Y1 > Y2)
+  {
+    return;
+  }
+  const int Length = X2 - X1 + 1;
+  const int OffsetX = SourceRect.Left() - Destination.Left();
+  const int OffsetY = SourceRect.Top() - Destination.Top();
+  // Top to bottom, as the scanlines run, so that a blit within one surface
+  // reads what the scanline path would have read.
+  for (int Y = Y1; Y <= Y2; ++Y)
+  {
+    const agg::int8u* pFrom = pSource->pix_ptr(X1 + OffsetX, Y + OffsetY);
+    agg::int8u* pTo = mBaseRenderer.ren().pix_ptr(X1, Y);
+    if (!F::SCopyRow(pTo, pFrom, Length))
+    {
+      agg::rgba8* pColors = mSpanAllocator.allocate((unsigned)Length);
+      for (int i = 0; i < Length; ++i)
+      {
+        agg::int8u Color[4];
+        F::Read(pFrom + i * (int)TAggPixelFormat::pix_width, Color);
+        pColors[i] = agg::rgba8(Color[kR], Color[kG], Color[kB], Color[kA]);
+      }
+      mBaseRenderer.blend_color_hspan(X1, Y, Length, pColors, nullptr, agg::cover_full);
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <agg_path_storage_integer.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -470,6 +472,148 @@ TEST_F(TPixelCopyAggRendererTest, BlitsOneToOneAndScaled)
     if (Format.mEightBit)
     {
       EXPECT_GT(SAt(pTall, 3, 2).Green(), SAt(pSmall, 3, 0).Green());
+    }
+  });
+}
+
+// A 1:1 copy writes the source's bytes where the clip lets it: 16-bit
+// pixels keep their channel bits (AGG's 555 blender sets the spare bit 15),
+// 24-bit pixels their bytes, 32-bit pixels theirs where opaque; a transparent
+// pixel leaves the destination, a half-transparent one mixes the two. Rows run
+// top to bottom, each read whole before it is written, so a blit within one
+// surface copies what earlier rows already wrote (as the scanline renderer
+// always did). Raw bytes of every kind, the spare bit clear and set.
+TEST_F(TPixelCopyAggRendererTest, OneToOneCopyWritesTheSourceBytesRowByRow)
+{
+  ForEachFormat([](const TFormat& Format) {
+    const TPointT<int> Size(61, 37);
+    const int PixelBytes = Format.mKind == TPixelFormat::kBgr24 ? 3 :
+      Format.mKind == TPixelFormat::kBgra32 ? 4 : 2;
+    const auto Fill = [&](TPixelCopySurface* pSurface, unsigned Seed, bool Opaque) {
+      unsigned char* pBytes = (unsigned char*)pSurface->Pixels();
+      for (int y = 0; y < Size.Y(); ++y)
+      {
+        unsigned char* pRow = pBytes + y * pSurface->BytesPerLine();
+        for (int x = 0; x < Size.X(); ++x)
+        {
+          Seed = Seed * 1103515245u + 12345u;
+          unsigned char* pPixel = pRow + x * PixelBytes;
+          for (int b = 0; b < PixelBytes; ++b)
+          {
+            pPixel[b] = (unsigned char)(Seed >> (8 + 5 * b));
+          }
+          if (PixelBytes == 4)
+          {
+            // Rows 0-9 opaque; below, one transparent or half pixel a row.
+            pPixel[3] = Opaque || y < 10 ? 255 : (x == y ? (y % 2 ? 0 : 128) : 255);
+          }
+        }
+      }
+    };
+    const auto Rows = [&](const TPixelCopySurface* pSurface) {
+      std::vector<std::vector<unsigned char> > Result;
+      const unsigned char* pBytes = (const unsigned char*)pSurface->Pixels();
+      for (int y = 0; y < Size.Y(); ++y)
+      {
+        const unsigned char* pRow = pBytes + y * pSurface->BytesPerLine();
+        Result.emplace_back(pRow, pRow + Size.X() * PixelBytes);
+      }
+      return Result;
+    };
+    struct TCase
+    {
+      const char* mName;
+      bool mSameSurface;
+      TRectT<int> mTo;
+      TRectT<int> mFrom;
+      TRectT<int> mClip;
+    };
+    const TCase kCases[] = {
+      { "whole, no clip", false, TRectT<int>(0, 0, 61, 37), TRectT<int>(0, 0, 61, 37),
+        TRectT<int>(0, 0, 61, 37) },
+      { "moved, clipped", false, TRectT<int>(7, 3, 40, 30), TRectT<int>(15, 5, 40, 30),
+        TRectT<int>(10, 6, 23, 19) },
+      { "within, right and down", true, TRectT<int>(5, 4, 50, 30), TRectT<int>(2, 1, 50, 30),
+        TRectT<int>(0, 0, 61, 37) },
+      { "within, left and up", true, TRectT<int>(1, 0, 50, 30), TRectT<int>(4, 3, 50, 30),
+        TRectT<int>(3, 2, 50, 30) },
+    };
+    for (const TCase& Case : kCases)
+    {
+      SCOPED_TRACE(Case.mName);
+      TPtr<TPixelCopySurface> pSurface = SSurface(Format, Size);
+      TPtr<TPixelCopySurface> pSource = Case.mSameSurface ? pSurface : SSurface(Format, Size);
+      // Within one surface the 32-bit pixels are opaque, so that each row's
+      // expectation follows from the rows above it.
+      Fill(pSurface, 7, Case.mSameSurface);
+      if (!Case.mSameSurface)
+      {
+        Fill(pSource, 99, false);
+      }
+      std::vector<std::vector<unsigned char> > Expected = Rows(pSurface);
+      std::vector<std::vector<unsigned char> > SourceRows = Rows(pSource);
+
+      TRectT<int> Area = Case.mTo;
+      Area.Intersect(Case.mClip);
+      const int OffsetX = Case.mFrom.Left() - Case.mTo.Left();
+      const int OffsetY = Case.mFrom.Top() - Case.mTo.Top();
+      std::vector<std::pair<int, int> > Mixed;
+      for (int y = Area.Top(); y < Area.Bottom(); ++y)
+      {
+        const std::vector<unsigned char> From =
+          Case.mSameSurface ? Expected[y + OffsetY] : SourceRows[y + OffsetY];
+        for (int x = Area.Left(); x < Area.Right(); ++x)
+        {
+          const unsigned char* pFrom = &From[(x + OffsetX) * PixelBytes];
+          unsigned char* pTo = &Expected[y][x * PixelBytes];
+          if (PixelBytes == 4 && pFrom[3] == 0)
+          {
+            continue;
+          }
+          if (PixelBytes == 4 && pFrom[3] != 255)
+          {
+            Mixed.emplace_back(x, y);
+            continue;
+          }
+          std::memcpy(pTo, pFrom, PixelBytes);
+          if (Format.mKind == TPixelFormat::kRgb555)
+          {
+            pTo[1] |= 0x80;
+          }
+        }
+      }
+      const std::vector<std::vector<unsigned char> > Before = Rows(pSurface);
+      const std::vector<std::vector<unsigned char> > SourceBefore = Rows(pSource);
+      pSurface->SetClipRect(Case.mClip);
+      SRenderer(Format, pSurface)->Blit(Case.mTo, pSource, Case.mFrom, 1.0f, false, TColor());
+      std::vector<std::vector<unsigned char> > Result = Rows(pSurface);
+      for (const std::pair<int, int>& At : Mixed)
+      {
+        // Between the two, not either one.
+        const int x = At.first, y = At.second;
+        for (int b = 0; b < 3; ++b)
+        {
+          const int From = SourceBefore[y + OffsetY][(x + OffsetX) * 4 + b];
+          const int To = Before[y][x * 4 + b];
+          const int Got = Result[y][x * 4 + b];
+          EXPECT_GE(Got, std::min(From, To) - 1) << x << "," << y;
+          EXPECT_LE(Got, std::max(From, To) + 1) << x << "," << y;
+        }
+        std::memcpy(&Expected[y][x * 4], &Result[y][x * 4], 4);
+      }
+      int Differing = 0;
+      for (int y = 0; y < Size.Y(); ++y)
+      {
+        for (int x = 0; x < Size.X(); ++x)
+        {
+          if (std::memcmp(&Result[y][x * PixelBytes], &Expected[y][x * PixelBytes],
+                PixelBytes) != 0 && Differing++ < 3)
+          {
+            ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+          }
+        }
+      }
+      EXPECT_EQ(Differing, 0);
     }
   });
 }
