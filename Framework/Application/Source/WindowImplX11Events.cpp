@@ -1,7 +1,7 @@
 #include "Framework/Application/Source/WindowImplX11.h"
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
-#include "Framework/Application/Source/Clipboard.h"
+#include "Framework/Application/Source/ClipboardX11.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/Application/Source/MouseEvent.h"
@@ -208,10 +208,10 @@ void TWindowImpl::ProcessXEvent(XEvent* pEvent)
       }
       break;
     case SelectionRequest:
-      TClipboard::SHandleSelectionRequest(*pEvent);
+      TClipboardImpl::SHandleSelectionRequest(*pEvent);
       break;
     case SelectionNotify:
-      TClipboard::SHandleSelectionNotify(*pEvent);
+      TClipboardImpl::SHandleSelectionNotify(*pEvent);
       break;
     case ClientMessage:
       HandleClientMessage(pEvent);

@@ -19,7 +19,6 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
-#include "Framework/Graphics/Source/XDisplay.h"
 
 #include <string>
 #include <vector>
