@@ -27,4 +27,8 @@ if(MORVEX_TESTS AND TARGET PluginShellTest)
     MORVEX_VST_TEST_PLUGIN="$<TARGET_FILE:PluginShellTestPlugin>"
     MORVEX_VST_TEST_PLUGIN_MAIN_ONLY="$<TARGET_FILE:PluginShellTestPluginMainOnly>")
   target_link_libraries(PluginShellTest PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+  # The test host's loader of plug-in libraries is the platform's.
+  if(NOT WIN32)
+    target_sources(PluginShellTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Test/Linux/VstTestHostLinux.cpp)
+  endif()
 endif()

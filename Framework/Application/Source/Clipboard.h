@@ -8,8 +8,7 @@
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 
-// Xlib's event union; the header of the X dispatch brings the definition.
-union _XEvent;
+#include <string>
 
 // One of the toolkit's clipboards. Copy and paste inside the instance work
 // on the internal buffer alone; the desktop is met only at the edges of the
@@ -54,18 +53,14 @@ public:
   // when no file could be made). The file made before goes at once.
   TString CreateTemporaryFile();
 
-  // The X11 exchange: publishes the format's content (cut buffer 0, and the
-  // CLIPBOARD and PRIMARY selections for the application window), and
-  // fetches the desktop's text. Fetching answers whether new content is
-  // stored now; a request to another program's PRIMARY answers false and
-  // the text follows with its SelectionNotify.
+  // The platform's exchange (ClipboardX11.cpp): publishes the format's
+  // content (on X11 cut buffer 0, and the CLIPBOARD and PRIMARY selections
+  // for the application window), and fetches the desktop's text. Fetching
+  // answers whether new content is stored now; a request to another
+  // program's PRIMARY answers false and the text follows with its
+  // SelectionNotify.
   void CopyToPlatformClipboard(int Format);
   bool CopyFromPlatformClipboard(int Format);
-
-  // The X11 dispatch hands these on: another program asks for our text, and
-  // the answer to our conversion request arrived.
-  static void SHandleSelectionRequest(const _XEvent& Event);
-  static void SHandleSelectionNotify(const _XEvent& Event);
 
   // White space (CR and LF included), then "<?xml".
   static bool SIsXmlText(const TString& Text);
@@ -82,6 +77,9 @@ public:
   bool HandleEvent(TApplicationEvent* pEvent) override;
 
 private:
+  // The X11 selection handlers store what other programs send.
+  friend class TClipboardImpl;
+
   void DeleteOwnTemporaryFile();
 
   int mKind;
@@ -125,3 +123,12 @@ extern unsigned long gClipboardAtomTARGETS;
 // Graphics start-up and shut-down: the atoms and the context's globals.
 void gClipboardInit();
 void gClipboardExit();
+
+// The platform's part of the start-up (ClipboardX11.cpp): interns the atoms
+// when there is a display, logging those the server does not have.
+void gClipboardPlatformInit();
+
+// Makes a new empty file from a path whose name ends in "XXXXXX", which is
+// replaced to make the name unique, and closes it (ClipboardLinux.cpp);
+// false when no file could be made.
+bool gClipboardCreateUniqueFile(std::string& rPath);

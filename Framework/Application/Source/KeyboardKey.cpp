@@ -1,6 +1,6 @@
 #include "Framework/Application/Source/KeyboardKey.h"
 
-#include "Framework/Application/Source/KeyboardX11.h"
+#include "Framework/Application/Source/Application.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -150,7 +150,7 @@ TUnicodeChar TKeyboardKey::TypedCharacter() const
   {
     return mCharacter;
   }
-  return TKeyboardKey(mScanCode, gX11PressedModifiers()).PlatformCharacter(true);
+  return TKeyboardKey(mScanCode, TApplication::PressedModifiers()).PlatformCharacter(true);
 }
 
 bool TKeyboardKey::TextIsXmlSafe() const

@@ -1,9 +1,9 @@
 #include "Framework/Application/Source/Window.h"
 
+#include "Framework/Application/Source/Application.h"
 #include "Framework/Application/Source/ApplicationEventQueue.h"
 #include "Framework/Application/Source/KeyBindings.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
-#include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/Application/Source/MouseEvent.h"
 #include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
@@ -821,7 +821,7 @@ void TWindow::Restore()
 
 bool TWindow::IsModifierPressed(int Modifiers) const
 {
-  return mpImpl && gX11IsModifierPressed(Modifiers);
+  return mpImpl && (TApplication::PressedModifiers() & Modifiers) != 0;
 }
 
 void TWindow::UpdateTextInputState()

@@ -1,111 +1,33 @@
 #include "Framework/Application/Source/WindowGlue.h"
 
-#include "Framework/Application/Source/ApplicationEvent.h"
-#include "Framework/Application/Source/Window.h"
-#include "Framework/Application/Source/WindowImplX11.h"
-#include "Framework/CoreTypes/Source/Log.h"
-
 TWindowGlue::TWindowGlue(TWindow* pWindow, unsigned long HostWindow, int Reserved,
   bool TakesKeyboardFocus, unsigned int Flags)
-  : mpImpl(new TWindowGlueImpl(pWindow, HostWindow, Reserved, TakesKeyboardFocus, Flags))
+  : mpImpl(gCreateWindowGlueImpl(pWindow, HostWindow, Reserved, TakesKeyboardFocus, Flags))
 {
 }
 
 TWindowGlue::~TWindowGlue()
 {
-  mpImpl = nullptr;
+  mpImpl = TPtr<TWindowGlueImpl>();
 }
 
 void TWindowGlue::SetKeyboardFocusMode(bool TakesKeyboardFocus)
 {
-  mpImpl->SetKeyboardFocusMode(TakesKeyboardFocus);
+  gSetWindowGlueKeyboardFocusMode(*mpImpl, TakesKeyboardFocus);
 }
 
-void TWindowGlue::SetEditorSize(const TPointT<int>&)
+void TWindowGlue::SetEditorSize(const TPointT<int>& Size)
 {
+  gSetWindowGlueEditorSize(*mpImpl, Size);
 }
 
-void TWindowGlue::ForceEditorPositionAndSize(const TPointT<int>&, const TPointT<int>&)
+void TWindowGlue::ForceEditorPositionAndSize(const TPointT<int>& Position,
+  const TPointT<int>& Size)
 {
+  gForceWindowGlueEditorPositionAndSize(*mpImpl, Position, Size);
 }
 
 bool TWindowGlue::IsAttached() const
 {
-  return mpImpl->IsAttached();
-}
-
-// -------------------------------------------------------------------------------------------------
-
-class TEmbeddedActivationFollower : public TApplicationEventListener
-{
-public:
-  explicit TEmbeddedActivationFollower(TWindow* pWindow) : mpWindow(pWindow) { }
-
-  int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
-  bool HandleEvent(TApplicationEvent* pEvent) override
-  {
-    if (dynamic_cast<TBeginOfNewFrameEvent*>(pEvent))
-    {
-      TWindow* pWindow = mpWindow.Object();
-      if (pWindow && pWindow->Impl())
-      {
-        pWindow->Impl()->FollowHostActivation();
-      }
-    }
-    return true;
-  }
-
-private:
-  TWeakPtr<TWindow> mpWindow;
-};
-
-// -------------------------------------------------------------------------------------------------
-
-TWindowGlueImpl::TWindowGlueImpl(TWindow* pWindow, unsigned long HostWindow, int Reserved,
-  bool TakesKeyboardFocus, unsigned int Flags)
-  : mReserved(Reserved),
-    mHostWindow(HostWindow),
-    mpWindow(pWindow),
-    mIsAttached(false)
-{
-  if (!pWindow || !pWindow->Impl())
-  {
-    return;
-  }
-  pWindow->SetCanBeActivated(TakesKeyboardFocus);
-  mIsAttached = pWindow->Impl()->Reparent(HostWindow,
-    (Flags & TWindowGlue::kForceSettingFocus) != 0);
-  if (!mIsAttached)
-  {
-    // Shown without a host window it would open as a stray window.
-    if (TLog* pLog = TLog::SLog())
-    {
-      pLog->AddLine("Graphport", "Failed to embed the editor into the host window 0x%lx",
-        HostWindow);
-    }
-    return;
-  }
-  pWindow->Show(false, TakesKeyboardFocus);
-  if (!pWindow->IsShown())
-  {
-    if (TLog* pLog = TLog::SLog())
-    {
-      pLog->AddLine("Graphport", "The editor is in the host window 0x%lx but the X server "
-        "did not map it (yet)", HostWindow);
-    }
-  }
-  mpActivationFollower = new TEmbeddedActivationFollower(pWindow);
-}
-
-TWindowGlueImpl::~TWindowGlueImpl()
-{
-  mpActivationFollower = nullptr;
-}
-
-void TWindowGlueImpl::SetKeyboardFocusMode(bool TakesKeyboardFocus)
-{
-  if (TWindow* pWindow = mpWindow.Object())
-  {
-    pWindow->SetCanBeActivated(TakesKeyboardFocus);
-  }
+  return gIsWindowGlueAttached(*mpImpl);
 }

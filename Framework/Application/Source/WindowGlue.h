@@ -7,7 +7,6 @@
 
 class TWindow;
 class TWindowGlueImpl;
-class TEmbeddedActivationFollower;
 
 // Embeds the editor's toolkit window into the window a host gives it: the
 // window becomes a child of the host window at its top-left corner and is
@@ -40,21 +39,11 @@ private:
   TPtr<TWindowGlueImpl> mpImpl;
 };
 
-class TWindowGlueImpl : public TReferenceCountable
-{
-public:
-  TWindowGlueImpl(TWindow* pWindow, unsigned long HostWindow, int Reserved,
-    bool TakesKeyboardFocus, unsigned int Flags);
-  ~TWindowGlueImpl() override;
-
-  void SetKeyboardFocusMode(bool TakesKeyboardFocus);
-  bool IsAttached() const { return mIsAttached; }
-
-private:
-  int mReserved;
-  unsigned long mHostWindow;
-  TWeakPtr<TWindow> mpWindow;
-  bool mIsAttached;
-  // Judges the window's activation at the start of every frame.
-  TPtr<TEmbeddedActivationFollower> mpActivationFollower;
-};
+// The platform's glue (WindowGlueX11.cpp): TWindowGlue hands every call on.
+TPtr<TWindowGlueImpl> gCreateWindowGlueImpl(TWindow* pWindow, unsigned long HostWindow,
+  int Reserved, bool TakesKeyboardFocus, unsigned int Flags);
+void gSetWindowGlueKeyboardFocusMode(TWindowGlueImpl& Impl, bool TakesKeyboardFocus);
+void gSetWindowGlueEditorSize(TWindowGlueImpl& Impl, const TPointT<int>& Size);
+void gForceWindowGlueEditorPositionAndSize(TWindowGlueImpl& Impl,
+  const TPointT<int>& Position, const TPointT<int>& Size);
+bool gIsWindowGlueAttached(const TWindowGlueImpl& Impl);

@@ -3,7 +3,7 @@
 #include "Framework/Application/Source/Application.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/Application/Source/Window.h"
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"

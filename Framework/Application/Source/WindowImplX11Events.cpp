@@ -1,12 +1,12 @@
 #include "Framework/Application/Source/WindowImplX11.h"
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
-#include "Framework/Application/Source/Clipboard.h"
+#include "Framework/Application/Source/ClipboardX11.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/Application/Source/MouseEvent.h"
 #include "Framework/Application/Source/Window.h"
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Fiber.h"
 #include "Framework/CoreTypes/Source/Log.h"
@@ -209,10 +209,10 @@ void TWindowImpl::ProcessXEvent(XEvent* pEvent)
       }
       break;
     case SelectionRequest:
-      TClipboard::SHandleSelectionRequest(*pEvent);
+      TClipboardImpl::SHandleSelectionRequest(*pEvent);
       break;
     case SelectionNotify:
-      TClipboard::SHandleSelectionNotify(*pEvent);
+      TClipboardImpl::SHandleSelectionNotify(*pEvent);
       break;
     case ClientMessage:
       HandleClientMessage(pEvent);

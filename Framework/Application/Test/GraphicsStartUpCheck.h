@@ -10,16 +10,15 @@
 #include "Framework/Application/Source/ApplicationPreferences.h"
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/Clipboard.h"
-#include "Framework/Application/Source/CursorImpl.h"
+#include "Framework/Application/Source/CursorImplX11.h"
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/TimerDispatcher.h"
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/Graphics/Source/FontEngine.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
-#include "Framework/Graphics/Source/XDisplay.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include "Framework/Application/Source/Application.h"
 #include "Framework/Application/Source/KeyboardX11.h"
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 #include "Framework/Graphics/Source/XDisplay.h"
 

@@ -1,6 +1,6 @@
 #include "Framework/Graphics/Source/Cursor.h"
 
-#include "Framework/Application/Source/CursorImpl.h"
+#include "Framework/Application/Source/CursorImplX11.h"
 
 #include "Framework/CoreTypes/Source/System.h"
 

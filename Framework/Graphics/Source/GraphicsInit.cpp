@@ -9,7 +9,7 @@
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/Application/Source/TimerDispatcher.h"
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/Font.h"

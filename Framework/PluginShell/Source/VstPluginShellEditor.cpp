@@ -15,12 +15,8 @@
 #include "Framework/Document/Source/Observable.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/PluginShell/Source/VstEditorXEvents.h"
+#include "Framework/PluginShell/Source/VstEditorPlatform.h"
 #include "Framework/Views/Source/ViewWindow.h"
-
-// Last: Xlib's macros clash with the toolkit's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
 
 #include <cstdint>
 #include <thread>
@@ -57,26 +53,17 @@ void gSendApplicationEvent(TApplicationEvent* pEvent)
 }
 
 // Every host call of the editor runs as the GUI thread, whatever the
-// thread was before. X errors of our own connection during the call (the
-// host may have destroyed its window, and ours with it) are caught here and
-// never reach the host's handler: the connection is synced before the trap
-// ends, so that late replies are caught too.
+// thread was before, inside the platform's trap for errors of our own
+// display connection (VstEditorPlatform.h).
 class TGuiCallScope
 {
 public:
   TGuiCallScope() : mUnknown(TThreadManager::kUnknownThread), mGui(TThreadManager::kGui) { }
-  ~TGuiCallScope()
-  {
-    if (Display* pDisplay = gXDisplay())
-    {
-      XSync(pDisplay, False);
-    }
-  }
 
 private:
   const TThreadManager::TRegisterThread mUnknown;
   const TThreadManager::TRegisterThread mGui;
-  const TXErrorTrap mTrap;
+  const TVstEditorCallTrap mTrap;
 };
 
 } // namespace
@@ -170,8 +157,7 @@ bool TVstPluginShell::TVstEditor::open(void* pParent)
   }
 
   // A display that was missing until now may be there: try once more.
-  gRetryXDisplay();
-  if (!gXDisplay())
+  if (!gRetryVstEditorDisplay())
   {
     // Nothing to show a message on either.
     gLogLine("No X display: the plugin editor cannot open");
@@ -377,7 +363,7 @@ void TVstPluginShell::TVstEditor::EndSuspendedFrame()
 
 void TVstPluginShell::TVstEditor::RunFrame()
 {
-  gProcessXEvents(250);
+  gProcessVstEditorEvents(250);
   gProcessGuiThreadCommands();
   if (!mOpen || !mpWindow)
   {

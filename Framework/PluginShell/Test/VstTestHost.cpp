@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <dlfcn.h>
-
 using namespace AVstSdk;
 
 // =================================================================================================
@@ -158,29 +156,26 @@ bool TVstTestHost::Load(const std::string& path)
     return false;
   }
 
-  dlerror();
-  mLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  mLibrary = gVstTestHostLoadLibrary(path, mLastError);
   if (!mLibrary)
   {
-    const char* error = dlerror();
-    mLastError = std::string("dlopen failed: ") + (error ? error : "unknown error");
     return false;
   }
 
   const size_t slash = path.find_last_of('/');
   mDirectory = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 
-  void* symbol = dlsym(mLibrary, "VSTPluginMain");
+  void* symbol = gVstTestHostFindSymbol(mLibrary, "VSTPluginMain");
   mEntryIsMain = false;
   if (!symbol)
   {
-    symbol = dlsym(mLibrary, "main");
+    symbol = gVstTestHostFindSymbol(mLibrary, "main");
     mEntryIsMain = symbol != nullptr;
   }
   if (!symbol)
   {
     mLastError = "the library exports neither VSTPluginMain nor main";
-    dlclose(mLibrary);
+    gVstTestHostUnloadLibrary(mLibrary);
     mLibrary = nullptr;
     return false;
   }
@@ -191,7 +186,7 @@ bool TVstTestHost::Load(const std::string& path)
 
   if (!Instantiate(entry))
   {
-    dlclose(mLibrary);
+    gVstTestHostUnloadLibrary(mLibrary);
     mLibrary = nullptr;
     return false;
   }
@@ -254,7 +249,7 @@ void TVstTestHost::Unload()
   Close();
   if (mLibrary)
   {
-    dlclose(mLibrary);
+    gVstTestHostUnloadLibrary(mLibrary);
     mLibrary = nullptr;
   }
 }

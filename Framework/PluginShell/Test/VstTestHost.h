@@ -248,3 +248,10 @@ private:
   bool mAudioTaskDone;
   bool mAudioQuit;
 };
+
+// The platform's loader of plug-in libraries (Test/Linux/VstTestHostLinux.cpp).
+// Loading answers the library's handle, or null with the reason in error.
+void* gVstTestHostLoadLibrary(const std::string& path, std::string& error);
+// Null when the library does not export the name.
+void* gVstTestHostFindSymbol(void* library, const char* name);
+void gVstTestHostUnloadLibrary(void* library);

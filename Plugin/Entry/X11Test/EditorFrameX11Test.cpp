@@ -42,7 +42,7 @@
 #include "Plugin/Editor/Test/EditorScreenshotChecks.h"
 
 // Last: Xlib's macros clash with the toolkit's names.
-#include "Framework/PluginShell/Source/VstEditorXEvents.h"
+#include "Framework/PluginShell/Source/VstEditorXEventsX11.h"
 #include "Plugin/Entry/X11Test/EditorHost.h"
 
 

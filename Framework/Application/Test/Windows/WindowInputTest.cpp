@@ -1,6 +1,6 @@
 #include "Framework/Application/Test/Windows/WindowTestSupport.h"
 
-#include "Framework/Application/Source/CursorImpl.h"
+#include "Framework/Application/Source/CursorImplX11.h"
 #include "Framework/Graphics/Source/Cursor.h"
 
 #include <X11/keysym.h>

@@ -13,7 +13,7 @@
 #include "Framework/Application/Source/Window.h"
 #include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/Application/Source/WindowImplX11.h"
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"

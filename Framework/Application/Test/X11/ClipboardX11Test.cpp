@@ -6,7 +6,7 @@
 #include "Framework/Application/Test/X11/ApplicationX11TestSupport.h"
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
-#include "Framework/Application/Source/Clipboard.h"
+#include "Framework/Application/Source/ClipboardX11.h"
 #include "Framework/Application/Test/ClipboardTestSupport.h"
 #include "Framework/CoreTypes/Source/System.h"
 
@@ -187,11 +187,11 @@ namespace
         ::XNextEvent(pDisplay, &Event);
         if (Event.type == SelectionRequest)
         {
-          TClipboard::SHandleSelectionRequest(Event);
+          TClipboardImpl::SHandleSelectionRequest(Event);
         }
         else if (Event.type == SelectionNotify && Event.xselection.requestor == mWindow)
         {
-          TClipboard::SHandleSelectionNotify(Event);
+          TClipboardImpl::SHandleSelectionNotify(Event);
           ++mNotifies;
         }
         else if (Event.type == SelectionNotify && Event.xselection.requestor == mRequestor)
@@ -431,7 +431,7 @@ TEST_F(TClipboardX11Test, RequestorThatVanishedLeavesTheProcessAlive)
     rRequest.target = Target;
     rRequest.property = XA_PRIMARY;
     rRequest.time = CurrentTime;
-    TClipboard::SHandleSelectionRequest(Request);
+    TClipboardImpl::SHandleSelectionRequest(Request);
   }
 
   XEvent Notify = {};
@@ -442,7 +442,7 @@ TEST_F(TClipboardX11Test, RequestorThatVanishedLeavesTheProcessAlive)
   rNotify.selection = XA_PRIMARY;
   rNotify.target = (Atom)gClipboardAtomUTF8_STRING;
   rNotify.property = (Atom)gClipboardAtomAPP_SELECTION;
-  TClipboard::SHandleSelectionNotify(Notify);
+  TClipboardImpl::SHandleSelectionNotify(Notify);
 
   // Still here, and the connection still answers.
   ::XSync(pDisplay, False);

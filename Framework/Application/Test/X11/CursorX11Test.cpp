@@ -6,7 +6,7 @@
 
 #include "Framework/Application/Test/X11/ApplicationX11TestSupport.h"
 
-#include "Framework/Application/Source/CursorImpl.h"
+#include "Framework/Application/Source/CursorImplX11.h"
 #include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/Graphics/Source/XLibraries.h"

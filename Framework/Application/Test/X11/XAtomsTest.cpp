@@ -1,6 +1,6 @@
 #include "Framework/Application/Test/X11/ApplicationX11TestSupport.h"
 
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 
 #include <FreeImage.h>

@@ -1,4 +1,4 @@
-#include "Framework/Application/Source/XAtoms.h"
+#include "Framework/Application/Source/XAtomsX11.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"

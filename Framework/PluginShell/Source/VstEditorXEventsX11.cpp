@@ -1,4 +1,4 @@
-#include "Framework/PluginShell/Source/VstEditorXEvents.h"
+#include "Framework/PluginShell/Source/VstEditorXEventsX11.h"
 
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/ThreadManager.h"

@@ -1,4 +1,4 @@
-#include "Framework/Application/Source/CursorImpl.h"
+#include "Framework/Application/Source/CursorImplX11.h"
 #include "Framework/Application/Source/WindowImplX11.h"
 
 #include "Framework/Application/Source/KeyboardX11.h"

@@ -1,0 +1,35 @@
+#include "Framework/PluginShell/Source/VstEditorPlatform.h"
+
+// Last: Xlib's macros clash with the toolkit's names.
+#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/XDisplay.h"
+
+#include <new>
+
+static_assert(sizeof(TXErrorTrap) <= TVstEditorCallTrap::kStorageSize &&
+  alignof(TXErrorTrap) <= alignof(std::max_align_t), "the call trap's storage is too small");
+
+TVstEditorCallTrap::TVstEditorCallTrap()
+{
+  new (mStorage) TXErrorTrap();
+}
+
+TVstEditorCallTrap::~TVstEditorCallTrap()
+{
+  if (Display* pDisplay = gXDisplay())
+  {
+    XSync(pDisplay, False);
+  }
+  std::launder(reinterpret_cast<TXErrorTrap*>(mStorage))->~TXErrorTrap();
+}
+
+bool gRetryVstEditorDisplay()
+{
+  gRetryXDisplay();
+  return gXDisplay() != nullptr;
+}
+
+void gProcessVstEditorEvents(int MaxMilliseconds)
+{
+  gProcessXEvents(MaxMilliseconds);
+}
