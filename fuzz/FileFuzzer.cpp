@@ -12,11 +12,11 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 
+#include "Plugin/Editor/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexBankFiles.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexDocumentTranslators.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 

@@ -7,9 +7,9 @@
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/Graphics/Test/NoDisplay.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Plugin/Editor/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/RandomState.h"
 #include "Plugin/Entry/Source/PluginEntry.h"
 

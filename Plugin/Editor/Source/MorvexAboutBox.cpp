@@ -15,9 +15,9 @@
 #include "Framework/Views/Source/TextView.h"
 #include "Framework/Views/Source/WindowCaption.h"
 #include "Plugin/Editor/Source/MorvexEditorTexts.h"
+#include "Plugin/Editor/Source/MorvexPrefs.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Editor/Source/SwitchButton.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/RandomState.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "Framework/Views/Source/TextView.h"
 #include "Plugin/Editor/Source/MorvexEditorBindings.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexEditOperations.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
+#include "Plugin/Engine/Source/MorvexEngineSettings.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
@@ -68,9 +68,9 @@ namespace
 
   void SSetLastUsedPath(const TString& Path)
   {
-    if (TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs())
+    if (TMorvexEngineSettings* pSettings = TMorvexEngineSettings::SCurrent())
     {
-      pPrefs->LastUsedPath().SetValue(gExtractPath(Path).Path());
+      pSettings->SetLastUsedPath(gExtractPath(Path).Path());
     }
   }
 
@@ -385,8 +385,8 @@ void TMorvexBankFiles::SLoadDefaultBank(TMorvexDocument* pDocument)
     return;
   }
 
-  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
-  if (pPrefs && pPrefs->RandomizeOnLoad().Value())
+  TMorvexEngineSettings* pSettings = TMorvexEngineSettings::SCurrent();
+  if (pSettings && pSettings->GetRandomizeOnLoad())
   {
     TMorvexEditOperations::SRandomizeAllPrograms(pDocument);
   }

@@ -5,7 +5,7 @@
 #include "Framework/CoreTypes/Source/Pointer.h"
 
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Delay (kDeviceIndex): a tempo-synchronised stereo
 // echo with feedback. The delay times glide towards their targets, so that

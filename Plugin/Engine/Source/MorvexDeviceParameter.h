@@ -8,7 +8,7 @@
 #include "Framework/Document/Source/Value.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceDocument.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 class TMorvexProgram;
 class TMorvexScene;

@@ -5,7 +5,7 @@
 #include "Framework/CoreTypes/Source/Pointer.h"
 
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Distortion (kDeviceIndex): one of four shapers
 // (Razor, Shape, Fold, Shift), a high-shelf tone filter and its own wet and

@@ -2,6 +2,7 @@
 #include "Plugin/Engine/Source/MorvexBankFiles.h"
 #include "Plugin/Engine/Source/MorvexDocumentTranslators.h"
 #include "Plugin/Engine/Source/MorvexEditOperations.h"
+#include "Plugin/Engine/Source/MorvexEngineSettings.h"
 
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -18,7 +19,6 @@
 #include "Plugin/Engine/Source/MorvexLofiDevice.h"
 #include "Plugin/Engine/Source/MorvexMasterDevice.h"
 #include "Plugin/Engine/Source/MorvexModulatorDevice.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexRetriggerDevice.h"
 #include "Plugin/Engine/Source/MorvexReverserDevice.h"
@@ -116,16 +116,20 @@ void TMorvexDocument::UnregisterClasses()
 
 TString TMorvexDocument::SLastUsedPath()
 {
-  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
-  return pPrefs ? pPrefs->LastUsedPath().Value() : TString();
+  const TMorvexEngineSettings* pSettings = TMorvexEngineSettings::SCurrent();
+  return pSettings ? pSettings->GetLastUsedPath() : TString();
 }
 
 TString TMorvexDocument::SDefaultBankPath()
 {
-  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
-  if (pPrefs && pPrefs->DefaultBankFilename().Value().IsNotEmpty())
+  const TMorvexEngineSettings* pSettings = TMorvexEngineSettings::SCurrent();
+  if (pSettings)
   {
-    return pPrefs->DefaultBankFilename().Value();
+    const TString Filename = pSettings->GetDefaultBankFilename();
+    if (Filename.IsNotEmpty())
+    {
+      return Filename;
+    }
   }
   return gApplicationResourceDir().Path() + TString(kDefaultBankFileName);
 }

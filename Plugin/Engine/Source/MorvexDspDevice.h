@@ -10,7 +10,7 @@
 #include "Plugin/Engine/Source/MorvexDevice.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 class TMorvexAudioEngine;
 

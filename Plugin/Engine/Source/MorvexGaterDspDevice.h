@@ -4,7 +4,7 @@
 
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 #include <cstdint>
 

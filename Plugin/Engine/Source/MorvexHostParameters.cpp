@@ -1,7 +1,7 @@
 #include "Plugin/Engine/Source/MorvexHostParameters.h"
 
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 namespace
 {

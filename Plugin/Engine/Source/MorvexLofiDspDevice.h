@@ -4,7 +4,7 @@
 #include "Framework/CoreTypes/Source/Pointer.h"
 
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Lofi (kDeviceIndex): holds input samples as if
 // resampled at a lower rate, quantises them to the bit depth, and lets the

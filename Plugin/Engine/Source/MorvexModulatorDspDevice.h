@@ -5,7 +5,7 @@
 #include "Framework/CoreTypes/Source/Pointer.h"
 
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Modulator (kDeviceIndex): a ring modulator whose sine
 // can follow the input level and whose channels can be shifted in phase,

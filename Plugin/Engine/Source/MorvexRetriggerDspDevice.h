@@ -5,7 +5,7 @@
 
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Retrigger (kDeviceIndex): records its input from the
 // start and plays the beginning of the recording again and again in

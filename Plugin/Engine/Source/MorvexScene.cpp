@@ -7,7 +7,7 @@
 #include "Plugin/Engine/Source/MorvexBankFiles.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexParameterDefaults.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 namespace
 {

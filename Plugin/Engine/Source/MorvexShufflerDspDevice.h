@@ -6,7 +6,7 @@
 
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Shuffler (kDeviceIndex): records the input into a
 // ring and at every slice start decides by chance to repeat the previous

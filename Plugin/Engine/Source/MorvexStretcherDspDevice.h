@@ -6,7 +6,7 @@
 
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Stretcher (kDeviceIndex): slows its input down
 // without lowering its pitch. A playhead moves through the recording slower

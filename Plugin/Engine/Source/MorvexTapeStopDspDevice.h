@@ -6,7 +6,7 @@
 
 #include "Plugin/Engine/Source/MorvexDeClickEnvelope.h"
 #include "Plugin/Engine/Source/MorvexDspDevice.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 // The audio half of the Tape Stop (kDeviceIndex): records its input and plays
 // the recording back at a speed that glides along an S curve from normal

@@ -1,15 +1,12 @@
 #include "Plugin/Engine/Source/MorvexBankFiles.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexDocumentTranslators.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 
 #include "Framework/CoreTypes/Source/Log.h"
-#include "Framework/CoreTypes/Source/Singleton.h"
-#include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Document/Source/Observer.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +166,6 @@ protected:
   void TearDown() override
   {
     mpDocument = nullptr;
-    TMorvexPrefs::SDestroy();
-    TSingleton<TBaseViewsPrefs>::SDestroy();
   }
 
   TPtr<TMorvexDocument> mpDocument;
@@ -274,17 +269,14 @@ TEST_F(TMorvexBankFilesTest, ProgramFileCarriesOnlyScenesWithContent)
 
 TEST_F(TMorvexBankFilesTest, LastUsedPathFollowsSuccessfulFileOperationsOnly)
 {
-  gCreateToolkitPrefs();
-  TMorvexPrefs::SCreate();
-  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
-  ASSERT_NE(pPrefs, nullptr);
-  pPrefs->LastUsedPath().SetValue(TString("/before/"));
+  TTestEngineSettings Settings;
+  Settings.mLastUsedPath = TString("/before/");
 
   const TString Path = SPath("Path.qvbnk");
   ASSERT_TRUE(mpDocument->SaveBank(Path));
   EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), SFolder() + "/");
 
-  pPrefs->LastUsedPath().SetValue(TString("/before/"));
+  Settings.mLastUsedPath = TString("/before/");
   SWriteFile(SPath("Broken.qvbnk"), "<MorvexDocument doc_version=\"3\"><Active");
   EXPECT_FALSE(mpDocument->LoadBank(SPath("Broken.qvbnk")));
   EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), "/before/");
@@ -611,29 +603,26 @@ TEST_F(TMorvexBankFilesTest, LoadRaisesTheFlagAndWaitsForTheEngineBlock)
 
 TEST_F(TMorvexBankFilesTest, DefaultBankAtStartUp)
 {
-  gCreateToolkitPrefs();
-  TMorvexPrefs::SCreate();
-  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
-  ASSERT_NE(pPrefs, nullptr);
+  TTestEngineSettings Settings;
 
   // A default bank that exists is loaded.
   SFillProgram(mpDocument->Program(2), 0);
   const TString Path = SPath("Default.qvbnk");
   ASSERT_TRUE(mpDocument->SaveBank(Path));
-  pPrefs->DefaultBankFilename().SetValue(Path);
+  Settings.mDefaultBankFilename = Path;
   TPtr<TMorvexDocument> pLoaded = new TMorvexDocument();
   TMorvexBankFiles::SLoadDefaultBank(pLoaded);
   EXPECT_EQ(SBankChunk(pLoaded), SBankChunk(mpDocument));
 
   // A missing one: randomised, or left alone.
-  pPrefs->DefaultBankFilename().SetValue(SPath("NoSuchBank.qvbnk"));
-  pPrefs->RandomizeOnLoad().SetValue(false);
+  Settings.mDefaultBankFilename = SPath("NoSuchBank.qvbnk");
+  Settings.mRandomizeOnLoad = false;
   TPtr<TMorvexDocument> pPlain = new TMorvexDocument();
   const std::string PlainChunk = SBankChunk(pPlain);
   TMorvexBankFiles::SLoadDefaultBank(pPlain);
   EXPECT_EQ(SBankChunk(pPlain), PlainChunk);
 
-  pPrefs->RandomizeOnLoad().SetValue(true);
+  Settings.mRandomizeOnLoad = true;
   TPtr<TMorvexDocument> pRandom = new TMorvexDocument();
   TMorvexBankFiles::SLoadDefaultBank(pRandom);
   EXPECT_EQ(pRandom->ActiveProgramIndex().Value(), 0);

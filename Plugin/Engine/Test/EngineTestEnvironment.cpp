@@ -1,7 +1,6 @@
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 
 #include "Framework/CoreTypes/Test/PrivateTestHome.h"
-#include "Framework/Skin/Source/BaseViewsPrefs.h"
 
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 
@@ -36,15 +35,6 @@ namespace
 
   ::testing::Environment* const spEngineGlobalEnvironment =
     ::testing::AddGlobalTestEnvironment(new TEngineGlobalEnvironment());
-}
-
-void gCreateToolkitPrefs()
-{
-  if (TSingleton<TBaseViewsPrefs>::SInstance() == nullptr)
-  {
-    TSingleton<TBaseViewsPrefs>::SCreate(
-      TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
-  }
 }
 
 std::string gUtf8(const TString& Text)

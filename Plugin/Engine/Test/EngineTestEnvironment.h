@@ -3,6 +3,8 @@
 #include "Framework/CoreTypes/Source/Array.h"
 #include "Framework/CoreTypes/Source/String.h"
 
+#include "Plugin/Engine/Source/MorvexEngineSettings.h"
+
 #include <string>
 #include <vector>
 
@@ -20,10 +22,33 @@ public:
 
 std::string gUtf8(const TString& Text);
 
-// The toolkit's preferences of the current context, as the toolkit's
-// start-up makes them (the plug-in's preferences take their switches from
-// there); does nothing when they exist.
-void gCreateToolkitPrefs();
+// Settings in place of the instance's preferences: the current context's
+// from construction to destruction, with a first start's values (no default
+// bank file, randomise on load, no folder yet).
+class TTestEngineSettings : public TMorvexEngineSettings
+{
+public:
+  TTestEngineSettings() { SSetCurrent(this); }
+  ~TTestEngineSettings() override
+  {
+    if (SCurrent() == this)
+    {
+      SSetCurrent(nullptr);
+    }
+  }
+
+  TTestEngineSettings(const TTestEngineSettings&) = delete;
+  TTestEngineSettings& operator=(const TTestEngineSettings&) = delete;
+
+  TString GetDefaultBankFilename() const override { return mDefaultBankFilename; }
+  bool GetRandomizeOnLoad() const override { return mRandomizeOnLoad; }
+  TString GetLastUsedPath() const override { return mLastUsedPath; }
+  void SetLastUsedPath(const TString& Path) override { mLastUsedPath = Path; }
+
+  TString mDefaultBankFilename;
+  bool mRandomizeOnLoad = true;
+  TString mLastUsedPath;
+};
 
 // Bytes of a document and back.
 TArray<char> gBytes(const std::string& Text);

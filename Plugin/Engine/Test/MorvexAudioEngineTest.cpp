@@ -13,8 +13,8 @@
 #include "Plugin/Engine/Source/MorvexMasterDspDevice.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Engine/Source/MorvexShufflerDspDevice.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 #include "Plugin/Engine/Source/RandomState.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "Plugin/Engine/Source/MorvexDevice.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexDistortionDevice.h"
+#include "Plugin/Engine/Source/MorvexEngineSettings.h"
 #include "Plugin/Engine/Source/MorvexGaterDevice.h"
 #include "Plugin/Engine/Source/MorvexLofiDevice.h"
 #include "Plugin/Engine/Source/MorvexMasterDevice.h"
 #include "Plugin/Engine/Source/MorvexModulatorDevice.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/MorvexProgram.h"
 #include "Plugin/Engine/Source/MorvexRetriggerDevice.h"
 #include "Plugin/Engine/Source/MorvexReverserDevice.h"
@@ -22,14 +22,12 @@
 
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/Document/Source/Observer.h"
-#include "Framework/Skin/Source/BaseViewsPrefs.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -621,52 +619,9 @@ TEST_F(TMorvexDocumentTest, SceneUpgradeReexpressesTimesAndFrequency)
 
 // -------------------------------------------------------------------------------------------------
 
-namespace
-{
-  // With the instance's preferences in place.
-  class TMorvexDocumentPrefsTest : public ::testing::Test
-  {
-  protected:
-    void SetUp() override
-    {
-      mPath = gUtf8(TApplicationPreferences::SFilePath());
-      ASSERT_EQ(mPath.rfind(TEngineTestEnvironment::sRoot + "/config/", 0), 0u) << mPath;
-      std::error_code Ignored;
-      std::filesystem::remove(mPath, Ignored);
-      gCreateToolkitPrefs();
-      TMorvexPrefs::SCreate();
-    }
-
-    void TearDown() override
-    {
-      TMorvexPrefs::SDestroy();
-      TSingleton<TBaseViewsPrefs>::SDestroy();
-      std::error_code Ignored;
-      std::filesystem::remove(mPath, Ignored);
-    }
-
-    std::string mPath;
-  };
-}
-
-TEST_F(TMorvexDocumentPrefsTest, DefaultBankAndLastUsedFolderComeFromThePreferences)
-{
-  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
-  ASSERT_NE(pPrefs, nullptr);
-
-  EXPECT_EQ(gUtf8(TMorvexDocument::SDefaultBankPath()),
-    gUtf8(gApplicationResourceDir().Path()) + "DefaultBank.qvbnk");
-  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), gUtf8(pPrefs->LastUsedPath().Value()));
-
-  pPrefs->DefaultBankFilename().SetValue(TString("/banks/Mine.qvbnk"));
-  pPrefs->LastUsedPath().SetValue(TString("/banks/"));
-  EXPECT_EQ(gUtf8(TMorvexDocument::SDefaultBankPath()), "/banks/Mine.qvbnk");
-  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), "/banks/");
-}
-
 TEST(TMorvexDocumentWithoutPrefsTest, FallsBackToTheResourceFolder)
 {
-  ASSERT_EQ(TMorvexPrefs::SMorvexPrefs(), nullptr);
+  ASSERT_EQ(TMorvexEngineSettings::SCurrent(), nullptr);
   EXPECT_EQ(gUtf8(TMorvexDocument::SDefaultBankPath()),
     gUtf8(gApplicationResourceDir().Path()) + "DefaultBank.qvbnk");
   EXPECT_TRUE(TMorvexDocument::SLastUsedPath().IsEmpty());

@@ -6,7 +6,7 @@
 #include "Plugin/Engine/Source/MorvexHostParameters.h"
 #include "Plugin/Engine/Source/MorvexMasterDspDevice.h"
 #include "Plugin/Engine/Source/MorvexSequencer.h"
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 #include "Plugin/Engine/Test/EngineRenderHarness.h"
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 

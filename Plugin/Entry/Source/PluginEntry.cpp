@@ -23,12 +23,12 @@
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
 #include "Plugin/Editor/Source/MorvexMainFrameView.h"
+#include "Plugin/Editor/Source/MorvexPrefs.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Engine/Source/MorvexAudioEngine.h"
 #include "Plugin/Engine/Source/MorvexDocument.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 
 #include <csetjmp>
 #include <cstring>

@@ -15,9 +15,9 @@
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Views/Source/TextField.h"
+#include "Plugin/Editor/Source/MorvexPrefs.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
 #include "Plugin/Editor/Source/MorvexLogoPanelView.h"
+#include "Plugin/Editor/Source/MorvexPrefs.h"
 #include "Plugin/Editor/Source/MorvexSkin.h"
 #include "Plugin/Editor/Source/MorvexSkinColors.h"
 #include "Plugin/Editor/Source/RotaryEncoder.h"
@@ -27,7 +28,6 @@
 #include "Framework/Views/Source/ViewWindow.h"
 #include "Framework/FileBrowser/Source/ViewsInit.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
-#include "Plugin/Engine/Source/MorvexPrefs.h"
 #include "Plugin/Engine/Source/RandomState.h"
 
 #include <gtest/gtest.h>

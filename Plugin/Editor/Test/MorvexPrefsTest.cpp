@@ -1,9 +1,13 @@
-#include "Plugin/Engine/Source/MorvexPrefs.h"
-#include "Plugin/Engine/Test/EngineTestEnvironment.h"
+#include "Plugin/Editor/Source/MorvexPrefs.h"
+#include "Plugin/Engine/Source/MorvexDocument.h"
+#include "Plugin/Engine/Source/MorvexEngineSettings.h"
+#include "Plugin/Engine/Source/MorvexPluginInit.h"
+#include "Plugin/Engine/Source/MorvexProgram.h"
 
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Skin/Test/SkinTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,18 @@ namespace fs = std::filesystem;
 
 namespace
 {
+  // The toolkit's preferences of the current context, as the toolkit's
+  // start-up makes them (the plug-in's preferences take their switches from
+  // there); does nothing when they exist.
+  void gCreateToolkitPrefs()
+  {
+    if (TSingleton<TBaseViewsPrefs>::SInstance() == nullptr)
+    {
+      TSingleton<TBaseViewsPrefs>::SCreate(
+        TBaseViewsPrefs::SCreateCounted, TBaseViewsPrefs::SReleaseCounted);
+    }
+  }
+
   class TMorvexPrefsTest : public ::testing::Test
   {
   protected:
@@ -24,10 +40,10 @@ namespace
     {
       mPath = gUtf8(TApplicationPreferences::SFilePath());
       // Never the real user's folder.
-      ASSERT_EQ(mPath.rfind(TEngineTestEnvironment::sRoot + "/config/", 0), 0u) << mPath;
+      ASSERT_EQ(mPath.rfind(TSkinTestEnvironment::sRoot + "/config/", 0), 0u) << mPath;
       std::error_code Ignored;
       fs::remove(mPath, Ignored);
-      TEngineTestEnvironment::sMessages.clear();
+      TSkinTestEnvironment::sMessages.clear();
     }
 
     void TearDown() override
@@ -76,8 +92,8 @@ TEST_F(TMorvexPrefsTest, FirstStartUsesTheDefaultsAndWritesTheFileAtTheEnd)
   TMorvexPrefs::SCreate();
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
   ExpectDefaults(pPrefs);
-  EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()).rfind(TEngineTestEnvironment::sRoot, 0), 0u);
-  EXPECT_TRUE(TEngineTestEnvironment::sMessages.empty());
+  EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()).rfind(TSkinTestEnvironment::sRoot, 0), 0u);
+  EXPECT_TRUE(TSkinTestEnvironment::sMessages.empty());
   EXPECT_FALSE(fs::exists(mPath));
 
   // The switches are the toolkit's own values.
@@ -160,7 +176,7 @@ TEST_F(TMorvexPrefsTest, ValuesSurviveTheNextInstance)
   EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()), "/somewhere/else/");
   EXPECT_FALSE(pPrefs->ShowToolTips().Value());
   EXPECT_FALSE(TSingleton<TBaseViewsPrefs>::SInstance()->mWarpCursorOnDrag.Value());
-  EXPECT_TRUE(TEngineTestEnvironment::sMessages.empty());
+  EXPECT_TRUE(TSkinTestEnvironment::sMessages.empty());
 }
 
 TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
@@ -178,13 +194,13 @@ TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
   for (const std::string& Contents : Damaged)
   {
     WriteFile(Contents);
-    TEngineTestEnvironment::sMessages.clear();
+    TSkinTestEnvironment::sMessages.clear();
 
     gCreateToolkitPrefs();
 
     ASSERT_NO_THROW(TMorvexPrefs::SCreate());
     ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
-    EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u) << Contents;
+    EXPECT_EQ(TSkinTestEnvironment::sMessages.size(), 1u) << Contents;
 
     TMorvexPrefs::SDestroy();
     TSingleton<TBaseViewsPrefs>::SDestroy();
@@ -196,13 +212,13 @@ TEST_F(TMorvexPrefsTest, DamagedOrUnreadableFileLeavesTheDefaultsAndStillStarts)
     WriteFile("<?xml version=\"1.0\"?><MorvexPrefs><RandomizeOnLoad>false</RandomizeOnLoad>"
       "</MorvexPrefs>");
     fs::permissions(mPath, fs::perms::none);
-    TEngineTestEnvironment::sMessages.clear();
+    TSkinTestEnvironment::sMessages.clear();
 
     gCreateToolkitPrefs();
 
     ASSERT_NO_THROW(TMorvexPrefs::SCreate());
     ExpectDefaults(TMorvexPrefs::SMorvexPrefs());
-    EXPECT_EQ(TEngineTestEnvironment::sMessages.size(), 1u);
+    EXPECT_EQ(TSkinTestEnvironment::sMessages.size(), 1u);
     TMorvexPrefs::SDestroy();
     fs::permissions(mPath, fs::perms::owner_read | fs::perms::owner_write);
   }
@@ -225,5 +241,91 @@ TEST_F(TMorvexPrefsTest, GoodFileIsTakenAsStored)
   // Keys the file lacks keep their start values.
   EXPECT_TRUE(pPrefs->WarpCursorOnDrag().Value());
   EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()), gUtf8(gUserDataDir().Path()));
-  EXPECT_TRUE(TEngineTestEnvironment::sMessages.empty());
+  EXPECT_TRUE(TSkinTestEnvironment::sMessages.empty());
+}
+
+// -------------------------------------------------------------------------------------------------
+
+namespace
+{
+  // With the instance's preferences in place.
+  class TMorvexDocumentPrefsTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      mPath = gUtf8(TApplicationPreferences::SFilePath());
+      ASSERT_EQ(mPath.rfind(TSkinTestEnvironment::sRoot + "/config/", 0), 0u) << mPath;
+      std::error_code Ignored;
+      std::filesystem::remove(mPath, Ignored);
+      gCreateToolkitPrefs();
+      TMorvexPrefs::SCreate();
+    }
+
+    void TearDown() override
+    {
+      TMorvexPrefs::SDestroy();
+      TSingleton<TBaseViewsPrefs>::SDestroy();
+      std::error_code Ignored;
+      std::filesystem::remove(mPath, Ignored);
+    }
+
+    std::string mPath;
+  };
+}
+
+TEST_F(TMorvexDocumentPrefsTest, DefaultBankAndLastUsedFolderComeFromThePreferences)
+{
+  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
+  ASSERT_NE(pPrefs, nullptr);
+
+  EXPECT_EQ(gUtf8(TMorvexDocument::SDefaultBankPath()),
+    gUtf8(gApplicationResourceDir().Path()) + "DefaultBank.qvbnk");
+  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), gUtf8(pPrefs->LastUsedPath().Value()));
+
+  pPrefs->DefaultBankFilename().SetValue(TString("/banks/Mine.qvbnk"));
+  pPrefs->LastUsedPath().SetValue(TString("/banks/"));
+  EXPECT_EQ(gUtf8(TMorvexDocument::SDefaultBankPath()), "/banks/Mine.qvbnk");
+  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), "/banks/");
+}
+
+TEST_F(TMorvexDocumentPrefsTest, DocumentsReadAndWriteThemUntilTheyAreDestroyed)
+{
+  TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();
+  ASSERT_NE(pPrefs, nullptr);
+  EXPECT_EQ(TMorvexEngineSettings::SCurrent(), static_cast<TMorvexEngineSettings*>(pPrefs));
+
+  struct TPluginTypes
+  {
+    TPluginTypes() { PluginInit(); }
+    ~TPluginTypes() { PluginExit(); }
+  } PluginTypes;
+
+  const std::string Folder = TSkinTestEnvironment::sRoot + "/PrefsBanks";
+  std::filesystem::create_directories(Folder);
+  pPrefs->DefaultBankFilename().SetValue(
+    TString((Folder + "/NoSuchBank.qvbnk").c_str(), TString::kUtf8));
+
+  // A missing default bank: left alone, or randomised.
+  pPrefs->RandomizeOnLoad().SetValue(false);
+  TPtr<TMorvexDocument> pPlain = new TMorvexDocument();
+  pPrefs->RandomizeOnLoad().SetValue(true);
+  TPtr<TMorvexDocument> pRandom = new TMorvexDocument();
+  for (int i = 0; i < TMorvexDocument::kNumberOfPrograms; ++i)
+  {
+    EXPECT_EQ(gUtf8(pPlain->Program(i)->Name().Value()), "Init") << i;
+    EXPECT_NE(gUtf8(pRandom->Program(i)->Name().Value()), "Init") << i;
+  }
+
+  // A saved bank's folder becomes the last used one.
+  ASSERT_TRUE(pPlain->SaveBank(TString((Folder + "/Saved.qvbnk").c_str(), TString::kUtf8)));
+  EXPECT_EQ(gUtf8(pPrefs->LastUsedPath().Value()), Folder + "/");
+
+  pPlain = nullptr;
+  pRandom = nullptr;
+  TMorvexPrefs::SDestroy();
+  EXPECT_EQ(TMorvexEngineSettings::SCurrent(), nullptr);
+  EXPECT_TRUE(TMorvexDocument::SLastUsedPath().IsEmpty());
+  std::error_code Ignored;
+  std::filesystem::remove_all(Folder, Ignored);
 }

@@ -5,6 +5,8 @@
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/Document/Source/Value.h"
 
+#include "Plugin/Engine/Source/MorvexEngineSettings.h"
+
 class TBaseViewsPrefs;
 
 // The plug-in's preferences, the instance's application-preferences
@@ -12,7 +14,8 @@ class TBaseViewsPrefs;
 // is replaced by a random one, the folder last used by the file dialogs, and
 // the toolkit's tool-tip and cursor-warp switches. "Config.xml" holds only
 // these five keys; loaded when the instance starts, written when it ends.
-class TMorvexPrefs : public TApplicationPreferences
+// While it exists it is its context's engine settings.
+class TMorvexPrefs : public TApplicationPreferences, public TMorvexEngineSettings
 {
 public:
   // Creates the singleton of the current context and loads the file. A
@@ -35,6 +38,13 @@ public:
   TObservableBaseType<TString>& LastUsedPath() { return mLastUsedPath; }
 
   void OnFinalizeSingletonConstruction() override;
+  void OnPrepareSingletonDestruction() override;
+
+  // --- TMorvexEngineSettings
+  TString GetDefaultBankFilename() const override;
+  bool GetRandomizeOnLoad() const override;
+  TString GetLastUsedPath() const override;
+  void SetLastUsedPath(const TString& Path) override;
 
 private:
   void RestoreDefaults();

@@ -1,4 +1,4 @@
-#include "Plugin/Engine/Source/ValueConverters.h"
+#include "Plugin/Engine/Source/MorvexValueConverters.h"
 
 #include "Framework/CoreTypes/Source/ValueToString.h"
 

@@ -1,4 +1,4 @@
-#include "Plugin/Engine/Source/MorvexPrefs.h"
+#include "Plugin/Editor/Source/MorvexPrefs.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -22,6 +22,14 @@ namespace
   TString SDefaultLastUsedPath()
   {
     return gUserDataDir().Path();
+  }
+
+  void SStopBeingTheEngineSettings(TMorvexEngineSettings* pSettings)
+  {
+    if (TMorvexEngineSettings::SCurrent() == pSettings)
+    {
+      TMorvexEngineSettings::SSetCurrent(nullptr);
+    }
   }
 }
 
@@ -73,10 +81,15 @@ TMorvexPrefs::TMorvexPrefs()
   }
 
   UpdateXmlElementName();
+
+  // Found by the document and the bank files of this context from now on.
+  TMorvexEngineSettings::SSetCurrent(this);
 }
 
 TMorvexPrefs::~TMorvexPrefs()
 {
+  SStopBeingTheEngineSettings(this);
+
   // The switches live on in the toolkit's preferences: they must not keep
   // a registration of a node that is gone.
   RemoveMember(mpShowToolTips);
@@ -94,6 +107,33 @@ void TMorvexPrefs::OnFinalizeSingletonConstruction()
         "The preferences file could not be read: using the defaults");
     }
   }
+}
+
+void TMorvexPrefs::OnPrepareSingletonDestruction()
+{
+  // The context loses its preferences here, whoever else still holds them.
+  SStopBeingTheEngineSettings(this);
+  TApplicationPreferences::OnPrepareSingletonDestruction();
+}
+
+TString TMorvexPrefs::GetDefaultBankFilename() const
+{
+  return mDefaultBankFilename.Value();
+}
+
+bool TMorvexPrefs::GetRandomizeOnLoad() const
+{
+  return mRandomizeOnLoad.Value();
+}
+
+TString TMorvexPrefs::GetLastUsedPath() const
+{
+  return mLastUsedPath.Value();
+}
+
+void TMorvexPrefs::SetLastUsedPath(const TString& Path)
+{
+  mLastUsedPath.SetValue(Path);
 }
 
 void TMorvexPrefs::RestoreDefaults()
