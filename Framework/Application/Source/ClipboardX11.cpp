@@ -4,7 +4,7 @@
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

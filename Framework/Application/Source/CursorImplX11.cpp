@@ -8,8 +8,8 @@
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/GraphPort.h"
-#include "Framework/Graphics/Source/XDisplay.h"
-#include "Framework/Graphics/Source/XLibraries.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
+#include "Framework/Graphics/Source/XLibrariesX11.h"
 
 #include <FreeImage.h>
 #include <X11/Xlib.h>

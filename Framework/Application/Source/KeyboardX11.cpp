@@ -2,7 +2,7 @@
 
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/X.h>
 #include <X11/XKBlib.h>

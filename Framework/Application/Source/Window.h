@@ -10,6 +10,7 @@
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/Observer.h"
 #include "Framework/Document/Source/Value.h"
+#include "Framework/Graphics/Source/GraphPortWindow.h"
 #include "Framework/Graphics/Source/Surface.h"
 
 class TKeyboardBindings;
@@ -24,8 +25,9 @@ class TWindowImpl;
 // part, its back buffer, its child windows and its key bindings, receives
 // every application event and turns the ones that belong to it into calls
 // of its hooks. Sizes and client coordinates are logical units; screen
-// positions are pixels. GUI thread only.
-class TWindow : public TApplicationEventListener
+// positions are pixels. GUI thread only. Its forwarders below serve the
+// graph port as its TGraphPortWindow.
+class TWindow : public TApplicationEventListener, public TGraphPortWindow
 {
 public:
   enum TType
@@ -162,6 +164,10 @@ public:
   TPointT<int> MinimumSize() const;
   void SetMinimumSize(const TPointT<int>& Size);
   unsigned long PlatformWindowHandle() const;
+  // The platform part's graphics context; null without one.
+  void* PlatformGraphicsContext() const override;
+  void EnterFullscreen(const TRectT<int>& MonitorRect) override;
+  void LeaveFullscreen(const TPointT<int>& ClientSize) override;
   TString Title() const;
   void SetTitle(const TString& Title);
   TObservableBaseType<TString>* TitleValue() const;

@@ -12,11 +12,11 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 #include "Framework/Graphics/Source/GraphPort.h"
-#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 
 // Last: Xlib's macros clash with the toolkit's names.
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -20,7 +20,7 @@
 #include "Framework/Graphics/Source/Surface.h"
 
 // Last: Xlib's macros clash with the toolkit's names.
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>

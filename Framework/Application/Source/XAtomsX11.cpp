@@ -5,7 +5,7 @@
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <FreeImage.h>
 

@@ -1,6 +1,7 @@
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Application/Source/KeyboardTranslator.h"
 #include "Framework/Application/Source/KeyboardX11.h"
 
@@ -46,6 +47,10 @@ namespace
       ASSERT_EQ(TApplicationTestEnvironment::sResources, Resources);
 
       TPrivateTestHome::SCaptureMessages(&TApplicationTestEnvironment::sMessages);
+
+      // The platform's cursor and the steps of the graphics start-up, as the
+      // plug-in's start-up installs them.
+      gInstallApplicationStartUp();
     }
 
     void TearDown() override

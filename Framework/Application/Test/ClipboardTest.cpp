@@ -6,7 +6,7 @@
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 #include "Framework/Application/Test/GraphicsStartUpCheck.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <filesystem>
 #include <fstream>

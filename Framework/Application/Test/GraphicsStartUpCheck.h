@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Application/Source/ApplicationPreferences.h"
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/Clipboard.h"
@@ -95,6 +96,8 @@ namespace GraphicsStartUpCheck
     {
       *Entry.mpAtom = 0;
     }
+    // The application layer's steps, as its start-up installs them.
+    gInstallApplicationStartUp();
     const TGraphicsStep kSteps[] = { kGraphicsStepInitClipboard,
       kGraphicsStepExitClipboard };
     for (TGraphicsStep Step : kSteps)

@@ -5,7 +5,7 @@
 #include "Framework/Application/Source/KeyboardX11.h"
 #include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 // These tests run without an X server: the X parts give their empty answers,
 // and key characters come from the built-in US table so that key names

@@ -1,14 +1,13 @@
 #include "Framework/Graphics/Source/Cursor.h"
 
-#include "Framework/Application/Source/CursorImplX11.h"
-
 #include "Framework/CoreTypes/Source/System.h"
 
 namespace
 {
   TCursor::TPApplicationQuery spApplicationQuery = nullptr;
-  // The application layer's X11 cursor; tests install their own.
-  TSingleton<TCursor>::TPCreateFunc spCursorFactory = TCursorImpl::SCreateInstance;
+  // The application layer's start-up installs the platform's cursor; tests
+  // install their own.
+  TSingleton<TCursor>::TPCreateFunc spCursorFactory = nullptr;
 
   void SDeleteCursor(TCursor* pCursor)
   {
@@ -82,6 +81,11 @@ TTemporaryCursor::~TTemporaryCursor()
 void gSetCursorFactory(TSingleton<TCursor>::TPCreateFunc pFactory)
 {
   spCursorFactory = pFactory;
+}
+
+TSingleton<TCursor>::TPCreateFunc gCursorFactory()
+{
+  return spCursorFactory;
 }
 
 TCursor* gCreateCursor()

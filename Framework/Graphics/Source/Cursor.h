@@ -67,9 +67,11 @@ private:
   int mSavedShape;
 };
 
-// The function that makes the platform's cursor: TCursorImpl::SCreateInstance
-// unless another is installed; null makes no cursor.
+// The function that makes the platform's cursor, installed by the
+// application layer's start-up unless another is installed; null (the
+// default) makes no cursor.
 void gSetCursorFactory(TSingleton<TCursor>::TPCreateFunc pFactory);
+TSingleton<TCursor>::TPCreateFunc gCursorFactory();
 
 // Creates the context's cursor with the installed factory (nothing without
 // one) and returns it; later contexts get their own. A TReadableException of

@@ -338,3 +338,106 @@ void gDestroyGraphPort()
 {
   TSingleton<TGraphPort>::SDestroy();
 }
+
+// -------------------------------------------------------------------------------------------------
+
+void TGraphPort::SetMainWindow(TGraphPortWindow* pViewWindow, TGraphPortWindow* pWindow)
+{
+  mpMainWindow = pViewWindow;
+  mpMainPlatformWindow = pWindow;
+}
+
+void TGraphPort::ApplyWindowMetrics()
+{
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  if (!pGraphPort || !pPrefs)
+  {
+    return;
+  }
+  TGraphPortWindow* pMain = pGraphPort->MainPlatformWindow();
+  if (pPrefs->mWindowedMode.Value())
+  {
+    pGraphPort->SetWindowedMode(0);
+    if (pPrefs->mWindowedModeIsMaximized.Value() && pMain)
+    {
+      pMain->Maximize();
+    }
+  }
+  else
+  {
+    if (pGraphPort->WindowedMode() == 0 && pMain)
+    {
+      const bool Maximized = pMain->IsMaximized();
+      pPrefs->mWindowedModeIsMaximized = Maximized;
+      if (Maximized)
+      {
+        pMain->Restore();
+      }
+      pPrefs->mWindowedModePosition = pMain->ClientPosition();
+      pPrefs->mWindowedModeSize = pMain->ClientSize();
+    }
+    pGraphPort->SetWindowedMode(1);
+  }
+  pPrefs->mWindowedMode = pGraphPort->WindowedMode() == 0;
+}
+
+void TGraphPort::SaveWindowMetrics()
+{
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  TGraphPortWindow* pMain = pGraphPort ? pGraphPort->MainPlatformWindow() : nullptr;
+  if (!pPrefs || !pMain)
+  {
+    return;
+  }
+  switch (pGraphPort->WindowedMode())
+  {
+  case 0:
+    if (pMain->IsResizable())
+    {
+      const bool Minimized = pMain->IsMinimized();
+      if (!Minimized)
+      {
+        const bool Maximized = pMain->IsMaximized();
+        pPrefs->mWindowedModeIsMaximized = Maximized;
+        if (!Maximized)
+        {
+          pPrefs->mWindowedModePosition = pMain->ClientPosition();
+          pPrefs->mWindowedModeSize = pMain->ClientSize();
+        }
+      }
+    }
+    pPrefs->mWindowedMode = true;
+    break;
+  case 1:
+  {
+    const TPointT<int> Position = pMain->Position();
+    const TPointT<int> Size = pMain->Size();
+    pPrefs->mFullScreenMonitorMatchPos = TPointT<int>(Position.X() + Size.X() / 2,
+      Position.Y() + Size.Y() / 2);
+    pPrefs->mWindowedMode = false;
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+namespace
+{
+  // Process-wide: one application layer serves every instance.
+  TGraphPortApplicationLink sApplicationLink;
+}
+
+void gSetGraphPortApplicationLink(const TGraphPortApplicationLink* pLink)
+{
+  sApplicationLink = pLink ? *pLink : TGraphPortApplicationLink();
+}
+
+const TGraphPortApplicationLink& gGraphPortApplicationLink()
+{
+  return sApplicationLink;
+}

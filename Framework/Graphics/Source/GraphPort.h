@@ -9,12 +9,11 @@
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/Document/Source/Enum.h"
 #include "Framework/Document/Source/Observer.h"
+#include "Framework/Graphics/Source/GraphPortWindow.h"
 #include "Framework/Graphics/Source/Surface.h"
 
 class TFont;
 class TObservable;
-class TViewWindow;
-class TWindow;
 struct TFontDescription;
 
 // The display service of one instance: it knows the screen, creates the
@@ -108,12 +107,13 @@ public:
   virtual int WindowedMode() const = 0;
   // Sets the main window up in mode 0 (windowed) or 1 (fullscreen).
   virtual void SetWindowedMode(int Mode) = 0;
-  // The main window of a stand-alone application; null in a plug-in.
-  virtual TViewWindow* MainWindow() const = 0;
+  // The main window of a stand-alone application (its view window); null in
+  // a plug-in.
+  virtual TGraphPortWindow* MainWindow() const = 0;
   // The same window as the toolkit window the mode switch works on.
-  TWindow* MainPlatformWindow() const { return mpMainPlatformWindow; }
+  TGraphPortWindow* MainPlatformWindow() const { return mpMainPlatformWindow; }
   // A stand-alone application hands its main window over (both views of it).
-  void SetMainWindow(TViewWindow* pViewWindow, TWindow* pWindow);
+  void SetMainWindow(TGraphPortWindow* pViewWindow, TGraphPortWindow* pWindow);
 
   // Puts the main window into the mode the preferences ask for, and writes
   // back what the switch made of it.
@@ -134,7 +134,8 @@ public:
   // New surfaces the caller owns by reference count. Without a display they
   // throw TReadableException.
   // The back buffer of a window.
-  virtual TSurface* CreateWindowSurface(TWindow* pWindow, const TPointT<int>& Size) = 0;
+  virtual TSurface* CreateWindowSurface(TGraphPortWindow* pWindow,
+    const TPointT<int>& Size) = 0;
   // A locked surface, cleared to black; the int is not used.
   virtual TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int Unused,
     const TSurface::TPresentCallback& RestoreCallback) = 0;
@@ -146,8 +147,9 @@ public:
 
   // Copy the changed parts of a window's surface, or one rectangle of a
   // surface, to the window on the screen. Rectangles are logical units.
-  virtual void PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int> >& DirtyRects) = 0;
-  virtual void PresentRect(TWindow* pWindow, const TPointT<int>& Destination,
+  virtual void PresentDirtyAreas(TGraphPortWindow* pWindow,
+    const TList<TRectT<int> >& DirtyRects) = 0;
+  virtual void PresentRect(TGraphPortWindow* pWindow, const TPointT<int>& Destination,
     TSurface* pSurface, const TRectT<int>& SourceRect) = 0;
 
   // The font engine's standard font of an index; null without the engine.
@@ -168,8 +170,8 @@ protected:
   static void SSetCachedDpi(int Dpi);
 
   // Not owned: nothing in a plug-in sets it.
-  TViewWindow* mpMainWindow;
-  TWindow* mpMainPlatformWindow;
+  TGraphPortWindow* mpMainWindow;
+  TGraphPortWindow* mpMainPlatformWindow;
 
 private:
   void OnUIScaleFactorChanged(TObservable* pSender, int Message);

@@ -1,22 +1,11 @@
 #include "Framework/Graphics/Source/GraphicsInit.h"
 
-#include "Framework/Application/Source/Application.h"
-#include "Framework/Application/Source/ApplicationEventQueue.h"
-#include "Framework/Application/Source/ApplicationPreferences.h"
-#include "Framework/Application/Source/Bitmap.h"
-#include "Framework/Application/Source/Clipboard.h"
-#include "Framework/Application/Source/KeyBindings.h"
-#include "Framework/Application/Source/KeyboardTranslator.h"
-#include "Framework/Application/Source/KeyboardX11.h"
-#include "Framework/Application/Source/TimerDispatcher.h"
-#include "Framework/Application/Source/XAtomsX11.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/Font.h"
 #include "Framework/Graphics/Source/FontEngine.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/XDisplay.h"
 
 #include <FreeImage.h>
 
@@ -24,9 +13,8 @@ namespace
 {
   // Process-wide.
   bool sFreeImageInitialized = false;
-  // The clipboard's steps are the application layer's; tests replace them.
-  TGraphicsStepFunc spSteps[kNumberOfGraphicsSteps] =
-    { gClipboardInit, gClipboardExit };
+  // Filled by the application layer's start-up; tests replace them.
+  TGraphicsStepFunc spSteps[kNumberOfGraphicsSteps] = { };
 
   void gRunStep(TGraphicsStep Step)
   {
@@ -76,7 +64,7 @@ bool gFreeImageInitialized()
 
 void gGraphicsInstanceStarts()
 {
-  gRetryXDisplay();
+  gPlatformGraphicsInstanceStarts();
 }
 
 void GraphicsInit()
@@ -91,8 +79,7 @@ void GraphicsInit()
 
   TSingleton<TGraphPortPrefs>::SCreate(TGraphPortPrefs::SCreateCounted,
     TGraphPortPrefs::SReleaseCounted);
-  gCreateApplicationEventQueue();
-  gCreateTimerDispatcher();
+  gRunStep(kGraphicsStepInitEvents);
   gCreateCursor();
   gRunStep(kGraphicsStepInitClipboard);
   gCreateGraphPort();
@@ -100,36 +87,22 @@ void GraphicsInit()
   gSetFontScaleFactorFunc(TGraphPort::SUIScaleFactor);
   TFontEngine::SInit(gCreateObservingFontEngine);
 
-  gX11InitKeyboardMappings();
-  // Without a display every atom would be logged as unsupported.
-  if (gXDisplay())
-  {
-    gInitXAtoms();
-  }
-  TBitmap::SInit();
-  gCreateKeyboardTranslator();
-  TApplication::SInitSignals();
-  gRegisterKeyBindingClasses();
+  gRunStep(kGraphicsStepInitWindowSystem);
 }
 
 void GraphicsExit()
 {
-  TApplication::SExitSignals();
-  gX11ExitKeyboard();
-  gExitWindowIcons();
-  gDestroyKeyboardTranslator();
-  TBitmap::SExit();
+  gRunStep(kGraphicsStepExitWindowSystem);
 
   TSingleton<TGraphPortPrefs>::SDestroy();
-  TSingleton<TApplicationPreferences>::SDestroy();
+  gRunStep(kGraphicsStepExitApplicationPreferences);
 
   TFontEngine::SExit();
   gSetFontScaleFactorFunc(nullptr);
   gDestroyGraphPort();
   gRunStep(kGraphicsStepExitClipboard);
   gDestroyCursor();
-  gDestroyTimerDispatcher();
-  gDestroyApplicationEventQueue();
+  gRunStep(kGraphicsStepExitEvents);
 
   if (sFreeImageInitialized)
   {

@@ -17,9 +17,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
   const char* const kPngTag = "#PngQuantizer";
@@ -143,7 +140,7 @@ namespace
     for (int Attempt = 0; Attempt < 100; ++Attempt)
     {
       char Suffix[64];
-      std::snprintf(Suffix, sizeof(Suffix), ".%ld-%d.tmp", (long)::getpid(), Attempt);
+      std::snprintf(Suffix, sizeof(Suffix), ".%ld-%d.tmp", gPngProcessId(), Attempt);
       const TString Path = Folder + TString(".") + Name + TString(Suffix);
       FILE* pFile = ufopen(Path, "wbx");
       if (pFile)
@@ -157,16 +154,6 @@ namespace
       }
     }
     return nullptr;
-  }
-
-  // The replaced file keeps its permissions.
-  void SCopyMode(const TString& DestPath, FILE* pFile)
-  {
-    struct stat Status;
-    if (::stat(DestPath.StdCString(TString::kFileSystemEncoding).c_str(), &Status) == 0)
-    {
-      (void)::fchmod(::fileno(pFile), Status.st_mode & 07777);
-    }
   }
 }
 
@@ -450,7 +437,7 @@ void gQuantizePngFile(const TString& SourcePath, const TString& DestPath,
     SThrow(DestPath == SourcePath ? "Can not open access the PNG dest file for writing." :
       "Can not open the PNG dest file for writing.");
   }
-  SCopyMode(DestPath, Conversion.mpFile);
+  gPngCopyFileMode(DestPath, Conversion.mpFile);
 
   const unsigned int Width = rInfo.mWidth;
   const unsigned int Height = rInfo.mHeight;

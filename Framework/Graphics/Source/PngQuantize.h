@@ -74,3 +74,10 @@ int gFinishPngWrite(TPngImageInfo& rInfo);
 
 // Releases what a failed or finished conversion left in the record.
 void gFreePngImageInfo(TPngImageInfo& rInfo);
+
+// The platform's half of the conversion: the process's id, which names the
+// temporary file, and copying a file's permissions onto an open file (the
+// replaced file keeps its permissions; nothing happens when the file does
+// not exist).
+long gPngProcessId();
+void gPngCopyFileMode(const TString& FromPath, FILE* pTo);

@@ -33,9 +33,9 @@ typedef TPair<TFontInfo, TFontFile> TSystemFont;
 // the process. Filled once at graphics start-up, read on the GUI thread only.
 extern TList<TSystemFont> gSystemFonts;
 
-// Fills gSystemFonts through libfontconfig, loaded at run time; without the
-// library the list stays empty and only fonts given by file work. Reports
-// only through the log.
+// Fills gSystemFonts from the platform's font list (on Linux through
+// libfontconfig, loaded at run time); without it the list stays empty and
+// only fonts given by file work. Reports only through the log.
 void gEnumerateSystemFonts();
 void gClearSystemFonts();
 
@@ -46,9 +46,3 @@ TFontFile gResolveFontFile(const TFontInfo& Query);
 
 // The faces tried, in order, for characters a font's own face lacks.
 TList<TFontInfo> gFallbackFontFaces();
-
-// Opens libfontconfig and returns dlopen's handle, null when it cannot.
-// Replaceable so that the font list can be exercised without the library;
-// returns the previous function.
-typedef void* (*TFontconfigOpenFunc)();
-TFontconfigOpenFunc gSetFontconfigOpenFunc(TFontconfigOpenFunc pOpenFunc);

@@ -1,4 +1,5 @@
 #include "Framework/Graphics/Test/GraphicsTestSupport.h"
+#include "Framework/Graphics/Test/GraphicsTestSupportLinux.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
@@ -8,6 +9,7 @@
 #include "Framework/Graphics/Source/FontSettings.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
 #include "Framework/Graphics/Source/SystemFonts.h"
+#include "Framework/Graphics/Source/SystemFontsLinux.h"
 
 #include <filesystem>
 #include <vector>

@@ -23,7 +23,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 inline std::string gUtf8(const TString& Text)
 {
@@ -96,17 +95,21 @@ public:
   bool IsInitialized() const override { return false; }
   int WindowedMode() const override { return 2; }
   void SetWindowedMode(int Mode) override { }
-  TViewWindow* MainWindow() const override { return nullptr; }
+  TGraphPortWindow* MainWindow() const override { return nullptr; }
   void* PlatformDisplay() const override { return nullptr; }
   void UpdateScaleFactor() override { }
   void FlushBitmapCache() override { ++mFlushCount; }
-  TSurface* CreateWindowSurface(TWindow*, const TPointT<int>&) override { return nullptr; }
+  TSurface* CreateWindowSurface(TGraphPortWindow*, const TPointT<int>&) override
+  {
+    return nullptr;
+  }
   TSurface* CreateOffscreenSurface(const TPointT<int>&, int,
     const TSurface::TPresentCallback&) override { return nullptr; }
   TSurface* CreateSurfaceFromFile(const TString&, int, const TSurface::TPresentCallback&,
     bool) override { return nullptr; }
-  void PresentDirtyAreas(TWindow*, const TList<TRectT<int> >&) override { }
-  void PresentRect(TWindow*, const TPointT<int>&, TSurface*, const TRectT<int>&) override { }
+  void PresentDirtyAreas(TGraphPortWindow*, const TList<TRectT<int> >&) override { }
+  void PresentRect(TGraphPortWindow*, const TPointT<int>&, TSurface*,
+    const TRectT<int>&) override { }
   TFont* Font(int) const override { return nullptr; }
   TFont* CreateFont(const TFontDescription&, bool) override { return nullptr; }
   TFont* CreateFontFromFile(const TString&, const TPointT<int>&, bool, bool) override

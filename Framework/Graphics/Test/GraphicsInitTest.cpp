@@ -1,6 +1,6 @@
 #include "Framework/Graphics/Test/GraphPortTestSupport.h"
+#include "Framework/Graphics/Test/GraphicsTestSupportLinux.h"
 
-#include "Framework/Application/Source/Bitmap.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/Graphics/Source/FontEngine.h"
@@ -44,7 +44,6 @@ TEST(TGraphicsInitTest, WithoutADisplay)
   EXPECT_EQ(pGraphPort->PlatformDisplay(), nullptr);
   EXPECT_FALSE(pGraphPort->IsInitialized());
   EXPECT_NE(pGraphPort->Font(TFontEngine::kStandard), nullptr);
-  EXPECT_TRUE(TBitmap::SHasFileExistenceCache());
 
   EXPECT_EQ(TGraphPort::SMonitorRectAt(TPointT<int>(0, 0)), TRectT<int>(0, 0,
     TGraphPort::kDefaultMonitorWidth, TGraphPort::kDefaultMonitorHeight));
@@ -64,5 +63,4 @@ TEST(TGraphicsInitTest, WithoutADisplay)
   EXPECT_EQ(TSingleton<TGraphPortPrefs>::SInstance(), nullptr);
   EXPECT_EQ(TSingleton<TFontEngine>::SInstance(), nullptr);
   EXPECT_FALSE(gFreeImageInitialized());
-  EXPECT_FALSE(TBitmap::SHasFileExistenceCache());
 }

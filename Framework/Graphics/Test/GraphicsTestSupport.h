@@ -2,8 +2,9 @@
 
 // What the graphics tests share: one folder for the test run (log,
 // configuration, resources and temporary files go there), the core and document
-// start-up with the font library for the whole program, the installed fonts
-// the tests use, and a way to run a case in a child process.
+// start-up with the font library for the whole program and the installed
+// fonts the tests use. GraphicsTestSupportLinux.h runs a case in a child
+// process.
 
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/String.h"
@@ -17,13 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <system_error>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 class TGraphicsTestEnvironment : public ::testing::Environment
 {
@@ -103,27 +100,4 @@ namespace GraphicsTest
     return Path;
   }
 
-  // Runs the function in a forked child and answers its exit code (-1 when
-  // it died of a signal).
-  inline int SRunInChild(const std::function<int()>& Function)
-  {
-    const pid_t Child = ::fork();
-    if (Child == 0)
-    {
-      int Code = 99;
-      try
-      {
-        Code = Function();
-      }
-      catch (...)
-      {
-        Code = 98;
-      }
-      std::fflush(nullptr);
-      ::_exit(Code);
-    }
-    int Status = 0;
-    ::waitpid(Child, &Status, 0);
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  }
 }

@@ -5,6 +5,7 @@
 // textures draw and can be checked pixel by pixel with no X server. It
 // counts the surfaces it made and keeps the present callbacks it was given.
 
+#include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Graphics/Source/PixelCopyGraphPort.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Graphics/Test/MemorySurface.h"
@@ -18,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace GraphicsTest
 {
@@ -34,10 +34,13 @@ namespace GraphicsTest
     bool IsInitialized() const override { return false; }
     int WindowedMode() const override { return 2; }
     void SetWindowedMode(int) override { }
-    TViewWindow* MainWindow() const override { return nullptr; }
+    TGraphPortWindow* MainWindow() const override { return nullptr; }
     void* PlatformDisplay() const override { return nullptr; }
     bool CanCreateSurfaces() const override { return !mFailOffscreenSurfaces; }
-    TSurface* CreateWindowSurface(TWindow*, const TPointT<int>&) override { return nullptr; }
+    TSurface* CreateWindowSurface(TGraphPortWindow*, const TPointT<int>&) override
+    {
+      return nullptr;
+    }
     TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int,
       const TSurface::TPresentCallback& Callback) override
     {
@@ -55,8 +58,9 @@ namespace GraphicsTest
       mLoadedFiles.push_back(Path.StdCString(TString::kUtf8));
       return TPixelCopyGraphPort::CreateSurfaceFromFile(Path, Unused, Callback, Opaque);
     }
-    void PresentDirtyAreas(TWindow*, const TList<TRectT<int> >&) override { }
-    void PresentRect(TWindow*, const TPointT<int>&, TSurface*, const TRectT<int>&) override { }
+    void PresentDirtyAreas(TGraphPortWindow*, const TList<TRectT<int> >&) override { }
+    void PresentRect(TGraphPortWindow*, const TPointT<int>&, TSurface*,
+      const TRectT<int>&) override { }
     void ResetInitialized() override { }
 
     int mNumberOfOffscreenSurfaces = 0;
@@ -103,7 +107,7 @@ namespace GraphicsTest
       (Path.size() > 4 && Path.compare(Path.size() - 4, 4, ".bmp") == 0) ? FIF_BMP : FIF_PNG;
     // Tests running at once rewrite the same shared icons: a reader must
     // never see a half-written file, so the image goes in by rename.
-    const std::string Temporary = Path + "." + std::to_string((long)getpid()) + ".tmp";
+    const std::string Temporary = Path + "." + std::to_string((long)TSystem::CurrentProcessId()) + ".tmp";
     const bool Saved = FreeImage_Save(Format, pImage, Temporary.c_str(), 0) != FALSE;
     FreeImage_Unload(pImage);
     if (!Saved)

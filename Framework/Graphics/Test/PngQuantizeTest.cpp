@@ -1,4 +1,5 @@
 #include "Framework/Graphics/Test/GraphicsTestSupport.h"
+#include "Framework/Graphics/Test/GraphicsTestSupportLinux.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/Graphics/Source/NeuQuant.h"

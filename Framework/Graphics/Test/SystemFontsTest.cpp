@@ -1,9 +1,11 @@
 #include "Framework/Graphics/Test/GraphicsTestSupport.h"
+#include "Framework/Graphics/Test/GraphicsTestSupportLinux.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/Graphics/Source/FontSettings.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
 #include "Framework/Graphics/Source/SystemFonts.h"
+#include "Framework/Graphics/Source/SystemFontsLinux.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Before the X headers, whose macros (None, Bool) clash with it.
 #include <gtest/gtest.h>
 
-#include "Framework/Graphics/Source/XLibraries.h"
+#include "Framework/Graphics/Source/XLibrariesX11.h"
 
 // The build machine installs all three libraries (tools/install-deps).
 TEST(TXLibrariesTest, InstalledLibrariesAreBoundAtLoad)

@@ -4,8 +4,8 @@
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 
 // Last: Xlib's macros clash with the toolkit's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

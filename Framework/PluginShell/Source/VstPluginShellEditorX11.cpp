@@ -1,8 +1,8 @@
 #include "Framework/PluginShell/Source/VstEditorPlatform.h"
 
 // Last: Xlib's macros clash with the toolkit's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <new>
 

@@ -1,5 +1,6 @@
 #include "Plugin/Entry/Source/PluginEntry.h"
 
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Application/Source/Window.h"
 #include "Framework/Audio/Source/AudioInit.h"
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
@@ -115,8 +116,8 @@ void gInitSocketsStep() { }
 void gExitSocketsStep() { }
 // The graphics and the toolkit below the views; without a display they
 // skip what needs one.
-void gGraphicsInitStep() { GraphicsInit(); }
-void gGraphicsExitStep() { GraphicsExit(); }
+void gGraphicsInitStep() { ApplicationInit(); }
+void gGraphicsExitStep() { ApplicationExit(); }
 // The views make the toolkit's preferences, skin colours and skin.
 void gToolkitInitStep() { ViewsInit(); }
 void gToolkitExitStep() { ViewsExit(); }

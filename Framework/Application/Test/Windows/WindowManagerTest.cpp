@@ -1,7 +1,7 @@
 #include "Framework/Application/Test/Windows/WindowTestSupport.h"
 
 #include "Framework/Application/Source/WindowGlue.h"
-#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
 
 #include <csignal>
 #include <spawn.h>

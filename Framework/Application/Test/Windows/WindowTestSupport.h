@@ -18,11 +18,11 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 #include "Framework/Graphics/Source/GraphPort.h"
-#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Graphics/Source/Surface.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -174,7 +174,7 @@ protected:
   {
     ASSERT_NE(gXDisplay(), nullptr);
     TGraphPort::SSetMonitorLayout(nullptr);
-    GraphicsInit();
+    ApplicationInit();
     ASSERT_NE(TSingleton<TGraphPort>::SInstance(), nullptr);
     SPrefs()->mUIScaleFactor = TGraphPortEnums::kScaleFactor100;
     SDrain();
@@ -185,7 +185,7 @@ protected:
     TTestClock::SRemove();
     mWindows.clear();
     SDrain();
-    GraphicsExit();
+    ApplicationExit();
     TGraphPort::SSetMonitorLayout(nullptr);
   }
 

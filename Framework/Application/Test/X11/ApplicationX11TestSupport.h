@@ -9,7 +9,7 @@
 
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

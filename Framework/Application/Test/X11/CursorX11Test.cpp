@@ -9,7 +9,7 @@
 #include "Framework/Application/Source/CursorImplX11.h"
 #include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
-#include "Framework/Graphics/Source/XLibraries.h"
+#include "Framework/Graphics/Source/XLibrariesX11.h"
 
 #include <FreeImage.h>
 #include <X11/extensions/XTest.h>

@@ -16,7 +16,7 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ContextMenu.h"
@@ -140,7 +140,7 @@ namespace
       ASSERT_NE(mMouse.Connection(), nullptr);
       TTestClock::SInstall();
       TGraphPort::SSetMonitorLayout(nullptr);
-      GraphicsInit();
+      ApplicationInit();
       if (!TSingleton<TCursor>::SInstance())
       {
         gCreateCursor();
@@ -166,7 +166,7 @@ namespace
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
       gDestroyCursor();
-      GraphicsExit();
+      ApplicationExit();
       TTestClock::SRemove();
       fs::remove_all(mFolder);
     }

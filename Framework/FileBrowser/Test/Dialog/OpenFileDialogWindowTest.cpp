@@ -17,7 +17,7 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ContextMenu.h"
@@ -294,7 +294,7 @@ namespace
       XAutoRepeatOff(gXDisplay());
       TTestClock::SInstall();
       TGraphPort::SSetMonitorLayout(nullptr);
-      GraphicsInit();
+      ApplicationInit();
       if (!TSingleton<TCursor>::SInstance())
       {
         gCreateCursor();
@@ -328,7 +328,7 @@ namespace
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
       gDestroyCursor();
-      GraphicsExit();
+      ApplicationExit();
       TTestClock::SRemove();
     }
 

@@ -6,7 +6,7 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/FileBrowser/Source/ViewsInit.h"
@@ -35,7 +35,7 @@ namespace
     {
       ASSERT_NE(gXDisplay(), nullptr);
       TGraphPort::SSetMonitorLayout(nullptr);
-      GraphicsInit();
+      ApplicationInit();
       if (!TSingleton<TCursor>::SInstance())
       {
         gCreateCursor();
@@ -57,7 +57,7 @@ namespace
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
       gDestroyCursor();
-      GraphicsExit();
+      ApplicationExit();
       fs::remove_all(mFolder);
     }
 

@@ -7,8 +7,8 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XLibraries.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
+#include "Framework/Graphics/Source/XLibrariesX11.h"
 #include "Framework/Document/Source/Observer.h"
 
 #include <X11/Xatom.h>

@@ -9,8 +9,8 @@
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/CoreTypes/Source/Pointer.h"
 #include "Framework/Document/Test/DocumentTestSupport.h"
-#include "Framework/Graphics/Source/SurfaceImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/SurfaceImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
-#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
 
 #include <FreeImage.h>
 

@@ -7,7 +7,7 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/ContextMenu.h"
@@ -17,8 +17,8 @@
 #include "Framework/Views/Source/ViewWindow.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -58,7 +58,7 @@ namespace
       mLayout.mWorkAreas.Append(TRectT<int>(0, 0, 600, 400));
       mLayout.mResolutions.Append(96);
       TGraphPort::SSetMonitorLayout(&mLayout);
-      GraphicsInit();
+      ApplicationInit();
       if (!TSingleton<TCursor>::SInstance())
       {
         gCreateCursor();
@@ -91,7 +91,7 @@ namespace
       SDrain();
       gDestroyCursor();
       ViewsExit();
-      GraphicsExit();
+      ApplicationExit();
       TGraphPort::SSetMonitorLayout(nullptr);
     }
 

@@ -5,7 +5,7 @@
 
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Graphics/Test/MemoryGraphPort.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/BackgroundView.h"
@@ -108,7 +108,7 @@ namespace
           [](int x, int y) { return (x == 4 || y == 4 || x == y) ? 0xffffffu : 0u; }));
       }
       TGraphPort::SSetMonitorLayout(nullptr);
-      GraphicsInit();
+      ApplicationInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -128,7 +128,7 @@ namespace
       }
       SDrain();
       ViewsExit();
-      GraphicsExit();
+      ApplicationExit();
     }
 
     static void SDrain() { gDrainXEvents(); }

@@ -10,7 +10,7 @@
 #include "Framework/Graphics/Source/Font.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Graphics/Source/ImageExport.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
@@ -23,8 +23,8 @@
 #include "Framework/Views/Source/WindowResizeBorder.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -145,7 +145,7 @@ namespace
       ASSERT_TRUE(XTestQueryExtension(gDisplay(), &Event, &Error, &Major, &Minor));
       XAutoRepeatOff(gDisplay());
       TGraphPort::SSetMonitorLayout(nullptr);
-      GraphicsInit();
+      ApplicationInit();
       if (!TSingleton<TCursor>::SInstance())
       {
         gCreateCursor();
@@ -170,7 +170,7 @@ namespace
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
       gDestroyCursor();
-      GraphicsExit();
+      ApplicationExit();
     }
 
     // Presses and releases the key on two frames.

@@ -5,7 +5,7 @@
 #include "Framework/Application/Source/MouseEvent.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Graphics/Test/MemoryGraphPort.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/PopUpMenu.h"
@@ -37,7 +37,7 @@ namespace
       mLayout.mWorkAreas.Append(TRectT<int>(0, 0, 600, 400));
       mLayout.mResolutions.Append(96);
       TGraphPort::SSetMonitorLayout(&mLayout);
-      GraphicsInit();
+      ApplicationInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -65,7 +65,7 @@ namespace
       mpFrame = nullptr;
       gDrainXEvents();
       ViewsExit();
-      GraphicsExit();
+      ApplicationExit();
       TGraphPort::SSetMonitorLayout(nullptr);
     }
 

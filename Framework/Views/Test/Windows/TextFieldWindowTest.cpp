@@ -10,14 +10,14 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/TextFieldWindow.h"
 #include "Framework/Views/Source/ViewWindow.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -35,7 +35,7 @@ namespace
       ASSERT_NE(gXDisplay(), nullptr);
       XAutoRepeatOff(SDisplay());
       TGraphPort::SSetMonitorLayout(nullptr);
-      GraphicsInit();
+      ApplicationInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -60,7 +60,7 @@ namespace
       mWindows.clear();
       SDrain();
       ViewsExit();
-      GraphicsExit();
+      ApplicationExit();
     }
 
     static Display* SDisplay() { return gXDisplay(); }

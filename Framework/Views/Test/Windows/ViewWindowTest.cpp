@@ -10,7 +10,7 @@
 #include "Framework/Document/Source/DocumentRoot.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/KeyboardEventHandler.h"
 #include "Framework/Views/Source/MouseEventHandler.h"
@@ -199,7 +199,7 @@ namespace
       // The graphics start-up makes the context's cursor with this factory
       // when it makes one at all.
       gSetCursorFactory(&TServerCursor::SCreate);
-      GraphicsInit();
+      ApplicationInit();
       if (!TSingleton<TCursor>::SInstance())
       {
         gCreateCursor();
@@ -233,7 +233,7 @@ namespace
       gDestroyCursor();
       gSetCursorFactory(nullptr);
       ViewsExit();
-      GraphicsExit();
+      ApplicationExit();
       TGraphPort::SSetMonitorLayout(nullptr);
     }
 

@@ -1,8 +1,8 @@
 #include "Framework/Views/Test/ViewTestSupport.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/SurfaceImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/SurfaceImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Graphics/Test/MemoryGraphPort.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/SkinColors.h"
@@ -33,8 +33,8 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Graphics/Source/GraphPortImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <chrono>
 #include <cmath>
@@ -108,7 +108,7 @@ namespace
       TSkinColors::SSetCreateHook(TMorvexSkinColors::SCreate);
       TSkin::SSetCreateHook(TMorvexSkin::SCreate);
       TGraphPort::SSetMonitorLayout(nullptr);
-      GraphicsInit();
+      ApplicationInit();
       // The logo, so that presses land on its bitmap view as in the plug-in.
       const std::string Logos = TSkinTestEnvironment::sResources + "Skin/Logos/";
       fs::create_directories(Logos);
@@ -151,7 +151,7 @@ namespace
       PluginExit();
       ViewsExit();
       gDestroyCursor();
-      GraphicsExit();
+      ApplicationExit();
       TSkin::SSetCreateHook(nullptr);
       TSkinColors::SSetCreateHook(nullptr);
     }

@@ -6,7 +6,7 @@
 #include "Framework/Audio/Source/AudioInit.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
@@ -212,7 +212,7 @@ namespace
       TSkinColors::SSetCreateHook(TMorvexSkinColors::SCreate);
       TWindow::SSetDialogsUseSystemDecorations(false);
       TTextField::SSetUsesEditWindows(true);
-      GraphicsInit();
+      ApplicationInit();
       ViewsInit();
       AudioInit();
       PluginInit();
@@ -223,7 +223,7 @@ namespace
       PluginExit();
       AudioExit();
       ViewsExit();
-      GraphicsExit();
+      ApplicationExit();
       TSkin::SSetCreateHook(nullptr);
       TSkinColors::SSetCreateHook(nullptr);
     }

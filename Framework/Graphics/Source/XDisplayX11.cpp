@@ -1,4 +1,4 @@
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/Memory.h"

@@ -3,6 +3,9 @@
 #include "Framework/CoreTypes/Source/Rect.h"
 #include "Framework/Graphics/Source/PixelCopyGraphPort.h"
 
+// Xlib's event, declared without Xlib's macros.
+typedef union _XEvent XEvent;
+
 // The X11 graph port: surfaces over XImages (shared memory first for
 // windows), the monitors from Xinerama and the root window's properties.
 // Without a display it stays usable: surfaces throw TReadableException and
@@ -23,19 +26,20 @@ public:
   // The two halves of the switch.
   void EnterWindowedMode();
   void EnterFullscreenMode();
-  TViewWindow* MainWindow() const override;
+  TGraphPortWindow* MainWindow() const override;
   void* PlatformDisplay() const override;
   bool CanCreateSurfaces() const override;
 
-  TSurface* CreateWindowSurface(TWindow* pWindow, const TPointT<int>& Size) override;
+  TSurface* CreateWindowSurface(TGraphPortWindow* pWindow, const TPointT<int>& Size) override;
   TSurface* CreateOffscreenSurface(const TPointT<int>& Size, int Unused,
     const TSurface::TPresentCallback& RestoreCallback) override;
 
   // Shared-memory surfaces present their merged bands and sync; client
   // memory flushes, from the tenth presentation of the process on it syncs.
-  void PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int> >& DirtyRects) override;
+  void PresentDirtyAreas(TGraphPortWindow* pWindow,
+    const TList<TRectT<int> >& DirtyRects) override;
   // Clipped to the window's own back buffer.
-  void PresentRect(TWindow* pWindow, const TPointT<int>& Destination,
+  void PresentRect(TGraphPortWindow* pWindow, const TPointT<int>& Destination,
     TSurface* pSurface, const TRectT<int>& SourceRect) override;
 
   void ResetInitialized() override;
@@ -66,3 +70,9 @@ TRectT<int> gMonitorWorkArea(const TRectT<int>& Monitor, const TRectT<int>& Desk
 // Flushes the connection and hands pending X events to their windows'
 // handlers until the queue is empty or the time has passed.
 void gProcessXEvents(int MaxMilliseconds);
+
+// Hands one event to the handler of its window. The window layer installs
+// it at its start-up; without it the events are dropped, as for windows
+// without a handler.
+typedef void (*TXEventDispatchFunc)(XEvent* pEvent);
+void gSetXEventDispatcher(TXEventDispatchFunc pDispatcher);

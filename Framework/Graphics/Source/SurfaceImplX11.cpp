@@ -1,10 +1,10 @@
-#include "Framework/Graphics/Source/SurfaceImpl.h"
+#include "Framework/Graphics/Source/SurfaceImplX11.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
-#include "Framework/Graphics/Source/XDisplay.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

@@ -1,24 +1,19 @@
-#include "Framework/Graphics/Source/GraphPortImpl.h"
+#include "Framework/Graphics/Source/GraphPortImplX11.h"
 
-#include "Framework/Application/Source/Application.h"
-#include "Framework/Application/Source/ApplicationEventQueue.h"
-#include "Framework/Application/Source/Window.h"
-#include "Framework/Application/Source/WindowImplX11.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
 #include "Framework/Graphics/Source/DirtyScanlines.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
-#include "Framework/Graphics/Source/SurfaceImpl.h"
-#include "Framework/Graphics/Source/XDisplay.h"
-#include "Framework/Graphics/Source/XLibraries.h"
+#include "Framework/Graphics/Source/GraphPortWindow.h"
+#include "Framework/Graphics/Source/SurfaceImplX11.h"
+#include "Framework/Graphics/Source/XDisplayX11.h"
+#include "Framework/Graphics/Source/XLibrariesX11.h"
 
 #include <X11/Xatom.h>
-
-// TWindow::RootWindow, not the Xlib macro.
-#undef RootWindow
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +29,15 @@ namespace
 
   // Presentations of surfaces in client memory; never reset.
   int sRegularPresentCount = 0;
+
+  // Hands an event to its window's handler; installed by the window layer.
+  TXEventDispatchFunc spXEventDispatcher = nullptr;
+
+  bool gApplicationIsRunning()
+  {
+    const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
+    return rLink.mpIsRunning && rLink.mpIsRunning();
+  }
 
   void gGraphPortLog(const char* pCategory, const char* pText)
   {
@@ -320,7 +324,7 @@ void TGraphPortImpl::SetWindowedMode(int Mode)
   }
 
   // Without a main window (always so in a plug-in) there is nothing to switch.
-  TWindow* pMain = mpMainPlatformWindow;
+  TGraphPortWindow* pMain = mpMainPlatformWindow;
   if (!pMain)
   {
     return;
@@ -342,17 +346,10 @@ void TGraphPortImpl::SetWindowedMode(int Mode)
     return;
   }
 
-  TApplication* pApplication = TApplication::SInstance();
-  TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance();
-  if (pApplication && pApplication->IsRunning() && pQueue)
+  const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
+  if (rLink.mpSendBeforeSwitchingWindowedMode && !rLink.mpSendBeforeSwitchingWindowedMode())
   {
-    const TPtr<TBeforeSwitchingWindowedModeEvent> pBefore(
-      new TBeforeSwitchingWindowedModeEvent());
-    pQueue->SendEvent(pBefore.Object());
-    if (pBefore->IsCanceled())
-    {
-      return;
-    }
+    return;
   }
 
   mMode = 2;
@@ -371,16 +368,15 @@ void TGraphPortImpl::SetWindowedMode(int Mode)
   mInitialized = true;
   gGraphPortLog("GraphPort", "Successfully initialized");
 
-  if (pApplication && pApplication->IsRunning() && pQueue)
+  if (rLink.mpSendAfterSwitchingWindowedMode)
   {
-    const TPtr<TApplicationEvent> pAfter(new TAfterSwitchingWindowedModeEvent());
-    pQueue->SendEvent(pAfter.Object());
+    rLink.mpSendAfterSwitchingWindowedMode();
   }
 }
 
 void TGraphPortImpl::EnterWindowedMode()
 {
-  TWindow* pMain = mpMainPlatformWindow;
+  TGraphPortWindow* pMain = mpMainPlatformWindow;
   mMode = 0;
   SSetFullscreenState(false, TRectT<int>(0, 0, 0, 0));
 
@@ -406,17 +402,17 @@ void TGraphPortImpl::EnterWindowedMode()
   }
   Size = TPointT<int>(Width, Height);
 
-  TApplication* pApplication = TApplication::SInstance();
-  if (pApplication && pApplication->UsesSystemDecorations())
+  const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
+  if (rLink.mpUsesSystemDecorations && rLink.mpUsesSystemDecorations())
   {
     pMain->SetUsesSystemDecorations(true);
   }
 
   const bool WasResizable = pMain->IsResizable();
   pMain->SetResizable(true);
-  if (pMain->Impl() && pMain->Impl()->IsFullscreen())
+  if (pMain->IsFullscreen())
   {
-    pMain->Impl()->LeaveFullscreen(Size);
+    pMain->LeaveFullscreen(Size);
   }
   else
   {
@@ -435,33 +431,33 @@ void TGraphPortImpl::EnterWindowedMode()
     pMain->SetClientPosition(Position);
   }
 
-  if (pApplication && pApplication->IsRunning())
+  if (gApplicationIsRunning())
   {
-    pMain->Show();
+    pMain->Show(false, true);
   }
 }
 
 void TGraphPortImpl::EnterFullscreenMode()
 {
-  TWindow* pMain = mpMainPlatformWindow;
+  TGraphPortWindow* pMain = mpMainPlatformWindow;
   mMode = 1;
   const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
   const TRectT<int> Rect = SMonitorRectAt(pPrefs ? pPrefs->mFullScreenMonitorMatchPos.Value() :
     TPointT<int>(0, 0));
-  if (pMain->Impl() && !pMain->Impl()->IsFullscreen())
+  // Without a platform window entering does nothing.
+  if (!pMain->IsFullscreen())
   {
-    pMain->Impl()->EnterFullscreen(Rect);
+    pMain->EnterFullscreen(Rect);
   }
   SSetFullscreenState(true, Rect);
 
-  TApplication* pApplication = TApplication::SInstance();
-  if (pApplication && pApplication->IsRunning())
+  if (gApplicationIsRunning())
   {
-    pMain->Show();
+    pMain->Show(false, true);
   }
 }
 
-TViewWindow* TGraphPortImpl::MainWindow() const
+TGraphPortWindow* TGraphPortImpl::MainWindow() const
 {
   return mpMainWindow;
 }
@@ -476,7 +472,7 @@ bool TGraphPortImpl::CanCreateSurfaces() const
   return gXDisplay() != nullptr;
 }
 
-TSurface* TGraphPortImpl::CreateWindowSurface(TWindow* pWindow, const TPointT<int>& Size)
+TSurface* TGraphPortImpl::CreateWindowSurface(TGraphPortWindow* pWindow, const TPointT<int>& Size)
 {
   (void)pWindow;
   TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
@@ -542,33 +538,35 @@ namespace
     return TRectT<int>(Left, Top, Rect.Right() * N / D - Left, Rect.Bottom() * N / D - Top);
   }
 
-  void gPutImage(Display* pDisplay, TWindowImpl* pImpl, TSurfaceImpl* pSurface, int SourceX,
+  void gPutImage(Display* pDisplay, Window XWindow, GC Gc, TSurfaceImpl* pSurface, int SourceX,
     int SourceY, int X, int Y, int Width, int Height)
   {
     XImage* pImage = static_cast<XImage*>(pSurface->NativeSurface());
     if (pSurface->SharedMemorySegment())
     {
-      XShmPutImage(pDisplay, pImpl->XWindow(), pImpl->GC(), pImage, SourceX, SourceY, X, Y,
+      XShmPutImage(pDisplay, XWindow, Gc, pImage, SourceX, SourceY, X, Y,
         (unsigned int)Width, (unsigned int)Height, False);
     }
     else
     {
-      XPutImage(pDisplay, pImpl->XWindow(), pImpl->GC(), pImage, SourceX, SourceY, X, Y,
+      XPutImage(pDisplay, XWindow, Gc, pImage, SourceX, SourceY, X, Y,
         (unsigned int)Width, (unsigned int)Height);
     }
   }
 }
 
-void TGraphPortImpl::PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int> >& DirtyRects)
+void TGraphPortImpl::PresentDirtyAreas(TGraphPortWindow* pWindow,
+  const TList<TRectT<int> >& DirtyRects)
 {
   Display* pDisplay = gXDisplay();
   if (!pDisplay || !pWindow || DirtyRects.IsEmpty())
   {
     return;
   }
-  TWindowImpl* pImpl = pWindow->Impl();
+  const Window XWindow = (Window)pWindow->PlatformWindowHandle();
+  const GC Gc = static_cast<GC>(pWindow->PlatformGraphicsContext());
   TSurfaceImpl* pSurface = dynamic_cast<TSurfaceImpl*>(pWindow->Surface());
-  if (!pImpl || !pImpl->XWindow() || !pImpl->GC() || !pSurface)
+  if (!XWindow || !Gc || !pSurface)
   {
     return;
   }
@@ -601,8 +599,8 @@ void TGraphPortImpl::PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int>
     Rect.Intersect(Bounds);
     if (!Rect.IsEmpty())
     {
-      gPutImage(pDisplay, pImpl, pSurface, Rect.Left(), Rect.Top(), Rect.Left(), Rect.Top(),
-        Rect.Width(), Rect.Height());
+      gPutImage(pDisplay, XWindow, Gc, pSurface, Rect.Left(), Rect.Top(), Rect.Left(),
+        Rect.Top(), Rect.Width(), Rect.Height());
     }
   }
 
@@ -620,7 +618,7 @@ void TGraphPortImpl::PresentDirtyAreas(TWindow* pWindow, const TList<TRectT<int>
   }
 }
 
-void TGraphPortImpl::PresentRect(TWindow* pWindow, const TPointT<int>& Destination,
+void TGraphPortImpl::PresentRect(TGraphPortWindow* pWindow, const TPointT<int>& Destination,
   TSurface* pSurface, const TRectT<int>& SourceRect)
 {
   Display* pDisplay = gXDisplay();
@@ -629,9 +627,10 @@ void TGraphPortImpl::PresentRect(TWindow* pWindow, const TPointT<int>& Destinati
   {
     return;
   }
-  TWindowImpl* pImpl = pWindow->Impl();
+  const Window XWindow = (Window)pWindow->PlatformWindowHandle();
+  const GC Gc = static_cast<GC>(pWindow->PlatformGraphicsContext());
   TSurfaceImpl* pSource = dynamic_cast<TSurfaceImpl*>(pSurface);
-  if (!pImpl || !pImpl->XWindow() || !pImpl->GC() || !pSource)
+  if (!XWindow || !Gc || !pSource)
   {
     return;
   }
@@ -651,7 +650,7 @@ void TGraphPortImpl::PresentRect(TWindow* pWindow, const TPointT<int>& Destinati
   {
     return;
   }
-  gPutImage(pDisplay, pImpl, pSource, Source.Left() + (Target.Left() - X),
+  gPutImage(pDisplay, XWindow, Gc, pSource, Source.Left() + (Target.Left() - X),
     Source.Top() + (Target.Top() - Y), Target.Left(), Target.Top(), Target.Width(),
     Target.Height());
   if (pSource->SharedMemorySegment())
@@ -676,6 +675,11 @@ TPixelFormat TGraphPortImpl::SurfacePixelFormat(const TSurface* pSurface) const
 
 // -------------------------------------------------------------------------------------------------
 
+void gSetXEventDispatcher(TXEventDispatchFunc pDispatcher)
+{
+  spXEventDispatcher = pDispatcher;
+}
+
 void gProcessXEvents(int MaxMilliseconds)
 {
   Display* pDisplay = gXDisplay();
@@ -691,10 +695,9 @@ void gProcessXEvents(int MaxMilliseconds)
     XEvent Event;
     std::memset(&Event, 0, sizeof(Event));
     XNextEvent(pDisplay, &Event);
-    const TXEventHandler Handler = gXEventHandlerFor(Event.xany.window);
-    if (Handler)
+    if (spXEventDispatcher)
     {
-      Handler(&Event);
+      spXEventDispatcher(&Event);
     }
     if (XEventsQueued(pDisplay, QueuedAlready) == 0 || Stamp.DiffInMs() > (float)MaxMilliseconds)
     {
@@ -705,85 +708,7 @@ void gProcessXEvents(int MaxMilliseconds)
 
 // -------------------------------------------------------------------------------------------------
 
-void TGraphPort::SetMainWindow(TViewWindow* pViewWindow, TWindow* pWindow)
+void gPlatformGraphicsInstanceStarts()
 {
-  mpMainWindow = pViewWindow;
-  mpMainPlatformWindow = pWindow;
-}
-
-void TGraphPort::ApplyWindowMetrics()
-{
-  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
-  TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
-  if (!pGraphPort || !pPrefs)
-  {
-    return;
-  }
-  TWindow* pMain = pGraphPort->MainPlatformWindow();
-  if (pPrefs->mWindowedMode.Value())
-  {
-    pGraphPort->SetWindowedMode(0);
-    if (pPrefs->mWindowedModeIsMaximized.Value() && pMain)
-    {
-      pMain->Maximize();
-    }
-  }
-  else
-  {
-    if (pGraphPort->WindowedMode() == 0 && pMain)
-    {
-      const bool Maximized = pMain->IsMaximized();
-      pPrefs->mWindowedModeIsMaximized = Maximized;
-      if (Maximized)
-      {
-        pMain->Restore();
-      }
-      pPrefs->mWindowedModePosition = pMain->ClientPosition();
-      pPrefs->mWindowedModeSize = pMain->ClientSize();
-    }
-    pGraphPort->SetWindowedMode(1);
-  }
-  pPrefs->mWindowedMode = pGraphPort->WindowedMode() == 0;
-}
-
-void TGraphPort::SaveWindowMetrics()
-{
-  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
-  TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
-  TWindow* pMain = pGraphPort ? pGraphPort->MainPlatformWindow() : nullptr;
-  if (!pPrefs || !pMain)
-  {
-    return;
-  }
-  switch (pGraphPort->WindowedMode())
-  {
-  case 0:
-    if (pMain->IsResizable())
-    {
-      const bool Minimized = pMain->IsMinimized();
-      if (!Minimized)
-      {
-        const bool Maximized = pMain->IsMaximized();
-        pPrefs->mWindowedModeIsMaximized = Maximized;
-        if (!Maximized)
-        {
-          pPrefs->mWindowedModePosition = pMain->ClientPosition();
-          pPrefs->mWindowedModeSize = pMain->ClientSize();
-        }
-      }
-    }
-    pPrefs->mWindowedMode = true;
-    break;
-  case 1:
-  {
-    const TPointT<int> Position = pMain->Position();
-    const TPointT<int> Size = pMain->Size();
-    pPrefs->mFullScreenMonitorMatchPos = TPointT<int>(Position.X() + Size.X() / 2,
-      Position.Y() + Size.Y() / 2);
-    pPrefs->mWindowedMode = false;
-    break;
-  }
-  default:
-    break;
-  }
+  gRetryXDisplay();
 }

@@ -1,4 +1,4 @@
-#include "Framework/Graphics/Source/XLibraries.h"
+#include "Framework/Graphics/Source/XLibrariesX11.h"
 
 #include <dlfcn.h>
 

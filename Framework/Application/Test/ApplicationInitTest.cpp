@@ -1,0 +1,129 @@
+#include "Framework/Application/Source/Application.h"
+#include "Framework/Application/Source/ApplicationEventQueue.h"
+#include "Framework/Application/Source/ApplicationInit.h"
+#include "Framework/Application/Source/Bitmap.h"
+#include "Framework/Application/Test/ApplicationTestEnvironment.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/Graphics/Source/FontEngine.h"
+#include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Framework/Graphics/Source/GraphPortWindow.h"
+#include "Framework/Graphics/Source/GraphicsInit.h"
+
+#include <gtest/gtest.h>
+
+// Hosts scan and render without a display: the application's start-up over
+// the graphics' brings everything up, the screen is the default monitor,
+// and only surfaces refuse.
+TEST(TApplicationInitTest, WithoutADisplay)
+{
+  ApplicationInit();
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  ASSERT_NE(pGraphPort, nullptr);
+  ASSERT_NE(TSingleton<TGraphPortPrefs>::SInstance(), nullptr);
+  EXPECT_TRUE(gFreeImageInitialized());
+  EXPECT_EQ(pGraphPort->PlatformDisplay(), nullptr);
+  EXPECT_FALSE(pGraphPort->IsInitialized());
+  EXPECT_NE(pGraphPort->Font(TFontEngine::kStandard), nullptr);
+  EXPECT_TRUE(TBitmap::SHasFileExistenceCache());
+
+  EXPECT_EQ(TGraphPort::SMonitorRectAt(TPointT<int>(0, 0)), TRectT<int>(0, 0,
+    TGraphPort::kDefaultMonitorWidth, TGraphPort::kDefaultMonitorHeight));
+  EXPECT_EQ(TGraphPort::SDpiAt(TPointT<int>(0, 0)), 96);
+
+  EXPECT_THROW(pGraphPort->CreateWindowSurface(nullptr, TPointT<int>(10, 10)),
+    TReadableException);
+  EXPECT_THROW(pGraphPort->CreateOffscreenSurface(TPointT<int>(10, 10), 0,
+    TSurface::TPresentCallback()), TReadableException);
+  EXPECT_THROW(pGraphPort->SetWindowedMode(0), TReadableException);
+  // Image files need a surface to go into.
+  EXPECT_THROW(pGraphPort->CreateSurfaceFromFile(TString("Missing.png"), 0,
+    TSurface::TPresentCallback(), false), TReadableException);
+
+  ApplicationExit();
+  EXPECT_EQ(TSingleton<TGraphPort>::SInstance(), nullptr);
+  EXPECT_EQ(TSingleton<TGraphPortPrefs>::SInstance(), nullptr);
+  EXPECT_EQ(TSingleton<TFontEngine>::SInstance(), nullptr);
+  EXPECT_FALSE(gFreeImageInitialized());
+  EXPECT_FALSE(TBitmap::SHasFileExistenceCache());
+}
+
+namespace
+{
+  class TRunningApplication : public TApplication
+  {
+  public:
+    TRunningApplication() { mIsRunning = true; }
+    // The instance slot must not keep a stack object.
+    ~TRunningApplication() override
+    {
+      TGlobalStorage::TInstance<TApplication, 0>::SSetInstance(nullptr);
+    }
+  };
+
+  // Counts the mode switch's events and refuses the switch when asked.
+  class TSwitchListener : public TApplicationEventListener
+  {
+  public:
+    int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+
+    bool HandleEvent(TApplicationEvent* pEvent) override
+    {
+      if (TBeforeSwitchingWindowedModeEvent* pBefore =
+            dynamic_cast<TBeforeSwitchingWindowedModeEvent*>(pEvent))
+      {
+        ++mBefore;
+        if (mRefuses)
+        {
+          pBefore->Cancel();
+        }
+      }
+      else if (dynamic_cast<TAfterSwitchingWindowedModeEvent*>(pEvent))
+      {
+        ++mAfter;
+      }
+      return true;
+    }
+
+    bool mRefuses = false;
+    int mBefore = 0;
+    int mAfter = 0;
+  };
+}
+
+// The graph port's mode switch asks the application object through the link
+// the start-up installs: a plug-in has none, so the switch goes on without
+// events; a running application hears both events and may refuse.
+TEST(TApplicationInitTest, ModeSwitchEventsReachOnlyARunningApplication)
+{
+  gInstallApplicationStartUp();
+  gCreateApplicationEventQueue();
+  const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
+  ASSERT_NE(rLink.mpIsRunning, nullptr);
+  ASSERT_NE(rLink.mpUsesSystemDecorations, nullptr);
+  ASSERT_NE(rLink.mpSendBeforeSwitchingWindowedMode, nullptr);
+  ASSERT_NE(rLink.mpSendAfterSwitchingWindowedMode, nullptr);
+  const TPtr<TSwitchListener> pListener(new TSwitchListener());
+
+  EXPECT_FALSE(rLink.mpIsRunning());
+  EXPECT_FALSE(rLink.mpUsesSystemDecorations());
+  EXPECT_TRUE(rLink.mpSendBeforeSwitchingWindowedMode());
+  rLink.mpSendAfterSwitchingWindowedMode();
+  EXPECT_EQ(pListener->mBefore, 0);
+  EXPECT_EQ(pListener->mAfter, 0);
+
+  {
+    TRunningApplication Application;
+    EXPECT_TRUE(rLink.mpIsRunning());
+    EXPECT_TRUE(rLink.mpUsesSystemDecorations());
+    EXPECT_TRUE(rLink.mpSendBeforeSwitchingWindowedMode());
+    pListener->mRefuses = true;
+    EXPECT_FALSE(rLink.mpSendBeforeSwitchingWindowedMode());
+    rLink.mpSendAfterSwitchingWindowedMode();
+    EXPECT_EQ(pListener->mBefore, 2);
+    EXPECT_EQ(pListener->mAfter, 1);
+  }
+
+  gDestroyApplicationEventQueue();
+}
