@@ -1,6 +1,7 @@
 #include "Framework/Views/Source/ContextMenu.h"
 
 #include "Framework/Application/Source/Bitmap.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
@@ -49,21 +50,6 @@ namespace
     return pEntry->SeparatorCaption().IsEmpty() ? 8 : 19;
   }
 
-  TPtr<TRecolorableBitmap> SLoadIcon(const char16_t* pPath)
-  {
-    try
-    {
-      TPtr<TRecolorableBitmap> pIcon(new TRecolorableBitmap(TString(pPath)));
-      pIcon->SetColorKey(true, TColor(0, 0, 0));
-      return pIcon;
-    }
-    catch (const TReadableException&)
-    {
-      // A missing icon leaves its place empty.
-      return TPtr<TRecolorableBitmap>();
-    }
-  }
-
   int SScaled(int Value, const TFraction& Scale)
   {
     return Value * Scale.Numerator() / Scale.Denominator();
@@ -104,8 +90,9 @@ TContextMenuScrollableContentView::TContextMenuScrollableContentView(
     mEntryViews.Append(TPtr<TMenuEntryView>(new TMenuEntryView(mEntries[i].Object())));
   }
   mHoverTime.Start();
-  mpSubMenuArrow = SLoadIcon(u"Icons/ArrowRight.bmp");
-  mpCheckMark = SLoadIcon(u"Icons/SwitchOn.bmp");
+  // A missing icon leaves its place empty.
+  mpSubMenuArrow = gLoadOptionalBitmap<TRecolorableBitmap>(u"Icons/ArrowRight.bmp", true);
+  mpCheckMark = gLoadOptionalBitmap<TRecolorableBitmap>(u"Icons/SwitchOn.bmp", true);
   UpdateLayout();
   StartTimer(100);
 }

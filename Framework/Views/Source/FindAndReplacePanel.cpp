@@ -4,7 +4,7 @@
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/KeyboardKey.h"
 #include "Framework/Application/Source/MenuEntry.h"
-#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/Cursor.h"
@@ -33,14 +33,7 @@ namespace
 
   TPtr<TBitmap> gLoadRecolorable(const char* pPath)
   {
-    try
-    {
-      return TPtr<TBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TBitmap>();
-    }
+    return TPtr<TBitmap>(gLoadOptionalBitmap<TRecolorableBitmap>(pPath).Object());
   }
 
   TString gTranslated(const char16_t* pText)

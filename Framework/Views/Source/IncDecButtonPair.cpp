@@ -1,6 +1,6 @@
 #include "Framework/Views/Source/IncDecButtonPair.h"
 
-#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
 
 #include <algorithm>
@@ -16,14 +16,7 @@ namespace
   // A missing arrow leaves an empty view.
   TPtr<TRecolorableBitmap> gLoadArrow(const char* pPath)
   {
-    try
-    {
-      return TPtr<TRecolorableBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
+    return gLoadOptionalBitmap<TRecolorableBitmap>(pPath);
   }
 }
 

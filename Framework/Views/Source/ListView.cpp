@@ -2,7 +2,7 @@
 
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
-#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Graphics/Source/TextFitting.h"
@@ -42,14 +42,7 @@ namespace
   // A missing icon leaves the clear button without a picture.
   TPtr<TRecolorableBitmap> gLoadClearIcon()
   {
-    try
-    {
-      return TPtr<TRecolorableBitmap>(new TRecolorableBitmap(TString("Icons/Clear.bmp")));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
+    return gLoadOptionalBitmap<TRecolorableBitmap>("Icons/Clear.bmp");
   }
 }
 

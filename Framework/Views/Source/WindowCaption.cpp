@@ -2,9 +2,9 @@
 
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/MenuEntry.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Application/Source/Window.h"
 #include "Framework/CoreTypes/Source/Directory.h"
-#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
@@ -36,14 +36,7 @@ namespace
 
   TPtr<TBitmap> gLoadRecolorable(const char* pPath)
   {
-    try
-    {
-      return TPtr<TBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TBitmap>();
-    }
+    return TPtr<TBitmap>(gLoadOptionalBitmap<TRecolorableBitmap>(pPath).Object());
   }
 }
 
@@ -67,14 +60,7 @@ TWindowCaption::TWindowCaption(TWindow* pWindow, int Buttons, bool ShowIcon)
   TPtr<TBitmap> pIconBitmap;
   if (HasIconFile)
   {
-    try
-    {
-      pIconBitmap = new TBitmap(TString(kIconPath));
-    }
-    catch (const TReadableException&)
-    {
-      pIconBitmap = nullptr;
-    }
+    pIconBitmap = gLoadOptionalBitmap<TBitmap>(kIconPath);
   }
   mpIcon = new TBitmapView(pIconBitmap);
   mpIcon->SetPosition(4, 2);

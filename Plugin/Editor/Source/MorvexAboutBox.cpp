@@ -1,6 +1,7 @@
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
 
 #include "Framework/Application/Source/ApplicationPreferences.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/ProductDescription.h"

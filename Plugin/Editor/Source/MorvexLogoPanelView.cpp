@@ -1,5 +1,6 @@
 #include "Plugin/Editor/Source/MorvexLogoPanelView.h"
 
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/ProductDescription.h"
 #include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/BitmapView.h"

@@ -1,9 +1,9 @@
 #include "Plugin/Editor/Source/SwitchButton.h"
 
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/TextView.h"
-#include "Plugin/Editor/Source/MorvexEditorTexts.h"
 
 #include <algorithm>
 
