@@ -304,18 +304,13 @@ void TValueDragger<T>::OnEnabledChanged()
 
 template <class T>
 TValueBox<T>::TValueBox(TValue<T>* pValue, T Min, T Max, int Decimal)
-  : mpValue(pValue),
+  : mpValue(pValue, this, &TValueBox::OnValueChanged),
     mMin(Min),
     mMax(Max),
     mDecimal(Decimal),
     mDisplayOption1(0),
     mDisplayOption2(4)
 {
-  if (pValue)
-  {
-    pValue->AddObserver(TObservable::TObserverCallback(this, &TValueBox::OnValueChanged),
-      TObservable::kDeliverDirect);
-  }
   mpConverter = new TValueConverter<T>(Min, Max, TString(), TString(),
     TString(Decimal ? "%d" : "%02X"), TString(Decimal ? "%d" : "%X"));
   mpConverter->SetSteps(T(1), T(Decimal ? 10 : 16));
@@ -337,13 +332,7 @@ TValueBox<T>::TValueBox(TValue<T>* pValue, T Min, T Max, int Decimal)
 }
 
 template <class T>
-TValueBox<T>::~TValueBox()
-{
-  if (TValue<T>* pValue = mpValue.Object())
-  {
-    pValue->RemoveObserver(this);
-  }
-}
+TValueBox<T>::~TValueBox() = default;
 
 template <class T>
 void TValueBox<T>::OnValueChanged(TObservable* pSender, int Message)
