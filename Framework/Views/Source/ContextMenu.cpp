@@ -14,6 +14,7 @@
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinRoutines.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Dialog.h"
 #include "Framework/Views/Source/FocusRootView.h"
 
@@ -525,7 +526,7 @@ TContextMenuMainFrameView::TContextMenuMainFrameView(const TList<TPtr<TMenuEntry
   mpContentView->SetMenuLevel(this);
   // No horizontal bar, a vertical one that hides while the list fits.
   mpScrollerView = TPtr<TScrollerView>(new TScrollerView(0, 2, 0, 0));
-  mpScrollerView->SetBackgroundType(0);
+  mpScrollerView->SetBackgroundType(TBackgroundView::kNoBackground);
   // The list before the scroller, so that the wheel moves it by whole rows.
   mpScrollerView->SetEventOrder(0);
   AddSubview(mpScrollerView.Object());

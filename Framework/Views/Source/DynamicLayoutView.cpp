@@ -45,7 +45,9 @@ namespace
 
 TDynamicLayoutView::TDynamicLayoutView(int Orientation)
   : mOrientation(Orientation), mMainAlignment(0), mCrossAlignment(0), mSpacing(0),
-    mFollowsContentSize(false), mpBackgroundView(new TBackgroundView(0)), mLayoutInProgress(false)
+    mFollowsContentSize(false),
+    mpBackgroundView(new TBackgroundView(TBackgroundView::kNoBackground)),
+    mLayoutInProgress(false)
 {
 }
 

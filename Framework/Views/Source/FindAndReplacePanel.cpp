@@ -9,6 +9,7 @@
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/MultilineTextField.h"
@@ -19,7 +20,6 @@ namespace
 {
   enum
   {
-    kRackBackgroundType = 12,
     kIconButtonSize = 18,
     kControlHeight = 18,
     kFieldWidth = 60,
@@ -65,7 +65,7 @@ TFindAndReplacePanel::TFindAndReplacePanel(TMultilineTextField* pField)
   SetCursor(TCursor::kDefault);
 
   mpRack = new TRowRack(0, 0);
-  mpRack->SetBackgroundType(kRackBackgroundType);
+  mpRack->SetBackgroundType(TBackgroundView::kTexturedPanel);
   mpRack->SetMargins(4);
   mpRack->SetSpacing(2, 2);
 
@@ -79,7 +79,7 @@ TFindAndReplacePanel::TFindAndReplacePanel(TMultilineTextField* pField)
     TPointT<int>(kIconButtonSize, kIconButtonSize), pOptions, pOptions,
     TFunctionPtr<void>(this, &TFindAndReplacePanel::OnOptions), TFunctionPtr<void>(), false);
 
-  mpFindField = new TTextField(pField->FindText(), 2);
+  mpFindField = new TTextField(pField->FindText(), TBackgroundView::kRoundedMainPanel);
   mpFindField->SetUpdatesValueWhileEditing(true);
   mpFindField->SetKeyHandler(mpFindField.Object(), &TFindAndReplacePanel::SFieldKeyHandler);
   mpFindField->SetEmptyText(gTranslated(u"Find what"));
@@ -90,7 +90,7 @@ TFindAndReplacePanel::TFindAndReplacePanel(TMultilineTextField* pField)
   mpFindNextButton = mpRack->AddTextButton(Origin, TextButtonSize, gTranslated(u"Next"),
     TFunctionPtr<void>(this, &TFindAndReplacePanel::OnFindNext), TFunctionPtr<void>(), false);
 
-  mpReplaceField = new TTextField(pField->ReplaceText(), 2);
+  mpReplaceField = new TTextField(pField->ReplaceText(), TBackgroundView::kRoundedMainPanel);
   mpReplaceField->SetUpdatesValueWhileEditing(true);
   mpReplaceField->SetKeyHandler(mpReplaceField.Object(),
     &TFindAndReplacePanel::SFieldKeyHandler);

@@ -2,6 +2,7 @@
 
 #include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
+#include "Framework/Views/Source/BackgroundView.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ TIncDecButtonPair::TIncDecButtonPair()
   }
   mpRowView = TPtr<TDynamicRowLayoutView>(new TDynamicRowLayoutView());
   mpRowView->SetMargins(3, 3, 0, 0);
-  mpRowView->SetBackgroundType(20);
+  mpRowView->SetBackgroundType(TBackgroundView::kValueBoxFace);
   mpDecrementView = TPtr<TRecolorableBitmapView>(CreateArrowView(kLeftNormal));
   mpIncrementView = TPtr<TRecolorableBitmapView>(CreateArrowView(kRightNormal));
   AddSubview(mpRowView.Object());
@@ -133,5 +134,6 @@ void TIncDecButtonPair::SetRightClickedFunctions(const TFunctionPtr<void>& Incre
 
 void TIncDecButtonPair::SetShowBackground(bool Show)
 {
-  mpRowView->SetBackgroundType(Show ? 20 : 0);
+  mpRowView->SetBackgroundType(Show ? TBackgroundView::kValueBoxFace :
+    TBackgroundView::kNoBackground);
 }

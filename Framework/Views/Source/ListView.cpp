@@ -10,6 +10,7 @@
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Skin/Source/SkinText.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/MainFrameView.h"
@@ -78,7 +79,7 @@ TListView::TListView(const TList<TString>& Items, bool ScrollByRows)
   mBarLinks.Append(pPage);
   mBarLinks.Append(pRange);
   mpScrollBar = TPtr<TScrollBar>(new TScrollBar(pPosition, pPage, pRange,
-    TScrollBarBase::kVertical, 0));
+    TScrollBarBase::kVertical, TBackgroundView::kNoBackground));
   mpScrollBar->SetAutoHide(true);
   if (!mScrollByRows)
   {
@@ -86,7 +87,8 @@ TListView::TListView(const TList<TString>& Items, bool ScrollByRows)
   }
   AddSubview(mpScrollBar.Object());
 
-  mpSearchField = TPtr<TTextField>(new TTextField(&mSearchText, 25));
+  mpSearchField = TPtr<TTextField>(new TTextField(&mSearchText,
+    TBackgroundView::kBottomLine));
   mpSearchField->SetUpdatesValueWhileEditing(true);
   mpSearchField->SetVisible(false);
   mpSearchField->SetToolTipText(TStringTranslation::Translate(

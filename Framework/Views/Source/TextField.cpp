@@ -31,7 +31,8 @@ const float kAutoScrollMs = 25.0f;
 
 bool gIsFramedBackground(int Type)
 {
-  return Type == 2 || (Type >= 6 && Type <= 8);
+  return Type == TBackgroundView::kRoundedMainPanel ||
+    (Type >= TBackgroundView::kInnerBody && Type <= TBackgroundView::kDarkInnerBody);
 }
 
 // Holds a field for a scope in which its handlers may release it.
@@ -152,7 +153,7 @@ void TTextField::Setup(int BackgroundType)
   {
     RemoveSubview(mpBackgroundView.Object());
   }
-  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(3));
+  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(TBackgroundView::kBodyPanel));
   mpBackgroundView->SetType(BackgroundType);
   AddSubview(mpBackgroundView.Object());
   SetSize(80, 18);

@@ -51,7 +51,8 @@ public:
   // Every character of a password field shows as this.
   static const char16_t skPasswordChar = 0x26AB;
 
-  // Background type 1, 2 or 25 of the field's panel.
+  // The panel's background type: TBackgroundView::kMainPanel,
+  // kRoundedMainPanel or kBottomLine.
   TTextField(TObservableBaseType<TString>* pValue, int BackgroundType);
   ~TTextField() override;
 

@@ -20,8 +20,6 @@ namespace
 {
   enum
   {
-    kActiveBackground = 16,
-    kInactiveBackground = 19,
     kActiveTitleStyle = 2,
     kInactiveTitleStyle = 3,
     kIconSize = 16
@@ -45,8 +43,9 @@ TWindowCaption::TWindowCaption(TWindow* pWindow, int Buttons, bool ShowIcon)
 {
   const bool Active = pWindow && pWindow->IsActive();
 
-  mpBackground = new TBackgroundView(3);
-  mpBackground->SetType(Active ? kActiveBackground : kInactiveBackground);
+  mpBackground = new TBackgroundView(TBackgroundView::kBodyPanel);
+  mpBackground->SetType(Active ? TBackgroundView::kControlBar :
+    TBackgroundView::kBodyWithStrongCaption);
   AddSubview(mpBackground);
 
   mpTitle = new TTextView(TString(), 1, 0, 0);
@@ -176,7 +175,8 @@ void TWindowCaption::UpdateFocusLook()
 {
   TWindow* pWindow = mpWindow;
   const bool Active = pWindow && pWindow->IsActive();
-  mpBackground->SetType(Active ? kActiveBackground : kInactiveBackground);
+  mpBackground->SetType(Active ? TBackgroundView::kControlBar :
+    TBackgroundView::kBodyWithStrongCaption);
   mpTitle->SetColorStyle(Active ? kActiveTitleStyle : kInactiveTitleStyle);
 }
 

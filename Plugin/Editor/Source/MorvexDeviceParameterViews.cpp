@@ -1,6 +1,7 @@
 #include "Plugin/Editor/Source/MorvexDeviceParameterViews.h"
 
 #include "Framework/Document/Source/LinkedViewValue.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Plugin/Editor/Source/MorvexEditorBindings.h"
@@ -48,8 +49,8 @@ TMorvexDeviceParameterViewBase::TMorvexDeviceParameterViewBase(
   mpNameLabel = new TTextView(pParameter->DisplayName().Value(), 1, 2, 0);
   AddSubview(mpNameLabel.Object());
 
-  mpValueTextField = new TTextField(&mValueText, 2);
-  mpValueTextField->SetBackgroundType(26);
+  mpValueTextField = new TTextField(&mValueText, TBackgroundView::kRoundedMainPanel);
+  mpValueTextField->SetBackgroundType(TBackgroundView::kBodyLabel);
   mpValueTextField->SetBackgroundVariant(2);
   mpValueTextField->SetChangedFunction(
     TFunctionPtr<void>(this, &TMorvexDeviceParameterViewBase::OnTextEntered));

@@ -14,7 +14,7 @@ TMorvexLogoPanelView::TMorvexLogoPanelView(TMorvexDocument* pDocument)
   : mpDocument(pDocument),
     mPressed(false)
 {
-  mpBackground = new TBackgroundView(3);
+  mpBackground = new TBackgroundView(TBackgroundView::kBodyPanel);
   AddSubview(mpBackground.Object());
   TPtr<TBitmap> pLogo = gLoadOptionalBitmap<TBitmap>("Logos/Logo.png");
   mpLogoView = new TBitmapView(pLogo.Object());

@@ -4,6 +4,7 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/IncDecButtonPair.h"
 #include "Framework/Views/Source/TextField.h"
 
@@ -259,7 +260,7 @@ void TValueDragger<T>::OpenEditor()
   if (!mpEditField)
   {
     mEditText.SetValue(mpConverter->ValueToText(CurrentValue(), mMin, mMax));
-    mpEditField = new TTextField(&mEditText, 1);
+    mpEditField = new TTextField(&mEditText, TBackgroundView::kMainPanel);
     mpEditField->SetBackgroundVariant(mEditBackgroundOption);
     mpEditField->SetSize(Width(), Height());
     AddSubview(mpEditField.Object());
