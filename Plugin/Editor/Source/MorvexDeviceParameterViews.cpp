@@ -165,8 +165,9 @@ void TMorvexDeviceParameterViewCompactRotary::Resized()
 
 void TMorvexDeviceParameterViewCompactRotary::OnMouseEnter(int X, int Y, int Flags)
 {
-  // A drag that comes in from elsewhere leaves the label alone.
-  if (Flags > 15)
+  // A drag that comes in from elsewhere (a button or its repeat: the flags
+  // above the modifiers) leaves the label alone.
+  if (Flags >= kMouseFlagAutoRepeat)
   {
     return;
   }
@@ -178,7 +179,7 @@ void TMorvexDeviceParameterViewCompactRotary::OnMouseEnter(int X, int Y, int Fla
 
 void TMorvexDeviceParameterViewCompactRotary::OnMouseLeave(int X, int Y, int Flags)
 {
-  if (Flags > 15)
+  if (Flags >= kMouseFlagAutoRepeat)
   {
     return;
   }
