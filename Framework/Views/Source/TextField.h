@@ -181,6 +181,20 @@ private:
   int LineHeight() const;
   TString ShownBuffer() const;
 
+  // The steps of OnKey.
+  struct TKeyEdit;
+  // True when the key handler took the key.
+  bool PassKeyToHandler(const TKeyboardKey& Key, int Type, bool IsAutoRepeat);
+  bool UndoOrRedoByKey(const TKeyboardKey& Key);
+  void EditByKey(const TKeyboardKey& Key, bool IsAutoRepeat);
+  void MoveCaretByKey(TKeyEdit& rEdit, int ScanCode, bool Control, bool Shift);
+  void DeleteByKey(TKeyEdit& rEdit, int ScanCode, bool Control);
+  void EditByShortcut(TKeyEdit& rEdit, int ScanCode);
+  void PasteIntoEdit(TKeyEdit& rEdit);
+  void TypeCharacter(TKeyEdit& rEdit, const TKeyboardKey& Key);
+  void ReplaceSelection(TKeyEdit& rEdit, const TString& With, bool CaretAfter);
+  void FinishKeyEdit(const TKeyEdit& Edit, const TKeyboardKey& Key);
+
   void OnValueChanged(TObservable* pSender, int Message);
   void OnEditBufferChanged(TObservable* pSender, int Message);
   void OnEditWindowTextChanged(TObservable* pSender, int Message);
