@@ -289,6 +289,226 @@ TWindowImpl::~TWindowImpl()
   mpPreferencesObserver = nullptr;
 }
 
+namespace
+{
+  // The attributes the windows are created with.
+  const unsigned long kWindowAttributeMask = CWBackPixmap | CWBorderPixel | CWBitGravity |
+    CWWinGravity | CWOverrideRedirect | CWSaveUnder | CWEventMask;
+
+  // A dialog before any main window shows is a splash-like window.
+  bool gIsSplashWindow(int Type)
+  {
+    bool Splash = (Type == TWindow::kModalDialog);
+    if (Splash)
+    {
+      if (TApplication* pApplication = TApplication::SInstance())
+      {
+        if (TWindow* pMain = pApplication->MainWindow())
+        {
+          Splash = !pMain->IsShown();
+        }
+      }
+    }
+    return Splash;
+  }
+
+  // Asked once per process, from the running processes' names.
+  void gDetectNonReparentingWindowManager()
+  {
+    if (gNonReparentingWindowManager != -1)
+    {
+      return;
+    }
+    gNonReparentingWindowManager = 0;
+    static const char* const kPatterns[] = { "*/awesome*", "*/dwm*", "*/ratpoison*",
+      "*/xmonad*" };
+    const TList<TString> Processes = TSystem::RunningProcesses();
+    for (const TString& rProcess : Processes)
+    {
+      for (const char* pPattern : kPatterns)
+      {
+        if (gNonReparentingWindowManager == 0 && rProcess.MatchesWildcard(TString(pPattern)))
+        {
+          gWindowLog("Running in a non-reparenting WM. Will not clip child windows to the "
+            "main window in fullscreen mode");
+          gNonReparentingWindowManager = 1;
+        }
+      }
+    }
+  }
+
+  // Secondary windows of a fullscreen main window are clipped to it,
+  // unless the window manager does not reparent; all others are children of
+  // the root.
+  Window gParentXWindow(Display* pDisplay, const TWindowImpl* pImpl, int Type)
+  {
+    Window Parent = DefaultRootWindow(pDisplay);
+    if (TGraphPort::SIsRunningFullscreen() && !pImpl->IsApplicationWindow())
+    {
+      gDetectNonReparentingWindowManager();
+      TApplication* pApplication = TApplication::SInstance();
+      TWindow* pMain = pApplication ? pApplication->MainWindow() : nullptr;
+      if (!(gNonReparentingWindowManager == 1 && Type != TWindow::kNormal) && pMain &&
+          pMain->PlatformWindowHandle())
+      {
+        Parent = pMain->PlatformWindowHandle();
+      }
+    }
+    return Parent;
+  }
+
+  // Embedded windows and pop-ups or tool tips of a parent bypass the window
+  // manager.
+  XSetWindowAttributes gWindowAttributes(TWindow* pWindow)
+  {
+    const int Type = pWindow->Type();
+    XSetWindowAttributes Attributes;
+    std::memset(&Attributes, 0, sizeof(Attributes));
+    Attributes.background_pixmap = None;
+    Attributes.border_pixel = 0;
+    Attributes.bit_gravity = NorthWestGravity;
+    Attributes.win_gravity = NorthWestGravity;
+    Attributes.save_under = False;
+    Attributes.event_mask = kWindowEventMask;
+    Attributes.override_redirect = (Type == TWindow::kEmbedded ||
+      ((Type == TWindow::kPopup || Type == TWindow::kToolTip) && pWindow->ParentWindow())) ?
+      True : False;
+    return Attributes;
+  }
+
+  // The process id, and the class hint: the host's executable and the
+  // product.
+  void gSetProcessAndClassHints(Display* pDisplay, Window XWindow)
+  {
+    const long Pid = (long)getpid();
+    gSetCardinal(XWindow, gXAtom_NET_WM_PID, XA_CARDINAL, &Pid, 1);
+
+    if (XClassHint* pClassHint = XAllocClassHint())
+    {
+      const std::string Name =
+        gCutPath(TSystem::ApplicationPathAndFileName(false)).StdCString(TString::kAscii);
+      const std::string Class =
+        TStringTranslation::Translate("$MProductString").StdCString(TString::kAscii);
+      std::vector<char> NameBuffer(Name.begin(), Name.end());
+      NameBuffer.push_back(0);
+      std::vector<char> ClassBuffer(Class.begin(), Class.end());
+      ClassBuffer.push_back(0);
+      pClassHint->res_name = NameBuffer.data();
+      pClassHint->res_class = ClassBuffer.data();
+      XSetClassHint(pDisplay, XWindow, pClassHint);
+      XFree(pClassHint);
+    }
+  }
+
+  long gNetWmWindowType(int Type)
+  {
+    switch (Type)
+    {
+    case TWindow::kUtility:
+      return (long)gXAtom_NET_WM_WINDOW_TYPE_UTILITY;
+    case TWindow::kModalDialog:
+    case TWindow::kDialog:
+    case TWindow::kEmbedded:
+      return (long)gXAtom_NET_WM_WINDOW_TYPE_DIALOG;
+    case TWindow::kPopup:
+      return (long)gXAtom_NET_WM_WINDOW_TYPE_MENU;
+    case TWindow::kToolTip:
+      return (long)gXAtom_NET_WM_WINDOW_TYPE_TOOLTIP;
+    default:
+      return (long)gXAtom_NET_WM_WINDOW_TYPE_NORMAL;
+    }
+  }
+
+  // Modified clicks reach the window instead of the window manager.
+  void gGrabModifiedClicks(Display* pDisplay, Window XWindow)
+  {
+    unsigned int Masks[4] = { 0, 0, 0, 0 };
+    gX11ModifierMasks(Masks);
+    for (int i = 0; i < 3; ++i)
+    {
+      if (Masks[i] != 0)
+      {
+        XGrabButton(pDisplay, Button1, Masks[i], XWindow, True,
+          ButtonPressMask | ButtonReleaseMask | ButtonMotionMask, GrabModeAsync, GrabModeAsync,
+          None, None);
+      }
+    }
+  }
+
+  // A splash-like window stays above the start-up splash; a window with a
+  // parent above the parent's top level.
+  void gSetTransientHint(Display* pDisplay, Window XWindow, TWindow* pWindow, Window XParent,
+    bool Splash)
+  {
+    if (Splash && TSystem::StartupSplashHandle())
+    {
+      XSetTransientForHint(pDisplay, XWindow, (Window)(uintptr_t)TSystem::StartupSplashHandle());
+    }
+    else if (pWindow->ParentWindow() && XParent == DefaultRootWindow(pDisplay) &&
+      pWindow->ParentWindow()->PlatformWindowHandle())
+    {
+      // Window managers keep a window above the top level it is transient
+      // for; an embedded parent is none, so the host's top level stands in.
+      Window Transient = pWindow->ParentWindow()->PlatformWindowHandle();
+      if (pWindow->ParentWindow()->Type() == TWindow::kEmbedded)
+      {
+        Transient = gTopLevelAncestor(pDisplay, Transient);
+      }
+      XSetTransientForHint(pDisplay, XWindow, Transient);
+    }
+  }
+
+  // The protocols, and the input hint: pop-ups and tool tips take no focus.
+  void gSetWindowManagerHints(Display* pDisplay, Window XWindow, int Type)
+  {
+    Atom Protocols[3] = { gXAtomWM_DELETE_WINDOW, gXAtomWM_TAKE_FOCUS, gXAtom_NET_WM_PING };
+    XSetWMProtocols(pDisplay, XWindow, Protocols, 3);
+
+    XWMHints WmHints;
+    std::memset(&WmHints, 0, sizeof(WmHints));
+    WmHints.flags = InputHint;
+    WmHints.input = (Type == TWindow::kPopup || Type == TWindow::kToolTip) ? False : True;
+    XSetWMHints(pDisplay, XWindow, &WmHints);
+  }
+
+  // The icons, the drop target and the XEmbed information (version 1, no
+  // flags), each for the types that have them.
+  void gSetDesktopProperties(Display* pDisplay, Window XWindow, int Type)
+  {
+    if (Type <= TWindow::kDialog && gWindowIconData)
+    {
+      XChangeProperty(pDisplay, XWindow, gXAtom_NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(gWindowIconData), (int)(gWindowIconDataSize / 8));
+    }
+    if (Type <= TWindow::kEmbedded)
+    {
+      const long Version = TWindowImpl::kXdndVersion;
+      gSetCardinal(XWindow, gXAtomXdndAware, XA_ATOM, &Version, 1);
+    }
+    if (Type == TWindow::kEmbedded)
+    {
+      const long Info[2] = { 1, 0 };
+      gSetCardinal(XWindow, gXAtom_XEMBED_INFO, gXAtom_XEMBED_INFO, Info, 2);
+    }
+  }
+
+  // Null when the server refuses.
+  GC gCreateWindowGC(Display* pDisplay, Window XWindow)
+  {
+    XGCValues Values;
+    std::memset(&Values, 0, sizeof(Values));
+    Values.function = GXcopy;
+    Values.plane_mask = AllPlanes;
+    Values.foreground = 0;
+    Values.background = 0;
+    Values.graphics_exposures = False;
+    Values.clip_mask = None;
+    return XCreateGC(pDisplay, XWindow,
+      GCFunction | GCPlaneMask | GCForeground | GCBackground | GCGraphicsExposures | GCClipMask,
+      &Values);
+  }
+}
+
 void TWindowImpl::CreateXWindow(const TPointT<int>& RequestedClientSize)
 {
   Display* pDisplay = gDisplay();
@@ -298,126 +518,26 @@ void TWindowImpl::CreateXWindow(const TPointT<int>& RequestedClientSize)
   }
   const int Type = mpWindow->Type();
   const int Screen = DefaultScreen(pDisplay);
+  const bool Splash = gIsSplashWindow(Type);
+  mXParentWindow = gParentXWindow(pDisplay, this, Type);
+  XSetWindowAttributes Attributes = gWindowAttributes(mpWindow);
 
-  // 1. A dialog before any main window shows is a splash-like window.
-  bool Splash = (Type == TWindow::kModalDialog);
-  if (Splash)
-  {
-    if (TApplication* pApplication = TApplication::SInstance())
-    {
-      if (TWindow* pMain = pApplication->MainWindow())
-      {
-        Splash = !pMain->IsShown();
-      }
-    }
-  }
-
-  // 2. Secondary windows of a fullscreen main window are clipped to it,
-  // unless the window manager does not reparent.
-  mXParentWindow = DefaultRootWindow(pDisplay);
-  if (TGraphPort::SIsRunningFullscreen() && !IsApplicationWindow())
-  {
-    if (gNonReparentingWindowManager == -1)
-    {
-      gNonReparentingWindowManager = 0;
-      static const char* const kPatterns[] = { "*/awesome*", "*/dwm*", "*/ratpoison*",
-        "*/xmonad*" };
-      const TList<TString> Processes = TSystem::RunningProcesses();
-      for (const TString& rProcess : Processes)
-      {
-        for (const char* pPattern : kPatterns)
-        {
-          if (gNonReparentingWindowManager == 0 && rProcess.MatchesWildcard(TString(pPattern)))
-          {
-            gWindowLog("Running in a non-reparenting WM. Will not clip child windows to the "
-              "main window in fullscreen mode");
-            gNonReparentingWindowManager = 1;
-          }
-        }
-      }
-    }
-    TApplication* pApplication = TApplication::SInstance();
-    TWindow* pMain = pApplication ? pApplication->MainWindow() : nullptr;
-    if (!(gNonReparentingWindowManager == 1 && Type != TWindow::kNormal) && pMain &&
-        pMain->PlatformWindowHandle())
-    {
-      mXParentWindow = pMain->PlatformWindowHandle();
-    }
-  }
-
-  // 3. Attributes.
-  XSetWindowAttributes Attributes;
-  std::memset(&Attributes, 0, sizeof(Attributes));
-  Attributes.background_pixmap = None;
-  Attributes.border_pixel = 0;
-  Attributes.bit_gravity = NorthWestGravity;
-  Attributes.win_gravity = NorthWestGravity;
-  Attributes.save_under = False;
-  Attributes.event_mask = kWindowEventMask;
-  Attributes.override_redirect = (Type == TWindow::kEmbedded ||
-    ((Type == TWindow::kPopup || Type == TWindow::kToolTip) && mpWindow->ParentWindow())) ?
-    True : False;
-  const unsigned long ValueMask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWWinGravity |
-    CWOverrideRedirect | CWSaveUnder | CWEventMask;
-
-  // 4. The window, never smaller than 100 x 100 logical units.
+  // Never smaller than 100 x 100 logical units.
   mClientSize = TPointT<int>(std::max(RequestedClientSize.X(), 100),
     std::max(RequestedClientSize.Y(), 100));
   const TPointT<int> Pixels = PixelSize(mClientSize);
   mXWindow = XCreateWindow(pDisplay, mXParentWindow, 0, 0, (unsigned int)Pixels.X(),
     (unsigned int)Pixels.Y(), 0, DefaultDepth(pDisplay, Screen), InputOutput,
-    DefaultVisual(pDisplay, Screen), ValueMask, &Attributes);
+    DefaultVisual(pDisplay, Screen), kWindowAttributeMask, &Attributes);
   if (mXWindow == 0)
   {
     throw TReadableException(TStringTranslation::Translate("Failed to create a window!"));
   }
-
-  // 5. Registration.
   gXWindowToImpl[mXWindow] = this;
   gXEventHandlers[mXWindow] = TXEventHandler(this, &TWindowImpl::ProcessXEvent);
 
-  // 6. Process id.
-  const long Pid = (long)getpid();
-  gSetCardinal(mXWindow, gXAtom_NET_WM_PID, XA_CARDINAL, &Pid, 1);
-
-  // 7. Class hint: the host's executable and the product.
-  if (XClassHint* pClassHint = XAllocClassHint())
-  {
-    const std::string Name =
-      gCutPath(TSystem::ApplicationPathAndFileName(false)).StdCString(TString::kAscii);
-    const std::string Class =
-      TStringTranslation::Translate("$MProductString").StdCString(TString::kAscii);
-    std::vector<char> NameBuffer(Name.begin(), Name.end());
-    NameBuffer.push_back(0);
-    std::vector<char> ClassBuffer(Class.begin(), Class.end());
-    ClassBuffer.push_back(0);
-    pClassHint->res_name = NameBuffer.data();
-    pClassHint->res_class = ClassBuffer.data();
-    XSetClassHint(pDisplay, mXWindow, pClassHint);
-    XFree(pClassHint);
-  }
-
-  // 8. Window type.
-  long WindowType = (long)gXAtom_NET_WM_WINDOW_TYPE_NORMAL;
-  switch (Type)
-  {
-  case TWindow::kUtility:
-    WindowType = (long)gXAtom_NET_WM_WINDOW_TYPE_UTILITY;
-    break;
-  case TWindow::kModalDialog:
-  case TWindow::kDialog:
-  case TWindow::kEmbedded:
-    WindowType = (long)gXAtom_NET_WM_WINDOW_TYPE_DIALOG;
-    break;
-  case TWindow::kPopup:
-    WindowType = (long)gXAtom_NET_WM_WINDOW_TYPE_MENU;
-    break;
-  case TWindow::kToolTip:
-    WindowType = (long)gXAtom_NET_WM_WINDOW_TYPE_TOOLTIP;
-    break;
-  default:
-    break;
-  }
+  gSetProcessAndClassHints(pDisplay, mXWindow);
+  const long WindowType = gNetWmWindowType(Type);
   gSetCardinal(mXWindow, gXAtom_NET_WM_WINDOW_TYPE, XA_ATOM, &WindowType, 1);
   if (Type == TWindow::kPopup)
   {
@@ -427,28 +547,30 @@ void TWindowImpl::CreateXWindow(const TPointT<int>& RequestedClientSize)
   {
     SetOpacity(0.9f);
   }
-
-  // 9. Secondary windows stay out of task bars and pagers.
+  // Secondary windows stay out of task bars and pagers.
   if (Type != TWindow::kNormal && !Splash)
   {
     AddNetWmState(gXAtom_NET_WM_STATE_SKIP_TASKBAR, 0);
     AddNetWmState(gXAtom_NET_WM_STATE_SKIP_PAGER, 0);
   }
+  gGrabModifiedClicks(pDisplay, mXWindow);
+  FollowOverrideShortcutsPreference();
+  gSetTransientHint(pDisplay, mXWindow, mpWindow, mXParentWindow, Splash);
+  UpdateSizeHints();
+  UpdateDecorationHints();
+  gSetWindowManagerHints(pDisplay, mXWindow, Type);
+  gSetDesktopProperties(pDisplay, mXWindow, Type);
 
-  // 10. Modified clicks reach the window instead of the window manager.
-  unsigned int Masks[4] = { 0, 0, 0, 0 };
-  gX11ModifierMasks(Masks);
-  for (int i = 0; i < 3; ++i)
+  mpGC = gCreateWindowGC(pDisplay, mXWindow);
+  if (!mpGC)
   {
-    if (Masks[i] != 0)
-    {
-      XGrabButton(pDisplay, Button1, Masks[i], mXWindow, True,
-        ButtonPressMask | ButtonReleaseMask | ButtonMotionMask, GrabModeAsync, GrabModeAsync,
-        None, None);
-    }
+    throw TReadableException(TStringTranslation::Translate("Failed to create a window GC!"));
   }
+  XSync(pDisplay, False);
+}
 
-  // 11. The keyboard grab follows its preference.
+void TWindowImpl::FollowOverrideShortcutsPreference()
+{
   TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
   if (pPrefs && pPrefs->mOverrideSystemShortcuts.Value())
   {
@@ -462,78 +584,6 @@ void TWindowImpl::CreateXWindow(const TPointT<int>& RequestedClientSize)
       mpPreferencesObserver.Object(), &TForwardingObserver<TWindowImpl>::OnNotification),
       TObservable::kDeliverInObserverThread);
   }
-
-  // 12. Transient hint.
-  if (Splash && TSystem::StartupSplashHandle())
-  {
-    XSetTransientForHint(pDisplay, mXWindow, (Window)(uintptr_t)TSystem::StartupSplashHandle());
-  }
-  else if (mpWindow->ParentWindow() && mXParentWindow == DefaultRootWindow(pDisplay) &&
-    mpWindow->ParentWindow()->PlatformWindowHandle())
-  {
-    // Window managers keep a window above the top level it is transient
-    // for; an embedded parent is none, so the host's top level stands in.
-    Window Transient = mpWindow->ParentWindow()->PlatformWindowHandle();
-    if (mpWindow->ParentWindow()->Type() == TWindow::kEmbedded)
-    {
-      Transient = gTopLevelAncestor(pDisplay, Transient);
-    }
-    XSetTransientForHint(pDisplay, mXWindow, Transient);
-  }
-
-  // 13. Hints.
-  UpdateSizeHints();
-  UpdateDecorationHints();
-
-  // 14. Protocols.
-  Atom Protocols[3] = { gXAtomWM_DELETE_WINDOW, gXAtomWM_TAKE_FOCUS, gXAtom_NET_WM_PING };
-  XSetWMProtocols(pDisplay, mXWindow, Protocols, 3);
-
-  // 15. Input hint.
-  XWMHints WmHints;
-  std::memset(&WmHints, 0, sizeof(WmHints));
-  WmHints.flags = InputHint;
-  WmHints.input = (Type == TWindow::kPopup || Type == TWindow::kToolTip) ? False : True;
-  XSetWMHints(pDisplay, mXWindow, &WmHints);
-
-  // 16. Icons.
-  if (Type <= TWindow::kDialog && gWindowIconData)
-  {
-    XChangeProperty(pDisplay, mXWindow, gXAtom_NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
-      reinterpret_cast<const unsigned char*>(gWindowIconData), (int)(gWindowIconDataSize / 8));
-  }
-
-  // 17. Drop target.
-  if (Type <= TWindow::kEmbedded)
-  {
-    const long Version = kXdndVersion;
-    gSetCardinal(mXWindow, gXAtomXdndAware, XA_ATOM, &Version, 1);
-  }
-
-  // 18. XEmbed information: version 1, no flags.
-  if (Type == TWindow::kEmbedded)
-  {
-    const long Info[2] = { 1, 0 };
-    gSetCardinal(mXWindow, gXAtom_XEMBED_INFO, gXAtom_XEMBED_INFO, Info, 2);
-  }
-
-  // 19. Graphics context.
-  XGCValues Values;
-  std::memset(&Values, 0, sizeof(Values));
-  Values.function = GXcopy;
-  Values.plane_mask = AllPlanes;
-  Values.foreground = 0;
-  Values.background = 0;
-  Values.graphics_exposures = False;
-  Values.clip_mask = None;
-  mpGC = XCreateGC(pDisplay, mXWindow,
-    GCFunction | GCPlaneMask | GCForeground | GCBackground | GCGraphicsExposures | GCClipMask,
-    &Values);
-  if (!mpGC)
-  {
-    throw TReadableException(TStringTranslation::Translate("Failed to create a window GC!"));
-  }
-  XSync(pDisplay, False);
 }
 
 TPointT<int> TWindowImpl::PixelSize(const TPointT<int>& LogicalSize) const

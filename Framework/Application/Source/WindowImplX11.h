@@ -161,6 +161,8 @@ public:
 
 private:
   void CreateXWindow(const TPointT<int>& RequestedClientSize);
+  // Grabs the keyboard while its preference asks for it, from the start.
+  void FollowOverrideShortcutsPreference();
   void OnOverrideShortcutsPreferenceChanged(TObservable* pSender, int Message);
   TPointT<int> PixelSize(const TPointT<int>& LogicalSize) const;
   void ChangeVisibility(bool WasVisible);

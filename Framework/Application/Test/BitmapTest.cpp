@@ -1,5 +1,6 @@
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/MenuEntry.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Application/Test/ApplicationTestEnvironment.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
@@ -420,4 +421,33 @@ TEST_F(TBitmapTest, AnUnreadableVariantGivesWayToThePlainFile)
   EXPECT_EQ(pBitmap->Size(), TPointT<int>(10, 6));
   EXPECT_EQ(SLoadedFile(), "N.png");
   EXPECT_EQ(TMemoryGraphPort::SInstance()->mLoadedFiles.size(), 3u);
+}
+
+TEST_F(TBitmapTest, AnOptionalBitmapIsNullWhenMissingAndKeyedBlackOnRequest)
+{
+  WriteSolid("Icon.png", 4, 4, kPlain);
+  EXPECT_FALSE(gLoadOptionalBitmap<TBitmap>(Path("Missing.png")));
+  EXPECT_FALSE(gLoadOptionalBitmap<TRecolorableBitmap>(Path("Missing.png"), true));
+  EXPECT_EQ(TBitmap::SNumberOfLiveBitmaps(), 0);
+
+  struct TCase
+  {
+    bool mBlackIsTransparent;
+    bool mHasColorKey;
+  };
+  for (const TCase& Case : { TCase { false, false }, TCase { true, true } })
+  {
+    const TPtr<TRecolorableBitmap> pIcon =
+      gLoadOptionalBitmap<TRecolorableBitmap>(Path("Icon.png"), Case.mBlackIsTransparent);
+    ASSERT_TRUE(pIcon);
+    EXPECT_EQ(pIcon->HasColorKey(), Case.mHasColorKey);
+    if (Case.mHasColorKey)
+    {
+      EXPECT_EQ(pIcon->ColorKey(), TColor(0, 0, 0));
+    }
+    EXPECT_EQ(pIcon->Size(), TPointT<int>(4, 4));
+  }
+  const TPtr<TBitmap> pPlain = gLoadOptionalBitmap<TBitmap>(Path("Icon.png"));
+  ASSERT_TRUE(pPlain);
+  EXPECT_FALSE(pPlain->HasColorKey());
 }

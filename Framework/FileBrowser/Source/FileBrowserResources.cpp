@@ -2,24 +2,13 @@
 
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/MenuEntry.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 
 TPtr<TRecolorableBitmap> gLoadFileBrowserIcon(const char* pPath, bool BlackIsTransparent)
 {
-  try
-  {
-    TPtr<TRecolorableBitmap> pIcon(new TRecolorableBitmap(TString(pPath)));
-    if (BlackIsTransparent)
-    {
-      pIcon->SetColorKey(true, TColor(0, 0, 0));
-    }
-    return pIcon;
-  }
-  catch (const TReadableException&)
-  {
-    return TPtr<TRecolorableBitmap>();
-  }
+  return gLoadOptionalBitmap<TRecolorableBitmap>(TString(pPath), BlackIsTransparent);
 }
 
 TPointT<int> gFileBrowserBitmapSize(TBitmap* pBitmap)

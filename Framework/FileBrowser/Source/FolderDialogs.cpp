@@ -5,6 +5,7 @@
 #include "Framework/FileBrowser/Source/DiskBrowserView.h"
 #include "Framework/Graphics/Source/TextFitting.h"
 #include "Framework/Skin/Source/SkinText.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/Rack.h"
 #include "Framework/Views/Source/TextField.h"
@@ -23,7 +24,7 @@ namespace
     const TFunctionPtr<void>& DefaultAction, const TFunctionPtr<void>& CancelAction)
   {
     TView* pContent = pDialog->ContentView();
-    TPtr<TTextField> pField(new TTextField(pName, 2));
+    TPtr<TTextField> pField(new TTextField(pName, TBackgroundView::kRoundedMainPanel));
     if (!pContent)
     {
       return pField;

@@ -11,6 +11,7 @@
 #include "Framework/FileBrowser/Source/FileListView.h"
 #include "Framework/FileBrowser/Source/NodeListPreset.h"
 #include "Framework/FileBrowser/Source/NodeListView.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/PopUpMenu.h"
 #include "Framework/Views/Source/Rack.h"
@@ -382,7 +383,7 @@ TOpenFileDialog::TOpenFileDialog(int Type, const TList<TString>& FileExtensions,
   pRightColumn->SetSpacing(0, 4);
 
   const TPtr<TColumnRack> pListArea(new TColumnRack(0, 0));
-  pListArea->SetBackgroundType(2);
+  pListArea->SetBackgroundType(TBackgroundView::kRoundedMainPanel);
   pListArea->SetMargins(2);
 
   mpDirectoryPreset = new TNodeListPreset(nullptr, TString());
@@ -468,7 +469,7 @@ void TOpenFileDialog::BuildFileModeBottom(TView* pParent)
   const TPtr<TUniformedColumnRack> pRows(new TUniformedColumnRack(0, 0));
   pRows->SetSpacing(0, 4);
 
-  mpFileNameField = new TTextField(&mFileName, 2);
+  mpFileNameField = new TTextField(&mFileName, TBackgroundView::kRoundedMainPanel);
   mpFileNameField->SetUpdatesValueWhileEditing(true);
   mpFileNameField->SetKeyHandler(this, SOnFileNameKey);
   mpFileNameField->SetSize(kFieldWidth, kFieldHeight);

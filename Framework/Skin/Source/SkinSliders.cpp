@@ -60,6 +60,126 @@ namespace
     gDrawThumb(pSurface, Knob, Highlighted, false, Enabled, Radius);
   }
 
+  enum TKnobSliderOrientation
+  {
+    kHorizontalKnobSlider,
+    kVerticalKnobSlider
+  };
+
+  // Where the bar and the knob of a square-knob slider lie along its travel,
+  // in surface coordinates on the travel's axis: the bar is mGap + 2 long,
+  // the knob's square starts two before mKnob.
+  struct TKnobSliderTravel
+  {
+    bool mHasBar = true;
+    int mBarStart = 0;
+    int mGap = 0;
+    int mKnob = 0;
+  };
+
+  // The travel of a slider of that length from Start, whose knob is
+  // KnobSize wide: mode 1 centres the bar, which then grows out of the
+  // middle. A vertical slider's position counts from the bottom.
+  TKnobSliderTravel SKnobSliderTravel(TKnobSliderOrientation Orientation, int Start, int Length,
+    int KnobSize, int Position, int Mode)
+  {
+    const bool Vertical = Orientation == kVerticalKnobSlider;
+    TKnobSliderTravel Travel;
+    if (Mode == 1)
+    {
+      const int M = Length / 2, E = KnobSize / 2;
+      if (Position > M + E)
+      {
+        const int V = std::min(Position, Length - 1);
+        Travel.mGap = V - M;
+        if (Vertical)
+        {
+          Travel.mKnob = Start + Length - V;
+          Travel.mBarStart = Travel.mKnob - 1;
+        }
+        else
+        {
+          Travel.mBarStart = Start + M - 1;
+          Travel.mKnob = Start + M + Travel.mGap - KnobSize;
+        }
+      }
+      else if (Position >= M - E)
+      {
+        Travel.mHasBar = false;
+        Travel.mKnob = Start + M - E;
+      }
+      else
+      {
+        const int A = std::max(Position, 0);
+        Travel.mGap = M - A;
+        if (Vertical)
+        {
+          Travel.mBarStart = Start + M - 2;
+          Travel.mKnob = Start + M - 1 + Travel.mGap - KnobSize;
+        }
+        else
+        {
+          Travel.mBarStart = Start + E + A - 2;
+          Travel.mKnob = Start + E + A - 1;
+        }
+      }
+    }
+    else
+    {
+      const int P = SMappedPosition(Position, Length, Length - KnobSize);
+      if (Vertical)
+      {
+        const int C = SClamp(P, 2, Length - 2);
+        Travel.mGap = std::max(C + KnobSize - 2, 0);
+        Travel.mKnob = Start + Length - C - KnobSize + 1;
+        Travel.mBarStart = Travel.mKnob - 1;
+      }
+      else
+      {
+        const int C = SClamp(P, 1, Length - KnobSize - 1);
+        Travel.mGap = C - 1;
+        Travel.mBarStart = Start;
+        Travel.mKnob = Start + C;
+      }
+    }
+    return Travel;
+  }
+
+  // The square-knob slider in its well: the bar in the slider texture and
+  // the plain knob. A vertical knob is always drawn enabled.
+  void SDrawKnobSlider(TSurface* pSurface, const TRectT<int>& Rect, int Position, int ColorType,
+    bool Enabled, int Mode, TKnobSliderOrientation Orientation)
+  {
+    TSkin* pSkin = gCurrentSkin();
+    const bool Vertical = Orientation == kVerticalKnobSlider;
+    const int X = Rect.Left(), Y = Rect.Top(), W = Rect.Width(), H = Rect.Height();
+    const int Length = Vertical ? H : W;
+    const int D = (Vertical ? W : H) - 2;
+    gDrawWell(pSurface, TRectT<int>(X - 2, Y - 2, W + 4, H + 4));
+    // Not longer than its knob plus two: no travel to show.
+    if (Length < D + 2)
+    {
+      return;
+    }
+    const int Texture = Enabled ? ColorType : 2;
+    TTexture* pTexture = Vertical ? pSkin->VSliderTexture(Texture) :
+      pSkin->HSliderTexture(Texture);
+
+    const TKnobSliderTravel Travel =
+      SKnobSliderTravel(Orientation, Vertical ? Y : X, Length, D, Position, Mode);
+    TRectT<int> Bar;
+    if (Travel.mHasBar)
+    {
+      Bar = Vertical ? TRectT<int>(X, Travel.mBarStart, W, Travel.mGap + 2) :
+        TRectT<int>(Travel.mBarStart, Y, Travel.mGap + 2, H);
+    }
+    const TRectT<int> Knob = Vertical ? TRectT<int>(X - 1, Travel.mKnob - 2, W + 2, W + 2) :
+      TRectT<int>(Travel.mKnob - 2, Y - 1, H + 2, H + 2);
+    SDrawKnobSliderParts(pSurface, Travel.mHasBar && D > 1 && Travel.mGap > 1, Bar, pTexture,
+      Knob, ColorType != 0, Vertical || Enabled,
+      pSkin->ScaledLength(pSurface, Vertical ? 2.0f : 2.5f));
+  }
+
   // The well of the sliders with a rectangular knob.
   void SDrawSliderWell(TSurface* pSurface, const TRectT<int>& Rect)
   {
@@ -226,111 +346,13 @@ void TSkin::DrawVSlider(TSurface* pSurface, const TRectT<int>& Rect, int Positio
 void TSkin::DrawHKnobSlider(TSurface* pSurface, const TRectT<int>& Rect, int Position,
   int ColorType, bool Enabled, int Mode)
 {
-  TSkin* pSkin = gCurrentSkin();
-  const int X = Rect.Left(), Y = Rect.Top(), W = Rect.Width(), H = Rect.Height();
-  const int D = H - 2;
-  gDrawWell(pSurface, TRectT<int>(X - 2, Y - 2, W + 4, H + 4));
-  // Not longer than its knob plus two: no travel to show.
-  if (W < D + 2)
-  {
-    return;
-  }
-  TTexture* pTexture = pSkin->HSliderTexture(Enabled ? ColorType : 2);
-
-  int G = 0;
-  int Knob = 0;
-  TRectT<int> Bar;
-  bool HasBar = true;
-  if (Mode == 1)
-  {
-    const int M = W / 2, E = D / 2;
-    if (Position > M + E)
-    {
-      const int V = std::min(Position, W - 1);
-      G = V - M;
-      Bar = TRectT<int>(X + M - 1, Y, G + 2, H);
-      Knob = X + M + G - D;
-    }
-    else if (Position >= M - E)
-    {
-      HasBar = false;
-      Knob = X + M - E;
-    }
-    else
-    {
-      const int A = std::max(Position, 0);
-      G = M - A;
-      Bar = TRectT<int>(X + E + A - 2, Y, G + 2, H);
-      Knob = X + E + A - 1;
-    }
-  }
-  else
-  {
-    const int P = SMappedPosition(Position, W, W - D);
-    const int C = SClamp(P, 1, W - D - 1);
-    G = C - 1;
-    Bar = TRectT<int>(X, Y, G + 2, H);
-    Knob = X + C;
-  }
-  SDrawKnobSliderParts(pSurface, HasBar && D > 1 && G > 1, Bar, pTexture,
-    TRectT<int>(Knob - 2, Y - 1, H + 2, H + 2), ColorType != 0, Enabled,
-    pSkin->ScaledLength(pSurface, 2.5f));
+  SDrawKnobSlider(pSurface, Rect, Position, ColorType, Enabled, Mode, kHorizontalKnobSlider);
 }
 
 void TSkin::DrawVKnobSlider(TSurface* pSurface, const TRectT<int>& Rect, int Position,
   int ColorType, bool Enabled, int Mode)
 {
-  TSkin* pSkin = gCurrentSkin();
-  const int X = Rect.Left(), Y = Rect.Top(), W = Rect.Width(), H = Rect.Height();
-  const int D = W - 2;
-  gDrawWell(pSurface, TRectT<int>(X - 2, Y - 2, W + 4, H + 4));
-  // Not longer than its knob plus two: no travel to show.
-  if (H < D + 2)
-  {
-    return;
-  }
-  TTexture* pTexture = pSkin->VSliderTexture(Enabled ? ColorType : 2);
-
-  int G = 0;
-  int Knob = 0;
-  TRectT<int> Bar;
-  bool HasBar = true;
-  if (Mode == 1)
-  {
-    const int M = H / 2, E = D / 2;
-    if (Position > M + E)
-    {
-      const int V = std::min(Position, H - 1);
-      G = V - M;
-      Knob = Y + H - V;
-      Bar = TRectT<int>(X, Knob - 1, W, G + 2);
-    }
-    else if (Position >= M - E)
-    {
-      HasBar = false;
-      Knob = Y + M - E;
-    }
-    else
-    {
-      const int A = std::max(Position, 0);
-      G = M - A;
-      const int T = Y + M - 1;
-      Bar = TRectT<int>(X, T - 1, W, G + 2);
-      Knob = T + G - D;
-    }
-  }
-  else
-  {
-    const int P = SMappedPosition(Position, H, H - D);
-    const int C = SClamp(P, 2, H - 2);
-    G = std::max(C + D - 2, 0);
-    Knob = Y + H - C - D + 1;
-    Bar = TRectT<int>(X, Knob - 1, W, G + 2);
-  }
-  // The knob is always drawn enabled.
-  SDrawKnobSliderParts(pSurface, HasBar && D > 1 && G > 1, Bar, pTexture,
-    TRectT<int>(X - 1, Knob - 2, W + 2, W + 2), ColorType != 0, true,
-    pSkin->ScaledLength(pSurface, 2.0f));
+  SDrawKnobSlider(pSurface, Rect, Position, ColorType, Enabled, Mode, kVerticalKnobSlider);
 }
 
 void TSkin::ReservedSliderOperation(TSurface* pSurface, const TRectT<int>& Rect, int Value)

@@ -7,7 +7,7 @@
 #include "Framework/Skin/Source/SkinRoutines.h"
 
 TBackgroundView::TBackgroundView(int Type)
-  : mType(Type), mTextAlignment(0), mFontIndex(Type == 20 ? 4 : 0)
+  : mType(Type), mTextAlignment(0), mFontIndex(Type == kValueBoxFace ? 4 : 0)
 {
 }
 
@@ -51,16 +51,17 @@ TColor TBackgroundView::TextColor() const
 {
   switch (mType)
   {
-  case 1: case 2: case 24: case 25: case 28:
+  case kMainPanel: case kRoundedMainPanel: case kTopLine: case kBottomLine: case kMainLabel:
     return gSkinColor(kMainFontColor);
-  case 16: case 17: case 18: case 22: case 27:
+  case kControlBar: case kLightControlBar: case kDarkControlBar: case kSeparatorLine:
+  case kStrongBodyLabel:
     return gSkinColor(kStrongBodyFontColor);
-  case 19:
+  case kBodyWithStrongCaption:
     return gMeanColor(gSkinColor(kBodyBackColor), gSkinColor(kBodyFontColor));
-  case 20: case 21:
+  case kValueBoxFace: case kValueBox:
     return gSkinColor(kValueBoxFontColor);
   default:
-    return (mType >= 0 && mType <= 28) ? gSkinColor(kBodyFontColor) :
+    return (mType >= kNoBackground && mType <= kMainLabel) ? gSkinColor(kBodyFontColor) :
       gSkinColor(kMainFontColor);
   }
 }
@@ -78,48 +79,48 @@ void TBackgroundView::Draw(TSurface* pSurface)
 void TBackgroundView::DrawBackground(TSurface* pSurface, const TRectT<int>& Rect)
 {
   TSkin* pSkin = gCurrentSkin();
-  if (!pSkin || mType <= 0 || mType > 28)
+  if (!pSkin || mType <= kNoBackground || mType > kMainLabel)
   {
     return;
   }
   const TString NoLabel;
   switch (mType)
   {
-  case 1:
+  case kMainPanel:
     pSkin->DrawMainPanel(pSurface, Rect, NoLabel, 2, 0);
     break;
-  case 2:
+  case kRoundedMainPanel:
     pSkin->DrawRoundedMainPanel(pSurface, Rect, NoLabel, 2, 0);
     break;
-  case 3: case 4: case 5:
-    pSkin->DrawBodyPanel(pSurface, Rect, mType - 3, NoLabel, 2, 0);
+  case kBodyPanel: case kLightBodyPanel: case kDarkBodyPanel:
+    pSkin->DrawBodyPanel(pSurface, Rect, mType - kBodyPanel, NoLabel, 2, 0);
     break;
-  case 6: case 7: case 8:
-    pSkin->DrawInnerBodyBackground(pSurface, Rect, mType - 6, NoLabel, 2, 0);
+  case kInnerBody: case kLightInnerBody: case kDarkInnerBody:
+    pSkin->DrawInnerBodyBackground(pSurface, Rect, mType - kInnerBody, NoLabel, 2, 0);
     break;
-  case 9: case 10: case 11:
-    pSkin->DrawSunkenPanel(pSurface, Rect, mType - 9, NoLabel, 2, 0);
+  case kSunkenPanel: case kLightSunkenPanel: case kDarkSunkenPanel:
+    pSkin->DrawSunkenPanel(pSurface, Rect, mType - kSunkenPanel, NoLabel, 2, 0);
     break;
-  case 12: case 13: case 14:
-    pSkin->DrawTexturedPanel(pSurface, Rect, mType - 12, NoLabel, 2, 0);
+  case kTexturedPanel: case kLightTexturedPanel: case kDarkTexturedPanel:
+    pSkin->DrawTexturedPanel(pSurface, Rect, mType - kTexturedPanel, NoLabel, 2, 0);
     break;
-  case 15:
+  case kDarkPanel:
     pSkin->DrawDarkPanel(pSurface, Rect, NoLabel, 2, 0);
     break;
-  case 16: case 17: case 18:
-    pSkin->DrawControlBarBackground(pSurface, Rect, mType - 16, NoLabel, 2, 2);
+  case kControlBar: case kLightControlBar: case kDarkControlBar:
+    pSkin->DrawControlBarBackground(pSurface, Rect, mType - kControlBar, NoLabel, 2, 2);
     break;
-  case 19:
+  case kBodyWithStrongCaption:
     pSkin->DrawBodyPanelWithStrongCaption(pSurface, Rect, 0, NoLabel, 2, 2);
     break;
-  case 20:
+  case kValueBoxFace:
     pSkin->DrawValueBoxFace(pSurface, Rect, Rect, ShortenedText(Rect.Width()),
       mTextAlignment, mFontIndex, true);
     return;
-  case 21:
+  case kValueBox:
     pSkin->DrawValueBox(pSurface, Rect, NoLabel, 2);
     break;
-  case 22:
+  case kSeparatorLine:
   {
     const TColor Back = gSkinColor(kBodyBackColor);
     const TColor Line(Back.Red() * 3 / 4, Back.Green() * 3 / 4, Back.Blue() * 3 / 4);
@@ -135,14 +136,14 @@ void TBackgroundView::DrawBackground(TSurface* pSurface, const TRectT<int>& Rect
     }
     return;
   }
-  case 23:
+  case kFill:
     pSurface->FillRect(Rect, pSkin->SeparatorColor(), 1.0f);
     break;
-  case 24:
+  case kTopLine:
     pSurface->FillRect(TRectT<int>(Rect.Left(), Rect.Top() + 1, Rect.Width(), 1),
       pSkin->BodyFrameColor(), 1.0f);
     break;
-  case 25:
+  case kBottomLine:
     pSurface->FillRect(TRectT<int>(Rect.Left(), Rect.Top() + Rect.Height() - 1, Rect.Width(), 1),
       pSkin->BodyFrameColor(), 1.0f);
     break;
@@ -169,17 +170,33 @@ bool TBackgroundView::Covers(const TRectT<int>& Frame, const TRectT<int>& Rect) 
   {
     switch (mType)
     {
-    case 1: Result = pSkin->IsInsideMainPanel(Frame, Rect); break;
-    case 2: Result = pSkin->IsInsideRoundedMainPanel(Frame, Rect); break;
-    case 3: case 4: case 5: Result = pSkin->IsInsideBodyPanel(Frame, Rect); break;
-    case 6: case 7: case 8: Result = pSkin->IsInsideInnerBodyPanel(Frame, Rect); break;
-    case 9: case 10: case 11: Result = pSkin->IsInsideSunkenPanel(Frame, Rect); break;
-    case 12: case 13: case 14: case 15: Result = pSkin->IsInsidePanel(Frame, Rect); break;
-    case 16: case 17: case 18: case 19:
+    case kMainPanel:
+      Result = pSkin->IsInsideMainPanel(Frame, Rect);
+      break;
+    case kRoundedMainPanel:
+      Result = pSkin->IsInsideRoundedMainPanel(Frame, Rect);
+      break;
+    case kBodyPanel: case kLightBodyPanel: case kDarkBodyPanel:
+      Result = pSkin->IsInsideBodyPanel(Frame, Rect);
+      break;
+    case kInnerBody: case kLightInnerBody: case kDarkInnerBody:
+      Result = pSkin->IsInsideInnerBodyPanel(Frame, Rect);
+      break;
+    case kSunkenPanel: case kLightSunkenPanel: case kDarkSunkenPanel:
+      Result = pSkin->IsInsideSunkenPanel(Frame, Rect);
+      break;
+    case kTexturedPanel: case kLightTexturedPanel: case kDarkTexturedPanel: case kDarkPanel:
+      Result = pSkin->IsInsidePanel(Frame, Rect);
+      break;
+    case kControlBar: case kLightControlBar: case kDarkControlBar: case kBodyWithStrongCaption:
       Result = pSkin->IsInsideCaptionPanel(Frame, Rect);
       break;
-    case 20: Result = pSkin->IsInsideValueField(Frame, Rect); break;
-    case 21: Result = pSkin->IsInsideValueBox(Frame, Rect); break;
+    case kValueBoxFace:
+      Result = pSkin->IsInsideValueField(Frame, Rect);
+      break;
+    case kValueBox:
+      Result = pSkin->IsInsideValueBox(Frame, Rect);
+      break;
     default: break;
     }
   }

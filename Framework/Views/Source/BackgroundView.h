@@ -9,11 +9,45 @@
 class TBackgroundView : public TView
 {
 public:
-  // 0 nothing; 1 main panel, 2 rounded main panel, 3-5 body panel, 6-8 inner
-  // body, 9-11 sunken, 12-14 textured, 15 dark, 16-18 control bar, 19 body
-  // with strong caption, 20 active value box face, 21 value box, 22 a
-  // separator line, 23 a fill, 24 and 25 a line at the top or bottom, 26-28
-  // the label alone.
+  // The types. Their numbers are what callers store and compare: they stay.
+  // The panels of three come in the skin's normal, light and dark shade.
+  enum TType
+  {
+    // Nothing, not even the label.
+    kNoBackground = 0,
+    kMainPanel = 1,
+    kRoundedMainPanel = 2,
+    kBodyPanel = 3,
+    kLightBodyPanel = 4,
+    kDarkBodyPanel = 5,
+    kInnerBody = 6,
+    kLightInnerBody = 7,
+    kDarkInnerBody = 8,
+    kSunkenPanel = 9,
+    kLightSunkenPanel = 10,
+    kDarkSunkenPanel = 11,
+    kTexturedPanel = 12,
+    kLightTexturedPanel = 13,
+    kDarkTexturedPanel = 14,
+    kDarkPanel = 15,
+    kControlBar = 16,
+    kLightControlBar = 17,
+    kDarkControlBar = 18,
+    kBodyWithStrongCaption = 19,
+    // The active value box's face, label included.
+    kValueBoxFace = 20,
+    kValueBox = 21,
+    kSeparatorLine = 22,
+    kFill = 23,
+    kTopLine = 24,
+    kBottomLine = 25,
+    // The label alone, in the body, strong body or main font colour.
+    kBodyLabel = 26,
+    kStrongBodyLabel = 27,
+    kMainLabel = 28
+  };
+
+  // One of the types; any other number draws nothing.
   explicit TBackgroundView(int Type);
 
   int Type() const { return mType; }

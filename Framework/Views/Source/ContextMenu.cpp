@@ -1,6 +1,7 @@
 #include "Framework/Views/Source/ContextMenu.h"
 
 #include "Framework/Application/Source/Bitmap.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
@@ -13,6 +14,7 @@
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinRoutines.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Dialog.h"
 #include "Framework/Views/Source/FocusRootView.h"
 
@@ -47,21 +49,6 @@ namespace
       return 0;
     }
     return pEntry->SeparatorCaption().IsEmpty() ? 8 : 19;
-  }
-
-  TPtr<TRecolorableBitmap> SLoadIcon(const char16_t* pPath)
-  {
-    try
-    {
-      TPtr<TRecolorableBitmap> pIcon(new TRecolorableBitmap(TString(pPath)));
-      pIcon->SetColorKey(true, TColor(0, 0, 0));
-      return pIcon;
-    }
-    catch (const TReadableException&)
-    {
-      // A missing icon leaves its place empty.
-      return TPtr<TRecolorableBitmap>();
-    }
   }
 
   int SScaled(int Value, const TFraction& Scale)
@@ -104,8 +91,9 @@ TContextMenuScrollableContentView::TContextMenuScrollableContentView(
     mEntryViews.Append(TPtr<TMenuEntryView>(new TMenuEntryView(mEntries[i].Object())));
   }
   mHoverTime.Start();
-  mpSubMenuArrow = SLoadIcon(u"Icons/ArrowRight.bmp");
-  mpCheckMark = SLoadIcon(u"Icons/SwitchOn.bmp");
+  // A missing icon leaves its place empty.
+  mpSubMenuArrow = gLoadOptionalBitmap<TRecolorableBitmap>(u"Icons/ArrowRight.bmp", true);
+  mpCheckMark = gLoadOptionalBitmap<TRecolorableBitmap>(u"Icons/SwitchOn.bmp", true);
   UpdateLayout();
   StartTimer(100);
 }
@@ -538,7 +526,7 @@ TContextMenuMainFrameView::TContextMenuMainFrameView(const TList<TPtr<TMenuEntry
   mpContentView->SetMenuLevel(this);
   // No horizontal bar, a vertical one that hides while the list fits.
   mpScrollerView = TPtr<TScrollerView>(new TScrollerView(0, 2, 0, 0));
-  mpScrollerView->SetBackgroundType(0);
+  mpScrollerView->SetBackgroundType(TBackgroundView::kNoBackground);
   // The list before the scroller, so that the wheel moves it by whole rows.
   mpScrollerView->SetEventOrder(0);
   AddSubview(mpScrollerView.Object());

@@ -2,8 +2,8 @@
 
 #include "Framework/Application/Source/Application.h"
 #include "Framework/Application/Source/KeyBindings.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Application/Source/Window.h"
-#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Skin/Source/SkinText.h"
 #include "Framework/Views/Source/FocusRootView.h"
@@ -19,16 +19,7 @@ namespace
   // A missing icon leaves its slot empty; the shortcut then draws without it.
   TPtr<TRecolorableBitmap> gLoadKeyIcon(const char* pPath)
   {
-    try
-    {
-      TPtr<TRecolorableBitmap> pIcon(new TRecolorableBitmap(TString(pPath)));
-      pIcon->SetColorKey(true, TColor(0, 0, 0));
-      return pIcon;
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
+    return gLoadOptionalBitmap<TRecolorableBitmap>(TString(pPath), true);
   }
 
   int gIconWidth(TRecolorableBitmap* pIcon)

@@ -13,6 +13,7 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Skin/Source/Skin.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/BitmapView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/MultilineTextField.h"
@@ -28,8 +29,6 @@ namespace
 {
   enum
   {
-    kContentBackgroundType = 3,
-    kMessageTextBackgroundType = 27,
     kMessageWrapWidth = 400,
     kIconColumnWidth = 64,
     kIconGap = 8,
@@ -472,7 +471,7 @@ TList<TView*> TDialogMainFrameView::EmptyListHook()
 // -------------------------------------------------------------------------------------------------
 
 TDialogBackgroundView::TDialogBackgroundView(TDialogMainFrameView* pMainFrameView)
-  : TBackgroundView(kContentBackgroundType), mpDialogMainFrameView(pMainFrameView)
+  : TBackgroundView(kBodyPanel), mpDialogMainFrameView(pMainFrameView)
 {
 }
 
@@ -511,7 +510,7 @@ TMessageDialog::TMessageDialog(int MessageType, const TString& Text, const TStri
   pRow->SetSpacing(8, 0);
 
   mpTextView = new TMultilineTextView(TList<TString>());
-  mpTextView->SetBackgroundType(kMessageTextBackgroundType);
+  mpTextView->SetBackgroundType(TBackgroundView::kStrongBodyLabel);
   mpTextView->SetText(Text, kMessageWrapWidth);
   const int Limit = STextHeightLimit();
   if (mpTextView->Height() > Limit)

@@ -29,6 +29,67 @@ namespace
     return int(Value + (Value < 0.0 ? -0.5 : 0.5));
   }
 
+  // Grows the children from their minimums towards their maximums (-1
+  // none) in equal shares of the room left, the fractions spread over them
+  // in turn, until the room is taken or no child can grow. Answers the room
+  // left.
+  int gDistributeFreeSpace(std::vector<TDynamicLayoutView::TLayoutSize>& rSizes,
+    const std::vector<int>& Maximums, int Room)
+  {
+    const int N = int(rSizes.size());
+    auto FreeSpace = [&]() {
+      int Sum = 0;
+      for (const TDynamicLayoutView::TLayoutSize& Size : rSizes)
+      {
+        Sum += Size.mMain;
+      }
+      return std::max(0, Room - Sum);
+    };
+    int Free = FreeSpace();
+    while (Free > 0)
+    {
+      std::vector<int> Growable;
+      for (int i = 0; i < N; ++i)
+      {
+        if (Maximums[i] == -1 || Maximums[i] > rSizes[i].mMain)
+        {
+          Growable.push_back(i);
+        }
+      }
+      if (Growable.empty())
+      {
+        break;
+      }
+      const float Share = float(Free) / float(Growable.size());
+      const int Whole = int(Share);
+      const float Fraction = Share - float(Whole);
+      float Accumulated = 0.0f;
+      for (int i : Growable)
+      {
+        Accumulated += Fraction;
+        int Extra = 0;
+        if (Accumulated > 1.0f || std::fabs(1.0f - Accumulated) <= 0.0001f)
+        {
+          Extra = 1;
+          Accumulated -= 1.0f;
+        }
+        rSizes[i].mMain += Whole + Extra;
+        if (Maximums[i] != -1)
+        {
+          rSizes[i].mMain = std::min(rSizes[i].mMain, Maximums[i]);
+        }
+      }
+      const int NewFree = FreeSpace();
+      // A pass that places nothing more ends the distribution.
+      if (NewFree >= Free)
+      {
+        break;
+      }
+      Free = NewFree;
+    }
+    return Free;
+  }
+
   std::vector<TView*> gTakingPart(const TList<TPtr<TView> >& Subviews)
   {
     std::vector<TView*> Children;
@@ -45,7 +106,9 @@ namespace
 
 TDynamicLayoutView::TDynamicLayoutView(int Orientation)
   : mOrientation(Orientation), mMainAlignment(0), mCrossAlignment(0), mSpacing(0),
-    mFollowsContentSize(false), mpBackgroundView(new TBackgroundView(0)), mLayoutInProgress(false)
+    mFollowsContentSize(false),
+    mpBackgroundView(new TBackgroundView(TBackgroundView::kNoBackground)),
+    mLayoutInProgress(false)
 {
 }
 
@@ -261,73 +324,39 @@ void TDynamicLayoutView::Layout()
 
   std::vector<TLayoutSize> Sizes(N);
   std::vector<int> Maximums(N);
-  for (int i = 0; i < N; ++i)
+  MeasureChildren(Children, CrossSpace, Sizes, Maximums);
+  const int Gaps = N > 0 ? (N - 1) * mSpacing : 0;
+  const int Free = gDistributeFreeSpace(Sizes, Maximums, MainSpace - Gaps);
+  ResizeChildren(Children, Sizes);
+  const std::vector<int> Positions =
+    MainPositions(Sizes, MainAlignmentMode(N), MainStart, MainSpace, Free);
+  PlaceChildren(Children, Sizes, Positions, CrossStart, CrossSpace);
+  mLayoutInProgress = false;
+}
+
+void TDynamicLayoutView::MeasureChildren(const std::vector<TView*>& Children, int CrossSpace,
+  std::vector<TLayoutSize>& rSizes, std::vector<int>& rMaximums) const
+{
+  for (size_t i = 0; i < Children.size(); ++i)
   {
-    Sizes[i].mMain = MainMinimum(Children[i]);
-    Maximums[i] = MainMaximum(Children[i]);
+    rSizes[i].mMain = MainMinimum(Children[i]);
+    rMaximums[i] = MainMaximum(Children[i]);
     int Cross = std::max(CrossSpace, CrossMinimum(Children[i]));
     const int CrossMax = CrossMaximum(Children[i]);
     if (CrossMax != -1)
     {
       Cross = std::min(Cross, CrossMax);
     }
-    Sizes[i].mCross = Cross;
+    rSizes[i].mCross = Cross;
   }
-  const int Gaps = N > 0 ? (N - 1) * mSpacing : 0;
-  auto FreeSpace = [&]() {
-    int Sum = 0;
-    for (const TLayoutSize& Size : Sizes)
-    {
-      Sum += Size.mMain;
-    }
-    return std::max(0, MainSpace - Gaps - Sum);
-  };
-  int Free = FreeSpace();
-  while (Free > 0)
-  {
-    std::vector<int> Growable;
-    for (int i = 0; i < N; ++i)
-    {
-      if (Maximums[i] == -1 || Maximums[i] > Sizes[i].mMain)
-      {
-        Growable.push_back(i);
-      }
-    }
-    if (Growable.empty())
-    {
-      break;
-    }
-    const float Share = float(Free) / float(Growable.size());
-    const int Whole = int(Share);
-    const float Fraction = Share - float(Whole);
-    float Accumulated = 0.0f;
-    for (int i : Growable)
-    {
-      Accumulated += Fraction;
-      int Extra = 0;
-      if (Accumulated > 1.0f || std::fabs(1.0f - Accumulated) <= 0.0001f)
-      {
-        Extra = 1;
-        Accumulated -= 1.0f;
-      }
-      Sizes[i].mMain += Whole + Extra;
-      if (Maximums[i] != -1)
-      {
-        Sizes[i].mMain = std::min(Sizes[i].mMain, Maximums[i]);
-      }
-    }
-    const int NewFree = FreeSpace();
-    // A pass that places nothing more ends the distribution.
-    if (NewFree >= Free)
-    {
-      break;
-    }
-    Free = NewFree;
-  }
+}
 
-  for (int i = 0; i < N; ++i)
+void TDynamicLayoutView::ResizeChildren(const std::vector<TView*>& Children,
+  const std::vector<TLayoutSize>& Sizes)
+{
+  for (size_t i = 0; i < Children.size(); ++i)
   {
-    if (Row)
+    if (mOrientation == kRow)
     {
       Children[i]->SetSize(Sizes[i].mMain, Sizes[i].mCross);
     }
@@ -336,13 +365,24 @@ void TDynamicLayoutView::Layout()
       Children[i]->SetSize(Sizes[i].mCross, Sizes[i].mMain);
     }
   }
+}
 
-  std::vector<int> Positions(N, MainStart);
-  int Mode = mMainAlignment;
-  if (N == 1 && (Mode == 3 || Mode == 5 || Mode == 6))
+int TDynamicLayoutView::MainAlignmentMode(int NumberOfChildren) const
+{
+  // The spreading modes centre a single child.
+  if (NumberOfChildren == 1 && (mMainAlignment == 3 || mMainAlignment == 5 ||
+    mMainAlignment == 6))
   {
-    Mode = 4;
+    return 4;
   }
+  return mMainAlignment;
+}
+
+std::vector<int> TDynamicLayoutView::MainPositions(const std::vector<TLayoutSize>& Sizes,
+  int Mode, int MainStart, int MainSpace, int Free) const
+{
+  const int N = int(Sizes.size());
+  std::vector<int> Positions(N, MainStart);
   const int End = MainStart + MainSpace;
   switch (Mode)
   {
@@ -417,8 +457,14 @@ void TDynamicLayoutView::Layout()
     break;
   }
   }
+  return Positions;
+}
 
-  for (int i = 0; i < N; ++i)
+void TDynamicLayoutView::PlaceChildren(const std::vector<TView*>& Children,
+  const std::vector<TLayoutSize>& Sizes, const std::vector<int>& Positions, int CrossStart,
+  int CrossSpace)
+{
+  for (size_t i = 0; i < Children.size(); ++i)
   {
     int Cross = CrossStart;
     if (mCrossAlignment == 1)
@@ -429,7 +475,7 @@ void TDynamicLayoutView::Layout()
     {
       Cross = CrossStart + (CrossSpace - Sizes[i].mCross) / 2;
     }
-    if (Row)
+    if (mOrientation == kRow)
     {
       Children[i]->SetPosition(Positions[i], Cross);
     }
@@ -438,5 +484,4 @@ void TDynamicLayoutView::Layout()
       Children[i]->SetPosition(Cross, Positions[i]);
     }
   }
-  mLayoutInProgress = false;
 }

@@ -5,6 +5,8 @@
 #include "Framework/Views/Source/Margins.h"
 #include "Framework/Views/Source/View.h"
 
+#include <vector>
+
 // Stacks its visible subviews in a row or a column, shares the space along
 // that axis by their size policies, stretches them across within their
 // bounds and aligns them by one of seven modes. Given MakeSizePolicy as its
@@ -66,6 +68,16 @@ private:
   int MainMaximum(const TView* pView) const;
   int CrossMinimum(const TView* pView) const;
   int CrossMaximum(const TView* pView) const;
+  // The steps of Layout.
+  void MeasureChildren(const std::vector<TView*>& Children, int CrossSpace,
+    std::vector<TLayoutSize>& rSizes, std::vector<int>& rMaximums) const;
+  void ResizeChildren(const std::vector<TView*>& Children,
+    const std::vector<TLayoutSize>& Sizes);
+  int MainAlignmentMode(int NumberOfChildren) const;
+  std::vector<int> MainPositions(const std::vector<TLayoutSize>& Sizes, int Mode, int MainStart,
+    int MainSpace, int Free) const;
+  void PlaceChildren(const std::vector<TView*>& Children, const std::vector<TLayoutSize>& Sizes,
+    const std::vector<int>& Positions, int CrossStart, int CrossSpace);
 
   int mOrientation;
   int mMainAlignment;

@@ -4,11 +4,12 @@
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/KeyboardKey.h"
 #include "Framework/Application/Source/MenuEntry.h"
-#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/MultilineTextField.h"
@@ -19,7 +20,6 @@ namespace
 {
   enum
   {
-    kRackBackgroundType = 12,
     kIconButtonSize = 18,
     kControlHeight = 18,
     kFieldWidth = 60,
@@ -33,14 +33,7 @@ namespace
 
   TPtr<TBitmap> gLoadRecolorable(const char* pPath)
   {
-    try
-    {
-      return TPtr<TBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TBitmap>();
-    }
+    return TPtr<TBitmap>(gLoadOptionalBitmap<TRecolorableBitmap>(pPath).Object());
   }
 
   TString gTranslated(const char16_t* pText)
@@ -72,7 +65,7 @@ TFindAndReplacePanel::TFindAndReplacePanel(TMultilineTextField* pField)
   SetCursor(TCursor::kDefault);
 
   mpRack = new TRowRack(0, 0);
-  mpRack->SetBackgroundType(kRackBackgroundType);
+  mpRack->SetBackgroundType(TBackgroundView::kTexturedPanel);
   mpRack->SetMargins(4);
   mpRack->SetSpacing(2, 2);
 
@@ -86,7 +79,7 @@ TFindAndReplacePanel::TFindAndReplacePanel(TMultilineTextField* pField)
     TPointT<int>(kIconButtonSize, kIconButtonSize), pOptions, pOptions,
     TFunctionPtr<void>(this, &TFindAndReplacePanel::OnOptions), TFunctionPtr<void>(), false);
 
-  mpFindField = new TTextField(pField->FindText(), 2);
+  mpFindField = new TTextField(pField->FindText(), TBackgroundView::kRoundedMainPanel);
   mpFindField->SetUpdatesValueWhileEditing(true);
   mpFindField->SetKeyHandler(mpFindField.Object(), &TFindAndReplacePanel::SFieldKeyHandler);
   mpFindField->SetEmptyText(gTranslated(u"Find what"));
@@ -97,7 +90,7 @@ TFindAndReplacePanel::TFindAndReplacePanel(TMultilineTextField* pField)
   mpFindNextButton = mpRack->AddTextButton(Origin, TextButtonSize, gTranslated(u"Next"),
     TFunctionPtr<void>(this, &TFindAndReplacePanel::OnFindNext), TFunctionPtr<void>(), false);
 
-  mpReplaceField = new TTextField(pField->ReplaceText(), 2);
+  mpReplaceField = new TTextField(pField->ReplaceText(), TBackgroundView::kRoundedMainPanel);
   mpReplaceField->SetUpdatesValueWhileEditing(true);
   mpReplaceField->SetKeyHandler(mpReplaceField.Object(),
     &TFindAndReplacePanel::SFieldKeyHandler);

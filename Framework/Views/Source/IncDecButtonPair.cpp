@@ -1,7 +1,8 @@
 #include "Framework/Views/Source/IncDecButtonPair.h"
 
-#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Skin/Source/SkinColorRules.h"
+#include "Framework/Views/Source/BackgroundView.h"
 
 #include <algorithm>
 
@@ -16,14 +17,7 @@ namespace
   // A missing arrow leaves an empty view.
   TPtr<TRecolorableBitmap> gLoadArrow(const char* pPath)
   {
-    try
-    {
-      return TPtr<TRecolorableBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
+    return gLoadOptionalBitmap<TRecolorableBitmap>(pPath);
   }
 }
 
@@ -42,7 +36,7 @@ TIncDecButtonPair::TIncDecButtonPair()
   }
   mpRowView = TPtr<TDynamicRowLayoutView>(new TDynamicRowLayoutView());
   mpRowView->SetMargins(3, 3, 0, 0);
-  mpRowView->SetBackgroundType(20);
+  mpRowView->SetBackgroundType(TBackgroundView::kValueBoxFace);
   mpDecrementView = TPtr<TRecolorableBitmapView>(CreateArrowView(kLeftNormal));
   mpIncrementView = TPtr<TRecolorableBitmapView>(CreateArrowView(kRightNormal));
   AddSubview(mpRowView.Object());
@@ -140,5 +134,6 @@ void TIncDecButtonPair::SetRightClickedFunctions(const TFunctionPtr<void>& Incre
 
 void TIncDecButtonPair::SetShowBackground(bool Show)
 {
-  mpRowView->SetBackgroundType(Show ? 20 : 0);
+  mpRowView->SetBackgroundType(Show ? TBackgroundView::kValueBoxFace :
+    TBackgroundView::kNoBackground);
 }

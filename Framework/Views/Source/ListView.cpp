@@ -2,7 +2,7 @@
 
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
-#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Graphics/Source/TextFitting.h"
@@ -10,6 +10,7 @@
 #include "Framework/Skin/Source/SkinColorRules.h"
 #include "Framework/Skin/Source/SkinRoutines.h"
 #include "Framework/Skin/Source/SkinText.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Views/Source/MainFrameView.h"
@@ -42,14 +43,7 @@ namespace
   // A missing icon leaves the clear button without a picture.
   TPtr<TRecolorableBitmap> gLoadClearIcon()
   {
-    try
-    {
-      return TPtr<TRecolorableBitmap>(new TRecolorableBitmap(TString("Icons/Clear.bmp")));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
+    return gLoadOptionalBitmap<TRecolorableBitmap>("Icons/Clear.bmp");
   }
 }
 
@@ -85,7 +79,7 @@ TListView::TListView(const TList<TString>& Items, bool ScrollByRows)
   mBarLinks.Append(pPage);
   mBarLinks.Append(pRange);
   mpScrollBar = TPtr<TScrollBar>(new TScrollBar(pPosition, pPage, pRange,
-    TScrollBarBase::kVertical, 0));
+    TScrollBarBase::kVertical, TBackgroundView::kNoBackground));
   mpScrollBar->SetAutoHide(true);
   if (!mScrollByRows)
   {
@@ -93,7 +87,8 @@ TListView::TListView(const TList<TString>& Items, bool ScrollByRows)
   }
   AddSubview(mpScrollBar.Object());
 
-  mpSearchField = TPtr<TTextField>(new TTextField(&mSearchText, 25));
+  mpSearchField = TPtr<TTextField>(new TTextField(&mSearchText,
+    TBackgroundView::kBottomLine));
   mpSearchField->SetUpdatesValueWhileEditing(true);
   mpSearchField->SetVisible(false);
   mpSearchField->SetToolTipText(TStringTranslation::Translate(

@@ -71,8 +71,8 @@ void TMultilineTextField::Init(TTextSource* pSource)
   SetDrawOrder(0);
   SetLosesFocusOnOutsideClick(true);
 
-  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(3));
-  mpBackgroundView->SetType(2);
+  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(TBackgroundView::kBodyPanel));
+  mpBackgroundView->SetType(TBackgroundView::kRoundedMainPanel);
   AddSubview(mpBackgroundView.Object());
 
   auto* pPosition = new TLinkedViewValue<int>(this,
@@ -82,7 +82,8 @@ void TMultilineTextField::Init(TTextSource* pSource)
     TFunctionPtr<int>(this, &TMultilineTextField::VisibleLineCount));
   auto* pRange = new TConstLinkedViewValue<int>(this,
     TFunctionPtr<int>(this, &TMultilineTextField::TotalLineCount));
-  mpScrollBar = TPtr<TScrollBar>(new TScrollBar(pPosition, pPage, pRange, 0, 0));
+  mpScrollBar = TPtr<TScrollBar>(new TScrollBar(pPosition, pPage, pRange, 0,
+    TBackgroundView::kNoBackground));
   mpScrollBar->SetAutoHide(true);
   mpScrollBar->AddVisibilityChangedFunction(
     TFunctionPtr<void>(this, &TMultilineTextField::OnScrollBarVisibilityChanged));
@@ -130,7 +131,7 @@ void TMultilineTextField::SetTextColor(const TColor& Color)
   mHasTextColor = true;
   if (mpBackgroundView)
   {
-    mpBackgroundView->SetType(0);
+    mpBackgroundView->SetType(TBackgroundView::kNoBackground);
   }
   Invalidate();
 }
@@ -866,7 +867,7 @@ TMultilineTextView::TMultilineTextView(const TList<TString>& Paragraphs)
   }
   mpTextField = TPtr<TMultilineTextField>(new TMultilineTextField(&mTextList));
   mpTextField->SetReadOnly(true);
-  mpTextField->SetBackgroundType(26);
+  mpTextField->SetBackgroundType(TBackgroundView::kBodyLabel);
   AddSubview(mpTextField.Object());
   SetSize(120, 108);
 }

@@ -2,8 +2,8 @@
 
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Application/Source/Window.h"
-#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/Surface.h"
@@ -23,14 +23,7 @@ namespace
   // A missing icon leaves the arrow button without a picture.
   TPtr<TRecolorableBitmap> gLoadArrowIcon()
   {
-    try
-    {
-      return TPtr<TRecolorableBitmap>(new TRecolorableBitmap(TString("Icons/ArrowDown.bmp")));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TRecolorableBitmap>();
-    }
+    return gLoadOptionalBitmap<TRecolorableBitmap>("Icons/ArrowDown.bmp");
   }
 
   int gToPixels(int Units, const TFraction& Scale)

@@ -51,7 +51,8 @@ namespace
 TRackView::TRackView(int Orientation, int IndividualCrossSizes, int Wrap, int WrapLimit)
   : mMargin(4), mHorizontalSpacing(0), mVerticalSpacing(0), mOrientation(Orientation),
     mIndividualCrossSizes(IndividualCrossSizes), mWrap(Wrap), mWrapLimit(WrapLimit),
-    mpBackgroundView(new TBackgroundView(0)), mLayoutInProgress(false)
+    mpBackgroundView(new TBackgroundView(TBackgroundView::kNoBackground)),
+    mLayoutInProgress(false)
 {
   mMargins.Set(4, 4, 4, 4);
 }
@@ -211,7 +212,7 @@ TRowRack::TRowRack(int Wrap, int WrapLimit)
 
 TAlignerRack::TAlignerRack(int Orientation, int Alignment)
   : mOrientation(Orientation), mAlignment(Alignment), mSpacing(0), mFitInProgress(false),
-    mpBackgroundView(new TBackgroundView(0))
+    mpBackgroundView(new TBackgroundView(TBackgroundView::kNoBackground))
 {
 }
 

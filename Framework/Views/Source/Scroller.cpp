@@ -166,7 +166,7 @@ TPointT<int> TScrollableContentView::ScrollPosition() const
 TScrollerContentClipperView::TScrollerContentClipperView(TScrollerView* pScroller)
   : mpScroller(pScroller)
 {
-  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(3));
+  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(TBackgroundView::kBodyPanel));
   AddSubview(mpBackgroundView.Object());
 }
 
@@ -213,7 +213,7 @@ TScrollerView::TScrollerView(int HorizontalZoomable, int HorizontalBarMode,
     mpVerticalScrollBar = CreateBar(false, VerticalZoomable, VerticalBarMode);
   }
   AddSubview(mpClipperView.Object());
-  mpCornerView = TPtr<TView>(new TBackgroundView(1));
+  mpCornerView = TPtr<TView>(new TBackgroundView(TBackgroundView::kMainPanel));
   mpCornerView->SetSize(kScrollBarThickness, kScrollBarThickness);
   AddSubview(mpCornerView.Object());
   mpCornerView->SetVisible(IsBarShown(mpHorizontalScrollBar) && IsBarShown(mpVerticalScrollBar));
@@ -249,7 +249,8 @@ TScrollBarBase* TScrollerView::CreateBar(bool Horizontal, int Zoomable, int BarM
         : &TScrollerView::SetContentHeight));
     mBarValues.Append(pContent);
     TZoomableScrollBar* pZoomable =
-      new TZoomableScrollBar(pPosition, pVisible, pContent, Orientation, 1);
+      new TZoomableScrollBar(pPosition, pVisible, pContent, Orientation,
+        TBackgroundView::kMainPanel);
     pZoomable->SetResetFunction(TFunctionPtr<void>(this,
       Horizontal ? &TScrollerView::FitContentHorizontally : &TScrollerView::FitContentVertically));
     pBar = pZoomable;
@@ -258,7 +259,8 @@ TScrollBarBase* TScrollerView::CreateBar(bool Horizontal, int Zoomable, int BarM
   {
     TConstLinkedViewValue<int>* pContent = new TConstLinkedViewValue<int>(this, ContentGetter);
     mBarValues.Append(pContent);
-    pBar = new TScrollBar(pPosition, pVisible, pContent, Orientation, 0);
+    pBar = new TScrollBar(pPosition, pVisible, pContent, Orientation,
+      TBackgroundView::kNoBackground);
   }
   mBarValues.Append(pPosition);
   mBarValues.Append(pVisible);

@@ -31,7 +31,8 @@ const float kAutoScrollMs = 25.0f;
 
 bool gIsFramedBackground(int Type)
 {
-  return Type == 2 || (Type >= 6 && Type <= 8);
+  return Type == TBackgroundView::kRoundedMainPanel ||
+    (Type >= TBackgroundView::kInnerBody && Type <= TBackgroundView::kDarkInnerBody);
 }
 
 // Holds a field for a scope in which its handlers may release it.
@@ -152,7 +153,7 @@ void TTextField::Setup(int BackgroundType)
   {
     RemoveSubview(mpBackgroundView.Object());
   }
-  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(3));
+  mpBackgroundView = TPtr<TBackgroundView>(new TBackgroundView(TBackgroundView::kBodyPanel));
   mpBackgroundView->SetType(BackgroundType);
   AddSubview(mpBackgroundView.Object());
   SetSize(80, 18);
@@ -962,6 +963,21 @@ bool TTextField::OnLeftMouseDoubleClick(int X, int Y, int Flags)
 
 // -- keys ---------------------------------------------------------------------
 
+// One key's edit of the buffer: the text it edits, the selection it began
+// with and what the key did.
+struct TTextField::TKeyEdit
+{
+  TString mBuffer;
+  int mSelectionStart = 0;
+  int mSelectionEnd = 0;
+  bool mHasSelection = false;
+  bool mRightToLeft = false;
+  // A repeated key of a field that ignores repeated edits.
+  bool mRefused = false;
+  bool mKeepsSelection = false;
+  bool mTyped = true;
+};
+
 bool TTextField::OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat)
 {
   if (mReadOnly || !IsEditing())
@@ -973,273 +989,34 @@ bool TTextField::OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat)
     return true;
   }
   mSelecting = false;
-  if (mKeyHandler)
-  {
-    const TWeakPtr<TTextField> pThis(this);
-    if (mKeyHandler(mpKeyHandlerObject, Key, Type, IsAutoRepeat))
-    {
-      if (pThis)
-      {
-        ResetCaretBlink();
-      }
-      return true;
-    }
-  }
-  if (Type == TKeyboardEvent::kKeyUp)
+  if (PassKeyToHandler(Key, Type, IsAutoRepeat) || Type == TKeyboardEvent::kKeyUp)
   {
     return true;
   }
-  const int Modifiers = Key.Modifiers();
-  const bool Control = (Modifiers & TKeyboardKey::kControl) != 0;
-  const bool Shift = (Modifiers & TKeyboardKey::kShift) != 0;
-  const bool Alt = (Modifiers & TKeyboardKey::kAlt) != 0;
   const int Scan = Key.ScanCode();
-  if (Control && !Shift && !Alt && Scan == TKeyboardKey::kKeyZ)
-  {
-    Undo();
-  }
-  else if ((Control && !Shift && Scan == TKeyboardKey::kKeyY) ||
-    (Control && Shift && Scan == TKeyboardKey::kKeyZ))
-  {
-    Redo();
-  }
-  else if (Scan == TKeyboardKey::kKeyReturn || Scan == TKeyboardKey::kKeyNumpadEnter)
+  if (Scan == TKeyboardKey::kKeyReturn || Scan == TKeyboardKey::kKeyNumpadEnter ||
+    Scan == TKeyboardKey::kKeyEscape)
   {
     if (!IsAutoRepeat)
     {
-      EndEditing();
+      if (Scan == TKeyboardKey::kKeyEscape)
+      {
+        CancelEditing();
+      }
+      else
+      {
+        EndEditing();
+      }
     }
     return true;
   }
-  else if (Scan == TKeyboardKey::kKeyEscape)
-  {
-    if (!IsAutoRepeat)
-    {
-      CancelEditing();
-    }
-    return true;
-  }
-  else
+  if (!UndoOrRedoByKey(Key))
   {
     if (mpEditWindow)
     {
       return true;
     }
-    TString Buffer = mEditBuffer.Value();
-    RecordUndoState();
-    const bool RightToLeft = IsRightToLeft();
-    const bool Refused = IsAutoRepeat && mIgnoresRepeatedEdits;
-    const int SelStart = std::min(mAnchor, mCaret);
-    const int SelEnd = std::max(mAnchor, mCaret);
-    const bool Selection = SelStart != SelEnd;
-    bool KeepSelection = false;
-    bool Typed = true;
-    TClipboard* pClipboard = TClipboard::SSystemClipboard();
-    auto ReplaceSelection = [&](const TString& With, bool CaretAfter)
-    {
-      Buffer.DeleteRange(SelStart, SelEnd);
-      Buffer.Insert(SelStart, With);
-      mCaret = CaretAfter ? SelStart + With.Size() : SelStart;
-    };
-    switch (Scan)
-    {
-    case TKeyboardKey::kKeyLeft:
-      if (Control)
-      {
-        mCaret = std::max(0, Buffer.FindNextWordOrSeparatorStart(mCaret, true));
-      }
-      else if (!Selection || Shift)
-      {
-        mCaret -= 1;
-      }
-      else
-      {
-        mCaret = SelStart;
-        mAnchor = mCaret;
-      }
-      break;
-    case TKeyboardKey::kKeyRight:
-      if (Control)
-      {
-        mCaret = std::min(Buffer.Size(), Buffer.FindNextWordOrSeparatorStart(mCaret, false));
-      }
-      else if (!Selection || Shift)
-      {
-        mCaret += 1;
-      }
-      else
-      {
-        mCaret = SelEnd;
-        mAnchor = mCaret;
-      }
-      break;
-    case TKeyboardKey::kKeyHome:
-      mCaret = 0;
-      break;
-    case TKeyboardKey::kKeyEnd:
-      mCaret = Buffer.Size();
-      break;
-    case TKeyboardKey::kKeyDelete:
-      if (Refused)
-      {
-        Typed = false;
-      }
-      else if (Selection)
-      {
-        Buffer.DeleteRange(SelStart, SelEnd);
-        mCaret = SelStart;
-      }
-      else if (mCaret < Buffer.Size())
-      {
-        int End = mCaret + 1;
-        if (Control)
-        {
-          End = Buffer.FindNextWordOrSeparatorStart(mCaret, false);
-          if (End <= mCaret || End > Buffer.Size())
-          {
-            End = Buffer.Size();
-          }
-        }
-        Buffer.DeleteRange(mCaret, End);
-      }
-      break;
-    case TKeyboardKey::kKeyBack:
-      if (Refused)
-      {
-        Typed = false;
-      }
-      else if (Selection)
-      {
-        Buffer.DeleteRange(SelStart, SelEnd);
-        mCaret = SelStart;
-      }
-      else if (mCaret > 0)
-      {
-        int Start = mCaret - 1;
-        if (Control)
-        {
-          Start = std::max(0, Buffer.FindNextWordOrSeparatorStart(mCaret, true));
-        }
-        Buffer.DeleteRange(Start, mCaret);
-        mCaret = Start;
-      }
-      break;
-    case TKeyboardKey::kKeyTab:
-      if (Refused)
-      {
-        Typed = false;
-      }
-      else
-      {
-        ReplaceSelection(TString("  "), !RightToLeft);
-      }
-      break;
-    default:
-      if (Control && !Alt)
-      {
-        if (Scan == TKeyboardKey::kKeyA)
-        {
-          KeepSelection = true;
-          mAnchor = 0;
-          mCaret = Buffer.Size();
-        }
-        else if (Scan == TKeyboardKey::kKeyC)
-        {
-          KeepSelection = true;
-          if (!mPassword && pClipboard && Selection)
-          {
-            pClipboard->SetText(Buffer.SubString(SelStart, SelEnd));
-          }
-        }
-        else if (Scan == TKeyboardKey::kKeyX)
-        {
-          // A password field removes the selection without copying it.
-          if (!mPassword && pClipboard && Selection)
-          {
-            pClipboard->SetText(Buffer.SubString(SelStart, SelEnd));
-          }
-          Buffer.DeleteRange(SelStart, SelEnd);
-          mCaret = SelStart;
-        }
-        else if (Scan == TKeyboardKey::kKeyV)
-        {
-          if (Refused)
-          {
-            Typed = false;
-          }
-          else
-          {
-            const TString Line = SClipboardTextAsLine();
-            if (mNumeric)
-            {
-              const std::string Number = Line.StdCString(TString::kUtf8);
-              char Formatted[64];
-              if (Line.Find(u'.') < 0)
-              {
-                std::snprintf(Formatted, sizeof(Formatted), gIntegerFormat,
-                  (int)std::strtol(Number.c_str(), nullptr, 10));
-              }
-              else
-              {
-                std::snprintf(Formatted, sizeof(Formatted), gFloatFormat,
-                  std::strtod(Number.c_str(), nullptr));
-              }
-              Buffer = TString(Formatted);
-              mCaret = Buffer.Size();
-            }
-            else
-            {
-              ReplaceSelection(Line, true);
-            }
-            mFirstVisible = 0;
-          }
-        }
-        else if (Scan == TKeyboardKey::kKeyK)
-        {
-          if (!mPassword && pClipboard)
-          {
-            pClipboard->SetText(Buffer);
-          }
-          Buffer = TString();
-          mCaret = 0;
-        }
-        else
-        {
-          Typed = false;
-        }
-      }
-      else
-      {
-        TUnicodeChar Char = Key.TypedCharacter();
-        if (Refused || Char == 0 || (mNumeric && !Key.IsNumericKey()))
-        {
-          Typed = false;
-        }
-        else
-        {
-          TString Typed1;
-          Typed1.AppendChar((char16_t)Char);
-          if (mUpperCase)
-          {
-            Typed1.ToUpper();
-          }
-          ReplaceSelection(Typed1, !RightToLeft);
-        }
-      }
-      break;
-    }
-    const bool Navigation = Key.IsNavigationKey() &&
-      Scan != TKeyboardKey::kKeyTab;
-    mEditBuffer.SetValue(Buffer);
-    ClampIndices();
-    const bool ShiftedNavigation = Key.IsNavigationKey() && Shift;
-    if (!(ShiftedNavigation || KeepSelection || (!Typed && !Navigation)))
-    {
-      mAnchor = mCaret;
-    }
-    ScrollToCaret();
-    ResetCaretBlink();
-    SaveCurrentState();
+    EditByKey(Key, IsAutoRepeat);
   }
   if (mUpdatesValueWhileEditing)
   {
@@ -1248,6 +1025,302 @@ bool TTextField::OnKey(const TKeyboardKey& Key, int Type, bool IsAutoRepeat)
   MirrorToOriginalField();
   Invalidate();
   return true;
+}
+
+bool TTextField::PassKeyToHandler(const TKeyboardKey& Key, int Type, bool IsAutoRepeat)
+{
+  if (!mKeyHandler)
+  {
+    return false;
+  }
+  // The handler may release the field.
+  const TWeakPtr<TTextField> pThis(this);
+  if (!mKeyHandler(mpKeyHandlerObject, Key, Type, IsAutoRepeat))
+  {
+    return false;
+  }
+  if (pThis)
+  {
+    ResetCaretBlink();
+  }
+  return true;
+}
+
+bool TTextField::UndoOrRedoByKey(const TKeyboardKey& Key)
+{
+  const int Modifiers = Key.Modifiers();
+  const bool Control = (Modifiers & TKeyboardKey::kControl) != 0;
+  const bool Shift = (Modifiers & TKeyboardKey::kShift) != 0;
+  const bool Alt = (Modifiers & TKeyboardKey::kAlt) != 0;
+  const int Scan = Key.ScanCode();
+  if (Control && !Shift && !Alt && Scan == TKeyboardKey::kKeyZ)
+  {
+    Undo();
+    return true;
+  }
+  if ((Control && !Shift && Scan == TKeyboardKey::kKeyY) ||
+    (Control && Shift && Scan == TKeyboardKey::kKeyZ))
+  {
+    Redo();
+    return true;
+  }
+  return false;
+}
+
+void TTextField::EditByKey(const TKeyboardKey& Key, bool IsAutoRepeat)
+{
+  TKeyEdit Edit;
+  Edit.mBuffer = mEditBuffer.Value();
+  RecordUndoState();
+  Edit.mRightToLeft = IsRightToLeft();
+  Edit.mRefused = IsAutoRepeat && mIgnoresRepeatedEdits;
+  Edit.mSelectionStart = std::min(mAnchor, mCaret);
+  Edit.mSelectionEnd = std::max(mAnchor, mCaret);
+  Edit.mHasSelection = Edit.mSelectionStart != Edit.mSelectionEnd;
+
+  const int Modifiers = Key.Modifiers();
+  const bool Control = (Modifiers & TKeyboardKey::kControl) != 0;
+  const bool Shift = (Modifiers & TKeyboardKey::kShift) != 0;
+  const bool Alt = (Modifiers & TKeyboardKey::kAlt) != 0;
+  const int Scan = Key.ScanCode();
+  switch (Scan)
+  {
+  case TKeyboardKey::kKeyLeft:
+  case TKeyboardKey::kKeyRight:
+  case TKeyboardKey::kKeyHome:
+  case TKeyboardKey::kKeyEnd:
+    MoveCaretByKey(Edit, Scan, Control, Shift);
+    break;
+  case TKeyboardKey::kKeyDelete:
+  case TKeyboardKey::kKeyBack:
+    DeleteByKey(Edit, Scan, Control);
+    break;
+  case TKeyboardKey::kKeyTab:
+    if (Edit.mRefused)
+    {
+      Edit.mTyped = false;
+    }
+    else
+    {
+      ReplaceSelection(Edit, TString("  "), !Edit.mRightToLeft);
+    }
+    break;
+  default:
+    if (Control && !Alt)
+    {
+      EditByShortcut(Edit, Scan);
+    }
+    else
+    {
+      TypeCharacter(Edit, Key);
+    }
+    break;
+  }
+  FinishKeyEdit(Edit, Key);
+}
+
+void TTextField::MoveCaretByKey(TKeyEdit& rEdit, int ScanCode, bool Control, bool Shift)
+{
+  const TString& Buffer = rEdit.mBuffer;
+  switch (ScanCode)
+  {
+  case TKeyboardKey::kKeyLeft:
+    if (Control)
+    {
+      mCaret = std::max(0, Buffer.FindNextWordOrSeparatorStart(mCaret, true));
+    }
+    else if (!rEdit.mHasSelection || Shift)
+    {
+      mCaret -= 1;
+    }
+    else
+    {
+      mCaret = rEdit.mSelectionStart;
+      mAnchor = mCaret;
+    }
+    break;
+  case TKeyboardKey::kKeyRight:
+    if (Control)
+    {
+      mCaret = std::min(Buffer.Size(), Buffer.FindNextWordOrSeparatorStart(mCaret, false));
+    }
+    else if (!rEdit.mHasSelection || Shift)
+    {
+      mCaret += 1;
+    }
+    else
+    {
+      mCaret = rEdit.mSelectionEnd;
+      mAnchor = mCaret;
+    }
+    break;
+  case TKeyboardKey::kKeyHome:
+    mCaret = 0;
+    break;
+  default:
+    mCaret = Buffer.Size();
+    break;
+  }
+}
+
+void TTextField::DeleteByKey(TKeyEdit& rEdit, int ScanCode, bool Control)
+{
+  TString& rBuffer = rEdit.mBuffer;
+  if (rEdit.mRefused)
+  {
+    rEdit.mTyped = false;
+  }
+  else if (rEdit.mHasSelection)
+  {
+    rBuffer.DeleteRange(rEdit.mSelectionStart, rEdit.mSelectionEnd);
+    mCaret = rEdit.mSelectionStart;
+  }
+  else if (ScanCode == TKeyboardKey::kKeyDelete)
+  {
+    if (mCaret < rBuffer.Size())
+    {
+      int End = mCaret + 1;
+      if (Control)
+      {
+        End = rBuffer.FindNextWordOrSeparatorStart(mCaret, false);
+        if (End <= mCaret || End > rBuffer.Size())
+        {
+          End = rBuffer.Size();
+        }
+      }
+      rBuffer.DeleteRange(mCaret, End);
+    }
+  }
+  else if (mCaret > 0)
+  {
+    int Start = mCaret - 1;
+    if (Control)
+    {
+      Start = std::max(0, rBuffer.FindNextWordOrSeparatorStart(mCaret, true));
+    }
+    rBuffer.DeleteRange(Start, mCaret);
+    mCaret = Start;
+  }
+}
+
+void TTextField::EditByShortcut(TKeyEdit& rEdit, int ScanCode)
+{
+  TString& rBuffer = rEdit.mBuffer;
+  TClipboard* pClipboard = TClipboard::SSystemClipboard();
+  switch (ScanCode)
+  {
+  case TKeyboardKey::kKeyA:
+    rEdit.mKeepsSelection = true;
+    mAnchor = 0;
+    mCaret = rBuffer.Size();
+    break;
+  case TKeyboardKey::kKeyC:
+    rEdit.mKeepsSelection = true;
+    if (!mPassword && pClipboard && rEdit.mHasSelection)
+    {
+      pClipboard->SetText(rBuffer.SubString(rEdit.mSelectionStart, rEdit.mSelectionEnd));
+    }
+    break;
+  case TKeyboardKey::kKeyX:
+    // A password field removes the selection without copying it.
+    if (!mPassword && pClipboard && rEdit.mHasSelection)
+    {
+      pClipboard->SetText(rBuffer.SubString(rEdit.mSelectionStart, rEdit.mSelectionEnd));
+    }
+    rBuffer.DeleteRange(rEdit.mSelectionStart, rEdit.mSelectionEnd);
+    mCaret = rEdit.mSelectionStart;
+    break;
+  case TKeyboardKey::kKeyV:
+    if (rEdit.mRefused)
+    {
+      rEdit.mTyped = false;
+    }
+    else
+    {
+      PasteIntoEdit(rEdit);
+    }
+    break;
+  case TKeyboardKey::kKeyK:
+    if (!mPassword && pClipboard)
+    {
+      pClipboard->SetText(rBuffer);
+    }
+    rBuffer = TString();
+    mCaret = 0;
+    break;
+  default:
+    rEdit.mTyped = false;
+    break;
+  }
+}
+
+void TTextField::PasteIntoEdit(TKeyEdit& rEdit)
+{
+  const TString Line = SClipboardTextAsLine();
+  if (mNumeric)
+  {
+    const std::string Number = Line.StdCString(TString::kUtf8);
+    char Formatted[64];
+    if (Line.Find(u'.') < 0)
+    {
+      std::snprintf(Formatted, sizeof(Formatted), gIntegerFormat,
+        (int)std::strtol(Number.c_str(), nullptr, 10));
+    }
+    else
+    {
+      std::snprintf(Formatted, sizeof(Formatted), gFloatFormat,
+        std::strtod(Number.c_str(), nullptr));
+    }
+    rEdit.mBuffer = TString(Formatted);
+    mCaret = rEdit.mBuffer.Size();
+  }
+  else
+  {
+    ReplaceSelection(rEdit, Line, true);
+  }
+  mFirstVisible = 0;
+}
+
+void TTextField::TypeCharacter(TKeyEdit& rEdit, const TKeyboardKey& Key)
+{
+  const TUnicodeChar Char = Key.TypedCharacter();
+  if (rEdit.mRefused || Char == 0 || (mNumeric && !Key.IsNumericKey()))
+  {
+    rEdit.mTyped = false;
+    return;
+  }
+  TString Typed;
+  Typed.AppendChar((char16_t)Char);
+  if (mUpperCase)
+  {
+    Typed.ToUpper();
+  }
+  ReplaceSelection(rEdit, Typed, !rEdit.mRightToLeft);
+}
+
+void TTextField::ReplaceSelection(TKeyEdit& rEdit, const TString& With, bool CaretAfter)
+{
+  rEdit.mBuffer.DeleteRange(rEdit.mSelectionStart, rEdit.mSelectionEnd);
+  rEdit.mBuffer.Insert(rEdit.mSelectionStart, With);
+  mCaret = CaretAfter ? rEdit.mSelectionStart + With.Size() : rEdit.mSelectionStart;
+}
+
+void TTextField::FinishKeyEdit(const TKeyEdit& Edit, const TKeyboardKey& Key)
+{
+  const bool Shift = (Key.Modifiers() & TKeyboardKey::kShift) != 0;
+  const bool Navigation = Key.IsNavigationKey() && Key.ScanCode() != TKeyboardKey::kKeyTab;
+  mEditBuffer.SetValue(Edit.mBuffer);
+  ClampIndices();
+  // Shifted navigation extends the selection; everything else that moved or
+  // typed collapses it at the caret.
+  const bool ShiftedNavigation = Key.IsNavigationKey() && Shift;
+  if (!(ShiftedNavigation || Edit.mKeepsSelection || (!Edit.mTyped && !Navigation)))
+  {
+    mAnchor = mCaret;
+  }
+  ScrollToCaret();
+  ResetCaretBlink();
+  SaveCurrentState();
 }
 
 // -- observers ----------------------------------------------------------------

@@ -51,7 +51,8 @@ public:
   // Every character of a password field shows as this.
   static const char16_t skPasswordChar = 0x26AB;
 
-  // Background type 1, 2 or 25 of the field's panel.
+  // The panel's background type: TBackgroundView::kMainPanel,
+  // kRoundedMainPanel or kBottomLine.
   TTextField(TObservableBaseType<TString>* pValue, int BackgroundType);
   ~TTextField() override;
 
@@ -179,6 +180,20 @@ private:
   TPointT<int> TextOrigin() const;
   int LineHeight() const;
   TString ShownBuffer() const;
+
+  // The steps of OnKey.
+  struct TKeyEdit;
+  // True when the key handler took the key.
+  bool PassKeyToHandler(const TKeyboardKey& Key, int Type, bool IsAutoRepeat);
+  bool UndoOrRedoByKey(const TKeyboardKey& Key);
+  void EditByKey(const TKeyboardKey& Key, bool IsAutoRepeat);
+  void MoveCaretByKey(TKeyEdit& rEdit, int ScanCode, bool Control, bool Shift);
+  void DeleteByKey(TKeyEdit& rEdit, int ScanCode, bool Control);
+  void EditByShortcut(TKeyEdit& rEdit, int ScanCode);
+  void PasteIntoEdit(TKeyEdit& rEdit);
+  void TypeCharacter(TKeyEdit& rEdit, const TKeyboardKey& Key);
+  void ReplaceSelection(TKeyEdit& rEdit, const TString& With, bool CaretAfter);
+  void FinishKeyEdit(const TKeyEdit& Edit, const TKeyboardKey& Key);
 
   void OnValueChanged(TObservable* pSender, int Message);
   void OnEditBufferChanged(TObservable* pSender, int Message);

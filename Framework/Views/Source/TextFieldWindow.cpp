@@ -2,6 +2,7 @@
 
 #include "Framework/CoreTypes/Source/Command.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/TextField.h"
 
@@ -9,7 +10,8 @@ TTextFieldWindow::TTextFieldWindow(TWindow* pParentWindow, TTextField* pEditedFi
   : TViewWindow(pParentWindow, kWindowType), mpEditedField(pEditedField)
 {
   SetClosesOnOutsideClick(true);
-  mpField = TPtr<TTextField>(new TTextField(pEditedField->Value(), 1));
+  mpField = TPtr<TTextField>(new TTextField(pEditedField->Value(),
+    TBackgroundView::kMainPanel));
   mpField->mpOriginalField = pEditedField;
   mpField->SetFontIndex(pEditedField->FontIndex());
   mpField->mTakesTextInput = pEditedField->mTakesTextInput;

@@ -274,7 +274,7 @@ TButton* TView::AddBitmapButton(const TPointT<int>& Position, const TPointT<int>
 TBackgroundView* TView::AddBackgroundView(const TPointT<int>& Position,
   const TPointT<int>& Size, int BackgroundType)
 {
-  TBackgroundView* pBackground = new TBackgroundView(3);
+  TBackgroundView* pBackground = new TBackgroundView(TBackgroundView::kBodyPanel);
   pBackground->SetPosition(Position);
   pBackground->SetSize(Size);
   pBackground->SetType(BackgroundType);

@@ -2,9 +2,9 @@
 
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/MenuEntry.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Application/Source/Window.h"
 #include "Framework/CoreTypes/Source/Directory.h"
-#include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
@@ -20,8 +20,6 @@ namespace
 {
   enum
   {
-    kActiveBackground = 16,
-    kInactiveBackground = 19,
     kActiveTitleStyle = 2,
     kInactiveTitleStyle = 3,
     kIconSize = 16
@@ -36,14 +34,7 @@ namespace
 
   TPtr<TBitmap> gLoadRecolorable(const char* pPath)
   {
-    try
-    {
-      return TPtr<TBitmap>(new TRecolorableBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TBitmap>();
-    }
+    return TPtr<TBitmap>(gLoadOptionalBitmap<TRecolorableBitmap>(pPath).Object());
   }
 }
 
@@ -52,8 +43,9 @@ TWindowCaption::TWindowCaption(TWindow* pWindow, int Buttons, bool ShowIcon)
 {
   const bool Active = pWindow && pWindow->IsActive();
 
-  mpBackground = new TBackgroundView(3);
-  mpBackground->SetType(Active ? kActiveBackground : kInactiveBackground);
+  mpBackground = new TBackgroundView(TBackgroundView::kBodyPanel);
+  mpBackground->SetType(Active ? TBackgroundView::kControlBar :
+    TBackgroundView::kBodyWithStrongCaption);
   AddSubview(mpBackground);
 
   mpTitle = new TTextView(TString(), 1, 0, 0);
@@ -67,14 +59,7 @@ TWindowCaption::TWindowCaption(TWindow* pWindow, int Buttons, bool ShowIcon)
   TPtr<TBitmap> pIconBitmap;
   if (HasIconFile)
   {
-    try
-    {
-      pIconBitmap = new TBitmap(TString(kIconPath));
-    }
-    catch (const TReadableException&)
-    {
-      pIconBitmap = nullptr;
-    }
+    pIconBitmap = gLoadOptionalBitmap<TBitmap>(kIconPath);
   }
   mpIcon = new TBitmapView(pIconBitmap);
   mpIcon->SetPosition(4, 2);
@@ -190,7 +175,8 @@ void TWindowCaption::UpdateFocusLook()
 {
   TWindow* pWindow = mpWindow;
   const bool Active = pWindow && pWindow->IsActive();
-  mpBackground->SetType(Active ? kActiveBackground : kInactiveBackground);
+  mpBackground->SetType(Active ? TBackgroundView::kControlBar :
+    TBackgroundView::kBodyWithStrongCaption);
   mpTitle->SetColorStyle(Active ? kActiveTitleStyle : kInactiveTitleStyle);
 }
 

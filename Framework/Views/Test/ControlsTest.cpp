@@ -5,6 +5,7 @@
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ButtonField.h"
 #include "Framework/Views/Source/Control.h"
+#include "Framework/Views/Source/ControlValueBinding.h"
 #include "Framework/Views/Source/DynamicLayoutView.h"
 #include "Framework/Views/Source/IncDecButtonPair.h"
 #include "Framework/Views/Source/Rack.h"
@@ -44,6 +45,29 @@ namespace
   {
     return TPtr<TLengthPolicy>(new TDynamicLength(Minimum, Maximum));
   }
+
+  // Records the messages of the value it is bound to.
+  class TBoundControl : public TControl
+  {
+  public:
+    explicit TBoundControl(TValue<int>* pValue)
+      : mpValue(pValue, this, &TBoundControl::OnValueChanged)
+    {
+    }
+
+    TValue<int>* BoundValue() const { return mpValue.Object(); }
+
+    std::vector<int> mMessages;
+
+  private:
+    void OnValueChanged(TObservable* pSender, int Message) { mMessages.push_back(Message); }
+
+    TControlValueBinding<int> mpValue;
+  };
+
+  class TControlValueBindingTest : public TViewTest
+  {
+  };
 }
 
 // Controls
@@ -910,4 +934,31 @@ TEST_F(TControlsTest, AlignerModes)
   EXPECT_EQ(Fitting.Size(), TPointT<int>(30, 10));
   Fitting.AddSpacer(TPointT<int>(30, 12));
   EXPECT_EQ(Fitting.Size(), TPointT<int>(60, 12));
+}
+
+TEST_F(TControlValueBindingTest, AControlObservesItsValueUntilEitherOfThemDies)
+{
+  TObservableBaseType<int> Value(1);
+  {
+    TPtr<TBoundControl> pControl(new TBoundControl(&Value));
+    EXPECT_EQ(pControl->BoundValue(), &Value);
+    EXPECT_EQ(Value.NumberOfObservers(), 1);
+    Value.SetValue(2);
+    EXPECT_EQ(pControl->mMessages, (std::vector<int> { TObservable::kObserverAttached,
+      TObservable::kWillChange, TObservable::kChanged }));
+  }
+  EXPECT_EQ(Value.NumberOfObservers(), 0);
+  Value.SetValue(3);
+
+  TPtr<TBoundControl> pOutliving;
+  {
+    TObservableBaseType<int> Dying(1);
+    pOutliving = new TBoundControl(&Dying);
+  }
+  EXPECT_EQ(pOutliving->BoundValue(), nullptr);
+  pOutliving = nullptr;
+
+  const TPtr<TBoundControl> pUnbound(new TBoundControl(nullptr));
+  EXPECT_EQ(pUnbound->BoundValue(), nullptr);
+  EXPECT_TRUE(pUnbound->mMessages.empty());
 }

@@ -1,12 +1,14 @@
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
 
 #include "Framework/Application/Source/ApplicationPreferences.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/ProductDescription.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Document/Source/LinkedViewValue.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/BitmapView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/DynamicLayoutView.h"
@@ -90,13 +92,13 @@ TString TMorvexAboutBoxView::SCreditsText()
 TMorvexAboutBoxView::TMorvexAboutBoxView()
 {
   mpOuterLayout = new TDynamicColumnLayoutView();
-  mpOuterLayout->SetBackgroundType(1);
+  mpOuterLayout->SetBackgroundType(TBackgroundView::kMainPanel);
   mpOuterLayout->SetMargins(3);
   mpOuterLayout->SetSpacing(0);
   AddSubview(mpOuterLayout.Object());
 
   mpInnerLayout = new TDynamicColumnLayoutView();
-  mpInnerLayout->SetBackgroundType(3);
+  mpInnerLayout->SetBackgroundType(TBackgroundView::kBodyPanel);
   mpInnerLayout->SetMargins(20);
   mpInnerLayout->SetSpacing(20);
 
@@ -125,7 +127,7 @@ TMorvexAboutBoxView::TMorvexAboutBoxView()
   TDynamicColumnLayoutView* pSwitches = new TDynamicColumnLayoutView();
   pSwitches->SetMargins(8);
   pSwitches->SetSpacing(5);
-  pSwitches->SetBackgroundType(8);
+  pSwitches->SetBackgroundType(TBackgroundView::kDarkInnerBody);
   pSwitches->SetHorizontalAlignment(1);
   pSwitches->SetVerticalAlignment(0);
   TMorvexPrefs* pPrefs = TMorvexPrefs::SMorvexPrefs();

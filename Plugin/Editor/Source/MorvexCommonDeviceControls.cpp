@@ -1,6 +1,7 @@
 #include "Plugin/Editor/Source/MorvexCommonDeviceControls.h"
 
 #include "Framework/Skin/Source/SkinText.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/PopUpMenu.h"
 #include "Framework/Views/Source/Rack.h"
@@ -31,7 +32,7 @@ namespace
     TColumnRack* pColumn = new TColumnRack(0, 0);
     pColumn->SetSpacing(5, 12);
     pColumn->SetMargins(5);
-    pColumn->SetBackgroundType(6);
+    pColumn->SetBackgroundType(TBackgroundView::kInnerBody);
     return pColumn;
   }
 

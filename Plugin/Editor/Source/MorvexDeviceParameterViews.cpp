@@ -1,6 +1,7 @@
 #include "Plugin/Editor/Source/MorvexDeviceParameterViews.h"
 
 #include "Framework/Document/Source/LinkedViewValue.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Plugin/Editor/Source/MorvexEditorBindings.h"
@@ -48,8 +49,8 @@ TMorvexDeviceParameterViewBase::TMorvexDeviceParameterViewBase(
   mpNameLabel = new TTextView(pParameter->DisplayName().Value(), 1, 2, 0);
   AddSubview(mpNameLabel.Object());
 
-  mpValueTextField = new TTextField(&mValueText, 2);
-  mpValueTextField->SetBackgroundType(26);
+  mpValueTextField = new TTextField(&mValueText, TBackgroundView::kRoundedMainPanel);
+  mpValueTextField->SetBackgroundType(TBackgroundView::kBodyLabel);
   mpValueTextField->SetBackgroundVariant(2);
   mpValueTextField->SetChangedFunction(
     TFunctionPtr<void>(this, &TMorvexDeviceParameterViewBase::OnTextEntered));
@@ -164,8 +165,9 @@ void TMorvexDeviceParameterViewCompactRotary::Resized()
 
 void TMorvexDeviceParameterViewCompactRotary::OnMouseEnter(int X, int Y, int Flags)
 {
-  // A drag that comes in from elsewhere leaves the label alone.
-  if (Flags > 15)
+  // A drag that comes in from elsewhere (a button or its repeat: the flags
+  // above the modifiers) leaves the label alone.
+  if (Flags >= kMouseFlagAutoRepeat)
   {
     return;
   }
@@ -177,7 +179,7 @@ void TMorvexDeviceParameterViewCompactRotary::OnMouseEnter(int X, int Y, int Fla
 
 void TMorvexDeviceParameterViewCompactRotary::OnMouseLeave(int X, int Y, int Flags)
 {
-  if (Flags > 15)
+  if (Flags >= kMouseFlagAutoRepeat)
   {
     return;
   }

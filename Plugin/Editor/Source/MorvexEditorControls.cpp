@@ -1,13 +1,13 @@
 #include "Plugin/Editor/Source/MorvexEditorControls.h"
 
 #include "Framework/Application/Source/Bitmap.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Document/Source/LinkedViewValue.h"
 #include "Framework/Skin/Source/SkinText.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/ContextMenu.h"
 #include "Framework/Views/Source/TextView.h"
-#include "Plugin/Editor/Source/MorvexEditorTexts.h"
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 
 TList<TString> gEditorTexts(std::initializer_list<const char*> Texts)

@@ -120,7 +120,8 @@ bool TMorvexGaterSequencerView::OnMouseDrag(int X, int Y, int Flags)
 bool TMorvexGaterSequencerView::OnMouseMove(int X, int Y, int Flags)
 {
   // The left button held, no repeated release.
-  if (((Flags >> 4) & 3) == 2 && mPainting)
+  if ((Flags & (kMouseFlagLeftButton | kMouseFlagAutoRepeat)) == kMouseFlagLeftButton &&
+    mPainting)
   {
     PaintPoint(X, Y);
   }

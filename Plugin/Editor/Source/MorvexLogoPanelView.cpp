@@ -1,5 +1,6 @@
 #include "Plugin/Editor/Source/MorvexLogoPanelView.h"
 
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/ProductDescription.h"
 #include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/BitmapView.h"
@@ -13,7 +14,7 @@ TMorvexLogoPanelView::TMorvexLogoPanelView(TMorvexDocument* pDocument)
   : mpDocument(pDocument),
     mPressed(false)
 {
-  mpBackground = new TBackgroundView(3);
+  mpBackground = new TBackgroundView(TBackgroundView::kBodyPanel);
   AddSubview(mpBackground.Object());
   TPtr<TBitmap> pLogo = gLoadOptionalBitmap<TBitmap>("Logos/Logo.png");
   mpLogoView = new TBitmapView(pLogo.Object());

@@ -1,6 +1,7 @@
 #include "Plugin/Editor/Source/MorvexMainFrameView.h"
 
 #include "Framework/Application/Source/Window.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/DynamicLayoutView.h"
 #include "Framework/Views/Source/LengthPolicy.h"
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
@@ -40,7 +41,7 @@ TMorvexMainFrameView::TMorvexMainFrameView(TMorvexDocument* pDocument,
   mpColumnLayout = new TDynamicColumnLayoutView();
   mpColumnLayout->SetSpacing(3);
   mpColumnLayout->SetMargins(3);
-  mpColumnLayout->SetBackgroundType(1);
+  mpColumnLayout->SetBackgroundType(TBackgroundView::kMainPanel);
   mpColumnLayout->SetHorizontalAlignment(4);
   mpColumnLayout->SetVerticalAlignment(5);
 
@@ -54,7 +55,7 @@ TMorvexMainFrameView::TMorvexMainFrameView(TMorvexDocument* pDocument,
   pTopRow->AddSubview(pLogo);
 
   const TPtr<TDynamicColumnLayoutView> pProgramArea(new TDynamicColumnLayoutView());
-  pProgramArea->SetBackgroundType(3);
+  pProgramArea->SetBackgroundType(TBackgroundView::kBodyPanel);
   pProgramArea->SetMargins(0);
   const TPtr<TView> pProgram(new TMorvexProgramPanelView(mpDocument));
   SSetPolicy(pProgram, new TDynamicLength(610, -1), new TFixedLength(80));
@@ -67,7 +68,7 @@ TMorvexMainFrameView::TMorvexMainFrameView(TMorvexDocument* pDocument,
   mpColumnLayout->AddSubview(pTopRow);
 
   const TPtr<TDynamicColumnLayoutView> pSequencerArea(new TDynamicColumnLayoutView());
-  pSequencerArea->SetBackgroundType(3);
+  pSequencerArea->SetBackgroundType(TBackgroundView::kBodyPanel);
   pSequencerArea->SetMargins(10);
   const TPtr<TView> pSequencer(new TMorvexSequencerView(mpDocument, mpAudioEngine));
   SSetPolicy(pSequencer, new TDynamicLength(936, -1), new TDynamicLength(330, -1));

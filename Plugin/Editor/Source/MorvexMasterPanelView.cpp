@@ -1,5 +1,6 @@
 #include "Plugin/Editor/Source/MorvexMasterPanelView.h"
 
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/DynamicLayoutView.h"
 #include "Plugin/Editor/Source/MorvexDeviceParameterViews.h"
 #include "Plugin/Engine/Source/MorvexDevice.h"
@@ -13,7 +14,7 @@ TMorvexMasterPanelView::TMorvexMasterPanelView(TMorvexDocument* pDocument)
   // Alignment mode 4 centres.
   mpRowLayout->SetHorizontalAlignment(4);
   mpRowLayout->SetVerticalAlignment(4);
-  mpRowLayout->SetBackgroundType(3);
+  mpRowLayout->SetBackgroundType(TBackgroundView::kBodyPanel);
 
   TMorvexDevice* pMaster = pDocument->Device(0);
   struct TKnob

@@ -4,6 +4,7 @@
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FileDialogs.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/DynamicLayoutView.h"
 #include "Framework/Views/Source/LengthPolicy.h"
@@ -88,7 +89,7 @@ TMorvexProgramPanelView::TMorvexProgramPanelView(TMorvexDocument* pDocument)
   SSetPolicy(mpProgramMenu, new TDynamicLength(20, -1), new TFixedLength(20));
   pProgramRow->AddSubview(mpProgramMenu);
 
-  mpNameField = new TTextField(&mNameText, 2);
+  mpNameField = new TTextField(&mNameText, TBackgroundView::kRoundedMainPanel);
   mpNameField->SetVisible(false);
   mpNameField->SetChangedFunction(TFunctionPtr<void>(this,
     &TMorvexProgramPanelView::OnNameEdited));

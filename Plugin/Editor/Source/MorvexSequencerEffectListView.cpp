@@ -1,7 +1,7 @@
 #include "Plugin/Editor/Source/MorvexSequencerEffectListView.h"
 
 #include "Framework/Application/Source/Bitmap.h"
-#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/Graphics/Source/Surface.h"
 #include "Framework/Views/Source/Button.h"
 #include "Plugin/Editor/Source/MorvexEditorBindings.h"
@@ -36,14 +36,7 @@ namespace
   // A missing picture leaves its place empty.
   TPtr<TBitmap> SLoadBitmap(const char* pPath)
   {
-    try
-    {
-      return TPtr<TBitmap>(new TBitmap(TString(pPath)));
-    }
-    catch (const TReadableException&)
-    {
-      return TPtr<TBitmap>();
-    }
+    return gLoadOptionalBitmap<TBitmap>(pPath);
   }
 }
 
@@ -64,15 +57,10 @@ TMorvexSequencerEffectListView::TMorvexSequencerEffectListView(TMorvexDocument* 
 {
   // The buttons take their clicks before the rows do.
   SetEventOrder(0);
-  try
+  mpDragHandle = gLoadOptionalBitmap<TRecolorableBitmap>("Icons/DragHandle.png", true);
+  if (mpDragHandle)
   {
-    mpDragHandle = new TRecolorableBitmap(TString("Icons/DragHandle.png"));
-    mpDragHandle->SetColorKey(true, TColor(0, 0, 0));
     mpDragHandle->SetColors(TColor(255, 255, 255), TColor(0, 0, 0));
-  }
-  catch (const TReadableException&)
-  {
-    mpDragHandle = nullptr;
   }
 
   const TPtr<TBitmap> pRandomise = SLoadBitmap("Icons/Randomise.bmp");

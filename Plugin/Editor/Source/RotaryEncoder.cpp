@@ -25,7 +25,7 @@ namespace
 
 template <class T>
 TRotaryEncoder<T>::TRotaryEncoder(TValue<T>* pValue, T Min, T Max, T DefaultValue, int Style)
-  : mpValue(pValue),
+  : mpValue(pValue, this, &TRotaryEncoder::OnValueChanged),
     mStyle(Style),
     mMin(Min),
     mMax(Max),
@@ -38,22 +38,11 @@ TRotaryEncoder<T>::TRotaryEncoder(TValue<T>* pValue, T Min, T Max, T DefaultValu
     mpConverter(new TValueConverter<T>(T(0), T(100), TString("%"), TString(),
       TString("%.3f"), TString("%g")))
 {
-  if (pValue)
-  {
-    pValue->AddObserver(TObservable::TObserverCallback(this, &TRotaryEncoder::OnValueChanged),
-      TObservable::kDeliverDirect);
-  }
   SetSize(36, 36);
 }
 
 template <class T>
-TRotaryEncoder<T>::~TRotaryEncoder()
-{
-  if (TValue<T>* pValue = mpValue.Object())
-  {
-    pValue->RemoveObserver(this);
-  }
-}
+TRotaryEncoder<T>::~TRotaryEncoder() = default;
 
 template <class T>
 void TRotaryEncoder<T>::OnValueChanged(TObservable* pSender, int Message)

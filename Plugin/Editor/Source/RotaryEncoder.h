@@ -5,6 +5,7 @@
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Views/Source/Control.h"
+#include "Framework/Views/Source/ControlValueBinding.h"
 #include "Plugin/Editor/Source/ValueConverter.h"
 
 // A knob on a value: vertical drags (250 pixels per range, 6250 with
@@ -51,7 +52,7 @@ private:
   void ApplyValue(T Value);
   bool WarpsCursor() const;
 
-  TWeakPtr<TValue<T> > mpValue;
+  TControlValueBinding<T> mpValue;
   int mStyle;
   T mMin;
   T mMax;

@@ -1,9 +1,9 @@
 #include "Plugin/Editor/Source/SwitchButton.h"
 
+#include "Framework/Application/Source/OptionalBitmap.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Views/Source/Button.h"
 #include "Framework/Views/Source/TextView.h"
-#include "Plugin/Editor/Source/MorvexEditorTexts.h"
 
 #include <algorithm>
 
@@ -17,14 +17,9 @@ namespace
 
 template <class T>
 TSwitchButton<T>::TSwitchButton(TValue<T>* pValue, int Style)
-  : mpValue(pValue),
+  : mpValue(pValue, this, &TSwitchButton::OnValueChanged),
     mStyle(std::clamp(Style, (int)kHorizontalPair, (int)kRoundedImage))
 {
-  if (pValue)
-  {
-    pValue->AddObserver(TObservable::TObserverCallback(this, &TSwitchButton::OnValueChanged),
-      TObservable::kDeliverDirect);
-  }
   mpOnButton = new TButton();
   mpOffButton = new TButton();
   mpOnButton->SetClickedFunction(TFunctionPtr<void>(this, &TSwitchButton::OnLeftClicked));
@@ -63,13 +58,7 @@ TSwitchButton<T>::TSwitchButton(TValue<T>* pValue, int Style)
 }
 
 template <class T>
-TSwitchButton<T>::~TSwitchButton()
-{
-  if (TValue<T>* pValue = mpValue.Object())
-  {
-    pValue->RemoveObserver(this);
-  }
-}
+TSwitchButton<T>::~TSwitchButton() = default;
 
 template <class T>
 void TSwitchButton<T>::OnValueChanged(TObservable* pSender, int Message)

@@ -6,6 +6,7 @@
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Views/Source/Control.h"
+#include "Framework/Views/Source/ControlValueBinding.h"
 
 class TButton;
 class TTextView;
@@ -61,7 +62,7 @@ private:
   void OffLeftClicked();
   void OffRightClicked();
 
-  TWeakPtr<TValue<T> > mpValue;
+  TControlValueBinding<T> mpValue;
   TPtr<TButton> mpOnButton;
   TPtr<TButton> mpOffButton;
   int mStyle;

@@ -4,13 +4,8 @@ template <class T>
 TSwitchButtonField<T>::TSwitchButtonField(TValue<T>* pValue, int NumberOfButtons,
   int Orientation)
   : TButtonField(NumberOfButtons, Orientation),
-    mpValue(pValue)
+    mpValue(pValue, this, &TSwitchButtonField::OnValueChanged)
 {
-  if (pValue)
-  {
-    pValue->AddObserver(TObservable::TObserverCallback(this,
-      &TSwitchButtonField::OnValueChanged), TObservable::kDeliverDirect);
-  }
   SetClickedFunction(TIndexFunction(this, &TSwitchButtonField::OnButtonClicked));
   SetRightClickedFunction(TIndexFunction(this, &TSwitchButtonField::OnButtonClicked));
   SetSpacing(0);
@@ -19,13 +14,7 @@ TSwitchButtonField<T>::TSwitchButtonField(TValue<T>* pValue, int NumberOfButtons
 }
 
 template <class T>
-TSwitchButtonField<T>::~TSwitchButtonField()
-{
-  if (TValue<T>* pValue = mpValue.Object())
-  {
-    pValue->RemoveObserver(this);
-  }
-}
+TSwitchButtonField<T>::~TSwitchButtonField() = default;
 
 template <class T>
 void TSwitchButtonField<T>::OnValueChanged(TObservable* pSender, int Message)

@@ -3,6 +3,7 @@
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Views/Source/ButtonField.h"
+#include "Framework/Views/Source/ControlValueBinding.h"
 
 // A row or column of buttons of which the one at the bound value's index
 // shows pressed; a left or right click on button i sets the value to i. The
@@ -23,7 +24,7 @@ private:
   void OnValueChanged(TObservable* pSender, int Message);
   void OnButtonClicked(int Index);
 
-  TWeakPtr<TValue<T> > mpValue;
+  TControlValueBinding<T> mpValue;
 };
 
 extern template class TSwitchButtonField<int>;

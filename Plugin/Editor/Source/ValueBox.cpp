@@ -4,6 +4,7 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
+#include "Framework/Views/Source/BackgroundView.h"
 #include "Framework/Views/Source/IncDecButtonPair.h"
 #include "Framework/Views/Source/TextField.h"
 
@@ -259,7 +260,7 @@ void TValueDragger<T>::OpenEditor()
   if (!mpEditField)
   {
     mEditText.SetValue(mpConverter->ValueToText(CurrentValue(), mMin, mMax));
-    mpEditField = new TTextField(&mEditText, 1);
+    mpEditField = new TTextField(&mEditText, TBackgroundView::kMainPanel);
     mpEditField->SetBackgroundVariant(mEditBackgroundOption);
     mpEditField->SetSize(Width(), Height());
     AddSubview(mpEditField.Object());
@@ -304,18 +305,13 @@ void TValueDragger<T>::OnEnabledChanged()
 
 template <class T>
 TValueBox<T>::TValueBox(TValue<T>* pValue, T Min, T Max, int Decimal)
-  : mpValue(pValue),
+  : mpValue(pValue, this, &TValueBox::OnValueChanged),
     mMin(Min),
     mMax(Max),
     mDecimal(Decimal),
     mDisplayOption1(0),
     mDisplayOption2(4)
 {
-  if (pValue)
-  {
-    pValue->AddObserver(TObservable::TObserverCallback(this, &TValueBox::OnValueChanged),
-      TObservable::kDeliverDirect);
-  }
   mpConverter = new TValueConverter<T>(Min, Max, TString(), TString(),
     TString(Decimal ? "%d" : "%02X"), TString(Decimal ? "%d" : "%X"));
   mpConverter->SetSteps(T(1), T(Decimal ? 10 : 16));
@@ -337,13 +333,7 @@ TValueBox<T>::TValueBox(TValue<T>* pValue, T Min, T Max, int Decimal)
 }
 
 template <class T>
-TValueBox<T>::~TValueBox()
-{
-  if (TValue<T>* pValue = mpValue.Object())
-  {
-    pValue->RemoveObserver(this);
-  }
-}
+TValueBox<T>::~TValueBox() = default;
 
 template <class T>
 void TValueBox<T>::OnValueChanged(TObservable* pSender, int Message)

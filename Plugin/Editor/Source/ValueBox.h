@@ -6,6 +6,7 @@
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/Document/Source/Value.h"
 #include "Framework/Views/Source/Control.h"
+#include "Framework/Views/Source/ControlValueBinding.h"
 #include "Plugin/Editor/Source/ValueConverter.h"
 
 class TIncDecButtonPair;
@@ -135,7 +136,7 @@ private:
 
   TPtr<TIncDecButtonPair> mpIncDecButtons;
   TPtr<TValueDragger<T> > mpNumberArea;
-  TWeakPtr<TValue<T> > mpValue;
+  TControlValueBinding<T> mpValue;
   T mMin;
   T mMax;
   int mDecimal;
