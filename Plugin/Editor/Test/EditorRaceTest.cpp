@@ -6,6 +6,7 @@
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace EditorTest;
@@ -42,14 +43,22 @@ TEST_F(TEditorViewTest, MatrixAndGaterEditsWhileBlocksRender)
   mpHarness->ProcessGuiCommands();
 
   std::atomic<bool> Done(false);
+  std::atomic<int> Blocks(0);
   std::thread Audio([&]()
   {
     while (!Done.load())
     {
       mpHarness->RenderSilence(256, 256);
+      ++Blocks;
     }
   });
 
+  // On a loaded machine the audio thread may start late: the edits race
+  // with it only once it renders.
+  for (int Waited = 0; Blocks.load() < 1 && Waited < 10000; ++Waited)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   for (int i = 0; i < 400; ++i)
   {
     const int Column = i % 16;
