@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 #include "Framework/FileBrowser/Test/Dialog/FileDialogTestSupport.h"
 
 #include <X11/Xlib.h>

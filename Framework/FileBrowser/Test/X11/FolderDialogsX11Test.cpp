@@ -17,7 +17,7 @@
 #include <fstream>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 
 namespace fs = std::filesystem;
 

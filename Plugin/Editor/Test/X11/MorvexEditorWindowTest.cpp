@@ -39,7 +39,7 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 
 #include <X11/Xutil.h>
 
