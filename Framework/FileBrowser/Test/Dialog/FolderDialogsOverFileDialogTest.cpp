@@ -12,7 +12,8 @@
 #include "Framework/FileBrowser/Source/FileListView.h"
 #include "Framework/FileBrowser/Source/FolderDialogs.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
@@ -145,6 +146,7 @@ namespace
       {
         gCreateCursor();
       }
+      gFileBrowserInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -165,6 +167,7 @@ namespace
       TOpenFileDialog::SExit();
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
+      gFileBrowserExit();
       gDestroyCursor();
       GraphicsExit();
       TTestClock::SRemove();

@@ -13,7 +13,8 @@
 #include "Framework/FileBrowser/Source/DrivesToolbarView.h"
 #include "Framework/FileBrowser/Source/FileListView.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
@@ -299,6 +300,7 @@ namespace
       {
         gCreateCursor();
       }
+      gFileBrowserInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -327,6 +329,7 @@ namespace
       TSystem::SetupDialogMessageHandlers(mpInstalledDialogFunction);
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
+      gFileBrowserExit();
       gDestroyCursor();
       GraphicsExit();
       TTestClock::SRemove();

@@ -9,7 +9,8 @@
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/TextField.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ namespace
       {
         gCreateCursor();
       }
+      gFileBrowserInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -56,6 +58,7 @@ namespace
       gDrainXEvents();
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
+      gFileBrowserExit();
       gDestroyCursor();
       GraphicsExit();
       fs::remove_all(mFolder);

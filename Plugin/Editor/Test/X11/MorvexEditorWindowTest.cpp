@@ -12,7 +12,7 @@
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/ViewWindow.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
 #include "Plugin/Editor/Source/MorvexDeviceParameterViews.h"
