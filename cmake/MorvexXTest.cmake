@@ -42,10 +42,11 @@ endfunction()
 #
 # The GoogleTest program that a library's X tests run (morvex_x_test): the
 # *.cpp files of each folder named and the files named (both relative to the
-# calling folder), linked with the libraries, X11 and GoogleTest. Test
-# environments and the leak suppressions come as test-support libraries in
-# LINK (morvex_test_support). Made only when tests are on and it has
-# sources: callers register its runs under if(TARGET <target>).
+# calling folder), linked with the libraries named (X11's targets among
+# them: X11 is looked up here) and GoogleTest. Test environments and the
+# leak suppressions come as test-support libraries in LINK
+# (morvex_test_support). Made only when tests are on and it has sources:
+# callers register its runs under if(TARGET <target>).
 function(morvex_x_test_program target)
   if(NOT MORVEX_TESTS)
     return()
