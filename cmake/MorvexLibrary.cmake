@@ -63,3 +63,42 @@ function(morvex_library name)
     endif()
   endif()
 endfunction()
+
+# morvex_test_support(<name> SOURCES <files...> [LINK <libs...>])
+#
+# Test code that several test programs share (a test environment, the leak
+# suppressions), compiled once. An object library, so that every program
+# linking it gets all of its objects: a GoogleTest environment registered by
+# a static initialiser, or a function only the sanitizer runtime looks up,
+# would be dropped from a static archive. Its objects reach only the
+# programs that link it directly. A test program of the calling folder that
+# compiles one of the files (the library's own, from its Test/*.cpp glob)
+# links the objects instead.
+function(morvex_test_support name)
+  if(NOT MORVEX_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  set(sources)
+  foreach(file IN LISTS ARG_SOURCES)
+    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${path})
+  endforeach()
+  add_library(${name} OBJECT ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+
+  get_directory_property(targets BUILDSYSTEM_TARGETS)
+  foreach(program IN LISTS targets)
+    get_target_property(type ${program} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(program_sources ${program} SOURCES)
+    set(kept ${program_sources})
+    list(REMOVE_ITEM kept ${sources})
+    if(NOT kept STREQUAL program_sources)
+      set_property(TARGET ${program} PROPERTY SOURCES ${kept})
+      target_link_libraries(${program} PRIVATE ${name})
+    endif()
+  endforeach()
+endfunction()

@@ -37,3 +37,37 @@ function(morvex_x_test name)
   endif()
   add_dependencies(MorvexXTests ${ARG_TARGET})
 endfunction()
+
+# morvex_x_test_program(<target> SOURCES <folders or files...> LINK <libs...>)
+#
+# The GoogleTest program that a library's X tests run (morvex_x_test): the
+# *.cpp files of each folder named and the files named (both relative to the
+# calling folder), linked with the libraries named (X11's targets among
+# them: X11 is looked up here) and GoogleTest. Test environments and the
+# leak suppressions come as test-support libraries in LINK
+# (morvex_test_support). Made only when tests are on and it has sources:
+# callers register its runs under if(TARGET <target>).
+function(morvex_x_test_program target)
+  if(NOT MORVEX_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  set(sources)
+  foreach(item IN LISTS ARG_SOURCES)
+    get_filename_component(path ${item} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(IS_DIRECTORY ${path})
+      file(GLOB found CONFIGURE_DEPENDS ${path}/*.cpp)
+      list(APPEND sources ${found})
+    else()
+      list(APPEND sources ${path})
+    endif()
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  find_package(X11 REQUIRED)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK}
+    GTest::gtest GTest::gtest_main GTest::gmock)
+endfunction()

@@ -2,7 +2,11 @@
 
 #include "Framework/FileBrowser/Source/NodeListPreset.h"
 
-void gRegisterFileBrowserClasses()
+void gFileBrowserInit()
 {
   gRegisterNodeListPresetClasses();
+}
+
+void gFileBrowserExit()
+{
 }

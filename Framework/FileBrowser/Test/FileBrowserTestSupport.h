@@ -232,7 +232,7 @@ namespace FileBrowserTest
       TControlsTest::SetUp();
       gCreateApplicationEventQueue();
       gCreateTimerDispatcher();
-      gRegisterFileBrowserClasses();
+      gFileBrowserInit();
       TSystem::SetupDialogMessageHandlers(&TQuestions::SAnswer);
       TQuestions::sAsked.clear();
       TQuestions::sAnswers.clear();

@@ -5,7 +5,7 @@
 
 #include "Framework/Views/Source/FocusRootView.h"
 #include "Framework/Views/Source/MainFrameView.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Views/Source/DragContent.h"
 #include "Framework/Document/Source/LinkedViewValue.h"
 #include "Framework/Graphics/Source/Cursor.h"

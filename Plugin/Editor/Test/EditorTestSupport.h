@@ -62,7 +62,7 @@ namespace EditorTest
 }
 
 #include "Framework/Views/Source/MainFrameView.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Views/Test/ViewTestSupport.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 #include "Plugin/Engine/Test/EngineRenderHarness.h"

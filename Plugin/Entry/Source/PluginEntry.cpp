@@ -15,8 +15,9 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/Skin/Source/Skin.h"
@@ -118,9 +119,18 @@ void gExitSocketsStep() { }
 // skip what needs one.
 void gGraphicsInitStep() { ApplicationInit(); }
 void gGraphicsExitStep() { ApplicationExit(); }
-// The views make the toolkit's preferences, skin colours and skin.
-void gToolkitInitStep() { ViewsInit(); }
-void gToolkitExitStep() { ViewsExit(); }
+// The views make the toolkit's preferences, skin colours and skin; the file
+// browser's classes are registered just before them.
+void gToolkitInitStep()
+{
+  gFileBrowserInit();
+  ViewsInit();
+}
+void gToolkitExitStep()
+{
+  ViewsExit();
+  gFileBrowserExit();
+}
 // The toolkit's open and save dialogs become the system's file choosers;
 // the Windows build keeps its native ones.
 void gFileDialogsInitStep()

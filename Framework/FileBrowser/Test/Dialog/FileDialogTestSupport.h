@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

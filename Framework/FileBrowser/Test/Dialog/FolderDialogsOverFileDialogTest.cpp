@@ -12,7 +12,8 @@
 #include "Framework/FileBrowser/Source/FileListView.h"
 #include "Framework/FileBrowser/Source/FolderDialogs.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
@@ -25,7 +26,7 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 #include "Framework/FileBrowser/Test/Dialog/FileDialogTestSupport.h"
 
 #include <X11/Xlib.h>
@@ -145,6 +146,7 @@ namespace
       {
         gCreateCursor();
       }
+      gFileBrowserInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -165,6 +167,7 @@ namespace
       TOpenFileDialog::SExit();
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
+      gFileBrowserExit();
       gDestroyCursor();
       ApplicationExit();
       TTestClock::SRemove();

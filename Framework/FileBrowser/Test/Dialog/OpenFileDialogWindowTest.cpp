@@ -13,7 +13,8 @@
 #include "Framework/FileBrowser/Source/DrivesToolbarView.h"
 #include "Framework/FileBrowser/Source/FileListView.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
+#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
@@ -28,7 +29,7 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 #include "Framework/FileBrowser/Test/Dialog/FileDialogTestSupport.h"
 
 #include <X11/Xlib.h>
@@ -299,6 +300,7 @@ namespace
       {
         gCreateCursor();
       }
+      gFileBrowserInit();
       ViewsInit();
       TSingleton<TGraphPortPrefs>::SInstance()->mUIScaleFactor =
         TGraphPortEnums::kScaleFactor100;
@@ -327,6 +329,7 @@ namespace
       TSystem::SetupDialogMessageHandlers(mpInstalledDialogFunction);
       TWindow::SSetDialogsUseSystemDecorations(true);
       ViewsExit();
+      gFileBrowserExit();
       gDestroyCursor();
       ApplicationExit();
       TTestClock::SRemove();

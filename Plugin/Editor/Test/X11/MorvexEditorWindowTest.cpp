@@ -12,7 +12,7 @@
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/ViewWindow.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Plugin/Editor/Source/MorvexAboutBox.h"
 #include "Plugin/Editor/Source/MorvexDeviceParameterViews.h"
@@ -39,7 +39,7 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 
 #include <X11/Xutil.h>
 

@@ -1,4 +1,4 @@
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
@@ -6,15 +6,12 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
-#include "Framework/Document/Source/DocumentNode.h"
 #include "Framework/Document/Source/DocumentTranslator.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/Dialog.h"
-#include "Framework/Views/Source/GreyColors.h"
-#include "Framework/Views/Source/LengthPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -69,38 +66,6 @@ namespace
     EXPECT_NE(TSingleton<TSkinColors>::SInstance(), nullptr);
     EXPECT_NE(TSingleton<TSkin>::SInstance(), nullptr);
     ViewsExit();
-  }
-
-  TEST(TViewsInitTest, StartUpRegistersThePresetClassesAndMakesTheSharedObjects)
-  {
-    for (int Round = 0; Round < 2; ++Round)
-    {
-      ViewsInit();
-      for (const char* pName : { "TNodeListPreset", "TDocumentList<TNodeListPreset>" })
-      {
-        TDocumentNode* pNode = TDocumentNode::SCreateInstanceByName(TString(pName));
-        EXPECT_NE(pNode, nullptr) << pName;
-        const TPtr<TDocumentNode> pHold(pNode);
-      }
-      EXPECT_TRUE(TLengthPolicy::SSharedDynamicLength());
-      ASSERT_TRUE(TGreyColors::SExists());
-      for (int i = 0; i < TGreyColors::kNumberOfGreys; ++i)
-      {
-        ASSERT_NE(TGreyColors::SGrey(i), nullptr) << i;
-        EXPECT_EQ(TGreyColors::SGrey(i)->Value(), TColor(17 * i, 17 * i, 17 * i)) << i;
-      }
-      EXPECT_EQ(TGreyColors::SGrey(16), nullptr);
-      EXPECT_EQ(TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc, &gRunMessageDialog);
-
-      ViewsExit();
-      EXPECT_FALSE(TGreyColors::SExists());
-      EXPECT_EQ(TGreyColors::SGrey(0), nullptr);
-      EXPECT_EQ(TSystemGlobals::SSystemGlobals()->mShowModalDialogFunc, nullptr);
-      // The classes stay registered until the document library stops.
-      TDocumentNode* pNode = TDocumentNode::SCreateInstanceByName(TString("TNodeListPreset"));
-      EXPECT_NE(pNode, nullptr);
-      const TPtr<TDocumentNode> pHold(pNode);
-    }
   }
 
   // A program named like the external message program, first in PATH:

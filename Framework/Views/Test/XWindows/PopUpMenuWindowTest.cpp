@@ -10,7 +10,7 @@
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
 #include "Framework/Views/Source/PopUpMenu.h"
 #include "Framework/Views/Source/ViewWindow.h"
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 
 #include <filesystem>
 #include <string>

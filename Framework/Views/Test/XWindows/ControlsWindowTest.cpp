@@ -19,7 +19,7 @@
 #include "Framework/Views/Source/ViewWindow.h"
 
 // Last: Xlib's macros clash with the toolkit's and the test framework's names.
-#include "Framework/Views/Test/Windows/XServerSupport.h"
+#include "Framework/Views/Test/XWindows/XServerSupport.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

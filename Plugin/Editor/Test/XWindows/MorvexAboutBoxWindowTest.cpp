@@ -26,7 +26,7 @@
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/TextView.h"
 #include "Framework/Views/Source/ViewWindow.h"
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 #include "Plugin/Engine/Source/MorvexPluginInit.h"
 #include "Plugin/Engine/Source/RandomState.h"
 

@@ -1,4 +1,4 @@
-#include "Framework/Application/Test/Windows/WindowTestSupport.h"
+#include "Framework/Application/Test/XWindows/WindowTestSupport.h"
 
 #include "Framework/Application/Source/WindowGlue.h"
 #include "Framework/Graphics/Source/GraphPortImplX11.h"

@@ -1,8 +1,7 @@
-#include "Framework/FileBrowser/Source/ViewsInit.h"
+#include "Framework/Views/Source/ViewsInit.h"
 
 #include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/CoreTypes/Source/System.h"
-#include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/Skin/Source/BaseViewsPrefs.h"
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
@@ -49,7 +48,6 @@ namespace
 
 void ViewsInit()
 {
-  gRegisterFileBrowserClasses();
   TSkinColors::SRegisterDocumentTranslator();
 
   // Its creation hook runs inside SCreate. A factory that throws leaves
