@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ std::string gCaseName(const THostCase& Case)
   std::string Name = (Case.mDevice == 0) ? "AllTen" : "Device" + std::to_string(Case.mDevice);
   Name += (Case.mRandomSeed != 0) ? "AtRandom" : (Case.mEnd == 0.0f ? "AtZero" : "AtOne");
   return Name + (Case.mInPlace ? "InPlace" : "");
+}
+
+// The test's name says it all: without this, gtest would print the case's
+// bytes (padding included) into the name CTest lists.
+void PrintTo(const THostCase& Case, std::ostream* pStream)
+{
+  *pStream << gCaseName(Case);
 }
 
 int gHostIndex(int Device, int Offset)
