@@ -120,9 +120,24 @@ private:
 class TStructuredExceptionHandler
 {
 public:
+  // Room for the platform's jump context, which the guarded region hands to
+  // its setjmp as it is (the buffer turns into the pointer that wants). The
+  // platform file checks that the context fits.
+  class TJumpContext
+  {
+  public:
+    enum { kSize = 320, kAlignment = 8 };
+
+    template <class T>
+    operator T*() { return reinterpret_cast<T*>(mMemory); }
+
+  private:
+    alignas(kAlignment) unsigned char mMemory[kSize];
+  };
+
   struct TSigJmpBuffer
   {
-    sigjmp_buf mBuffer;
+    TJumpContext mBuffer;
   };
 
   static void SInit();
