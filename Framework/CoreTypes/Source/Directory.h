@@ -169,9 +169,9 @@ TString gGenerateTempFileName(const TDirectory& Directory, const TString& Extens
 // A new folder in Directory, created at once (mode 0700).
 TDirectory gGenerateTempFilePath(const TDirectory& Directory);
 
-// Create a new file (owner-only, closed again at once) or folder (mode 0700)
-// that must not exist yet, following no link at the name. False with errno
-// set (EEXIST when the name is taken) when it could not be made.
+// Creates a new file (owner-only, closed again at once) or folder (mode
+// 0700) that must not exist yet, following no link at the name. False with
+// errno set (EEXIST when the name is taken) when it could not be made.
 bool gCreatePrivateFile(const TString& Path);
 bool gCreatePrivateFolder(const TString& Path);
 

@@ -120,9 +120,9 @@ private:
 class TStructuredExceptionHandler
 {
 public:
-  // Room for the platform's jump context, which the guarded region hands to
-  // its setjmp as it is (the buffer turns into the pointer that wants). The
-  // platform file checks that the context fits.
+  // Room for the platform's jump context. The guarded region hands the
+  // buffer straight to the platform's save call, which takes it as the
+  // pointer type it expects; the platform file checks that the context fits.
   class TJumpContext
   {
   public:

@@ -30,7 +30,7 @@ public:
   void ReleaseWrite();
 
 private:
-  // The calling thread's id, never 0.
+  // The calling thread's id.
   static intptr_t SCurrentThreadId();
 
   // Guards every field below; waits give it up.
