@@ -1,8 +1,8 @@
 #include "Framework/Audio/Source/KaiserFir.h"
 
 #include "Framework/CoreTypes/Source/AllocaArray.h"
+#include "Framework/CoreTypes/Source/Memory.h"
 
-#include <alloca.h>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +10,27 @@ namespace
 {
   // Larger ideal responses would not be safe on the caller's stack.
   const size_t kMaxStackBytes = 64 * 1024;
+  // Ideal responses up to this size (short filters such as the 63-tap
+  // table) use a buffer in the frame; larger ones go to the heap.
+  const size_t kStackBufferBytes = 4096;
+
+  // Heap block for the rare design too long for the frame's buffer.
+  class TIdealHeapBlock
+  {
+  public:
+    explicit TIdealHeapBlock(size_t Bytes)
+      : mpMemory((Bytes > kStackBufferBytes && Bytes <= kMaxStackBytes) ?
+          TMemory::Alloc("TAllocaArray", Bytes) : nullptr) { }
+    ~TIdealHeapBlock() { TMemory::Free(mpMemory); }
+
+    TIdealHeapBlock(const TIdealHeapBlock&) = delete;
+    TIdealHeapBlock& operator=(const TIdealHeapBlock&) = delete;
+
+    void* Memory() const { return mpMemory; }
+
+  private:
+    void* mpMemory;
+  };
 
   double SKaiserBeta(double AttenuationDb)
   {
@@ -66,7 +87,9 @@ void gDesignKaiserFir(double* pOutput, int Taps, double SampleRate, double Lower
 
   TAllocaArray<double> Ideal(Taps / 2 + 1, 32);
   const size_t Bytes = Ideal.RequiredMemorySize();
-  Ideal.SetMemory((Bytes <= kMaxStackBytes) ? alloca(Bytes) : nullptr);
+  alignas(32) unsigned char StackMemory[kStackBufferBytes];
+  const TIdealHeapBlock HeapBlock(Bytes);
+  Ideal.SetMemory((Bytes <= kStackBufferBytes) ? StackMemory : HeapBlock.Memory());
 
   Ideal[0] = 2.0 * (UpperEdge - LowerEdge) / SampleRate;
   for (int k = 1; k <= M; ++k)

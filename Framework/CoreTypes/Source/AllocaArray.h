@@ -9,8 +9,10 @@
 // An array in stack memory that the caller reserves, so that short-lived
 // buffers cost no heap allocation:
 //
+//   char StackMemory[kMaxStackBytes];
 //   TAllocaArray<char> Buffer(Size, 1);
-//   Buffer.SetMemory(alloca(Buffer.RequiredMemorySize()));
+//   Buffer.SetMemory((Buffer.RequiredMemorySize() <= sizeof(StackMemory)) ?
+//     StackMemory : nullptr);
 //
 // The memory belongs to the caller's frame: the array must not outlive it.
 template <typename T>

@@ -19,10 +19,10 @@ TDate TDate::SCreateFromStatTime(long Time)
   const time_t TimeValue = (time_t)Time;
   tm LocalTime;
 
-  if (localtime_r(&TimeValue, &LocalTime) == nullptr)
+  if (!gLocalTime(TimeValue, LocalTime))
   {
     const time_t Now = std::time(nullptr);
-    if (localtime_r(&Now, &LocalTime) == nullptr)
+    if (!gLocalTime(Now, LocalTime))
     {
       return TDate();
     }
@@ -96,7 +96,7 @@ TDayTime TDayTime::SCreateFromStatTime(long Time)
   const time_t TimeValue = (time_t)Time;
   tm LocalTime;
 
-  if (localtime_r(&TimeValue, &LocalTime) == nullptr)
+  if (!gLocalTime(TimeValue, LocalTime))
   {
     return TDayTime();
   }

@@ -4,6 +4,10 @@
 
 #include <ctime>
 
+// The calendar time in the local time zone, safe on any thread; false when
+// the time cannot be represented.
+bool gLocalTime(time_t Time, tm& LocalTime);
+
 // A calendar date; TDate() (all 0) stands for no date.
 class TDate
 {

@@ -12,10 +12,6 @@
 #include <cctype>
 #include <cstdint>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 // -------------------------------------------------------------------------------------------------
 
 namespace
@@ -543,7 +539,7 @@ TString gConvertUriToFileName(const TString& String)
 
 TString gTempDirName()
 {
-  static const pid_t sProcessId = ::getpid();
+  static const int sProcessId = TSystem::CurrentProcessId();
 
   int Context = TGlobalStorage::SCurrentContext();
   if (Context < 0)
@@ -577,12 +573,8 @@ TString gGenerateTempFileName(const TDirectory& Directory, const TString& Extens
 
     // Claim the name at once, so that nothing can be planted under it (a
     // dangling link, say) before the caller opens it.
-    const int Handle = ::open(Path.StdCString(TString::kFileSystemEncoding).c_str(),
-      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-
-    if (Handle != -1)
+    if (gCreatePrivateFile(Path))
     {
-      ::close(Handle);
       return Path;
     }
 
@@ -615,24 +607,22 @@ TDirectory gGenerateTempFilePath(const TDirectory& Directory)
       continue;
     }
 
-    const std::string NativePath = Path.StdCString(TString::kFileSystemEncoding);
-
-    int Result = ::mkdir(NativePath.c_str(), 0700);
-    if (Result != 0 && errno == ENOENT)
+    bool Made = gCreatePrivateFolder(Path);
+    if (!Made && errno == ENOENT)
     {
       TDirectory Parent(Directory);
       Parent.Create(true);
-      Result = ::mkdir(NativePath.c_str(), 0700);
+      Made = gCreatePrivateFolder(Path);
     }
 
-    if (Result != 0 && errno == EEXIST)
+    if (!Made && errno == EEXIST)
     {
       // taken meanwhile, or a dangling link: try the next name
       continue;
     }
 
     const TDirectory NewDirectory(Path);
-    if (Result == 0)
+    if (Made)
     {
       TSystem::TriggerDirectoryChangedNotifier(NewDirectory);
     }

@@ -169,6 +169,12 @@ TString gGenerateTempFileName(const TDirectory& Directory, const TString& Extens
 // A new folder in Directory, created at once (mode 0700).
 TDirectory gGenerateTempFilePath(const TDirectory& Directory);
 
+// Creates a new file (owner-only, closed again at once) or folder (mode
+// 0700) that must not exist yet, following no link at the name. False with
+// errno set (EEXIST when the name is taken) when it could not be made.
+bool gCreatePrivateFile(const TString& Path);
+bool gCreatePrivateFolder(const TString& Path);
+
 // Copies the preferences of the newest older version into the current
 // configuration folder, unless that already holds preferences.
 void gCopyOldPreferences();

@@ -847,3 +847,26 @@ TList<TDirectory> gAvailableDrives()
   Drives.Append(TDirectory("/"));
   return Drives;
 }
+
+// -------------------------------------------------------------------------------------------------
+
+bool gCreatePrivateFile(const TString& Path)
+{
+  const std::string NativePath = SNativePath(Path);
+
+  const int Handle = ::open(NativePath.c_str(),
+    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+  if (Handle == -1)
+  {
+    return false;
+  }
+  ::close(Handle);
+  return true;
+}
+
+bool gCreatePrivateFolder(const TString& Path)
+{
+  const std::string NativePath = SNativePath(Path);
+  return ::mkdir(NativePath.c_str(), 0700) == 0;
+}

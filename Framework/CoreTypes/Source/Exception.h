@@ -120,9 +120,24 @@ private:
 class TStructuredExceptionHandler
 {
 public:
+  // Room for the platform's jump context. The guarded region hands the
+  // buffer straight to the platform's save call, which takes it as the
+  // pointer type it expects; the platform file checks that the context fits.
+  class TJumpContext
+  {
+  public:
+    enum { kSize = 320, kAlignment = 8 };
+
+    template <class T>
+    operator T*() { return reinterpret_cast<T*>(mMemory); }
+
+  private:
+    alignas(kAlignment) unsigned char mMemory[kSize];
+  };
+
   struct TSigJmpBuffer
   {
-    sigjmp_buf mBuffer;
+    TJumpContext mBuffer;
   };
 
   static void SInit();

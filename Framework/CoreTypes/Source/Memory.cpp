@@ -14,8 +14,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <unistd.h>
 
 namespace
 {
@@ -43,7 +41,7 @@ namespace
 
   inline void* gHeapAlignedAlloc(const char* pTag, size_t Bytes, size_t Alignment)
   {
-    return gHeapRefuses(pTag) ? nullptr : ::memalign(Alignment, Bytes);
+    return gHeapRefuses(pTag) ? nullptr : TMemory::PlatformAlignedAlloc(Bytes, Alignment);
   }
 
   inline void* gHeapRealloc(void* pMemory, size_t Bytes)
@@ -130,16 +128,6 @@ namespace
 
 void TMemory::Init()
 {
-}
-
-size_t TMemory::PageSize()
-{
-  static const size_t sPageSize = []()
-  {
-    const long Size = ::sysconf(_SC_PAGESIZE);
-    return (size_t)(Size > 0 ? Size : 4096);
-  }();
-  return sPageSize;
 }
 
 void* TMemory::Alloc(const char* pTag, size_t Bytes)

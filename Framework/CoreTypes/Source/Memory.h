@@ -30,6 +30,10 @@ namespace TMemory
   // The system page size, asked once.
   size_t PageSize();
 
+  // The heap's own aligned request, without tag, test hook or reserve: null
+  // when the heap refuses. Only AlignedAlloc calls it.
+  void* PlatformAlignedAlloc(size_t Bytes, size_t Alignment);
+
   // 0 bytes give null without touching the heap.
   void* Alloc(const char* pTag, size_t Bytes);
   void* AllocSmallObject(const char* pTag, size_t Bytes);

@@ -2,18 +2,11 @@
 
 #include "Framework/CoreTypes/Source/List.h"
 
-#include <pthread.h>
-
 namespace
 {
   // How long a blocked thread waits before it re-examines the state, when no
   // release signals the event earlier.
   const int kPollIntervalMs = 5;
-
-  intptr_t SCurrentThreadId()
-  {
-    return static_cast<intptr_t>(::pthread_self());
-  }
 }
 
 struct TReadWriteLockThreadInfo

@@ -30,6 +30,9 @@ public:
   void ReleaseWrite();
 
 private:
+  // The calling thread's id.
+  static intptr_t SCurrentThreadId();
+
   // Guards every field below; waits give it up.
   TCriticalSection mAccessLock;
   // Signalled whenever a lock level is given up.

@@ -33,7 +33,7 @@ public:
 
   static TString SNewLine();
 
-  // The iconv name of an encoding ("" means the locale's character set).
+  // The conversion name of an encoding ("" means the locale's character set).
   static const char* SIconvEncoding(TCStringEncoding Encoding);
 
   // Ready-made constants; valid only while sInitialized is set.

@@ -1,11 +1,12 @@
-// Conversion of TString to and from 8-bit text (Linux): UTF-8 and ASCII are
-// coded here, the locale's encoding and named encodings go through iconv.
+// Conversion of TString to and from 8-bit text: UTF-8 and ASCII are coded
+// here, the locale's encoding and named encodings go through the platform.
 
 #include "Framework/CoreTypes/Source/String.h"
 
 #include "Framework/CoreTypes/Source/Array.h"
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Memory.h"
+#include "Framework/CoreTypes/Source/StringEncoding.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/ThreadManager.h"
@@ -14,7 +15,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 
 // =============================================================================
 // Built-in UTF-8 coder
@@ -231,159 +231,24 @@ namespace
 }
 
 // =============================================================================
-// iconv
+// Named encodings
 // =============================================================================
 
 namespace
 {
-  // One iconv conversion handle; lives for one conversion only.
-  class TIconv
-  {
-  public:
-    TIconv(const char* pFromEncoding, const char* pToEncoding)
-      : m_iconv(::iconv_open(pToEncoding, pFromEncoding))
-    {
-      if (m_iconv == reinterpret_cast<iconv_t>(-1))
-      {
-        throw TReadableException(gTranslateConversionError(pFromEncoding, pToEncoding));
-      }
-    }
-
-    ~TIconv()
-    {
-      Close();
-    }
-
-    TIconv(const TIconv&) = delete;
-    TIconv& operator=(const TIconv&) = delete;
-
-    size_t Convert(char** ppInputString, size_t* pInputBytesLeft,
-      char** ppOutputString, size_t* pOutputBytesLeft)
-    {
-      return ::iconv(m_iconv, ppInputString, pInputBytesLeft, ppOutputString, pOutputBytesLeft);
-    }
-
-    // Leaves errno as it was.
-    void Close()
-    {
-      if (m_iconv != reinterpret_cast<iconv_t>(-1))
-      {
-        const int SavedErrno = errno;
-        ::iconv_close(m_iconv);
-        errno = SavedErrno;
-        m_iconv = reinterpret_cast<iconv_t>(-1);
-      }
-    }
-
-  private:
-    static TString gTranslateConversionError(const char* pFrom, const char* pTo)
-    {
-      return TStringTranslation::Translate(
-        TString("Unable to convert a string from encoding '%s' to '%s'"),
-        TString(pFrom), TString(pTo), TString(), TString(), TString());
-    }
-
-    iconv_t m_iconv;
-  };
-
-  // Converts Length bytes from one encoding to another in chunks of an
-  // output buffer of OutputBufferSize bytes, handing every chunk to Sink.
-  // Input that cannot be converted (invalid, incomplete or not representable
-  // in the target) is replaced by one '?' per skipped input byte; any other
-  // error ends the conversion with what was converted so far.
-  // ReplacementIsUtf8: the target is UTF-8, so '?' is written as its byte;
-  // otherwise the source is UTF-8 and '?' is converted like the text.
+  // gConvertBetweenEncodings with any callable as the sink.
   template <typename TSink>
   void gIconvConvert(const char* pFromEncoding, const char* pToEncoding,
     const char* pInput, size_t Length, size_t OutputBufferSize, bool ReplacementIsUtf8,
     TSink Sink)
   {
-    TIconv Iconv(pFromEncoding, pToEncoding);
-
-    if (OutputBufferSize < 16)
-    {
-      OutputBufferSize = 16;
-    }
-    TArray<char> Output(static_cast<int>(OutputBufferSize));
-
-    char* pIn = const_cast<char*>(pInput);
-    size_t InputLeft = Length;
-    bool Stop = false;
-    bool Flushed = false;
-
-    while (!Stop && !Flushed)
-    {
-      char* pOutStart = Output.FirstWrite();
-      char* pOut = pOutStart;
-      size_t OutputLeft = OutputBufferSize;
-
-      while (InputLeft > 0)
+    gConvertBetweenEncodings(pFromEncoding, pToEncoding, pInput, Length, OutputBufferSize,
+      ReplacementIsUtf8,
+      [](void* pContext, const char* pChunk, size_t ChunkSize)
       {
-        if (Iconv.Convert(&pIn, &InputLeft, &pOut, &OutputLeft) != static_cast<size_t>(-1))
-        {
-          continue;
-        }
-
-        if (errno == E2BIG)
-        {
-          break;
-        }
-        else if (errno == EILSEQ || errno == EINVAL)
-        {
-          if (ReplacementIsUtf8)
-          {
-            if (OutputLeft == 0)
-            {
-              break; // the '?' goes into the next chunk
-            }
-            *pOut++ = '?';
-            --OutputLeft;
-          }
-          else
-          {
-            // The '?' must be written in the target encoding (a single byte
-            // would be garbage in UTF-16 and the like); our source is UTF-8,
-            // so "?" is valid input.
-            char Replacement = '?';
-            char* pReplacement = &Replacement;
-            size_t ReplacementLeft = 1;
-            if (Iconv.Convert(&pReplacement, &ReplacementLeft, &pOut, &OutputLeft) ==
-                  static_cast<size_t>(-1) && errno == E2BIG)
-            {
-              break; // the '?' goes into the next chunk
-            }
-          }
-          ++pIn;
-          --InputLeft;
-        }
-        else
-        {
-          Stop = true;
-          break;
-        }
-      }
-
-      if (InputLeft == 0 && !Stop)
-      {
-        // Back to the initial shift state (for stateful encodings).
-        if (Iconv.Convert(nullptr, nullptr, &pOut, &OutputLeft) != static_cast<size_t>(-1) ||
-            errno != E2BIG)
-        {
-          Flushed = true;
-        }
-      }
-
-      const size_t Produced = static_cast<size_t>(pOut - pOutStart);
-      if (Produced > 0)
-      {
-        Sink(pOutStart, Produced);
-      }
-      else if (!Flushed)
-      {
-        // No progress at all: a character larger than the whole buffer.
-        Stop = true;
-      }
-    }
+        (*static_cast<TSink*>(pContext))(pChunk, ChunkSize);
+      },
+      &Sink);
   }
 
   // 1 + 6 for each byte with the top bit set + 1 for every other byte.
@@ -633,7 +498,7 @@ void TString::SetFromIconv(const char* pBytes, size_t Length, const char* pFromE
     gDecodedUtf8SizeEstimate(pBytes, Length), true,
     [&Result](const char* pChunk, size_t ChunkSize)
     {
-      // iconv writes whole characters only, so every chunk decodes by itself.
+      // Chunks hold whole characters only, so every chunk decodes by itself.
       TString Chunk;
       Chunk.SetFromUtf8(pChunk, ChunkSize);
       Result.Append(Chunk);

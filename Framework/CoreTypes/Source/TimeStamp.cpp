@@ -13,8 +13,7 @@ namespace
       pClock(pNow);
       return;
     }
-    // The monotonic clock cannot fail with a valid clock id and buffer.
-    ::clock_gettime(CLOCK_MONOTONIC, pNow);
+    TTimeStamp::SReadMonotonicClock(pNow);
   }
 }
 

@@ -19,6 +19,9 @@ public:
   typedef void (*TPClock)(timespec* pNow);
   static void SSetClock(TPClock pClock);
 
+  // The system's monotonic clock itself, whatever clock is installed.
+  static void SReadMonotonicClock(timespec* pNow);
+
 private:
   timespec mStart;
 };

@@ -3,7 +3,6 @@
 #include "Framework/CoreTypes/Source/AllocaArray.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 
-#include <alloca.h>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -192,16 +191,17 @@ int SNineDigitsToChars(float Value, char* pBuffer)
 } // namespace
 
 // An 8-bit copy of a TString in the calling function's stack frame (on the
-// heap only for very long texts). Must stay a macro: the stack memory has to
-// come from the frame that uses the copy.
+// heap only for very long texts). A macro: the stack buffer has to live in
+// the frame that uses the copy.
 #define M_NARROWED_COPY(Name, String) \
   const int Name##Size = SSizeWithTerminator(String); \
   TAllocaArray<char> Name(Name##Size, 1); \
   TNarrowHeapBlock Name##HeapBlock(Name.RequiredMemorySize()); \
+  char Name##StackMemory[kMaxStackBytes]; \
   void* p##Name##Memory = Name##HeapBlock.Memory(); \
   if (p##Name##Memory == nullptr) \
   { \
-    p##Name##Memory = alloca(Name.RequiredMemorySize()); \
+    p##Name##Memory = Name##StackMemory; \
   } \
   Name.SetMemory(p##Name##Memory); \
   SNarrow(String, Name.Memory(), Name##Size)

@@ -23,8 +23,6 @@
 #include <sstream>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace fs = std::filesystem;
 
 // The core start-up and shut-down change process-wide state (the string

@@ -13,6 +13,8 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 
+#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,9 +28,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -117,15 +116,15 @@ namespace
         const std::string EnvironmentHome = pHome ? pHome : "";
 
         std::string Template = pRootTemplate;
-        const std::string Root = ::mkdtemp(Template.data()) ? Template : "";
+        const std::string Root = TTestPlatform::MakeUniqueFolder(Template) ? Template : "";
         Checks.Expect(!Root.empty(), "made a test root");
 
         if (!Root.empty())
         {
-          ::mkdir((Root + "/tmp").c_str(), 0700);
-          ::setenv("HOME", (Root + "/home").c_str(), 1);
-          ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
-          ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
+          TTestPlatform::MakePrivateFolder(Root + "/tmp");
+          TTestPlatform::SetEnvironment("HOME", Root + "/home");
+          TTestPlatform::SetEnvironment("XDG_CONFIG_HOME", Root + "/config");
+          TTestPlatform::SetEnvironment("TMPDIR", Root + "/tmp");
 
           const TGlobalStorage::TContextId Context = TGlobalStorage::SCreateNewContext();
           {
@@ -199,7 +198,7 @@ protected:
 
     const char* pTmp = ::getenv("TMPDIR");
     std::string Template = std::string(pTmp ? pTmp : "/tmp") + "/" + mpFolderPrefix + "-XXXXXX";
-    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+    ASSERT_TRUE(TTestPlatform::MakeUniqueFolder(Template));
     mRoot = Template;
   }
 

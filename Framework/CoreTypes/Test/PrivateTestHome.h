@@ -14,14 +14,14 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 
+#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 class TPrivateTestHome
 {
@@ -32,8 +32,9 @@ public:
   // made.
   static std::string SMake(const std::string& Prefix)
   {
-    std::string Root = "/tmp/" + Prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";
-    if (::mkdtemp(Root.data()) == nullptr)
+    std::string Root =
+      "/tmp/" + Prefix + "-" + std::to_string(TTestPlatform::ProcessId()) + "-XXXXXX";
+    if (!TTestPlatform::MakeUniqueFolder(Root))
     {
       return std::string();
     }
@@ -41,11 +42,11 @@ public:
     {
       std::filesystem::create_directories(Root + pFolder);
     }
-    ::setenv("HOME", (Root + "/home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (Root + "/home/.cache").c_str(), 1);
-    ::setenv("TMPDIR", (Root + "/tmp").c_str(), 1);
+    TTestPlatform::SetEnvironment("HOME", Root + "/home");
+    TTestPlatform::SetEnvironment("XDG_CONFIG_HOME", Root + "/config");
+    TTestPlatform::SetEnvironment("XDG_DATA_HOME", Root + "/data");
+    TTestPlatform::SetEnvironment("XDG_CACHE_HOME", Root + "/home/.cache");
+    TTestPlatform::SetEnvironment("TMPDIR", Root + "/tmp");
     return Root;
   }
 

@@ -11,6 +11,8 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/String.h"
 
+#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,12 +23,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace TestIsolation
 {
@@ -75,7 +71,7 @@ namespace TestIsolation
     // mkdtemp replaces the six trailing X with a unique name.
     std::string Template =
       (fs::temp_directory_path() / ("MorvexIsolation-" + std::string(6, 'X'))).string();
-    if (::mkdtemp(Template.data()) == nullptr)
+    if (!TTestPlatform::MakeUniqueFolder(Template))
     {
       ADD_FAILURE() << "cannot make " << Template;
       return {};
@@ -91,9 +87,8 @@ namespace TestIsolation
     const std::string Report = (Scratch / "report.txt").string();
 
     std::vector<std::string> Environment;
-    for (char** ppVariable = environ; *ppVariable; ++ppVariable)
+    for (const std::string& Variable : TTestPlatform::EnvironmentVariables())
     {
-      const std::string Variable = *ppVariable;
       const std::string Name = Variable.substr(0, Variable.find('='));
       // The folder tree a parent's set-up shares with its children stays
       // out too.
@@ -118,13 +113,11 @@ namespace TestIsolation
       pInfo->name();
     char* Argv[] = { Program.data(), Filter.data(), nullptr };
 
-    pid_t Child = 0;
-    int Status = 0;
-    EXPECT_EQ(::posix_spawn(&Child, Program.c_str(), nullptr, nullptr, Argv, Envp.data()), 0);
+    int Child = 0;
+    EXPECT_EQ(TTestPlatform::StartProgram(Program, Argv, Envp.data(), Child), 0);
     if (Child > 0)
     {
-      ::waitpid(Child, &Status, 0);
-      EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child failed";
+      EXPECT_TRUE(TTestPlatform::WaitExitedWithZero(Child)) << "the child failed";
     }
     EXPECT_EQ(SListing(Home), Before) << "the user's home changed";
 

@@ -10,10 +10,6 @@
 
 #include "Framework/Document/Source/DocumentRoot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <map>
 #include <new>
@@ -79,34 +75,6 @@ namespace
     }
 
     return Count;
-  }
-
-  // Creates the file exclusively, or accepts it when it is a plain file of
-  // ours (as gGenerateTempFileName leaves it); never follows a link.
-  bool SClaimFile(const TString& FileName)
-  {
-    if (FileName.IsEmpty())
-    {
-      return false;
-    }
-
-    const std::string NativeName = FileName.StdCString(TString::kFileSystemEncoding);
-
-    struct stat Status;
-    if (::lstat(NativeName.c_str(), &Status) == 0)
-    {
-      return S_ISREG(Status.st_mode) && Status.st_uid == ::geteuid();
-    }
-
-    const int Handle = ::open(NativeName.c_str(),
-      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (Handle == -1)
-    {
-      return false;
-    }
-
-    ::close(Handle);
-    return true;
   }
 }
 

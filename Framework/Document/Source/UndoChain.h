@@ -180,6 +180,9 @@ private:
   // Writes the maneuver at Position; 0 bytes when that failed (reported).
   int64_t WriteManeuverAt(TManeuver* pManeuver, uint64_t Position);
   void ShowFileError();
+  // Creates the file exclusively, or accepts it when it is a plain file of
+  // ours (as gGenerateTempFileName leaves it); never follows a link.
+  static bool SClaimFile(const TString& FileName);
 
   TList<TManeuverFileInfo> mManeuverFileInfos;
   TFile mFile;

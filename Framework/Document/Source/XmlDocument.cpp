@@ -25,9 +25,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // -------------------------------------------------------------------------------------------------
 
@@ -298,70 +295,6 @@ namespace
     const long Result = ::xmlSaveDoc(pSaveContext, pDocument);
     const int CloseResult = ::xmlSaveClose(pSaveContext);
     return Result >= 0 && CloseResult >= 0;
-  }
-
-  // A symbolic link is written through, as opening the file would do,
-  // instead of being replaced by a file.
-  TString SResolveSymbolicLink(const TString& Path)
-  {
-    const std::string NativePath = Path.StdCString(TString::kFileSystemEncoding);
-
-    struct stat LinkStatus;
-    if (::lstat(NativePath.c_str(), &LinkStatus) == 0 && S_ISLNK(LinkStatus.st_mode))
-    {
-      if (char* pResolved = ::realpath(NativePath.c_str(), nullptr))
-      {
-        const TString Resolved(pResolved, TString::kFileSystemEncoding);
-        std::free(pResolved);
-        return Resolved;
-      }
-    }
-    return Path;
-  }
-
-  // Creates an empty, hidden sibling of the target exclusively, with the
-  // target's permissions (or the default ones of a new file). False with
-  // the system's error number when the folder takes no new file.
-  bool SCreateSiblingTempFile(const TString& TargetPath, TString& TempPath, int& Error)
-  {
-    static std::atomic<int> sCounter(0);
-
-    const int Separator = TargetPath.Find(TUnicodeChar('/'), TargetPath.Size() - 1, true);
-    const TString Folder = (Separator >= 0) ? TargetPath.SubString(0, Separator + 1) : TString();
-    const TString FileName = (Separator >= 0) ? TargetPath.SubString(Separator + 1) : TargetPath;
-
-    struct stat TargetStatus;
-    const bool TargetExists =
-      ::stat(TargetPath.StdCString(TString::kFileSystemEncoding).c_str(), &TargetStatus) == 0 &&
-      S_ISREG(TargetStatus.st_mode);
-
-    for (int Attempt = 0; Attempt < 100; ++Attempt)
-    {
-      TempPath = Folder + TString(".") + FileName + TString(".") +
-        ToString((int)::getpid()) + TString("-") + ToString(++sCounter) + TString(".tmp");
-
-      const int Handle = ::open(TempPath.StdCString(TString::kFileSystemEncoding).c_str(),
-        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-
-      if (Handle >= 0)
-      {
-        if (TargetExists)
-        {
-          ::fchmod(Handle, TargetStatus.st_mode & 07777);
-        }
-        ::close(Handle);
-        return true;
-      }
-
-      if (errno != EEXIST)
-      {
-        Error = errno;
-        return false;
-      }
-    }
-
-    Error = EEXIST;
-    return false;
   }
 
   [[noreturn]] void SThrowWriteError(const TString& Path, const TString& Reason)

@@ -71,6 +71,14 @@ private:
   // A new libxml2 document with the root element and its doc_version.
   _xmlDoc* CreateDocument(bool WithStyleSheet);
 
+  // A symbolic link is written through, as opening the file would do,
+  // instead of being replaced by a file.
+  static TString SResolveSymbolicLink(const TString& Path);
+  // Creates an empty, hidden sibling of the target exclusively, with the
+  // target's permissions (or the default ones of a new file). False with
+  // the system's error number when the folder takes no new file.
+  static bool SCreateSiblingTempFile(const TString& TargetPath, TString& TempPath, int& Error);
+
   TDocumentNode* mpDocumentNode;
   TString mRootElementName;
   TString mStyleSheet;

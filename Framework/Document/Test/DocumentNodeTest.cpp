@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // Test classes live in the global namespace, so that their class names are
@@ -857,9 +856,10 @@ TEST_F(TDocumentNodeTest, EveryValueKindSavesAndLoadsBack)
   EXPECT_EQ(SBytes(pLoaded->mpBytes), std::string("\x00\xFF", 2));
 
   // And once more through a file.
-  char Folder[] = "/tmp/MorvexDocumentNodeTest-XXXXXX";
-  ASSERT_NE(::mkdtemp(Folder), nullptr);
-  const TString Path = TString(Folder, TString::kFileSystemEncoding) + TString("/Values.xml");
+  std::string Folder = "/tmp/MorvexDocumentNodeTest-XXXXXX";
+  ASSERT_TRUE(TTestPlatform::MakeUniqueFolder(Folder));
+  const TString Path =
+    TString(Folder.c_str(), TString::kFileSystemEncoding) + TString("/Values.xml");
   pNode->SaveToFile(Path, false);
   const TPtr<TValuesNode> pFromFile(new TValuesNode());
   pFromFile->LoadFromFile(Path);

@@ -35,7 +35,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------

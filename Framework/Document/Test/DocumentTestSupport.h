@@ -18,6 +18,8 @@
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 
+#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +27,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -41,19 +42,19 @@ class TDocumentTestFolders : public ::testing::Environment
 public:
   void SetUp() override
   {
-    char Folder[] = "/tmp/MorvexDocumentTest-XXXXXX";
-    if (::mkdtemp(Folder))
+    std::string Folder = "/tmp/MorvexDocumentTest-XXXXXX";
+    if (TTestPlatform::MakeUniqueFolder(Folder))
     {
       sRoot = Folder;
       for (const char* pFolder : { "/home", "/config", "/data", "/tmp" })
       {
         std::filesystem::create_directory(sRoot + pFolder);
       }
-      ::setenv("HOME", (sRoot + "/home").c_str(), 1);
-      ::setenv("XDG_CONFIG_HOME", (sRoot + "/config").c_str(), 1);
-      ::setenv("XDG_DATA_HOME", (sRoot + "/data").c_str(), 1);
-      ::setenv("XDG_CACHE_HOME", (sRoot + "/home/.cache").c_str(), 1);
-      ::setenv("TMPDIR", (sRoot + "/tmp").c_str(), 1);
+      TTestPlatform::SetEnvironment("HOME", sRoot + "/home");
+      TTestPlatform::SetEnvironment("XDG_CONFIG_HOME", sRoot + "/config");
+      TTestPlatform::SetEnvironment("XDG_DATA_HOME", sRoot + "/data");
+      TTestPlatform::SetEnvironment("XDG_CACHE_HOME", sRoot + "/home/.cache");
+      TTestPlatform::SetEnvironment("TMPDIR", sRoot + "/tmp");
     }
     ASSERT_FALSE(sRoot.empty());
   }

@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 
+static_assert(sizeof(pthread_key_t) <= sizeof(int), "a key must fit into the slot");
+
 TThreadLocalValueSlot::TThreadLocalValueSlot()
   : mKey(kInvalidKey)
 {
