@@ -60,14 +60,17 @@ void gSendApplicationEvent(TApplicationEvent* pEvent)
 // thread was before. X errors of our own connection during the call (the
 // host may have destroyed its window, and ours with it) are caught here and
 // never reach the host's handler: the connection is synced before the trap
-// ends, so that late replies are caught too.
+// ends, so that late replies are caught too. Only requests the server has
+// not answered yet can still bring an error: a call whose requests were all
+// answered (an idle frame with nothing to draw) needs no round trip.
 class TGuiCallScope
 {
 public:
   TGuiCallScope() : mUnknown(TThreadManager::kUnknownThread), mGui(TThreadManager::kGui) { }
   ~TGuiCallScope()
   {
-    if (Display* pDisplay = gXDisplay())
+    Display* pDisplay = gXDisplay();
+    if (pDisplay && LastKnownRequestProcessed(pDisplay) + 1 < NextRequest(pDisplay))
     {
       XSync(pDisplay, False);
     }
