@@ -97,10 +97,12 @@ namespace
       }
       break;
     case ButtonPress:
-      gPointerButtons = (rEvent.xbutton.state & kAnyButtonMask) | gButtonMask(rEvent.xbutton.button);
+      gPointerButtons = (rEvent.xbutton.state & kAnyButtonMask) |
+        gButtonMask(rEvent.xbutton.button);
       break;
     case ButtonRelease:
-      gPointerButtons = rEvent.xbutton.state & kAnyButtonMask & ~gButtonMask(rEvent.xbutton.button);
+      gPointerButtons = rEvent.xbutton.state & kAnyButtonMask &
+        ~gButtonMask(rEvent.xbutton.button);
       break;
     case UnmapNotify:
       if (gPointerXWindow == rEvent.xunmap.window)
