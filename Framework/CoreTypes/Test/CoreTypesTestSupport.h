@@ -13,7 +13,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 
-#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+#include "Framework/CoreTypes/Test/TestPlatform.h"
 
 #include <gtest/gtest.h>
 

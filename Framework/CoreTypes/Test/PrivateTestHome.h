@@ -14,7 +14,7 @@
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 
-#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+#include "Framework/CoreTypes/Test/TestPlatform.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -11,7 +11,7 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/String.h"
 
-#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+#include "Framework/CoreTypes/Test/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
