@@ -8,13 +8,26 @@
 
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
-  #include <sanitizer/common_interface_defs.h>
+// GCC names the sanitizers by macros, clang by features.
+#if defined(__has_feature)
+  #if __has_feature(address_sanitizer)
+    #define MORVEX_FIBER_ASAN 1
+  #endif
+  #if __has_feature(thread_sanitizer)
+    #define MORVEX_FIBER_TSAN 1
+  #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(MORVEX_FIBER_ASAN)
   #define MORVEX_FIBER_ASAN 1
 #endif
-#if defined(__SANITIZE_THREAD__)
-  #include <sanitizer/tsan_interface.h>
+#if defined(__SANITIZE_THREAD__) && !defined(MORVEX_FIBER_TSAN)
   #define MORVEX_FIBER_TSAN 1
+#endif
+#if defined(MORVEX_FIBER_ASAN)
+  #include <sanitizer/common_interface_defs.h>
+#endif
+#if defined(MORVEX_FIBER_TSAN)
+  #include <sanitizer/tsan_interface.h>
 #endif
 
 namespace {
@@ -112,7 +125,9 @@ public:
   {
     TFiber* pFiber = stpStarting;
     stpStarting = nullptr;
+#if defined(MORVEX_FIBER_ASAN)
     pFiber->mpImpl->mpFakeStack = nullptr;
+#endif
     pFiber->mpImpl->ArrivedInFiber();
     pFiber->RunBody();
     pFiber->mpImpl->SwitchOut(true);
@@ -125,9 +140,11 @@ private:
   size_t mStackSize = 0;
   ucontext_t mContext {};
   ucontext_t mCaller {};
+#if defined(MORVEX_FIBER_ASAN)
   void* mpFakeStack = nullptr;
   const void* mpCallerStack = nullptr;
   size_t mCallerStackSize = 0;
+#endif
 #if defined(MORVEX_FIBER_TSAN)
   void* mpTsanFiber = nullptr;
   void* mpTsanCaller = nullptr;
