@@ -92,11 +92,6 @@ TThreadCommunicator::~TThreadCommunicator()
   }
 }
 
-TCommandQueue* TThreadCommunicator::Queue(int senderSlot, TId receiver) const
-{
-  return mCommandQueues[senderSlot][receiver];
-}
-
 void TThreadCommunicator::RunQueue(TCommandQueue* pQueue, TId receiver)
 {
   TCommandQueueGuards& rGuards = mCommandQueueGuards[receiver];

@@ -80,7 +80,10 @@ private:
 
   enum { kNumberOfSenderSlots = kUnknownThreadQueueSlot + 1 };
 
-  TCommandQueue* Queue(int senderSlot, TId receiver) const;
+  TCommandQueue* Queue(int senderSlot, TId receiver) const
+  {
+    return mCommandQueues[senderSlot][receiver];
+  }
   // Runs one queue for the receiver under the receiver's guard lock.
   void RunQueue(TCommandQueue* pQueue, TId receiver);
   // Spins up to 100 ms for the audio thread to come and take its commands.
