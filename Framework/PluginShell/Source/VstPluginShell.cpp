@@ -150,6 +150,8 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
     mpOutgoingEvents(nullptr),
     mpOutgoingMidiEvents(nullptr),
     mResumed(false),
+    mListedInputs(-1),
+    mListedOutputs(-1),
     mScaleBufferLength(0),
     mScaleBufferRequest(0),
     mObserversAttached(false)
@@ -484,6 +486,8 @@ void TVstPluginShell::AllocateScaleBuffers()
     mScaledOutputs.Append(NewBuffers[Inputs + i]);
   }
   mScaleBufferLength = Length;
+  mListedInputs = -1;
+  mListedOutputs = -1;
 }
 
 void TVstPluginShell::SFreeBuffers(TList<float*>& Buffers)
@@ -502,6 +506,8 @@ void TVstPluginShell::FreeScaleBuffers()
   mScaledInputs.Empty();
   mScaledOutputs.Empty();
   mScaleBufferLength = 0;
+  mListedInputs = -1;
+  mListedOutputs = -1;
 }
 
 void TVstPluginShell::ClearOutputs(float** ppOutputs, int Frames)
@@ -571,6 +577,10 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
       return;
     }
     const TTransportInfo* pTransport = UpdateTimeInfo();
+    // The same channels for every chunk of the call.
+    const int Inputs = std::min(2 * pEngine->NumberOfInputs(), (int)mScaledInputs.Size());
+    const int Outputs = std::min(2 * pEngine->NumberOfOutputs(), (int)mScaledOutputs.Size());
+    SetUpChannelLists(Inputs, Outputs);
     for (int Offset = 0; Offset < Frames; Offset += MaxFrames)
     {
       const int n = (Frames - Offset < MaxFrames) ? Frames - Offset : MaxFrames;
@@ -585,7 +595,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
             (double)MaxFrames * mTransportInfo.mTempo / 60.0 / mTransportInfo.mSampleRate;
         }
       }
-      ProcessChunk(ppInputs, ppOutputs, Offset, n, pTransport, Accumulate);
+      ProcessChunk(ppInputs, ppOutputs, Offset, n, Inputs, Outputs, pTransport, Accumulate);
     }
   }
   catch (...)
@@ -598,17 +608,33 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
   }
 }
 
-void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames,
-  const TTransportInfo* pTransport, bool Accumulate)
+void TVstPluginShell::SetUpChannelLists(int Inputs, int Outputs)
 {
-  TEngine* pEngine = Engine();
-  const int Inputs = std::min(2 * pEngine->NumberOfInputs(), (int)mScaledInputs.Size());
-  const int Outputs = std::min(2 * pEngine->NumberOfOutputs(), (int)mScaledOutputs.Size());
-
+  if (Inputs == mListedInputs && Outputs == mListedOutputs)
+  {
+    return;
+  }
+  // The lists' space was reserved with the buffers: no append allocates.
   mLeftInputs.ClearEntries();
   mRightInputs.ClearEntries();
   mLeftOutputs.ClearEntries();
   mRightOutputs.ClearEntries();
+  for (int i = 0; i < Inputs; ++i)
+  {
+    ((i % 2 == 0) ? mLeftInputs : mRightInputs).Append(mScaledInputs[i]);
+  }
+  for (int i = 0; i < Outputs; ++i)
+  {
+    ((i % 2 == 0) ? mLeftOutputs : mRightOutputs).Append(mScaledOutputs[i]);
+  }
+  mListedInputs = Inputs;
+  mListedOutputs = Outputs;
+}
+
+void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames,
+  int Inputs, int Outputs, const TTransportInfo* pTransport, bool Accumulate)
+{
+  TEngine* pEngine = Engine();
 
   // The scaling runs with denormals flushed, as gScaleSamples does; the
   // copies and scalings of the channels are one pass each.
@@ -627,11 +653,6 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
     {
       gClearSamples(pScaled, Frames);
     }
-    ((i % 2 == 0) ? mLeftInputs : mRightInputs).Append(pScaled);
-  }
-  for (int i = 0; i < Outputs; ++i)
-  {
-    ((i % 2 == 0) ? mLeftOutputs : mRightOutputs).Append(mScaledOutputs[i]);
   }
 
   pEngine->ProcessGuarded(mLeftInputs, mRightInputs, mLeftOutputs, mRightOutputs, Frames,
