@@ -133,7 +133,11 @@ void TThreadCommunicator::ProcessCommands()
     return;
   }
 
-  const TId self = pManager->CurrentThreadId();
+  ProcessCommandsOf(pManager->CurrentThreadId());
+}
+
+void TThreadCommunicator::ProcessCommandsOf(TId self)
+{
   if (!gIsRealId(self))
   {
     return;

@@ -39,6 +39,9 @@ public:
   // Runs every command addressed to the calling thread's id, grouped by
   // sender (ids 0..6, then the senders without id).
   void ProcessCommands();
+  // The same for a caller that knows its id: a thread that has just
+  // registered as self (the audio thread at the start of every host call).
+  void ProcessCommandsOf(TId self);
 
   // Runs the commands of every id, in up to 5 passes; the calling thread
   // (the one that owns kGui) ends up as kGui.

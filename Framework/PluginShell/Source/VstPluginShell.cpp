@@ -101,6 +101,20 @@ void gProcessOwnCommands()
   }
 }
 
+// gProcessOwnCommands for a thread that has just registered as the audio
+// thread, without asking the manager again who it is.
+void gProcessAudioCommands(const TThreadManager::TRegisterAudioThread& rRegistration)
+{
+  if (!rRegistration.Registered())
+  {
+    return;
+  }
+  if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+  {
+    pCommunicator->ProcessCommandsOf(TThreadManager::kAudio);
+  }
+}
+
 // Many hosts never send effIdle: what other threads posted to the GUI
 // thread is delivered at the start of every host call that arrives there.
 void gProcessGuiCommands()
@@ -553,7 +567,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
     }
 
     const TThreadManager::TRegisterAudioThread RegisterAudio;
-    gProcessOwnCommands();
+    gProcessAudioCommands(RegisterAudio);
 
     if (!mResumed)
     {
@@ -655,8 +669,8 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
     }
   }
 
-  pEngine->ProcessGuarded(mLeftInputs, mRightInputs, mLeftOutputs, mRightOutputs, Frames,
-    pTransport);
+  // ProcessGuarded's own guard would set the same mode again.
+  pEngine->Process(mLeftInputs, mRightInputs, mLeftOutputs, mRightOutputs, Frames, pTransport);
 
   if (!ppOutputs)
   {
@@ -703,7 +717,7 @@ VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
   }
 
   const TThreadManager::TRegisterAudioThread RegisterAudio;
-  gProcessOwnCommands();
+  gProcessAudioCommands(RegisterAudio);
 
   if (!pEngine->AcceptsMidiInput())
   {

@@ -244,12 +244,17 @@ int TMorvexAudioEngine::StepsPerBeat() const
 
 int TMorvexAudioEngine::NumberOfBeats() const
 {
+  return NumberOfBeats(StepsPerBeat());
+}
+
+int TMorvexAudioEngine::NumberOfBeats(int Steps) const
+{
   if (!mpPlayingScene)
   {
     return kDefaultNumberOfBeats;
   }
   return std::clamp(mpPlayingScene->Sequencer()->NumBeats().Value(), 1,
-    (int)kMaximumNumberOfSteps / StepsPerBeat());
+    (int)kMaximumNumberOfSteps / Steps);
 }
 
 int TMorvexAudioEngine::TriggerMode() const
