@@ -131,12 +131,6 @@ bool TCommandQueue::IsIdle() const
     mProcessingCommands.load(std::memory_order_seq_cst) == 0;
 }
 
-bool TCommandQueue::IsIdleSnapshot() const
-{
-  return mCommandQueue.IsEmptySnapshot() &&
-    mProcessingCommands.load(std::memory_order_relaxed) == 0;
-}
-
 bool TCommandQueue::WaitTillEmpty(int msTimeOut)
 {
   const TTimeStamp stamp;

@@ -78,8 +78,13 @@ public:
 
   // Nothing queued and no ProcessCommands under way.
   bool IsIdle() const;
-  // As IsIdle, as a cheap unsynchronised snapshot for the fast paths.
-  bool IsIdleSnapshot() const;
+  // As IsIdle, as a cheap unsynchronised snapshot for the fast paths
+  // (inline: the audio thread reads every sender's queue for each block).
+  bool IsIdleSnapshot() const
+  {
+    return mCommandQueue.IsEmptySnapshot() &&
+      mProcessingCommands.load(std::memory_order_relaxed) == 0;
+  }
 
   // True once the queue is idle or frozen, false after msTimeOut.
   bool WaitTillEmpty(int msTimeOut);

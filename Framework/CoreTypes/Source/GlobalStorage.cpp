@@ -2,7 +2,6 @@
 
 #include "Framework/CoreTypes/Source/List.h"
 #include "Framework/CoreTypes/Source/ReadWriteLock.h"
-#include "Framework/CoreTypes/Source/ThreadLocalValueSlot.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -82,7 +81,6 @@ namespace
       return pSegment ? &pSegment[contextId - segmentStart] : nullptr;
     }
 
-    TThreadLocalValueSlot mCurrentThreadsContext;
     // Writers only: creation and destruction of contexts.
     TReadWriteLock mContextListLock;
     std::atomic<TGlobalStorageContext*> mpDefaultContext;
@@ -120,10 +118,14 @@ namespace
     TReadWriteLock& mLock;
   };
 
+  // The calling thread's context. Every host call switches it twice and
+  // every singleton lookup reads it: a plain thread-local pointer, as the
+  // thread manager's record cache.
+  thread_local TGlobalStorageContext* tpCurrentThreadsContext = nullptr;
+
   TGlobalStorageContext* SCurrentThreadsContextObject()
   {
-    return static_cast<TGlobalStorageContext*>(
-      SStatics().mCurrentThreadsContext.Value());
+    return tpCurrentThreadsContext;
   }
 
   // Process start: context 0, the default context, which stays empty.
@@ -194,7 +196,7 @@ void TGlobalStorage::SDestroyContext(TContextId contextId)
   {
     if (SCurrentThreadsContextObject() == pContext)
     {
-      statics.mCurrentThreadsContext.SetValue(nullptr);
+      tpCurrentThreadsContext = nullptr;
     }
 
     if (statics.mpDefaultContext.load() == pContext)
@@ -301,7 +303,7 @@ void TGlobalStorage::SSetCurrentThreadsContext(TContextId contextId)
 
   if (contextId == kUndefinedContextId)
   {
-    statics.mCurrentThreadsContext.SetValue(nullptr);
+    tpCurrentThreadsContext = nullptr;
     return;
   }
 
@@ -313,8 +315,7 @@ void TGlobalStorage::SSetCurrentThreadsContext(TContextId contextId)
   }
 
   // A destroyed context leaves a null entry: the thread then has none.
-  statics.mCurrentThreadsContext.SetValue(
-    statics.Entry(contextId, false)->load(std::memory_order_acquire));
+  tpCurrentThreadsContext = statics.Entry(contextId, false)->load(std::memory_order_acquire);
 }
 
 // ------------------------------------------------------------------------

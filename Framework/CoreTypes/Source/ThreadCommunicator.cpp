@@ -92,11 +92,6 @@ TThreadCommunicator::~TThreadCommunicator()
   }
 }
 
-TCommandQueue* TThreadCommunicator::Queue(int senderSlot, TId receiver) const
-{
-  return mCommandQueues[senderSlot][receiver];
-}
-
 void TThreadCommunicator::RunQueue(TCommandQueue* pQueue, TId receiver)
 {
   TCommandQueueGuards& rGuards = mCommandQueueGuards[receiver];
@@ -138,7 +133,11 @@ void TThreadCommunicator::ProcessCommands()
     return;
   }
 
-  const TId self = pManager->CurrentThreadId();
+  ProcessCommandsOf(pManager->CurrentThreadId());
+}
+
+void TThreadCommunicator::ProcessCommandsOf(TId self)
+{
   if (!gIsRealId(self))
   {
     return;

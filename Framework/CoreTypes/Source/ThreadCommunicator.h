@@ -39,6 +39,9 @@ public:
   // Runs every command addressed to the calling thread's id, grouped by
   // sender (ids 0..6, then the senders without id).
   void ProcessCommands();
+  // The same for a caller that knows its id: a thread that has just
+  // registered as self (the audio thread at the start of every host call).
+  void ProcessCommandsOf(TId self);
 
   // Runs the commands of every id, in up to 5 passes; the calling thread
   // (the one that owns kGui) ends up as kGui.
@@ -80,7 +83,10 @@ private:
 
   enum { kNumberOfSenderSlots = kUnknownThreadQueueSlot + 1 };
 
-  TCommandQueue* Queue(int senderSlot, TId receiver) const;
+  TCommandQueue* Queue(int senderSlot, TId receiver) const
+  {
+    return mCommandQueues[senderSlot][receiver];
+  }
   // Runs one queue for the receiver under the receiver's guard lock.
   void RunQueue(TCommandQueue* pQueue, TId receiver);
   // Spins up to 100 ms for the audio thread to come and take its commands.

@@ -77,6 +77,9 @@ public:
     TRegisterAudioThread(const TRegisterAudioThread&) = delete;
     TRegisterAudioThread& operator=(const TRegisterAudioThread&) = delete;
 
+    // The thread holds kAudio now: there was a manager to register with.
+    bool Registered() const { return mpManager != nullptr; }
+
   private:
     TThreadManager* mpManager;
     TLocalThreadInfo* mpInfo;

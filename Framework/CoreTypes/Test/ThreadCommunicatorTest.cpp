@@ -157,6 +157,36 @@ TEST_F(TThreadCommunicatorTest, OwnCommandsRunAtTheNextProcessCommands)
   EXPECT_EQ(log, "x");
 }
 
+// The audio calls' shortcut: the id it is given picks the queues, as the
+// thread's own id does for ProcessCommands.
+TEST_F(TThreadCommunicatorTest, ProcessingTheQueuesOfAGivenId)
+{
+  std::string log;
+  Post(TThreadManager::kAudio, log, 'a');
+  Post(TThreadManager::kAudio, log, 'b');
+  Post(TThreadManager::kGui, log, 'g');
+
+  mpCommunicator->ProcessCommandsOf(TThreadManager::kUnknownThread);
+  EXPECT_EQ(log, "");
+
+  {
+    const TThreadManager::TRegisterAudioThread audioCall;
+    ASSERT_TRUE(audioCall.Registered());
+    mpCommunicator->ProcessCommandsOf(TThreadManager::kAudio);
+  }
+  EXPECT_EQ(log, "ab");
+
+  mpCommunicator->ProcessCommands();
+  EXPECT_EQ(log, "abg");
+}
+
+TEST(TThreadManagerWithoutManagerTest, AudioCallRegistersNothing)
+{
+  ASSERT_EQ(TThreadManager::SThreadManager(), nullptr);
+  const TThreadManager::TRegisterAudioThread audioCall;
+  EXPECT_FALSE(audioCall.Registered());
+}
+
 TEST_F(TThreadCommunicatorTest, ThreadWithoutIdProcessesNothing)
 {
   std::string log;

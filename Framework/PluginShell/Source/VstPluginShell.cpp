@@ -101,6 +101,20 @@ void gProcessOwnCommands()
   }
 }
 
+// gProcessOwnCommands for a thread that has just registered as the audio
+// thread, without asking the manager again who it is.
+void gProcessAudioCommands(const TThreadManager::TRegisterAudioThread& rRegistration)
+{
+  if (!rRegistration.Registered())
+  {
+    return;
+  }
+  if (TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator())
+  {
+    pCommunicator->ProcessCommandsOf(TThreadManager::kAudio);
+  }
+}
+
 // Many hosts never send effIdle: what other threads posted to the GUI
 // thread is delivered at the start of every host call that arrives there.
 void gProcessGuiCommands()
@@ -150,6 +164,8 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
     mpOutgoingEvents(nullptr),
     mpOutgoingMidiEvents(nullptr),
     mResumed(false),
+    mListedInputs(-1),
+    mListedOutputs(-1),
     mScaleBufferLength(0),
     mScaleBufferRequest(0),
     mObserversAttached(false)
@@ -484,6 +500,8 @@ void TVstPluginShell::AllocateScaleBuffers()
     mScaledOutputs.Append(NewBuffers[Inputs + i]);
   }
   mScaleBufferLength = Length;
+  mListedInputs = -1;
+  mListedOutputs = -1;
 }
 
 void TVstPluginShell::SFreeBuffers(TList<float*>& Buffers)
@@ -502,6 +520,8 @@ void TVstPluginShell::FreeScaleBuffers()
   mScaledInputs.Empty();
   mScaledOutputs.Empty();
   mScaleBufferLength = 0;
+  mListedInputs = -1;
+  mListedOutputs = -1;
 }
 
 void TVstPluginShell::ClearOutputs(float** ppOutputs, int Frames)
@@ -547,7 +567,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
     }
 
     const TThreadManager::TRegisterAudioThread RegisterAudio;
-    gProcessOwnCommands();
+    gProcessAudioCommands(RegisterAudio);
 
     if (!mResumed)
     {
@@ -571,6 +591,10 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
       return;
     }
     const TTransportInfo* pTransport = UpdateTimeInfo();
+    // The same channels for every chunk of the call.
+    const int Inputs = std::min(2 * pEngine->NumberOfInputs(), (int)mScaledInputs.Size());
+    const int Outputs = std::min(2 * pEngine->NumberOfOutputs(), (int)mScaledOutputs.Size());
+    SetUpChannelLists(Inputs, Outputs);
     for (int Offset = 0; Offset < Frames; Offset += MaxFrames)
     {
       const int n = (Frames - Offset < MaxFrames) ? Frames - Offset : MaxFrames;
@@ -585,7 +609,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
             (double)MaxFrames * mTransportInfo.mTempo / 60.0 / mTransportInfo.mSampleRate;
         }
       }
-      ProcessChunk(ppInputs, ppOutputs, Offset, n, pTransport, Accumulate);
+      ProcessChunk(ppInputs, ppOutputs, Offset, n, Inputs, Outputs, pTransport, Accumulate);
     }
   }
   catch (...)
@@ -598,17 +622,33 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
   }
 }
 
-void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames,
-  const TTransportInfo* pTransport, bool Accumulate)
+void TVstPluginShell::SetUpChannelLists(int Inputs, int Outputs)
 {
-  TEngine* pEngine = Engine();
-  const int Inputs = std::min(2 * pEngine->NumberOfInputs(), (int)mScaledInputs.Size());
-  const int Outputs = std::min(2 * pEngine->NumberOfOutputs(), (int)mScaledOutputs.Size());
-
+  if (Inputs == mListedInputs && Outputs == mListedOutputs)
+  {
+    return;
+  }
+  // The lists' space was reserved with the buffers: no append allocates.
   mLeftInputs.ClearEntries();
   mRightInputs.ClearEntries();
   mLeftOutputs.ClearEntries();
   mRightOutputs.ClearEntries();
+  for (int i = 0; i < Inputs; ++i)
+  {
+    ((i % 2 == 0) ? mLeftInputs : mRightInputs).Append(mScaledInputs[i]);
+  }
+  for (int i = 0; i < Outputs; ++i)
+  {
+    ((i % 2 == 0) ? mLeftOutputs : mRightOutputs).Append(mScaledOutputs[i]);
+  }
+  mListedInputs = Inputs;
+  mListedOutputs = Outputs;
+}
+
+void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames,
+  int Inputs, int Outputs, const TTransportInfo* pTransport, bool Accumulate)
+{
+  TEngine* pEngine = Engine();
 
   // The scaling runs with denormals flushed, as gScaleSamples does; the
   // copies and scalings of the channels are one pass each.
@@ -627,15 +667,10 @@ void TVstPluginShell::ProcessChunk(float** ppInputs, float** ppOutputs, int Offs
     {
       gClearSamples(pScaled, Frames);
     }
-    ((i % 2 == 0) ? mLeftInputs : mRightInputs).Append(pScaled);
-  }
-  for (int i = 0; i < Outputs; ++i)
-  {
-    ((i % 2 == 0) ? mLeftOutputs : mRightOutputs).Append(mScaledOutputs[i]);
   }
 
-  pEngine->ProcessGuarded(mLeftInputs, mRightInputs, mLeftOutputs, mRightOutputs, Frames,
-    pTransport);
+  // ProcessGuarded's own guard would set the same mode again.
+  pEngine->Process(mLeftInputs, mRightInputs, mLeftOutputs, mRightOutputs, Frames, pTransport);
 
   if (!ppOutputs)
   {
@@ -682,7 +717,7 @@ VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
   }
 
   const TThreadManager::TRegisterAudioThread RegisterAudio;
-  gProcessOwnCommands();
+  gProcessAudioCommands(RegisterAudio);
 
   if (!pEngine->AcceptsMidiInput())
   {

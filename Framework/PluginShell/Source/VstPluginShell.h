@@ -170,8 +170,12 @@ private:
   // Both process calls: the whole call in engine-sized chunks; Accumulate
   // adds the results to the host's outputs.
   void Process(float** ppInputs, float** ppOutputs, int Frames, bool Accumulate);
-  void ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames,
-    const TTransportInfo* pTransport, bool Accumulate);
+  void ProcessChunk(float** ppInputs, float** ppOutputs, int Offset, int Frames, int Inputs,
+    int Outputs, const TTransportInfo* pTransport, bool Accumulate);
+  // The engine's left and right channel lists over the first Inputs and
+  // Outputs scaled buffers; built again only when a count or the buffers
+  // changed.
+  void SetUpChannelLists(int Inputs, int Outputs);
   void ClearOutputs(float** ppOutputs, int Frames);
   // Keeps the previous buffers when the new ones can't be had (and raises).
   void AllocateScaleBuffers();
@@ -224,6 +228,9 @@ private:
   TList<float*> mRightInputs;
   TList<float*> mLeftOutputs;
   TList<float*> mRightOutputs;
+  // The counts the four lists were built for, -1 when they are to be built.
+  int mListedInputs;
+  int mListedOutputs;
   TTransportInfo mTransportInfo;
 
   // The engine's own scaled copies of the host's channels, so that shared

@@ -360,6 +360,34 @@ TEST_F(TVstPluginShellTest, LongHostBlocksAreProcessedInEngineSizedChunks)
   }
 }
 
+// The engine's channel lists are kept from call to call: after new scale
+// buffers they must name the new ones (stale ones would be freed memory).
+TEST_F(TVstPluginShellTest, ChannelListsFollowNewScaleBuffers)
+{
+  mHost.Start(44100.0f, 64);
+  for (const int BlockSize : { 64, 256, 32 })
+  {
+    SCOPED_TRACE(BlockSize);
+    mpEngine->SetBlockSize(BlockSize);
+    TVstAudioBuffers Buffers(2, 2, 300);
+    for (int i = 0; i < 300; ++i)
+    {
+      Buffers.Input(0)[i] = (float)(i + BlockSize) / 1000.0f;
+      Buffers.Input(1)[i] = -(float)i / 1000.0f;
+    }
+    Buffers.FillOutputs(7.0f);
+    mpEngine->mFrames.clear();
+    mHost.ProcessReplacing(Buffers);
+    ASSERT_FALSE(mpEngine->mFrames.empty());
+    EXPECT_EQ(mpEngine->mFrames.front(), BlockSize);
+    for (int i = 0; i < 300; ++i)
+    {
+      ASSERT_FLOAT_EQ(Buffers.Output(0)[i], Buffers.Input(0)[i]) << i;
+      ASSERT_FLOAT_EQ(Buffers.Output(1)[i], Buffers.Input(1)[i]) << i;
+    }
+  }
+}
+
 TEST_F(TVstPluginShellTest, BothProcessCallsReportANewLatency)
 {
   mHost.Start();

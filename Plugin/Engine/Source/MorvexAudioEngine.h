@@ -184,6 +184,8 @@ public:
   // without one), kept within the 64 stored steps.
   int StepsPerBeat() const;
   int NumberOfBeats() const;
+  // The same with StepsPerBeat() already at hand.
+  int NumberOfBeats(int Steps) const;
 
 private:
   // Brackets the engine's own locked sections (a block, a batch of MIDI

@@ -3,8 +3,28 @@
 
 #include "Plugin/Engine/Source/MorvexAudioEngineInternal.h"
 
+#include <cstring>
+
 // =================================================================================================
 // Block processing
+
+namespace
+{
+  // Destination = source with NaN and infinity made +0, on the bits and
+  // without a branch so that the loop vectorises; in place when both are
+  // the same buffer.
+  void SCopyFiniteSamples(const float* pSource, float* pDestination, int n)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      uint32_t Bits;
+      std::memcpy(&Bits, &pSource[i], sizeof(Bits));
+      const uint32_t Keep = ((Bits & 0x7f800000u) != 0x7f800000u) ? 0xffffffffu : 0u;
+      Bits &= Keep;
+      std::memcpy(&pDestination[i], &Bits, sizeof(Bits));
+    }
+  }
+}
 
 void TMorvexAudioEngine::Process(const TList<float*>& LeftInputs,
   const TList<float*>& RightInputs, const TList<float*>& LeftOutputs,
@@ -35,21 +55,11 @@ void TMorvexAudioEngine::Process(const TList<float*>& LeftInputs,
     return;
   }
 
-  if (pLeftIn != pLeftOut || pRightIn != pRightOut)
-  {
-    if (pLeftIn != pLeftOut)
-    {
-      gCopySamples(pLeftIn, pLeftOut, Frames);
-    }
-    if (pRightIn != pRightOut)
-    {
-      gCopySamples(pRightIn, pRightOut, Frames);
-    }
-  }
   // A NaN or infinity from the host would stay for ever in every feedback
-  // path behind it: the host gets silence for that sample instead.
-  gZeroNonFiniteSamples(pLeftOut, Frames);
-  gZeroNonFiniteSamples(pRightOut, Frames);
+  // path behind it: the host gets silence for that sample instead. Copy and
+  // scan are one pass per channel.
+  SCopyFiniteSamples(pLeftIn, pLeftOut, Frames);
+  SCopyFiniteSamples(pRightIn, pRightOut, Frames);
 
   // A load is replacing the bank: the block passes through and nothing
   // scheduled moves.
@@ -118,6 +128,7 @@ void TMorvexAudioEngine::ProcessDevices(float* pLeft, float* pRight, int Frames)
     // its effect up to the end of the run, and its state then depended on
     // where the host's blocks end: the run is cut where the fade ends.
     int Count = Frames - Done;
+    bool AnyRunning = false;
     for (int Position = 1; Position < kNumberOfDevices; ++Position)
     {
       const int DeviceIndex = mDeviceOrder[Position];
@@ -126,15 +137,23 @@ void TMorvexAudioEngine::ProcessDevices(float* pLeft, float* pRight, int Frames)
         continue;
       }
       const TMorvexDspDevice* pDevice = mDeviceTable[DeviceIndex];
-      if (pDevice && pDevice->IsRunning() &&
-          pDevice->DeClickState() == TMorvexDspDevice::kDeClickFadingOut)
+      if (pDevice && pDevice->IsRunning())
       {
-        const int FadeLeft = pDevice->DeClickLength() - pDevice->DeClickPosition();
-        if (FadeLeft >= 1 && FadeLeft < Count)
+        AnyRunning = true;
+        if (pDevice->DeClickState() == TMorvexDspDevice::kDeClickFadingOut)
         {
-          Count = FadeLeft;
+          const int FadeLeft = pDevice->DeClickLength() - pDevice->DeClickPosition();
+          if (FadeLeft >= 1 && FadeLeft < Count)
+          {
+            Count = FadeLeft;
+          }
         }
       }
+    }
+    // Nothing runs (the idle case): the rest of the run has nothing to do.
+    if (!AnyRunning)
+    {
+      return;
     }
 
     // Each device takes the previous one's output as its dry input.
@@ -225,12 +244,17 @@ int TMorvexAudioEngine::StepsPerBeat() const
 
 int TMorvexAudioEngine::NumberOfBeats() const
 {
+  return NumberOfBeats(StepsPerBeat());
+}
+
+int TMorvexAudioEngine::NumberOfBeats(int Steps) const
+{
   if (!mpPlayingScene)
   {
     return kDefaultNumberOfBeats;
   }
   return std::clamp(mpPlayingScene->Sequencer()->NumBeats().Value(), 1,
-    (int)kMaximumNumberOfSteps / StepsPerBeat());
+    (int)kMaximumNumberOfSteps / Steps);
 }
 
 int TMorvexAudioEngine::TriggerMode() const

@@ -305,8 +305,9 @@ void TMorvexAudioEngine::PublishEditorState()
   mEditorSequencerRunning.store(mSequencerRunning, std::memory_order_relaxed);
   mEditorPlaysObservedScene.store(mpPlayingScene == mpObservedScene, std::memory_order_relaxed);
   mEditorSequencerPosition.store(mSequencerPosition, std::memory_order_relaxed);
-  mEditorStepsPerBeat.store(StepsPerBeat(), std::memory_order_relaxed);
-  mEditorNumberOfBeats.store(NumberOfBeats(), std::memory_order_relaxed);
+  const int Steps = StepsPerBeat();
+  mEditorStepsPerBeat.store(Steps, std::memory_order_relaxed);
+  mEditorNumberOfBeats.store(NumberOfBeats(Steps), std::memory_order_relaxed);
 }
 
 int TMorvexAudioEngine::CurrentStep() const

@@ -9,6 +9,7 @@
 #include "Plugin/Engine/Source/MorvexHostParameters.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -37,6 +38,20 @@ namespace
     for (int i = 0; i < Frames; ++i)
     {
       pProcessed[i] = (DryAmount * pDry[i] + Mix * pProcessed[i]) * Gain * VolumeFactor;
+    }
+  }
+
+  // Both channels in one loop, for channels that do not overlap each other
+  // (the engine's two buffers): the same samples as two SMixChannel calls
+  // at half the loop's fixed cost, which the master pays for every block.
+  void SMixChannels(float* __restrict pLeft, float* __restrict pRight,
+    const float* __restrict pDryLeft, const float* __restrict pDryRight, int Frames,
+    float DryAmount, float Mix, float LeftGain, float RightGain, float VolumeFactor)
+  {
+    for (int i = 0; i < Frames; ++i)
+    {
+      pLeft[i] = (DryAmount * pDryLeft[i] + Mix * pLeft[i]) * LeftGain * VolumeFactor;
+      pRight[i] = (DryAmount * pDryRight[i] + Mix * pRight[i]) * RightGain * VolumeFactor;
     }
   }
 }
@@ -419,6 +434,15 @@ void TMorvexDspDevice::ProcessMixer(float* pLeft, float* pRight, int Frames)
     SPanGains(mMixerPanning.Target(), LeftGain, RightGain);
     const float VolumeFactor = SVolumeFactor(mMixerVolume.Target());
 
+    const uintptr_t Left = (uintptr_t)pLeft;
+    const uintptr_t Right = (uintptr_t)pRight;
+    const uintptr_t Bytes = (uintptr_t)Count * sizeof(float);
+    if (Left + Bytes <= Right || Right + Bytes <= Left)
+    {
+      SMixChannels(pLeft, pRight, pDryLeft, pDryRight, Count, DryAmount, Mix, LeftGain,
+        RightGain, VolumeFactor);
+      return;
+    }
     SMixChannel(pLeft, pDryLeft, Count, DryAmount, Mix, LeftGain, VolumeFactor);
     SMixChannel(pRight, pDryRight, Count, DryAmount, Mix, RightGain, VolumeFactor);
     return;
