@@ -18,7 +18,7 @@
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 
-#include "Framework/CoreTypes/Test/TestPlatformLinux.h"
+#include "Framework/CoreTypes/Test/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
