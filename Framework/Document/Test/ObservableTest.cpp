@@ -717,6 +717,7 @@ TEST_F(TObservableTest, StressAddingObserversWhileAnotherThreadDestroysObservers
   steady.mKeepRecords = false;
 
   const int kRounds = 3000;
+  const int kMaxBacklog = 200;
   std::atomic<bool> stop(false);
   std::atomic<int> destroyed(0);
   int created = 0;
@@ -728,6 +729,15 @@ TEST_F(TObservableTest, StressAddingObserversWhileAnotherThreadDestroysObservers
     std::thread carrierThread = SStartThread([&] {
       while (!stop.load())
       {
+        // Every carrier waits for the GUI thread to deliver its event.
+        // Without a bound on the backlog the two threads starve each other
+        // (they share the steady observer's lock, which is not fair) and
+        // the backlog grows faster than the GUI thread can work it off.
+        if (steady.PendingNotifications() > kMaxBacklog)
+        {
+          std::this_thread::yield();
+          continue;
+        }
         templateBang.AddObserver(steady.Callback());
         TPtr<TObservableOneShotBang> pCarrier(new TObservableOneShotBang());
         pCarrier->NotifyChangedThrough(&templateBang);
