@@ -442,6 +442,35 @@ TEST_F(TObservableTest, DestroyedObservableDetachesLastRegisteredFirst)
   EXPECT_EQ(first.RegistrationCount(&templateBang), 1);
 }
 
+TEST_F(TObservableTest, ObserverReleasedByItsDetachMessageOutlivesTheDyingObservable)
+{
+  // The dying observable still unregisters the observer after the
+  // message, so the observer must not die before it let go: the last
+  // reference is dropped while the observer's own callback runs.
+  std::atomic<int> destroyed(0);
+  int destroyedDuringMessage = -1;
+  TPtr<TRecordingObserver> pObserver(new TRecordingObserver(TThreadManager::kGui, &destroyed));
+  pObserver->mKeepRecords = false;
+  {
+    TObservable observable;
+    observable.AddObserver(pObserver->Callback());
+    pObserver->mOnCall = [&](TObservable*, int message) {
+      if (message != TObservable::kObserverDetached)
+      {
+        return;
+      }
+      // Only the stack from here on: the closure lives in the observer.
+      TPtr<TRecordingObserver>& rHolder = pObserver;
+      std::atomic<int>& rDestroyed = destroyed;
+      int& rDestroyedDuringMessage = destroyedDuringMessage;
+      rHolder = nullptr;
+      rDestroyedDuringMessage = rDestroyed.load();
+    };
+  }
+  EXPECT_EQ(destroyedDuringMessage, 0);
+  EXPECT_EQ(destroyed.load(), 1);
+}
+
 TEST_F(TObservableTest, PostedCarrierStaysAliveUntilProcessed)
 {
   TObservableBang templateBang;
