@@ -226,6 +226,10 @@ TObservable::~TObservable()
       mObservers.DeleteLast();
       mObserverCount.store(mObservers.Size(), std::memory_order_relaxed);
       SReleasePosted(info);
+      // With its entry gone the observer no longer waits for us when it
+      // is released (by the message below, or on another thread meanwhile):
+      // held like a notification on its way, it dies only once we let go.
+      info.mpObserver->AddPendingNotification();
     }
 
     // Observers whose deletion has begun get no message any more.
@@ -234,6 +238,7 @@ TObservable::~TObservable()
       info.mCallback.Call(this, kObserverDetached);
     }
     info.mpObserver->UnregisterDyingObservable(this);
+    info.mpObserver->ReleasePendingNotification();
   }
 }
 

@@ -94,7 +94,8 @@ private:
 
   void FreeObservedObservables();
 
-  // Pending notifications, see TObservable::TNotificationCommand.
+  // Pending notifications, see TObservable::TNotificationCommand; a dying
+  // observable holds one too while it lets go of us.
   void AddPendingNotification();
   // Drops one; completes a deferred deletion when it was the last.
   void ReleasePendingNotification();

@@ -442,6 +442,35 @@ TEST_F(TObservableTest, DestroyedObservableDetachesLastRegisteredFirst)
   EXPECT_EQ(first.RegistrationCount(&templateBang), 1);
 }
 
+TEST_F(TObservableTest, ObserverReleasedByItsDetachMessageOutlivesTheDyingObservable)
+{
+  // The dying observable still unregisters the observer after the
+  // message, so the observer must not die before it let go: the last
+  // reference is dropped while the observer's own callback runs.
+  std::atomic<int> destroyed(0);
+  int destroyedDuringMessage = -1;
+  TPtr<TRecordingObserver> pObserver(new TRecordingObserver(TThreadManager::kGui, &destroyed));
+  pObserver->mKeepRecords = false;
+  {
+    TObservable observable;
+    observable.AddObserver(pObserver->Callback());
+    pObserver->mOnCall = [&](TObservable*, int message) {
+      if (message != TObservable::kObserverDetached)
+      {
+        return;
+      }
+      // Only the stack from here on: the closure lives in the observer.
+      TPtr<TRecordingObserver>& rHolder = pObserver;
+      std::atomic<int>& rDestroyed = destroyed;
+      int& rDestroyedDuringMessage = destroyedDuringMessage;
+      rHolder = nullptr;
+      rDestroyedDuringMessage = rDestroyed.load();
+    };
+  }
+  EXPECT_EQ(destroyedDuringMessage, 0);
+  EXPECT_EQ(destroyed.load(), 1);
+}
+
 TEST_F(TObservableTest, PostedCarrierStaysAliveUntilProcessed)
 {
   TObservableBang templateBang;
@@ -717,6 +746,7 @@ TEST_F(TObservableTest, StressAddingObserversWhileAnotherThreadDestroysObservers
   steady.mKeepRecords = false;
 
   const int kRounds = 3000;
+  const int kMaxBacklog = 200;
   std::atomic<bool> stop(false);
   std::atomic<int> destroyed(0);
   int created = 0;
@@ -728,6 +758,15 @@ TEST_F(TObservableTest, StressAddingObserversWhileAnotherThreadDestroysObservers
     std::thread carrierThread = SStartThread([&] {
       while (!stop.load())
       {
+        // Every carrier waits for the GUI thread to deliver its event.
+        // Without a bound on the backlog the two threads starve each other
+        // (they share the steady observer's lock, which is not fair) and
+        // the backlog grows faster than the GUI thread can work it off.
+        if (steady.PendingNotifications() > kMaxBacklog)
+        {
+          std::this_thread::yield();
+          continue;
+        }
         templateBang.AddObserver(steady.Callback());
         TPtr<TObservableOneShotBang> pCarrier(new TObservableOneShotBang());
         pCarrier->NotifyChangedThrough(&templateBang);
