@@ -10,6 +10,7 @@
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/GraphPortWindow.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
+#include "Framework/Graphics/Test/GraphicsWithoutDisplayCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -19,33 +20,10 @@
 TEST(TApplicationInitTest, WithoutADisplay)
 {
   ApplicationInit();
-  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
-  ASSERT_NE(pGraphPort, nullptr);
-  ASSERT_NE(TSingleton<TGraphPortPrefs>::SInstance(), nullptr);
-  EXPECT_TRUE(gFreeImageInitialized());
-  EXPECT_EQ(pGraphPort->PlatformDisplay(), nullptr);
-  EXPECT_FALSE(pGraphPort->IsInitialized());
-  EXPECT_NE(pGraphPort->Font(TFontEngine::kStandard), nullptr);
+  gExpectGraphicsStartedWithoutADisplay();
   EXPECT_TRUE(TBitmap::SHasFileExistenceCache());
-
-  EXPECT_EQ(TGraphPort::SMonitorRectAt(TPointT<int>(0, 0)), TRectT<int>(0, 0,
-    TGraphPort::kDefaultMonitorWidth, TGraphPort::kDefaultMonitorHeight));
-  EXPECT_EQ(TGraphPort::SDpiAt(TPointT<int>(0, 0)), 96);
-
-  EXPECT_THROW(pGraphPort->CreateWindowSurface(nullptr, TPointT<int>(10, 10)),
-    TReadableException);
-  EXPECT_THROW(pGraphPort->CreateOffscreenSurface(TPointT<int>(10, 10), 0,
-    TSurface::TPresentCallback()), TReadableException);
-  EXPECT_THROW(pGraphPort->SetWindowedMode(0), TReadableException);
-  // Image files need a surface to go into.
-  EXPECT_THROW(pGraphPort->CreateSurfaceFromFile(TString("Missing.png"), 0,
-    TSurface::TPresentCallback(), false), TReadableException);
-
   ApplicationExit();
-  EXPECT_EQ(TSingleton<TGraphPort>::SInstance(), nullptr);
-  EXPECT_EQ(TSingleton<TGraphPortPrefs>::SInstance(), nullptr);
-  EXPECT_EQ(TSingleton<TFontEngine>::SInstance(), nullptr);
-  EXPECT_FALSE(gFreeImageInitialized());
+  gExpectGraphicsStopped();
   EXPECT_FALSE(TBitmap::SHasFileExistenceCache());
 }
 

@@ -44,6 +44,9 @@ public:
 private:
   friend class TFiberImpl;
   void RunBody();
+  // Into the fiber; back here when the body yields or ends, which rethrows
+  // what the body let out.
+  void RunUntilYieldOrEnd();
 
   std::unique_ptr<TFiberImpl> mpImpl;
   std::function<void()> mBody;

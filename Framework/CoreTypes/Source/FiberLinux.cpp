@@ -176,18 +176,7 @@ void TFiber::Start(std::function<void()> Body)
   mpPrevious = stpCurrent;
   stpCurrent = this;
   mRunning = true;
-  mpImpl->SwitchIn();
-  stpCurrent = mpPrevious;
-  if (!mSuspended)
-  {
-    mBody = nullptr;
-    if (mException)
-    {
-      std::exception_ptr Exception = mException;
-      mException = nullptr;
-      std::rethrow_exception(Exception);
-    }
-  }
+  RunUntilYieldOrEnd();
 }
 
 void TFiber::Resume()
@@ -199,17 +188,23 @@ void TFiber::Resume()
   mSuspended = false;
   mpPrevious = stpCurrent;
   stpCurrent = this;
+  RunUntilYieldOrEnd();
+}
+
+void TFiber::RunUntilYieldOrEnd()
+{
   mpImpl->SwitchIn();
   stpCurrent = mpPrevious;
-  if (!mSuspended)
+  if (mSuspended)
   {
-    mBody = nullptr;
-    if (mException)
-    {
-      std::exception_ptr Exception = mException;
-      mException = nullptr;
-      std::rethrow_exception(Exception);
-    }
+    return;
+  }
+  mBody = nullptr;
+  if (mException)
+  {
+    std::exception_ptr Exception = mException;
+    mException = nullptr;
+    std::rethrow_exception(Exception);
   }
 }
 

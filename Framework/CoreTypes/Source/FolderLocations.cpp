@@ -20,26 +20,6 @@ namespace
     return sApplicationResourceDir;
   }
 
-  TString SDecimal(int Value)
-  {
-    return TString(std::to_string(Value).c_str());
-  }
-
-  // "2.1.3"
-  TString SVersionNumbers()
-  {
-    return SDecimal(TProductDescription::MajorVersion()) + "." +
-      SDecimal(TProductDescription::MinorVersion()) + "." +
-      SDecimal(TProductDescription::RevisionVersion());
-  }
-
-  TString SLowerProductName()
-  {
-    TString Name = TProductDescription::ProductName();
-    Name.ToLower();
-    return Name;
-  }
-
   void SLog(const TString& Text)
   {
     if (TLog* pLog = TLog::SLog())
@@ -50,6 +30,21 @@ namespace
 }
 
 // -------------------------------------------------------------------------------------------------
+
+TString gVersionFolderNumbers()
+{
+  const auto Decimal = [](int Value) { return TString(std::to_string(Value).c_str()); };
+  return Decimal(TProductDescription::MajorVersion()) + "." +
+    Decimal(TProductDescription::MinorVersion()) + "." +
+    Decimal(TProductDescription::RevisionVersion());
+}
+
+TString gLowerProductName()
+{
+  TString Name = TProductDescription::ProductName();
+  Name.ToLower();
+  return Name;
+}
 
 TDirectory gApplicationDir()
 {
@@ -136,11 +131,11 @@ TDirectory gApplicationResourceDir()
   switch (SInstallationPath())
   {
   case kUser:
-    ResourceDir = TDirectory("/usr/share/" + SLowerProductName() + "-" + SVersionNumbers());
+    ResourceDir = TDirectory("/usr/share/" + gLowerProductName() + "-" + gVersionFolderNumbers());
     break;
 
   case kUserLocal:
-    ResourceDir = TDirectory("/usr/local/share/" + SLowerProductName() + "-" + SVersionNumbers());
+    ResourceDir = TDirectory("/usr/local/share/" + gLowerProductName() + "-" + gVersionFolderNumbers());
     break;
 
   case kDevEnvironment:

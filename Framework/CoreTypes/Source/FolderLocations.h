@@ -48,3 +48,8 @@ TDirectory gDeveloperProjectsDir();
 
 TInstallationPath SInstallationPath();
 bool gRunningInDeveloperEnvironment();
+
+// "2.1.3": the version in the folder names.
+TString gVersionFolderNumbers();
+// The product's name in lower case, as in "/usr/share/<name>-2.1.3".
+TString gLowerProductName();

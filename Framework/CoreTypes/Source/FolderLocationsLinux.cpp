@@ -40,26 +40,6 @@ namespace
 
   // -- helpers -------------------------------------------------------------------
 
-  TString SDecimal(int Value)
-  {
-    return TString(std::to_string(Value).c_str());
-  }
-
-  // "2.1.3"
-  TString SVersionNumbers()
-  {
-    return SDecimal(TProductDescription::MajorVersion()) + "." +
-      SDecimal(TProductDescription::MinorVersion()) + "." +
-      SDecimal(TProductDescription::RevisionVersion());
-  }
-
-  TString SLowerProductName()
-  {
-    TString Name = TProductDescription::ProductName();
-    Name.ToLower();
-    return Name;
-  }
-
   // An empty variable counts as not set: it would name the working folder.
   bool SGetEnvironment(const char* pName, TString& Value)
   {
@@ -215,7 +195,7 @@ TDirectory gUserConfigsDir()
     sCopiedOldPrefsProductDir = true;
 
     TDirectory Legacy = gUserHomeDir();
-    Legacy.Descend("." + SLowerProductName());
+    Legacy.Descend("." + gLowerProductName());
 
     if (Legacy.Exists() && !Product.Exists() && !SIsLink(Legacy))
     {
@@ -232,7 +212,7 @@ TDirectory gUserConfigsDir()
   }
 
   TDirectory Version(Product);
-  Version.Descend("V" + SVersionNumbers());
+  Version.Descend("V" + gVersionFolderNumbers());
   if (!Version.Exists())
   {
     Version.Create(true);
