@@ -4,7 +4,8 @@
 #   TEST_PROPERTIES <ctest properties of every discovered test...>)
 #
 # Builds the static library <name> from Source/*.cpp of the calling folder and,
-# when tests are on, one GoogleTest executable from Test/*.cpp.
+# when tests are on, one GoogleTest executable from Test/*.cpp (not yet on
+# Windows, where the tests run under Wine: Platform/Windows has its own).
 #
 # The library's platform seam: the files of each platform (relative to the
 # calling folder) and the link libraries they need are listed in one place.
@@ -47,7 +48,7 @@ function(morvex_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_LINK})
   endif()
 
-  if(MORVEX_TESTS)
+  if(MORVEX_TESTS AND NOT WIN32)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Test/*.cpp)
     if(tests)
       add_executable(${name}Test ${tests})
@@ -75,7 +76,7 @@ endfunction()
 # compiles one of the files (the library's own, from its Test/*.cpp glob)
 # links the objects instead.
 function(morvex_test_support name)
-  if(NOT MORVEX_TESTS)
+  if(NOT MORVEX_TESTS OR WIN32)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})

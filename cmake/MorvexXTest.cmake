@@ -46,9 +46,9 @@ endfunction()
 # them: X11 is looked up here) and GoogleTest. Test environments and the
 # leak suppressions come as test-support libraries in LINK
 # (morvex_test_support). Made only when tests are on and it has sources:
-# callers register its runs under if(TARGET <target>).
+# callers register its runs under if(TARGET <target>). Never on Windows.
 function(morvex_x_test_program target)
-  if(NOT MORVEX_TESTS)
+  if(NOT MORVEX_TESTS OR WIN32)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})

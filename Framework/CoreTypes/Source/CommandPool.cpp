@@ -53,7 +53,7 @@ TCommandPoolAllocator::TCommandPoolAllocator()
 
     for (int i = 0; i < numBlocks; ++i)
     {
-      void* pBuffer = TMemory::Alloc(kPoolTag, mBlockBufferSize);
+      void* pBuffer = TMemory::AlignedAlloc(kPoolTag, mBlockBufferSize, kGranularity);
       if (pBuffer == nullptr)
       {
         // Creating the exception writes it into the log.
@@ -67,7 +67,7 @@ TCommandPoolAllocator::TCommandPoolAllocator()
       }
       catch (...)
       {
-        TMemory::Free(pBuffer);
+        TMemory::AlignedFree(pBuffer);
         throw;
       }
     }
@@ -77,7 +77,7 @@ TCommandPoolAllocator::TCommandPoolAllocator()
     // The destructor does not run for a half-built pool.
     for (int i = 0; i < mBlocks.Size(); ++i)
     {
-      TMemory::Free(mBlocks[i]->mpMemory);
+      TMemory::AlignedFree(mBlocks[i]->mpMemory);
     }
     delete[] mpClasses;
     throw;
@@ -88,7 +88,7 @@ TCommandPoolAllocator::~TCommandPoolAllocator()
 {
   for (int i = 0; i < mBlocks.Size(); ++i)
   {
-    TMemory::Free(mBlocks[i]->mpMemory);
+    TMemory::AlignedFree(mBlocks[i]->mpMemory);
   }
   mBlocks.Empty();
   delete[] mpClasses;
@@ -200,14 +200,14 @@ void* TCommandPoolAllocator::Carve(int64_t bodySize)
 
 TCommandPoolAllocator::TMemoryBlock* TCommandPoolAllocator::NewBlock()
 {
-  void* pBuffer = TMemory::Alloc(kPoolTag, mBlockBufferSize);
+  void* pBuffer = TMemory::AlignedAlloc(kPoolTag, mBlockBufferSize, kGranularity);
   try
   {
     return new TMemoryBlock(this, pBuffer);
   }
   catch (...)
   {
-    TMemory::Free(pBuffer);
+    TMemory::AlignedFree(pBuffer);
     throw;
   }
 }

@@ -28,11 +28,13 @@ public:
 
   // 16 bytes in front of every segment body. The size is positive for a
   // free body, negative for one in use.
+  // 16 bytes with 4- or 8-byte pointers, so that the bodies behind it stay
+  // 16-byte aligned.
   struct TSegmentHeader
   {
     std::atomic<TMemoryBlock*> mpBlock;
     std::atomic<int32_t> mAllocatedSize;
-    int32_t mReserved;
+    int32_t mReserved[(16 - sizeof(void*) - sizeof(int32_t)) / sizeof(int32_t)];
   };
 
   class TMemoryBlock : public TReferenceCountable

@@ -111,12 +111,21 @@ private:
 //
 //   TStructuredExceptionHandler::TSigJmpBuffer& rBuffer =
 //     TStructuredExceptionHandler::SPushJumpBuffer();
-//   if (sigsetjmp(rBuffer.mBuffer, 1) == 0) { ...guarded work... }
+//   if (MORVEX_SAVE_JUMP_CONTEXT(rBuffer.mBuffer) == 0) { ...guarded work... }
 //   else { TStructuredExceptionHandler::SHandleException(); ...recover... }
 //   TStructuredExceptionHandler::SPopJumpBuffer();
 //
 // A fatal-error handler on the failing thread comes back through the top
 // buffer with SInvokeExceptionHander.
+//
+// The save call must run in the guarded region's own frame, so it is a
+// macro: sigsetjmp with the signal mask where there is one, setjmp on
+// Windows, which has neither signal masks nor sigsetjmp.
+#if defined(_WIN32)
+  #define MORVEX_SAVE_JUMP_CONTEXT(Context) setjmp(Context)
+#else
+  #define MORVEX_SAVE_JUMP_CONTEXT(Context) sigsetjmp(Context, 1)
+#endif
 class TStructuredExceptionHandler
 {
 public:
@@ -153,7 +162,8 @@ public:
 
   static bool SRunningInExceptionHandler();
 
-  // Jumps to the calling thread's top buffer, so that its sigsetjmp returns 1.
+  // Jumps to the calling thread's top buffer, so that its save call
+  // (MORVEX_SAVE_JUMP_CONTEXT) returns 1.
   [[noreturn]] static void SInvokeExceptionHander();
 
 private:

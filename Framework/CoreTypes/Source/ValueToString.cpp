@@ -57,6 +57,65 @@ void SNarrow(const TString& String, char* pDest, int SizeWithTerminator)
   }
 }
 
+// An unsigned 128-bit integer with what the digit loop below needs: 32-bit
+// targets have no unsigned __int128. Shifts are below 128.
+struct TWide
+{
+  uint64_t mHigh;
+  uint64_t mLow;
+
+  TWide(uint64_t Value = 0) : mHigh(0), mLow(Value) { }
+  TWide(uint64_t High, uint64_t Low) : mHigh(High), mLow(Low) { }
+
+  explicit operator uint64_t() const { return mLow; }
+
+  friend TWide operator<<(const TWide& Value, int Shift)
+  {
+    if (Shift == 0)
+    {
+      return Value;
+    }
+    if (Shift >= 64)
+    {
+      return TWide(Value.mLow << (Shift - 64), 0);
+    }
+    return TWide((Value.mHigh << Shift) | (Value.mLow >> (64 - Shift)), Value.mLow << Shift);
+  }
+  friend TWide operator>>(const TWide& Value, int Shift)
+  {
+    if (Shift == 0)
+    {
+      return Value;
+    }
+    if (Shift >= 64)
+    {
+      return TWide(0, Value.mHigh >> (Shift - 64));
+    }
+    return TWide(Value.mHigh >> Shift, (Value.mLow >> Shift) | (Value.mHigh << (64 - Shift)));
+  }
+  friend TWide operator+(const TWide& A, const TWide& B)
+  {
+    const uint64_t Low = A.mLow + B.mLow;
+    return TWide(A.mHigh + B.mHigh + (Low < A.mLow ? 1 : 0), Low);
+  }
+  friend TWide operator-(const TWide& A, const TWide& B)
+  {
+    return TWide(A.mHigh - B.mHigh - (A.mLow < B.mLow ? 1 : 0), A.mLow - B.mLow);
+  }
+  TWide& operator<<=(int Shift) { return *this = *this << Shift; }
+
+  friend bool operator==(const TWide& A, const TWide& B)
+  {
+    return A.mHigh == B.mHigh && A.mLow == B.mLow;
+  }
+  friend bool operator<(const TWide& A, const TWide& B)
+  {
+    return A.mHigh < B.mHigh || (A.mHigh == B.mHigh && A.mLow < B.mLow);
+  }
+  friend bool operator>(const TWide& A, const TWide& B) { return B < A; }
+  friend bool operator>=(const TWide& A, const TWide& B) { return !(A < B); }
+};
+
 // "%.9g" of a normal float from 0.0001 up to 10^9, from integers alone: the
 // float is M * 2^E, so its nine digits are M * 10^K / 2^-E with the dropped
 // bits rounded half to even, as printf rounds. 0 when the value lies outside
@@ -76,7 +135,6 @@ int SNineDigitsToChars(float Value, char* pBuffer)
     return 0;
   }
 
-  typedef unsigned __int128 TWide;
   const uint64_t Mantissa = (Bits & 0x7FFFFF) | 0x800000;
   const int Exponent = BiasedExponent - 150;
   const uint64_t kLow = 100000000;
@@ -96,7 +154,7 @@ int SNineDigitsToChars(float Value, char* pBuffer)
     TWide Numerator = Mantissa;
     for (int i = 0; i < K; ++i)
     {
-      Numerator *= 10;
+      Numerator = (Numerator << 3) + (Numerator << 1);
     }
     int Shift = 0;
     if (Exponent >= 0)

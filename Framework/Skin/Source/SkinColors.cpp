@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -289,7 +290,7 @@ void TSkinColors::ApplyColorAdjustment()
   // at a contrast of 1: the contrast stays inside (-1, 1), the value in 0..1.
   const double Contrast = std::clamp((double)mAdjustContrast,
     std::nextafter(-1.0, 0.0), std::nextafter(1.0, 0.0));
-  const double Slope = std::tan((Contrast + 1.0) * M_PI * 0.25);
+  const double Slope = std::tan((Contrast + 1.0) * std::numbers::pi * 0.25);
 
   for (int i = 0; i < kNumberOfColors; ++i)
   {

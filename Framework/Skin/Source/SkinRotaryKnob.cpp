@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 // The toolkit's rotary knob.
 
@@ -38,7 +39,7 @@ void TSkin::DrawRotaryKnob(TSurface* pSurface, const TRectT<int>& Rect, bool Hig
     Wedge = AdjustColorBrightness(Wedge, 1.5f);
   }
 
-  const int Segments = std::max(2, (int)std::floor(Radius * (float)M_PI));
+  const int Segments = std::max(2, (int)std::floor(Radius * (float)std::numbers::pi));
 
   // The value's wedge runs clockwise from the bottom; the rest wedge starts
   // where it ends, so that the two meet.
@@ -51,7 +52,7 @@ void TSkin::DrawRotaryKnob(TSurface* pSurface, const TRectT<int>& Rect, bool Hig
   for (int i = 0; i <= Segments; ++i)
   {
     const float Position = (float)i / (float)Segments;
-    const float Angle = 2.0f * (float)M_PI * (Position + 0.25f);
+    const float Angle = 2.0f * (float)std::numbers::pi * (Position + 0.25f);
     const TPoint Point(Center.X() + Radius * std::cos(Angle),
       Center.Y() + Radius * std::sin(Angle));
     if (Value >= Position)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -26,7 +27,7 @@ namespace
 
   float SKnobAngle(float Value)
   {
-    return 2.0f * (float)M_PI * (0.35f + 0.8f * Value);
+    return 2.0f * (float)std::numbers::pi * (0.35f + 0.8f * Value);
   }
 }
 
@@ -425,7 +426,7 @@ void TMorvexSkin::DrawRotaryKnob(TSurface* pSurface, const TRectT<int>& Rect, bo
 
   const float Outer = Outer0 - 2.0f;
   const float Width = 0.4f * Outer;
-  int Steps = std::max(2, (int)(Outer * (float)M_PI));
+  int Steps = std::max(2, (int)(Outer * (float)std::numbers::pi));
   Steps -= Steps % 2;
 
   const TColor Active = SPaletteColor(TMorvexSkinColors::kKnobActive);

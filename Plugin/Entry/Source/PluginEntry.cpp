@@ -280,7 +280,7 @@ AEffect* gCreateVstPluginGuarded(audioMasterCallback HostCallback)
 
   TStructuredExceptionHandler::TSigJmpBuffer& rBuffer =
     TStructuredExceptionHandler::SPushJumpBuffer();
-  if (sigsetjmp(rBuffer.mBuffer, 1) != 0)
+  if (MORVEX_SAVE_JUMP_CONTEXT(rBuffer.mBuffer) != 0)
   {
     // A fatal fault while the instance was made.
     TStructuredExceptionHandler::SHandleException();
