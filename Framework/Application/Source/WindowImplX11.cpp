@@ -101,9 +101,8 @@ namespace
 
   // KeyPress, KeyRelease, ButtonPress, ButtonRelease, PointerMotion,
   // ButtonMotion, KeymapState, Exposure, VisibilityChange, StructureNotify,
-  // FocusChange and PropertyChange; Enter/Leave for the window under the
-  // pointer.
-  const long kWindowEventMask = 0x63E04F | EnterWindowMask | LeaveWindowMask;
+  // FocusChange and PropertyChange; no Enter/Leave.
+  const long kWindowEventMask = 0x63E04F;
 
   void gWindowLog(const char* pText)
   {
@@ -241,9 +240,7 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
     mWaitExpected(false),
     mIsActiveByClick(false),
     mLastHostFocus(0),
-    mIsHostActive(false),
-    mWmStateKnown(false),
-    mIsIconic(false)
+    mIsHostActive(false)
 {
   pWindow->mpImpl = this;
   try
@@ -863,14 +860,9 @@ bool TWindowImpl::IsMinimized() const
   {
     return false;
   }
-  if (!mWmStateKnown)
-  {
-    const std::vector<long> State = gReadWindowProperty(mXWindow, gXAtomWM_STATE, 1,
-      gXAtomWM_STATE);
-    mIsIconic = !State.empty() && State[0] == IconicState;
-    mWmStateKnown = true;
-  }
-  return mIsIconic;
+  const std::vector<long> State = gReadWindowProperty(mXWindow, gXAtomWM_STATE, 1,
+    gXAtomWM_STATE);
+  return !State.empty() && State[0] == IconicState;
 }
 
 void TWindowImpl::Maximize()
@@ -1718,11 +1710,6 @@ TWindow* TWindow::SWindowUnderMouse()
   if (!pDisplay)
   {
     return nullptr;
-  }
-  TWindow* pKnown = nullptr;
-  if (gPointerWindowFromEvents(pKnown))
-  {
-    return pKnown;
   }
   const TXErrorTrap Trap;
   TWindow* pFound = nullptr;
