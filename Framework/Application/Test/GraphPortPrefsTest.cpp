@@ -3,6 +3,7 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Framework/Graphics/Test/GraphPortTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,54 +17,6 @@
 // them in "Config.xml".
 namespace
 {
-  std::string gPreferencesFilePath()
-  {
-    return gUtf8(gUserConfigsDir().Path()) + "Config.xml";
-  }
-
-  std::string gReadPreferencesFile()
-  {
-    std::ifstream File(gPreferencesFilePath(), std::ios::binary);
-    std::stringstream Contents;
-    Contents << File.rdbuf();
-    return Contents.str();
-  }
-
-  // A graph port without a display: it stays uninitialised, as in the
-  // plug-in.
-  class TTestGraphPort : public TGraphPort
-  {
-  public:
-    // Forgets the measured resolution, as at the start of a process.
-    static void SForgetResolution() { SSetCachedDpi(-1); }
-
-    bool IsInitialized() const override { return false; }
-    int WindowedMode() const override { return 2; }
-    void SetWindowedMode(int Mode) override { }
-    TGraphPortWindow* MainWindow() const override { return nullptr; }
-    void* PlatformDisplay() const override { return nullptr; }
-    void UpdateScaleFactor() override { }
-    void FlushBitmapCache() override { }
-    TSurface* CreateWindowSurface(TGraphPortWindow*, const TPointT<int>&) override
-    {
-      return nullptr;
-    }
-    TSurface* CreateOffscreenSurface(const TPointT<int>&, int,
-      const TSurface::TPresentCallback&) override { return nullptr; }
-    TSurface* CreateSurfaceFromFile(const TString&, int, const TSurface::TPresentCallback&,
-      bool) override { return nullptr; }
-    void PresentDirtyAreas(TGraphPortWindow*, const TList<TRectT<int> >&) override { }
-    void PresentRect(TGraphPortWindow*, const TPointT<int>&, TSurface*,
-      const TRectT<int>&) override { }
-    TFont* Font(int) const override { return nullptr; }
-    TFont* CreateFont(const TFontDescription&, bool) override { return nullptr; }
-    TFont* CreateFontFromFile(const TString&, const TPointT<int>&, bool, bool) override
-    {
-      return nullptr;
-    }
-    void ResetInitialized() override { }
-  };
-
   class TGraphPortPrefsTest : public ::testing::Test
   {
   protected:
@@ -90,11 +43,7 @@ namespace
     // One monitor with the given rectangle, work area and resolution.
     static void SUseLayout(const TRectT<int>& Monitor, const TRectT<int>& WorkArea, int Dpi)
     {
-      TGraphPort::TMonitorLayout Layout;
-      Layout.mDesktopWorkArea = WorkArea;
-      Layout.mMonitors.Append(Monitor);
-      Layout.mWorkAreas.Append(WorkArea);
-      Layout.mResolutions.Append(Dpi);
+      const TGraphPort::TMonitorLayout Layout = gSingleMonitor(Monitor, WorkArea, Dpi);
       TGraphPort::SSetMonitorLayout(&Layout);
     }
 
