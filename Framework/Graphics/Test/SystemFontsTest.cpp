@@ -279,7 +279,13 @@ TEST(gSystemFontsTest, AFamilyResolvesToItsFirstListedFace)
       Decided = true;
     }
   }
-  EXPECT_TRUE(Decided) << "fontconfig listed the Book face first in every folder";
+  // On some machines fontconfig lists the Book face first whatever the
+  // folder: there its order cannot be told from a weight order, and the
+  // case says so instead of failing on what it cannot see.
+  if (!Decided)
+  {
+    GTEST_SKIP() << "fontconfig listed the Book face first in every folder";
+  }
 }
 
 TEST(gSystemFontsTest, WithoutLibfontconfigTheListIsEmptyAndNamedFontsFail)
