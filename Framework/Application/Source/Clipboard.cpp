@@ -92,7 +92,7 @@ TString TClipboard::CreateTemporaryFile()
     return TString();
   }
   std::string Path = gTempDir().Path().StdCString(TString::kFileSystemEncoding) +
-    "Clipboard-XXXXXX";
+    "Clipboard-";
   if (!gClipboardCreateUniqueFile(Path))
   {
     return TString();

@@ -128,7 +128,7 @@ void gClipboardExit();
 // when there is a display, logging those the server does not have.
 void gClipboardPlatformInit();
 
-// Makes a new empty file from a path whose name ends in "XXXXXX", which is
-// replaced to make the name unique, and closes it (ClipboardLinux.cpp);
-// false when no file could be made.
+// Makes a new empty file whose path starts with rPath and ends in a part
+// that makes the name unique, closes it and sets rPath to it
+// (ClipboardLinux.cpp); false when no file could be made.
 bool gClipboardCreateUniqueFile(std::string& rPath);

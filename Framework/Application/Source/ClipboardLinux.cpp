@@ -6,11 +6,14 @@
 
 bool gClipboardCreateUniqueFile(std::string& rPath)
 {
-  const int Descriptor = ::mkstemp(rPath.data());
+  // mkstemp replaces the six trailing X with a unique name.
+  std::string Path = rPath + std::string(6, 'X');
+  const int Descriptor = ::mkstemp(Path.data());
   if (Descriptor < 0)
   {
     return false;
   }
   ::close(Descriptor);
+  rPath = Path;
   return true;
 }

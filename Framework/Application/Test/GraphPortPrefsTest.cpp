@@ -17,40 +17,13 @@
 // them in "Config.xml".
 namespace
 {
-  class TGraphPortPrefsTest : public ::testing::Test
+  class TGraphPortPrefsTest : public TGraphPortPrefsFixture
   {
   protected:
-    void SetUp() override
-    {
-      std::error_code Ignored;
-      std::filesystem::remove(gPreferencesFilePath(), Ignored);
-      TTestGraphPort::SForgetResolution();
-      TGraphPort::SResetEarlyScaleFactorRead();
-      SUseLayout(TRectT<int>(0, 0, 1920, 1080), TRectT<int>(0, 0, 1920, 1040), 96);
-    }
-
     void TearDown() override
     {
       TSingleton<TApplicationPreferences>::SDestroy();
-      TSingleton<TGraphPortPrefs>::SDestroy();
-      TGraphPort::SSetMonitorLayout(nullptr);
-      TTestGraphPort::SForgetResolution();
-      TGraphPort::SResetEarlyScaleFactorRead();
-      std::error_code Ignored;
-      std::filesystem::remove(gPreferencesFilePath(), Ignored);
-    }
-
-    // One monitor with the given rectangle, work area and resolution.
-    static void SUseLayout(const TRectT<int>& Monitor, const TRectT<int>& WorkArea, int Dpi)
-    {
-      const TGraphPort::TMonitorLayout Layout = gSingleMonitor(Monitor, WorkArea, Dpi);
-      TGraphPort::SSetMonitorLayout(&Layout);
-    }
-
-    static TGraphPortPrefs* SCreatePrefs()
-    {
-      return TSingleton<TGraphPortPrefs>::SCreate(TGraphPortPrefs::SCreateCounted,
-        TGraphPortPrefs::SReleaseCounted);
+      TGraphPortPrefsFixture::TearDown();
     }
 
     // The application preferences over the graphics preferences; they load

@@ -333,7 +333,8 @@ TDirectory gTempDir()
 
   if (!Made && !SIsPrivateFolder(NativeDir))
   {
-    std::string Template = NativeDir + "-XXXXXX";
+    // mkdtemp replaces the six trailing X with a unique name.
+    std::string Template = NativeDir + "-" + std::string(6, 'X');
     if (::mkdtemp(Template.data()) == nullptr)
     {
       // No private folder: an empty path, which creates nothing anywhere.

@@ -19,8 +19,9 @@ namespace
   public:
     explicit TCpuInfoFile(const std::string& content)
     {
-      char pathTemplate[] = "/tmp/MorvexCpuInfoXXXXXX";
-      const int fd = ::mkstemp(pathTemplate);
+      // mkstemp replaces the six trailing X with a unique name.
+      std::string pathTemplate = "/tmp/MorvexCpuInfo" + std::string(6, 'X');
+      const int fd = ::mkstemp(pathTemplate.data());
       if (fd >= 0)
       {
         mPath = pathTemplate;

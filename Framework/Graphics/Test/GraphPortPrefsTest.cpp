@@ -11,39 +11,8 @@
 
 namespace
 {
-  class TGraphPortPrefsTest : public ::testing::Test
+  class TGraphPortPrefsTest : public TGraphPortPrefsFixture
   {
-  protected:
-    void SetUp() override
-    {
-      std::error_code Ignored;
-      std::filesystem::remove(gPreferencesFilePath(), Ignored);
-      TTestGraphPort::SForgetResolution();
-      TGraphPort::SResetEarlyScaleFactorRead();
-      SUseLayout(TRectT<int>(0, 0, 1920, 1080), TRectT<int>(0, 0, 1920, 1040), 96);
-    }
-
-    void TearDown() override
-    {
-      TSingleton<TGraphPortPrefs>::SDestroy();
-      TGraphPort::SSetMonitorLayout(nullptr);
-      TTestGraphPort::SForgetResolution();
-      TGraphPort::SResetEarlyScaleFactorRead();
-      std::error_code Ignored;
-      std::filesystem::remove(gPreferencesFilePath(), Ignored);
-    }
-
-    static void SUseLayout(const TRectT<int>& Monitor, const TRectT<int>& WorkArea, int Dpi)
-    {
-      const TGraphPort::TMonitorLayout Layout = gSingleMonitor(Monitor, WorkArea, Dpi);
-      TGraphPort::SSetMonitorLayout(&Layout);
-    }
-
-    static TGraphPortPrefs* SCreatePrefs()
-    {
-      return TSingleton<TGraphPortPrefs>::SCreate(TGraphPortPrefs::SCreateCounted,
-        TGraphPortPrefs::SReleaseCounted);
-    }
   };
 }
 

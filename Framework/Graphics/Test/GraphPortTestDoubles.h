@@ -1,17 +1,23 @@
 #pragma once
 
-// A graph port without a display, a monitor layout and the preferences
-// file, for tests of the graph port and its preferences. Registers no test
+// A graph port without a display, a monitor layout, the preferences file
+// and the preferences tests' fixture, for tests of the graph port and its
+// preferences. Registers no test
 // environment, so programs with a start-up of their own can use it.
 
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/String.h"
+#include "Framework/CoreTypes/Source/Singleton.h"
 #include "Framework/Graphics/Source/GraphPort.h"
+#include "Framework/Graphics/Source/GraphPortPrefs.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 // The path of "Config.xml" in the per-user configuration folder.
 inline std::string gPreferencesFilePath()
@@ -84,4 +90,42 @@ public:
   void ResetInitialized() override { }
 
   int mFlushCount = 0;
+};
+
+// The preferences tests' start: no preferences file, a forgotten
+// resolution and one 1920 x 1080 monitor; everything undone at the end.
+class TGraphPortPrefsFixture : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::error_code Ignored;
+    std::filesystem::remove(gPreferencesFilePath(), Ignored);
+    TTestGraphPort::SForgetResolution();
+    TGraphPort::SResetEarlyScaleFactorRead();
+    SUseLayout(TRectT<int>(0, 0, 1920, 1080), TRectT<int>(0, 0, 1920, 1040), 96);
+  }
+
+  void TearDown() override
+  {
+    TSingleton<TGraphPortPrefs>::SDestroy();
+    TGraphPort::SSetMonitorLayout(nullptr);
+    TTestGraphPort::SForgetResolution();
+    TGraphPort::SResetEarlyScaleFactorRead();
+    std::error_code Ignored;
+    std::filesystem::remove(gPreferencesFilePath(), Ignored);
+  }
+
+  // One monitor with the given rectangle, work area and resolution.
+  static void SUseLayout(const TRectT<int>& Monitor, const TRectT<int>& WorkArea, int Dpi)
+  {
+    const TGraphPort::TMonitorLayout Layout = gSingleMonitor(Monitor, WorkArea, Dpi);
+    TGraphPort::SSetMonitorLayout(&Layout);
+  }
+
+  static TGraphPortPrefs* SCreatePrefs()
+  {
+    return TSingleton<TGraphPortPrefs>::SCreate(TGraphPortPrefs::SCreateCounted,
+      TGraphPortPrefs::SReleaseCounted);
+  }
 };

@@ -179,6 +179,10 @@ TEST(gSystemFontsTest, ListsEachFontOnceAndNoBitmapFonts)
   }
 }
 
+// fontconfig's function of that name from the library, typed as declared.
+#define MORVEX_FC_SYMBOL(pLibrary, Function) \
+  reinterpret_cast<decltype(&Function)>(::dlsym((pLibrary), #Function))
+
 // The list keeps fontconfig's order, so a family resolves to the first of
 // its faces with the asked style that fontconfig lists, whatever its weight.
 TEST(gSystemFontsTest, AFamilyResolvesToItsFirstListedFace)
@@ -188,22 +192,14 @@ TEST(gSystemFontsTest, AFamilyResolvesToItsFirstListedFace)
     // fontconfig's own order of the font files, asked directly.
     void* pLibrary = ::dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NODELETE);
     ASSERT_NE(pLibrary, nullptr);
-    const auto pPatternCreate =
-      reinterpret_cast<decltype(&FcPatternCreate)>(::dlsym(pLibrary, "FcPatternCreate"));
-    const auto pPatternDestroy =
-      reinterpret_cast<decltype(&FcPatternDestroy)>(::dlsym(pLibrary, "FcPatternDestroy"));
-    const auto pObjectSetCreate =
-      reinterpret_cast<decltype(&FcObjectSetCreate)>(::dlsym(pLibrary, "FcObjectSetCreate"));
-    const auto pObjectSetAdd =
-      reinterpret_cast<decltype(&FcObjectSetAdd)>(::dlsym(pLibrary, "FcObjectSetAdd"));
-    const auto pObjectSetDestroy =
-      reinterpret_cast<decltype(&FcObjectSetDestroy)>(::dlsym(pLibrary, "FcObjectSetDestroy"));
-    const auto pFontList =
-      reinterpret_cast<decltype(&FcFontList)>(::dlsym(pLibrary, "FcFontList"));
-    const auto pFontSetDestroy =
-      reinterpret_cast<decltype(&FcFontSetDestroy)>(::dlsym(pLibrary, "FcFontSetDestroy"));
-    const auto pPatternGetString =
-      reinterpret_cast<decltype(&FcPatternGetString)>(::dlsym(pLibrary, "FcPatternGetString"));
+    const auto pPatternCreate = MORVEX_FC_SYMBOL(pLibrary, FcPatternCreate);
+    const auto pPatternDestroy = MORVEX_FC_SYMBOL(pLibrary, FcPatternDestroy);
+    const auto pObjectSetCreate = MORVEX_FC_SYMBOL(pLibrary, FcObjectSetCreate);
+    const auto pObjectSetAdd = MORVEX_FC_SYMBOL(pLibrary, FcObjectSetAdd);
+    const auto pObjectSetDestroy = MORVEX_FC_SYMBOL(pLibrary, FcObjectSetDestroy);
+    const auto pFontList = MORVEX_FC_SYMBOL(pLibrary, FcFontList);
+    const auto pFontSetDestroy = MORVEX_FC_SYMBOL(pLibrary, FcFontSetDestroy);
+    const auto pPatternGetString = MORVEX_FC_SYMBOL(pLibrary, FcPatternGetString);
     FcPattern* pPattern = pPatternCreate();
     FcObjectSet* pObjects = pObjectSetCreate();
     for (const char* pObject : { FC_SCALABLE, FC_STYLE, FC_FAMILY, FC_FILE, FC_INDEX,

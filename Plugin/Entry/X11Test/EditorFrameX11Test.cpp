@@ -344,6 +344,23 @@ protected:
     Function();
   }
 
+  // A new folder in the test's home where the file dialogs start (the last
+  // used path).
+  std::string UseDialogFolder(const std::string& Name)
+  {
+    const std::string Folder = mHome + "/" + Name;
+    std::filesystem::create_directories(Folder);
+    UseAsLastPath(Folder);
+    return Folder;
+  }
+
+  void UseAsLastPath(const std::string& Folder)
+  {
+    InContext([&] {
+      TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
+    });
+  }
+
   TGraphPortPrefs* Prefs()
   {
     const TGlobalStorage::TContextSwitch Switch(mpShell->GlobalContextId());
@@ -990,11 +1007,7 @@ TEST_F(TEditorFrameTest, DoubleClickOnTheSeedBoxAndTypingSetTheScenesSeed)
 
 TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoadsBack)
 {
-  const std::string Folder = mHome + "/Programs";
-  std::filesystem::create_directories(Folder);
-  InContext([&] {
-    TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
-  });
+  const std::string Folder = UseDialogFolder("Programs");
   mEditor.Host().SetParameter(3, 0.3f);
   ASSERT_NO_FATAL_FAILURE(OpenEditor());
   TMorvexProgramPanelView* pPanel = gFindView<TMorvexProgramPanelView>(mpShell->Gui());
@@ -1114,8 +1127,7 @@ TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoad
 // the host goes on.
 TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
 {
-  const std::string Folder = mHome + "/Closing";
-  std::filesystem::create_directories(Folder);
+  const std::string Folder = UseDialogFolder("Closing");
   for (const bool FromInsideTheLoop : { false, true })
   for (const bool CloseInstance : { false, true })
   {
@@ -1127,10 +1139,9 @@ TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
       mpShell = gShellOf(mEditor.Host());
       ASSERT_NE(mpShell, nullptr);
     }
-    InContext([&] {
-      mpCounter = nullptr;
-      TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
-    });
+    // A new instance has preferences of its own.
+    InContext([&] { mpCounter = nullptr; });
+    UseAsLastPath(Folder);
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     const auto CloseAsTheHost = [&] {
       if (CloseInstance)
@@ -1195,11 +1206,7 @@ TEST_F(TEditorFrameTest, ClosingTheEditorOrInstanceEndsARunningFileDialog)
 // window manager.
 TEST_F(TEditorFrameTest, HidingTheHostWindowTakesTheAboutBoxAndTheFileDialog)
 {
-  const std::string Folder = mHome + "/Hiding";
-  std::filesystem::create_directories(Folder);
-  InContext([&] {
-    TMorvexPrefs::SMorvexPrefs()->LastUsedPath().SetValue(TString((Folder + "/").c_str()));
-  });
+  const std::string Folder = UseDialogFolder("Hiding");
   ::Display* pHost = mDisplay.XDisplay();
   for (const bool WithWindowManager : { false, true })
   {
