@@ -10,7 +10,9 @@
 # The library's platform seam: the files of each platform (relative to the
 # calling folder) and the link libraries they need are listed in one place.
 # Only the current platform's files are built; the other's are left out of
-# the glob.
+# the glob. The Windows twins of a library live in
+# Platform/Windows/Source/<name>/ and are part of its Windows build (besides
+# any listed under WINDOWS).
 function(morvex_library name)
   cmake_parse_arguments(ARG "" ""
     "DEPENDS;LINK;TEST_LINK;TEST_PROPERTIES;LINUX;LINUX_LINK;WINDOWS;WINDOWS_LINK" ${ARGN})
@@ -25,6 +27,9 @@ function(morvex_library name)
     list(REMOVE_ITEM sources ${path})
   endforeach()
   if(WIN32)
+    file(GLOB windows_twins CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/Platform/Windows/Source/${name}/*.cpp)
+    list(APPEND sources ${windows_twins})
     set(platform_files ${ARG_WINDOWS})
     set(platform_link ${ARG_WINDOWS_LINK})
   else()
