@@ -101,8 +101,9 @@ namespace
 
   // KeyPress, KeyRelease, ButtonPress, ButtonRelease, PointerMotion,
   // ButtonMotion, KeymapState, Exposure, VisibilityChange, StructureNotify,
-  // FocusChange and PropertyChange; no Enter/Leave.
-  const long kWindowEventMask = 0x63E04F;
+  // FocusChange and PropertyChange; Enter/Leave for the window under the
+  // pointer.
+  const long kWindowEventMask = 0x63E04F | EnterWindowMask | LeaveWindowMask;
 
   void gWindowLog(const char* pText)
   {
@@ -240,7 +241,9 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
     mWaitExpected(false),
     mIsActiveByClick(false),
     mLastHostFocus(0),
-    mIsHostActive(false)
+    mIsHostActive(false),
+    mWmStateKnown(false),
+    mIsIconic(false)
 {
   pWindow->mpImpl = this;
   try
@@ -860,9 +863,14 @@ bool TWindowImpl::IsMinimized() const
   {
     return false;
   }
-  const std::vector<long> State = gReadWindowProperty(mXWindow, gXAtomWM_STATE, 1,
-    gXAtomWM_STATE);
-  return !State.empty() && State[0] == IconicState;
+  if (!mWmStateKnown)
+  {
+    const std::vector<long> State = gReadWindowProperty(mXWindow, gXAtomWM_STATE, 1,
+      gXAtomWM_STATE);
+    mIsIconic = !State.empty() && State[0] == IconicState;
+    mWmStateKnown = true;
+  }
+  return mIsIconic;
 }
 
 void TWindowImpl::Maximize()
@@ -1710,6 +1718,11 @@ TWindow* TWindow::SWindowUnderMouse()
   if (!pDisplay)
   {
     return nullptr;
+  }
+  TWindow* pKnown = nullptr;
+  if (gPointerWindowFromEvents(pKnown))
+  {
+    return pKnown;
   }
   const TXErrorTrap Trap;
   TWindow* pFound = nullptr;

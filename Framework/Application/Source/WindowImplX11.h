@@ -241,7 +241,17 @@ private:
   // The X focus the host's activation was last judged for, and the verdict.
   unsigned long mLastHostFocus;
   bool mIsHostActive;
+  // The iconic state of WM_STATE as last read. Every change of the property
+  // comes with a PropertyNotify, so it is read again only after an event of
+  // this window, not in every frame.
+  mutable bool mWmStateKnown;
+  mutable bool mIsIconic;
 };
+
+// The toolkit window under the pointer as the crossing and motion events of
+// our windows report it (null: none of ours). False when they cannot tell
+// (a button is held, a grab moved the crossings): the server is asked then.
+bool gPointerWindowFromEvents(TWindow*& rpWindow);
 
 // The click series and the tracked modifier keys: process-wide.
 extern int gModifierKeyFlags;

@@ -56,6 +56,65 @@ namespace
     kLastHandledEventType = 33
   };
 
+  // The pointer's window from crossing and motion events: the frames'
+  // tool-tip check reads it instead of asking the server. Unknown after a
+  // crossing a grab made, until a plain one or a move without buttons.
+  unsigned long gPointerXWindow = 0;
+  bool gPointerWindowKnown = true;
+  // While a button is held, moves come to the pressed window wherever the
+  // pointer is.
+  unsigned int gPointerButtons = 0;
+  const unsigned int kAnyButtonMask = Button1Mask | Button2Mask | Button3Mask | Button4Mask |
+    Button5Mask;
+
+  unsigned int gButtonMask(unsigned int Button)
+  {
+    return (Button >= Button1 && Button <= Button5) ? (Button1Mask << (Button - Button1)) : 0;
+  }
+
+  void gTrackPointer(const XEvent& rEvent)
+  {
+    switch (rEvent.type)
+    {
+    case EnterNotify:
+    case LeaveNotify:
+    {
+      const XCrossingEvent& rCrossing = rEvent.xcrossing;
+      gPointerButtons = rCrossing.state & kAnyButtonMask;
+      gPointerWindowKnown = rCrossing.mode == NotifyNormal;
+      // Into a window or one of its children; out of it to anywhere else
+      // (an Enter follows when that is one of ours).
+      const bool Inside = rEvent.type == EnterNotify || rCrossing.detail == NotifyInferior;
+      gPointerXWindow = Inside ? rCrossing.window : 0;
+      break;
+    }
+    case MotionNotify:
+      gPointerButtons = rEvent.xmotion.state & kAnyButtonMask;
+      if (gPointerButtons == 0)
+      {
+        gPointerXWindow = rEvent.xmotion.window;
+        gPointerWindowKnown = true;
+      }
+      break;
+    case ButtonPress:
+      gPointerButtons = (rEvent.xbutton.state & kAnyButtonMask) |
+        gButtonMask(rEvent.xbutton.button);
+      break;
+    case ButtonRelease:
+      gPointerButtons = rEvent.xbutton.state & kAnyButtonMask &
+        ~gButtonMask(rEvent.xbutton.button);
+      break;
+    case UnmapNotify:
+      if (gPointerXWindow == rEvent.xunmap.window)
+      {
+        gPointerXWindow = 0;
+      }
+      break;
+    default:
+      break;
+    }
+  }
+
   void gSendNow(TApplicationEvent* pEvent)
   {
     const TPtr<TApplicationEvent> pHold(pEvent);
@@ -149,6 +208,17 @@ namespace
 
 // -------------------------------------------------------------------------------------------------
 
+bool gPointerWindowFromEvents(TWindow*& rpWindow)
+{
+  if (!gPointerWindowKnown || gPointerButtons != 0)
+  {
+    return false;
+  }
+  TWindowImpl* pImpl = gPointerXWindow ? TWindowImpl::SFromXWindow(gPointerXWindow) : nullptr;
+  rpWindow = pImpl ? pImpl->OwnerWindow() : nullptr;
+  return true;
+}
+
 void TWindowImpl::ProcessXEvent(XEvent* pEvent)
 {
   // The owner may lose its last other reference inside a handler.
@@ -160,6 +230,10 @@ void TWindowImpl::ProcessXEvent(XEvent* pEvent)
     {
       return;
     }
+    // The handlers judge the window's visibility by the server's present
+    // WM_STATE; between events the last reading stands.
+    mWmStateKnown = false;
+    gTrackPointer(*pEvent);
     switch (pEvent->type)
     {
     case KeyPress:
@@ -657,7 +731,10 @@ void TWindowImpl::HandleMap()
   mIsMapped = true;
   ChangeVisibility(WasVisible);
   UpdateSizeHints();
-  EnsureBackBuffer(true);
+  // A back buffer of the right size still holds the last frame: the map's
+  // Expose shows it and the next frame draws what changed while hidden.
+  // Making it again would cost a new shared-memory segment and a full paint.
+  EnsureBackBuffer(false);
 }
 
 void TWindowImpl::HandleConfigure(XEvent* pEvent)

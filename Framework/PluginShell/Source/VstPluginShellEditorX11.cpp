@@ -16,7 +16,12 @@ TVstEditorCallTrap::TVstEditorCallTrap()
 
 TVstEditorCallTrap::~TVstEditorCallTrap()
 {
-  if (Display* pDisplay = gXDisplay())
+  // Late replies are caught too: the connection is synced before the trap
+  // ends. Only requests the server has not answered yet can still bring an
+  // error, so a call whose requests were all answered (an idle frame with
+  // nothing to draw) needs no round trip.
+  Display* pDisplay = gXDisplay();
+  if (pDisplay && LastKnownRequestProcessed(pDisplay) + 1 < NextRequest(pDisplay))
   {
     XSync(pDisplay, False);
   }

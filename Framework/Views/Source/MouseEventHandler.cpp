@@ -330,6 +330,16 @@ void TMouseEventHandler::AutoRepeatButton(TButtonState& rButton, TButtonState& r
 
 void TMouseEventHandler::AutoRepeatButtons()
 {
+  // Asking the pointer is a round trip to the server: only a button held
+  // beyond the delay needs the answer, so an idle frame asks nothing.
+  const auto MayRepeat = [](const TButtonState& rButton)
+  {
+    return rButton.mIsHeld && rButton.mPressTime.DiffInMs() > kAutoRepeatDelayMs;
+  };
+  if (!MayRepeat(mLeftButton) && !MayRepeat(mRightButton))
+  {
+    return;
+  }
   const TCursor* pCursor = SCursor();
   const bool LeftDown = pCursor && pCursor->IsLeftButtonDown();
   const bool RightDown = pCursor && pCursor->IsRightButtonDown();

@@ -195,12 +195,23 @@ void THostDisplay::Button(int Number, bool Press)
 {
   XTestFakeButtonEvent(mpDisplay, Number, Press ? True : False, 0);
   XSync(mpDisplay, False);
+  if (Press)
+  {
+    mLastPress = std::chrono::steady_clock::now();
+  }
+}
+
+void THostDisplay::FirstPress(int Number)
+{
+  // The toolkit's double-click time is 300 ms of server time.
+  std::this_thread::sleep_until(mLastPress + std::chrono::milliseconds(400));
+  Button(Number, true);
 }
 
 void THostDisplay::Click(Window XWindow, int X, int Y)
 {
   MoveTo(XWindow, X, Y);
-  Button(1, true);
+  FirstPress(1);
   Button(1, false);
 }
 
@@ -258,7 +269,7 @@ void TEditorHost::Click(int X, int Y)
 {
   mpDisplay->MoveTo(mpDisplay->EditorWindow(), X, Y);
   Idle(2);
-  mpDisplay->Button(1, true);
+  mpDisplay->FirstPress(1);
   Idle(2);
   mpDisplay->Button(1, false);
   Idle(3);
@@ -268,7 +279,7 @@ void TEditorHost::DoubleClick(int X, int Y)
 {
   mpDisplay->MoveTo(mpDisplay->EditorWindow(), X, Y);
   Idle(2);
-  mpDisplay->Button(1, true);
+  mpDisplay->FirstPress(1);
   mpDisplay->Button(1, false);
   Idle(1);
   mpDisplay->Button(1, true);
@@ -302,7 +313,7 @@ void TEditorHost::Drag(int FromX, int FromY, int ToX, int ToY, int Steps)
   const Window Editor = mpDisplay->EditorWindow();
   mpDisplay->MoveTo(Editor, FromX, FromY);
   Idle(2);
-  mpDisplay->Button(1, true);
+  mpDisplay->FirstPress(1);
   Idle(2);
   for (int Step = 1; Step <= Steps; ++Step)
   {
@@ -318,7 +329,7 @@ void TEditorHost::DragVertically(int X, int Y, int DeltaY, int Steps)
 {
   mpDisplay->MoveTo(mpDisplay->EditorWindow(), X, Y);
   Idle(2);
-  mpDisplay->Button(1, true);
+  mpDisplay->FirstPress(1);
   Idle(2);
   for (int Step = 0; Step < Steps; ++Step)
   {

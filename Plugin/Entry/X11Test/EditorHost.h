@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // A VST host with an X11 top-level window of its own as the editor's parent,
 // on the test's Xvfb: it idles the editor at 60 Hz, takes screenshots of the
 // plug-in's window and moves the real pointer through XTest,
@@ -66,6 +68,10 @@ public:
   // XTest, in the window's coordinates.
   void MoveTo(Window XWindow, int X, int Y);
   void Button(int Number, bool Press);
+  // The first press of a gesture: at least a double-click time after the
+  // last press, so that a gesture never joins the one before it into a
+  // double click however fast the frames between them ran.
+  void FirstPress(int Number);
   void Click(Window XWindow, int X, int Y);
   void Sync() { XSync(mpDisplay, False); }
 
@@ -76,6 +82,7 @@ public:
 private:
   Display* mpDisplay;
   Window mParent;
+  std::chrono::steady_clock::time_point mLastPress;
 };
 
 // Test host plus display: one editor instance driven like a real host does.

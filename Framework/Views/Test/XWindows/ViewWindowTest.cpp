@@ -47,13 +47,21 @@ namespace
       return TPointT<int>(X, Y);
     }
     void SetMousePosition(const TPointT<int>&) override { }
-    bool IsLeftButtonDown() const override { return (Query() & Button1Mask) != 0; }
-    bool IsRightButtonDown() const override { return (Query() & Button3Mask) != 0; }
-    bool IsMiddleButtonDown() const override { return (Query() & Button2Mask) != 0; }
+    bool IsLeftButtonDown() const override { return (ButtonQuery() & Button1Mask) != 0; }
+    bool IsRightButtonDown() const override { return (ButtonQuery() & Button3Mask) != 0; }
+    bool IsMiddleButtonDown() const override { return (ButtonQuery() & Button2Mask) != 0; }
 
     int mShape = 0;
+    // Each button question is a round trip to the server.
+    static inline int sButtonQueries = 0;
 
   private:
+    unsigned int ButtonQuery() const
+    {
+      ++sButtonQueries;
+      return Query();
+    }
+
     unsigned int Query(int* pX = nullptr, int* pY = nullptr) const
     {
       Display* pDisplay = gXDisplay();
@@ -451,6 +459,44 @@ TEST_F(TViewWindowTest, HeldLeftButtonRepeatsOnTheFrameClock)
   EXPECT_EQ(pProbe->mCalls.back().mFlags, kMouseFlagShift | kMouseFlagControl);
   EXPECT_FALSE(TGuiEventTarget::SHasMouseCapture());
   EXPECT_EQ(std::count(mLog.begin(), mLog.end(), "probe.CaptureEnded"), 1);
+}
+
+TEST_F(TViewWindowTest, FramesAskForTheButtonsOnlyWhileAHeldButtonMayRepeat)
+{
+  TTestClockScope Clock;
+  TViewWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal, TRectT<int>(0, 0, 200, 150));
+  TProbeView* pProbe = SAdd(pWindow->MainFrameView(), new TProbeView("probe", &mLog),
+    10, 10, 100, 100);
+  SMoveTo(pWindow, 50, 50);
+  const auto QueriesOfAFrame = [](double AdvanceMs)
+  {
+    const int Before = TServerCursor::sButtonQueries;
+    SFrame(AdvanceMs);
+    return TServerCursor::sButtonQueries - Before;
+  };
+
+  EXPECT_EQ(QueriesOfAFrame(16.0), 0) << "no button held";
+  EXPECT_EQ(QueriesOfAFrame(700.0), 0) << "no button held";
+
+  SButton(true);
+  ASSERT_EQ(pProbe->mCalls.size(), 1u);
+  EXPECT_EQ(QueriesOfAFrame(300.0), 0) << "held within the repeat delay";
+  EXPECT_GT(QueriesOfAFrame(301.0), 0) << "held beyond the delay";
+  EXPECT_EQ(pProbe->mCalls.size(), 2u) << "the held button repeats";
+
+  // The release happens, but its event never reaches the window: the next
+  // frame learns it from the server and the repeats stop.
+  XTestFakeButtonEvent(SDisplay(), 1, False, 0);
+  XSync(SDisplay(), False);
+  XEvent Release;
+  while (XCheckTypedEvent(SDisplay(), ButtonRelease, &Release))
+  {
+  }
+  EXPECT_GT(QueriesOfAFrame(30.0), 0);
+  EXPECT_EQ(pProbe->mCalls.size(), 2u) << "a released button does not repeat";
+  EXPECT_EQ(QueriesOfAFrame(30.0), 0) << "nothing held any more";
+  EXPECT_EQ(QueriesOfAFrame(700.0), 0);
+  EXPECT_EQ(pProbe->mCalls.size(), 2u);
 }
 
 TEST_F(TViewWindowTest, DragMovesBetweenWindowsAndEscapeCancels)
