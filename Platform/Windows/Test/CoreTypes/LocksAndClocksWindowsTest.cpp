@@ -199,6 +199,8 @@ namespace
 
 TEST(TMemoryWindowsTest, InitAsksEveryHeapForLowFragmentation)
 {
+  sAskedHeaps.clear();
+  sAskedRight = true;
   HANDLE Heaps[1024];
   const DWORD Count = ::GetProcessHeaps(1024, Heaps);
 

@@ -250,6 +250,25 @@ TEST(TSystemWindowsTest, DefaultBrowserGetsTheAddressQuoted)
       << std::string(Received.begin(), Received.end());
   }
 
+  // A Progid whose program is missing: the shell opens the address itself,
+  // through the http class.
+  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(HKEY_CURRENT_USER, kUserChoiceKey,
+    L"Progid", kTestProgid));
+  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(HKEY_CLASSES_ROOT,
+    std::wstring(kTestProgid) + L"\\shell\\open\\command", nullptr,
+    L"\"" + Folder.Path() + L"Missing\\NoBrowser.exe\" %1"));
+  const std::wstring QuotedCommand = L"\"" + Recorder + L"\" \"%1\"";
+  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(HKEY_CLASSES_ROOT, kHttpCommandKey,
+    nullptr, QuotedCommand));
+  if (TWindowsTestHelpers::SRegistryString(HKEY_CLASSES_ROOT, kHttpCommandKey, nullptr) ==
+        QuotedCommand)
+  {
+    const std::wstring Received = SOpenWithRecorder(Folder, Address, L"ByOpen.txt");
+    EXPECT_NE(std::wstring::npos, Received.find(L"\"http://example.invalid/a page?q=1\""))
+      << std::string(Received.begin(), Received.end());
+  }
+
+  TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CURRENT_USER, kUserChoiceKey);
   TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CLASSES_ROOT, kTestProgid);
 }
 
@@ -427,6 +446,14 @@ TEST_F(TSystemDialogsTest, DialogFunctionAnswersYesOnlyForYes)
 
 TEST_F(TSystemDialogsTest, MessageBoxesWithoutDialogFunction)
 {
+  // The boxes are owned by the editor's window while it is shown.
+  const HWND Editor = ::CreateWindowExW(0, L"STATIC", L"Editor", WS_POPUP | WS_VISIBLE,
+    0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, Editor);
+  ::SetForegroundWindow(Editor);
+  TSystem::SetApplicationHandle(Editor);
+  EXPECT_EQ(Editor, gDialogOwnerWindow());
+
   sMessageBoxButton = IDYES;
   EXPECT_EQ(1, (int)TSystem::ShowYesNoDialog(TString("Yes?"), TString("Title")));
   sMessageBoxButton = IDNO;
@@ -438,6 +465,12 @@ TEST_F(TSystemDialogsTest, MessageBoxesWithoutDialogFunction)
 
   EXPECT_EQ(4, sMessageBoxes);
   EXPECT_EQ(std::vector<int>(4, 250), sPumpCalls);
+
+  // A hidden editor owns nothing: the foreground window does.
+  ::ShowWindow(Editor, SW_HIDE);
+  EXPECT_EQ(::GetForegroundWindow(), gDialogOwnerWindow());
+  TSystem::SetApplicationHandle(nullptr);
+  ::DestroyWindow(Editor);
 }
 
 // -- the message pump --------------------------------------------------------
