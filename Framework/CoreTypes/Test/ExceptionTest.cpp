@@ -128,7 +128,7 @@ namespace
 
     TStructuredExceptionHandler::TSigJmpBuffer& rBuffer =
       TStructuredExceptionHandler::SPushJumpBuffer();
-    if (sigsetjmp(rBuffer.mBuffer, 1) == 0)
+    if (MORVEX_SAVE_JUMP_CONTEXT(rBuffer.mBuffer) == 0)
     {
       WorkRan = true;
       TStructuredExceptionHandler::SInvokeExceptionHander();
