@@ -39,6 +39,14 @@ namespace TTestPlatform
     ::unsetenv(pName);
   }
 
+  // The running test program's own file.
+  inline std::string ExecutablePath()
+  {
+    char Path[4096];
+    const ssize_t Length = ::readlink("/proc/self/exe", Path, sizeof(Path) - 1);
+    return std::string(Path, Length > 0 ? (size_t)Length : 0);
+  }
+
   inline int ProcessId()
   {
     return (int)::getpid();

@@ -3,7 +3,9 @@
 // The few system calls that the shared test support needs, in their Windows
 // forms, so that the support headers themselves stay free of system headers.
 
+#include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@
 
 namespace TTestPlatform
 {
+  inline std::map<int, HANDLE>& SStartedProcesses()
+  {
+    static std::map<int, HANDLE> sProcesses;
+    return sProcesses;
+  }
+
   // Replaces the six trailing X of Template with a unique name and makes
   // that folder; false when it could not be made.
   inline bool MakeUniqueFolder(std::string& Template)
@@ -60,6 +68,14 @@ namespace TTestPlatform
   {
     ::_putenv_s(pName, "");
     ::SetEnvironmentVariableA(pName, nullptr);
+  }
+
+  // The running test program's own file.
+  inline std::string ExecutablePath()
+  {
+    char Path[MAX_PATH + 1] = {};
+    const DWORD Length = ::GetModuleFileNameA(nullptr, Path, MAX_PATH);
+    return std::string(Path, Length);
   }
 
   inline int ProcessId()
@@ -127,19 +143,21 @@ namespace TTestPlatform
       return errno;
     }
     rProcessId = (int)::GetProcessId((HANDLE)Handle);
-    ::CloseHandle((HANDLE)Handle);
+    // Kept open until the wait, so that an early exit cannot free the id.
+    SStartedProcesses()[rProcessId] = (HANDLE)Handle;
     return 0;
   }
 
   // Waits for a started child; true when it exited with status 0.
   inline bool WaitExitedWithZero(int ProcessId)
   {
-    const HANDLE Process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE,
-      (DWORD)ProcessId);
-    if (Process == nullptr)
+    const auto Found = SStartedProcesses().find(ProcessId);
+    if (Found == SStartedProcesses().end())
     {
       return false;
     }
+    const HANDLE Process = Found->second;
+    SStartedProcesses().erase(Found);
     ::WaitForSingleObject(Process, INFINITE);
     DWORD Code = 1;
     ::GetExitCodeProcess(Process, &Code);
