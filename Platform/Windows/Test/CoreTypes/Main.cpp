@@ -1,11 +1,11 @@
-// The start of WindowsCoreTypesTest: the core types start once for the whole
-// run, as the plug-in's first instance starts them. Started again by some
-// cases as a helper program (WindowsCoreTypesTestHelpers.h) that does one
-// thing and ends.
+// The start of WindowsCoreTypesTest: the core types start once for the
+// whole run (WindowsCoreTypesTestEnvironment.h). Started again by some cases
+// as a helper program (WindowsCoreTypesTestHelpers.h) that does one thing
+// and ends.
 
-#include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/CoreTypes/Source/System.h"
+#include "Platform/Windows/Test/CoreTypes/WindowsCoreTypesTestEnvironment.h"
 #include "Platform/Windows/Test/CoreTypes/WindowsCoreTypesTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -61,14 +61,8 @@ int main(int argc, char** argv)
       return 0;
     }
 
-    // What DllMain does for the plug-in.
-    gInit();
-
     ::testing::InitGoogleTest(&argc, argv);
-    CoreTypesInit();
-    const int Result = RUN_ALL_TESTS();
-    CoreTypesExit();
-    return Result;
+    return RUN_ALL_TESTS();
   }
   catch (const std::exception& rException)
   {
