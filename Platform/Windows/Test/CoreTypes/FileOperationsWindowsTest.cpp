@@ -5,6 +5,8 @@
 
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/Log.h"
+#include "Framework/CoreTypes/Source/System.h"
 #include "Platform/Windows/Source/CoreTypes/FileWindows.h"
 #include "Platform/Windows/Source/CoreTypes/FolderLocationsWindows.h"
 
@@ -253,4 +255,75 @@ TEST(WindowsFolderLocationsTest, HomeIsTheDesktopsParent)
     HasC = HasC || SUtf8(Drives[i].Path()) == "C:\\";
   }
   EXPECT_TRUE(HasC);
+}
+
+// -------------------------------------------------------------------------------------------------
+
+namespace
+{
+  int SCount(const std::string& Text, const std::string& Part)
+  {
+    int Count = 0;
+    for (size_t Pos = Text.find(Part); Pos != std::string::npos; Pos = Text.find(Part, Pos + 1))
+    {
+      ++Count;
+    }
+    return Count;
+  }
+
+  std::string SLogContent()
+  {
+    return SReadAll(TLog::SLog()->FileName());
+  }
+}
+
+TEST(WindowsFolderLocationsTest, ResourceFolderBesideTheProgramIsLoggedOnce)
+{
+  const TDirectory ApplicationDir = gApplicationDir();
+  ASSERT_TRUE(ApplicationDir.Exists());
+  TDirectory Named(ApplicationDir);
+  Named.Descend(gCutExtensionAndPath(TSystem::ApplicationPathAndFileName(true)) + ".res");
+  TDirectory Resources(ApplicationDir);
+  Resources.Descend("Resources");
+  ASSERT_FALSE(Named.Exists());
+  ASSERT_FALSE(Resources.Exists());
+
+  const struct
+  {
+    bool mMakeNamed;
+    bool mMakeResources;
+    const TDirectory* mpExpected;
+  }
+  kCases[] =
+  {
+    { true, true, &Named },
+    { false, true, &Resources },
+    { false, false, &ApplicationDir },
+  };
+  for (const auto& Case : kCases)
+  {
+    if (Case.mMakeNamed)
+    {
+      Named.Create(false);
+    }
+    if (Case.mMakeResources)
+    {
+      Resources.Create(false);
+    }
+    // forget what an earlier case found
+    gSetApplicationResourceDir(TDirectory());
+
+    const size_t Before = SLogContent().size();
+    EXPECT_TRUE(gApplicationResourceDir() == *Case.mpExpected)
+      << SUtf8(gApplicationResourceDir().Path());
+    EXPECT_TRUE(gApplicationResourceDir() == *Case.mpExpected);
+
+    const std::string Line = "System: Using '" +
+      Case.mpExpected->Path().StdCString(TString::kPlatformEncoding) +
+      "' as resource base directory...";
+    EXPECT_EQ(SCount(SLogContent().substr(Before), Line), 1) << Line;
+
+    Named.Unlink();
+    Resources.Unlink();
+  }
 }
