@@ -183,7 +183,13 @@ TEST(TThreadEventTest, SignalWakesOneWaiterOnly)
 
 TEST(TThreadEventTest, ZeroAndNegativeTimeOutsWaitWithoutLimit)
 {
-  for (int timeOut : { 0, -1 })
+#if defined(_WIN32)
+  // A time-out of 0 only looks on Windows.
+  const int kTimeOuts[] = { -1 };
+#else
+  const int kTimeOuts[] = { 0, -1 };
+#endif
+  for (int timeOut : kTimeOuts)
   {
     SCOPED_TRACE(timeOut);
 

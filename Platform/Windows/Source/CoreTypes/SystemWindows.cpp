@@ -21,9 +21,11 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace
 {
-  // Written by DllMain only (and the test program's start).
+  // Written by DllMain only.
   HINSTANCE sModuleHandle = nullptr;
   std::atomic<int> sProcessAttachCount(0);
 
@@ -32,6 +34,23 @@ namespace
   std::atomic<TPRtlGetVersion> spRtlGetVersion(nullptr);
 
   std::atomic<TPProcessPendingMessages> spDialogMessagePump(nullptr);
+
+  // A program (no DLL) gets no DllMain call: as on Linux, it counts as
+  // loaded from its static initialisers on. Only the own image's header is
+  // read.
+  bool SCountProgramAsLoaded()
+  {
+    const IMAGE_DOS_HEADER* pDosHeader = &__ImageBase;
+    const IMAGE_NT_HEADERS* pNtHeaders = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      reinterpret_cast<const char*>(pDosHeader) + pDosHeader->e_lfanew);
+    if (pNtHeaders->FileHeader.Characteristics & IMAGE_FILE_DLL)
+    {
+      return false;
+    }
+    gInit();
+    return true;
+  }
+  const bool sCountedAsProgram = SCountProgramAsLoaded();
 
   const int kDialogPumpMs = 250;
 
@@ -433,7 +452,11 @@ TString gBrowserProgramOfCommandLine(const TString& CommandLine)
     return CommandLine;
   }
 
-  const int Backslash = CommandLine.Find(u'\\', 0, true);
+  int Backslash = CommandLine.Size() - 1;
+  while (Backslash >= 0 && CommandLine[Backslash] != u'\\')
+  {
+    --Backslash;
+  }
   if (Backslash >= 0)
   {
     const int Blank = CommandLine.Find(u' ', Backslash);
