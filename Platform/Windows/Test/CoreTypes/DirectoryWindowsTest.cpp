@@ -168,6 +168,8 @@ TEST(WindowsDirectoryTest, HiddenAndSystemFiltersFollowAttributes)
   }
 
   EXPECT_TRUE(Scratch.Folder().FindSubDirNames("*", nullptr, false, true).IsEmpty());
+  // the shell's cheap answer counts hidden folders too
+  EXPECT_TRUE(Scratch.Folder().MayHaveSubDirs());
   EXPECT_EQ(Sorted(Scratch.Folder().FindSubDirNames("*", nullptr, true, true)),
     TNames({ "hiddendir" }));
   EXPECT_TRUE(Scratch.Folder().HasSubDirs());

@@ -258,3 +258,72 @@ TEST(NativeSaveDialogTest, CancelAndTheOverwriteQuestion)
     EXPECT_EQ(Run.Result(), Answer.mResult) << Answer.mAnswer;
   }
 }
+
+namespace
+{
+  // The open dialog on a thread of its own.
+  struct TOpenDialogRun
+  {
+    TDirectory mFolder;
+    TString mDefaultName;
+    std::string mResult = "<none>";
+
+    static DWORD WINAPI SRun(void* pParameter)
+    {
+      try
+      {
+        TOpenDialogRun* pRun = static_cast<TOpenDialogRun*>(pParameter);
+        TList<TString> Patterns;
+        Patterns.Append("*.qvprg");
+        Patterns.Append("*.qvbnk");
+        pRun->mResult = gPlatformBrowseForFilenameToReadDialog(Patterns, pRun->mFolder,
+          pRun->mDefaultName, "Load").StdCString(TString::kUtf8);
+      }
+      catch (...)
+      {
+      }
+      return 0;
+    }
+  };
+}
+
+TEST(NativeOpenDialogTest, ExistingFileOrNothing)
+{
+  TScratchFolder Scratch("MorvexOpenDialog");
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path("bank.qvbnk"), "bank"));
+  const std::string Folder = Scratch.Folder().Path().StdCString(TString::kUtf8);
+
+  const struct
+  {
+    int mButton;
+    std::string mResult;
+  }
+  kCases[] =
+  {
+    { IDOK, Folder + "bank.qvbnk" },
+    { IDCANCEL, "" },
+  };
+  for (const auto& Case : kCases)
+  {
+    TOpenDialogRun Run;
+    Run.mFolder = Scratch.Folder();
+    Run.mDefaultName = "bank.qvbnk";
+    DWORD ThreadId = 0;
+    const HANDLE Thread = ::CreateThread(nullptr, 0, TOpenDialogRun::SRun, &Run, 0, &ThreadId);
+    ASSERT_NE(Thread, nullptr);
+
+    const HWND Dialog = SWaitForWindow(ThreadId, L"Load");
+    EXPECT_NE(Dialog, nullptr) << "no dialog came";
+    if (Dialog)
+    {
+      ::PostMessageW(Dialog, WM_COMMAND, Case.mButton, 0);
+    }
+    if (::WaitForSingleObject(Thread, 60000) == WAIT_TIMEOUT && Dialog)
+    {
+      ::PostMessageW(Dialog, WM_COMMAND, IDCANCEL, 0);
+      ::WaitForSingleObject(Thread, 30000);
+    }
+    ::CloseHandle(Thread);
+    EXPECT_EQ(Run.mResult, Case.mResult) << Case.mButton;
+  }
+}
