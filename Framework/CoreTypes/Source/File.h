@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "Framework/CoreTypes/Source/String.h"
 
 #include <cstddef>
@@ -28,6 +30,11 @@ FILE* ufreopen(const TString& FileName, const char* pFlags, FILE* FileHandle);
 int ufunlink(const TString& FileName);
 // A readable file that is not a folder.
 bool ufexists(const TString& FileName);
+
+// A path as the C++ library's file classes take it (streams, filesystem):
+// UTF-8 on Linux, the wide text on Windows, where narrow names are read in
+// the ANSI code page.
+std::filesystem::path gFileSystemPath(const TString& FileName);
 
 // A named file on disk. Its name is normalised when set ("/" separators, no
 // empty, "." or resolvable ".." components). Closing a file that was written

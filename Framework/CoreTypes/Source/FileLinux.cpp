@@ -34,6 +34,11 @@ bool ufexists(const TString& FileName)
   return false;
 }
 
+std::filesystem::path gFileSystemPath(const TString& FileName)
+{
+  return std::filesystem::path(FileName.StdCString(TString::kFileSystemEncoding));
+}
+
 int ufunlink(const TString& FileName)
 {
   return ::unlink(FileName.StdCString(TString::kFileSystemEncoding).c_str());

@@ -49,6 +49,10 @@ namespace
 
 TEST(CoreTypesInitTest, StartAndStopLeaveNoTemporaryFolderAndNoLeak)
 {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the folders follow TMPDIR and XDG_CONFIG_HOME on Linux only; the Windows "
+    "folders are tried by WindowsCoreTypesTest";
+#endif
   SRunInFreshProcess([](const std::string& Root, TChecks& Checks)
   {
     CoreTypesInit();
@@ -150,6 +154,10 @@ TEST(CoreTypesInitTest, AnotherStartAfterTheStopWorksAgain)
 
 TEST(CoreTypesInitTest, ASharedTemporaryFolderIsNeverDeleted)
 {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the folders follow TMPDIR and XDG_CONFIG_HOME on Linux only; the Windows "
+    "folders are tried by WindowsCoreTypesTest";
+#endif
   SRunInFreshProcess([](const std::string& Root, TChecks& Checks)
   {
     CoreTypesInit();

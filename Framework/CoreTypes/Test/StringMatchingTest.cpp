@@ -627,11 +627,15 @@ TEST_F(StringMatchingTest, WordStepsAlwaysMoveUntilTheEnds)
     EXPECT_GT(Steps, 0);
   }
 
+#if !defined(_WIN32)
+  // The C locale's letters: glibc knows only ASCII there, Windows' C
+  // runtime classifies every Unicode letter.
   const TString Cheese = gText("K\xC3\xA4se");
   EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(0, false), 1);
   EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(1, false), 2);
   EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(2, true), 1);
   EXPECT_EQ(Cheese.FindNextWordOrSeparatorStart(4, true), 2);
+#endif
 }
 
 TEST_F(StringMatchingTest, WordStepsFollowTheLocalesLetters)

@@ -596,7 +596,9 @@ TEST(TStringTest, Comparison)
   EXPECT_EQ(ucscmp(u"b", u"a"), 1);
   // Where the first text has not ended it is the plain difference.
   EXPECT_EQ(ucscmp(u"a", u"c"), -2);
-  EXPECT_EQ(ucscmp(u"\uFFFF", L"\U0001F600"), 0xFFFF - 0x1F600);
+  // A 16-bit wchar_t (Windows) holds U+1F600 as a surrogate pair.
+  EXPECT_EQ(ucscmp(u"\uFFFF", L"\U0001F600"),
+    sizeof(wchar_t) == 4 ? 0xFFFF - 0x1F600 : 0xFFFF - 0xD83D);
   EXPECT_EQ(ucscmp(u"ab", L"ab"), 0);
 
   const TString A("a");

@@ -31,7 +31,9 @@ public:
     : mOldLocale(std::setlocale(LC_NUMERIC, nullptr)), mActive(false)
   {
     const char* const kCandidates[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE",
-      "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8" };
+      "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8",
+      // the C runtime's name on Windows
+      "German_Germany.1252" };
 
     for (const char* pName : kCandidates)
     {

@@ -699,7 +699,9 @@ TEST_F(TObservableStateTest, FloatsAreCapturedWithAPointUnderAnyLocale)
   mpDocument->mpItems->AppendElement(pItem);
   pItem->mWeight.SetValue(0.5f);
 
-  const char* pCommaLocales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8" };
+  // The last is the C runtime's name on Windows.
+  const char* pCommaLocales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8",
+    "German_Germany.1252" };
   std::string Previous = ::setlocale(LC_NUMERIC, nullptr);
   bool HasCommaLocale = false;
   for (const char* pLocale : pCommaLocales)

@@ -3,6 +3,7 @@
 #include "Framework/Application/Source/Bitmap.h"
 #include "Framework/Application/Source/MenuEntry.h"
 #include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/StringMatching.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
@@ -26,7 +27,7 @@ namespace
 
   fs::path SNativePath(const TDirectory& Directory)
   {
-    return fs::path(Directory.Path().StdCString(TString::kUtf8));
+    return gFileSystemPath(Directory.Path());
   }
 
   // A folder whose real path is the real path of the listed folder or of

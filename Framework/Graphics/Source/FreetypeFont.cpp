@@ -7,6 +7,7 @@
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/Graphics/Source/FileAccess.h"
 #include "Framework/Graphics/Source/FontSettings.h"
 #include "Framework/Graphics/Source/FreetypeFontDrawing.h"
 #include "Framework/Graphics/Source/PixelCopySurface.h"
@@ -445,8 +446,7 @@ void TFreetypeFont::LoadFaceInto(FT_Face& rpFace, const TString& Path, int FaceI
     SThrow("The font file '%s' does not exist.", FilePath);
   }
 
-  const FT_Error Error = FT_New_Face(gFreeTypeLibrary,
-    FilePath.StdCString(TString::kFileSystemEncoding).c_str(), FaceIndex, &rpFace);
+  const FT_Error Error = gFreeTypeNewFace(gFreeTypeLibrary, FilePath, FaceIndex, &rpFace);
   if (Error != 0)
   {
     SReleaseFace(rpFace);

@@ -1,5 +1,6 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 
+#include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
@@ -66,9 +67,8 @@ namespace
   // text that is no value name gives "Auto".
   void SReadScaleFactorFromPreferencesFile(TGraphPortPrefs* pPrefs)
   {
-    const std::string Path = (gUserConfigsDir().Path() + TString("Config.xml"))
-      .StdCString(TString::kFileSystemEncoding);
-    std::ifstream Stream(Path, std::ios::in | std::ios::binary);
+    std::ifstream Stream(gFileSystemPath(gUserConfigsDir().Path() + TString("Config.xml")),
+      std::ios::in | std::ios::binary);
     if (!Stream.is_open())
     {
       return;

@@ -4,6 +4,7 @@
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/System.h"
+#include "Framework/Graphics/Source/FileAccess.h"
 #include "Framework/Graphics/Source/PngQuantize.h"
 
 #include <FreeImage.h>
@@ -68,8 +69,7 @@ void gSaveImageFile(const TString& Path, int Width, int Height, bool WithAlpha,
     break;
   }
 
-  if (!FreeImage_Save(Type, Bitmap.mpBitmap,
-        Path.StdCString(TString::kFileSystemEncoding).c_str(), Flags))
+  if (!gFreeImageSave(Type, Bitmap.mpBitmap, Path, Flags))
   {
     SThrow("Failed to save a bitmap.");
   }

@@ -5,6 +5,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Platform/Windows/Source/CoreTypes/DirectoryWindows.h"
 #include "Platform/Windows/Source/CoreTypes/FileWindows.h"
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 #include <cerrno>
 #include <cstring>
@@ -555,24 +556,36 @@ bool TDirectory::MayHaveSubDirs() const
   return (Info.dwAttributes & Wanted) == Wanted;
 }
 
-time_t TDirectory::ModificationStatTime(bool CheckMostRecentSubFolders) const
+namespace
 {
-  time_t Newest = SModificationTime(*this);
-  if (CheckMostRecentSubFolders)
+  // A link back up the tree must not make the walk go round for ever.
+  time_t SNewestModificationTime(const TDirectory& Folder,
+    TDirectory::TSymLinkRecursionTest& RecursionTest)
   {
-    const TList<TString> SubFolders = FindSubDirNames("*", nullptr, true, true);
+    time_t Newest = SModificationTime(Folder);
+    const TList<TString> SubFolders = Folder.FindSubDirNames("*", &RecursionTest, true, true);
     for (int i = 0; i < SubFolders.Size(); ++i)
     {
-      TDirectory SubFolder(*this);
+      TDirectory SubFolder(Folder);
       SubFolder.Descend(SubFolders[i]);
-      const time_t Time = SubFolder.ModificationStatTime(true);
+      const time_t Time = SNewestModificationTime(SubFolder, RecursionTest);
       if (Time > Newest)
       {
         Newest = Time;
       }
     }
+    return Newest;
   }
-  return Newest;
+}
+
+time_t TDirectory::ModificationStatTime(bool CheckMostRecentSubFolders) const
+{
+  if (CheckMostRecentSubFolders)
+  {
+    TSymLinkRecursionTest RecursionTest;
+    return SNewestModificationTime(*this, RecursionTest);
+  }
+  return SModificationTime(*this);
 }
 
 int64_t TDirectory::ModificationStatTimeNs() const
@@ -642,7 +655,8 @@ TList<TPtr<TFileProperties>> TDirectory::FindSubDirs(const TString& Searchmask,
 
 bool gCopyFile(const TString& From, const TString& To, bool /*PreserveSymlinks*/)
 {
-  if ((ufexists(To) || TDirectory(To).Exists()) && !gMoveFileToTrash(To))
+  if (gIsWindowsVistaOrLater() && (ufexists(To) || TDirectory(To).Exists()) &&
+      !gMoveFileToTrash(To))
   {
     return false;
   }

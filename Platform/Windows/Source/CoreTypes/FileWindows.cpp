@@ -85,6 +85,11 @@ int ufunlink(const TString& FileName)
   return ::_wunlink(gWin32WidePath(FileName).c_str());
 }
 
+std::filesystem::path gFileSystemPath(const TString& FileName)
+{
+  return std::filesystem::path(std::wstring((const wchar_t*)FileName.Chars()));
+}
+
 bool ufexists(const TString& FileName)
 {
   if (FileName.IsEmpty())

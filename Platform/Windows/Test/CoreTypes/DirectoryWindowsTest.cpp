@@ -168,6 +168,8 @@ TEST(WindowsDirectoryTest, HiddenAndSystemFiltersFollowAttributes)
   }
 
   EXPECT_TRUE(Scratch.Folder().FindSubDirNames("*", nullptr, false, true).IsEmpty());
+  // the shell's cheap answer counts hidden folders too
+  EXPECT_TRUE(Scratch.Folder().MayHaveSubDirs());
   EXPECT_EQ(Sorted(Scratch.Folder().FindSubDirNames("*", nullptr, true, true)),
     TNames({ "hiddendir" }));
   EXPECT_TRUE(Scratch.Folder().HasSubDirs());
@@ -274,4 +276,36 @@ TEST(ReparseTargetTest, DoubleNullTerminatedPath)
 {
   EXPECT_EQ(gDoubleNullTerminatedPath("C:\\Folder\\"), std::u16string(u"C:\\Folder\0\0", 11));
   EXPECT_EQ(gDoubleNullTerminatedPath("C:\\a.txt"), std::u16string(u"C:\\a.txt\0\0", 10));
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TEST(WindowsDirectoryTest, LinksBackUpTheTreeAreNotFollowed)
+{
+  TScratchFolder Scratch("MorvexLinkLoop");
+  TDirectory Sub(Scratch.Folder());
+  Sub.Descend("sub");
+  ASSERT_TRUE(Sub.Create(false));
+
+  const TString Link = Sub.Path() + "up";
+  const TString Target = Scratch.Folder().Path().SubString(0, Scratch.Folder().Path().Size() - 1);
+  if (!::CreateSymbolicLinkW((const wchar_t*)Link.Chars(), (const wchar_t*)Target.Chars(),
+        SYMBOLIC_LINK_FLAG_DIRECTORY))
+  {
+    GTEST_SKIP() << "no folder links here (error " << ::GetLastError() << ")";
+  }
+
+  // without a recursion test the link is listed, with one it is not
+  if (Sub.FindSubDirNames("*", nullptr, true, true).Size() != 1)
+  {
+    ::RemoveDirectoryW((const wchar_t*)Link.Chars());
+    GTEST_SKIP() << "the link is not listed as a folder here";
+  }
+  TDirectory::TSymLinkRecursionTest RecursionTest;
+  EXPECT_EQ(Sub.FindSubDirNames("*", &RecursionTest, true, true).Size(), 0);
+
+  // and the newest-time walk comes back
+  EXPECT_GT(Scratch.Folder().ModificationStatTime(true), 0);
+
+  ::RemoveDirectoryW((const wchar_t*)Link.Chars());
 }

@@ -115,6 +115,28 @@ TEST(WindowsCrashGuardTest, ExceptionsOutsideOurFaultsReachTheirHandlers)
   EXPECT_TRUE(sHostHandlerRan);
 }
 
+TEST(WindowsCrashGuardTest, FaultsTheSystemHandlesItselfStayWithTheSystem)
+{
+  // IsBadReadPtr reads the address inside kernel32 and catches the access
+  // violation there: not our module's fault, so the guard must not jump.
+  TStructuredExceptionHandler::TSigJmpBuffer& rBuffer =
+    TStructuredExceptionHandler::SPushJumpBuffer();
+  volatile bool Jumped = false;
+  volatile BOOL Bad = FALSE;
+  if (MORVEX_SAVE_JUMP_CONTEXT(rBuffer.mBuffer) == 0)
+  {
+    Bad = ::IsBadReadPtr(reinterpret_cast<const void*>(16), 4);
+  }
+  else
+  {
+    Jumped = true;
+  }
+  TStructuredExceptionHandler::SPopJumpBuffer();
+
+  EXPECT_FALSE(Jumped);
+  EXPECT_TRUE(Bad);
+}
+
 TEST(WindowsStackWalkTest, LinesAndPaths)
 {
   EXPECT_EQ(TStackWalk::SFormatFrame(0x10, "???", 0, nullptr, 0), "00000010: ??? +00000");

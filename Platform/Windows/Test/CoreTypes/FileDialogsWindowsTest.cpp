@@ -2,10 +2,12 @@
 
 #include "Platform/Windows/Test/CoreTypes/WindowsCoreTypesTestEnvironment.h"
 
+#include "Framework/CoreTypes/Source/FileDialogs.h"
 #include "Platform/Windows/Source/CoreTypes/FileDialogsWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 namespace
@@ -69,5 +71,259 @@ TEST(SaveDialogExtensionTest, ChosenFilterGivesTheExtension)
   {
     EXPECT_EQ(gSaveDialogPathWithExtension(Case.mpTyped, *Case.mpPatterns, Case.mFilterIndex)
       .StdCString(TString::kUtf8), Case.mpResult) << Case.mpTyped << " " << Case.mFilterIndex;
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// The real save dialog, run from a second thread and answered from here.
+
+namespace
+{
+  const int kFilterComboId = 0x470;
+
+  struct TWindowSearch
+  {
+    const wchar_t* mpTitle;
+    HWND mFound;
+  };
+
+  BOOL CALLBACK SFindTitled(HWND Window, LPARAM Parameter)
+  {
+    TWindowSearch* pSearch = reinterpret_cast<TWindowSearch*>(Parameter);
+    wchar_t Title[256] = {};
+    ::GetWindowTextW(Window, Title, 255);
+    if (::IsWindowVisible(Window) && std::wcscmp(Title, pSearch->mpTitle) == 0)
+    {
+      pSearch->mFound = Window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+
+  // The thread's visible top-level window of that title; waits for it a
+  // generous while (a loaded machine), null when it never came.
+  HWND SWaitForWindow(DWORD ThreadId, const wchar_t* pTitle)
+  {
+    for (int Attempt = 0; Attempt < 1200; ++Attempt)
+    {
+      TWindowSearch Search = { pTitle, nullptr };
+      ::EnumThreadWindows(ThreadId, SFindTitled, reinterpret_cast<LPARAM>(&Search));
+      if (Search.mFound)
+      {
+        return Search.mFound;
+      }
+      ::Sleep(50);
+    }
+    return nullptr;
+  }
+
+  // Runs the save dialog on a thread of its own; Answer works the dialog.
+  class TSaveDialogRun
+  {
+  public:
+    TSaveDialogRun(const TDirectory& Folder, const char* pDefaultName)
+      : mFolder(Folder), mDefaultName(pDefaultName)
+    {
+      mThread = ::CreateThread(nullptr, 0, SRun, this, 0, &mThreadId);
+    }
+
+    ~TSaveDialogRun()
+    {
+      if (mThread)
+      {
+        // a dialog nobody answered must not keep the test waiting
+        if (::WaitForSingleObject(mThread, 30000) == WAIT_TIMEOUT)
+        {
+          ::EnumThreadWindows(mThreadId, SCancel, 0);
+          ::WaitForSingleObject(mThread, 30000);
+        }
+        ::CloseHandle(mThread);
+      }
+    }
+
+    DWORD ThreadId() const { return mThreadId; }
+
+    std::string Result()
+    {
+      ::WaitForSingleObject(mThread, 60000);
+      return mResult;
+    }
+
+  private:
+    static BOOL CALLBACK SCancel(HWND Window, LPARAM)
+    {
+      ::PostMessageW(Window, WM_COMMAND, IDCANCEL, 0);
+      return TRUE;
+    }
+
+    static DWORD WINAPI SRun(void* pParameter)
+    {
+      try
+      {
+        TSaveDialogRun* pRun = static_cast<TSaveDialogRun*>(pParameter);
+        TList<TString> Patterns;
+        Patterns.Append("*.qvbnk");
+        pRun->mResult = gPlatformBrowseForFilenameToWriteDialog(Patterns, pRun->mFolder,
+          pRun->mDefaultName, "Save Bank").StdCString(TString::kUtf8);
+      }
+      catch (...)
+      {
+      }
+      return 0;
+    }
+
+    TDirectory mFolder;
+    TString mDefaultName;
+    std::string mResult = "<none>";
+    HANDLE mThread = nullptr;
+    DWORD mThreadId = 0;
+  };
+
+  void SChooseFilter(HWND Dialog, int Index)
+  {
+    const HWND Combo = ::GetDlgItem(Dialog, kFilterComboId);
+    ASSERT_NE(Combo, nullptr);
+    ::SendMessageW(Combo, CB_SETCURSEL, Index, 0);
+    ::SendMessageW(Dialog, WM_COMMAND, MAKEWPARAM(kFilterComboId, CBN_SELCHANGE),
+      reinterpret_cast<LPARAM>(Combo));
+  }
+}
+
+TEST(NativeSaveDialogTest, ChosenNamesGetTheExtension)
+{
+  TScratchFolder Scratch("MorvexSaveDialog");
+  const std::string Folder = Scratch.Folder().Path().StdCString(TString::kUtf8);
+
+  const struct
+  {
+    const char* mpDefault;
+    int mFilter;
+    const char* mpResult;
+  }
+  kCases[] =
+  {
+    { "bank", 0, "bank.qvbnk" },
+    { "BANK.QVBNK", 0, "BANK.QVBNK" },
+    { "bank.txt", 1, "bank.txt.qvbnk" },
+  };
+  for (const auto& Case : kCases)
+  {
+    TSaveDialogRun Run(Scratch.Folder(), Case.mpDefault);
+    const HWND Dialog = SWaitForWindow(Run.ThreadId(), L"Save Bank");
+    ASSERT_NE(Dialog, nullptr) << "no dialog came";
+    if (Case.mFilter != 0)
+    {
+      SChooseFilter(Dialog, Case.mFilter);
+    }
+    ::PostMessageW(Dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(Run.Result(), Folder + Case.mpResult) << Case.mpDefault;
+  }
+}
+
+TEST(NativeSaveDialogTest, CancelAndTheOverwriteQuestion)
+{
+  TScratchFolder Scratch("MorvexOverwrite");
+  const std::string Folder = Scratch.Folder().Path().StdCString(TString::kUtf8);
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path("bank.qvbnk"), "old"));
+
+  {
+    TSaveDialogRun Run(Scratch.Folder(), "other");
+    const HWND Dialog = SWaitForWindow(Run.ThreadId(), L"Save Bank");
+    ASSERT_NE(Dialog, nullptr);
+    ::PostMessageW(Dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(Run.Result(), "");
+  }
+
+  const struct
+  {
+    int mAnswer;
+    std::string mResult;
+  }
+  kAnswers[] =
+  {
+    { IDYES, Folder + "bank.qvbnk" },
+    { IDNO, "" },
+    { IDCANCEL, "" },
+  };
+  for (const auto& Answer : kAnswers)
+  {
+    TSaveDialogRun Run(Scratch.Folder(), "bank");
+    const HWND Dialog = SWaitForWindow(Run.ThreadId(), L"Save Bank");
+    ASSERT_NE(Dialog, nullptr);
+    ::PostMessageW(Dialog, WM_COMMAND, IDOK, 0);
+
+    const HWND Question = SWaitForWindow(Run.ThreadId(), L"Overwrite Existing File?");
+    ASSERT_NE(Question, nullptr) << "no overwrite question";
+    ::PostMessageW(Question, WM_COMMAND, Answer.mAnswer, 0);
+    EXPECT_EQ(Run.Result(), Answer.mResult) << Answer.mAnswer;
+  }
+}
+
+namespace
+{
+  // The open dialog on a thread of its own.
+  struct TOpenDialogRun
+  {
+    TDirectory mFolder;
+    TString mDefaultName;
+    std::string mResult = "<none>";
+
+    static DWORD WINAPI SRun(void* pParameter)
+    {
+      try
+      {
+        TOpenDialogRun* pRun = static_cast<TOpenDialogRun*>(pParameter);
+        TList<TString> Patterns;
+        Patterns.Append("*.qvprg");
+        Patterns.Append("*.qvbnk");
+        pRun->mResult = gPlatformBrowseForFilenameToReadDialog(Patterns, pRun->mFolder,
+          pRun->mDefaultName, "Load").StdCString(TString::kUtf8);
+      }
+      catch (...)
+      {
+      }
+      return 0;
+    }
+  };
+}
+
+TEST(NativeOpenDialogTest, ExistingFileOrNothing)
+{
+  TScratchFolder Scratch("MorvexOpenDialog");
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path("bank.qvbnk"), "bank"));
+  const std::string Folder = Scratch.Folder().Path().StdCString(TString::kUtf8);
+
+  const struct
+  {
+    int mButton;
+    std::string mResult;
+  }
+  kCases[] =
+  {
+    { IDOK, Folder + "bank.qvbnk" },
+    { IDCANCEL, "" },
+  };
+  for (const auto& Case : kCases)
+  {
+    TOpenDialogRun Run;
+    Run.mFolder = Scratch.Folder();
+    Run.mDefaultName = "bank.qvbnk";
+    DWORD ThreadId = 0;
+    const HANDLE Thread = ::CreateThread(nullptr, 0, TOpenDialogRun::SRun, &Run, 0, &ThreadId);
+    ASSERT_NE(Thread, nullptr);
+
+    const HWND Dialog = SWaitForWindow(ThreadId, L"Load");
+    EXPECT_NE(Dialog, nullptr) << "no dialog came";
+    if (Dialog)
+    {
+      ::PostMessageW(Dialog, WM_COMMAND, Case.mButton, 0);
+    }
+    if (::WaitForSingleObject(Thread, 60000) == WAIT_TIMEOUT && Dialog)
+    {
+      ::PostMessageW(Dialog, WM_COMMAND, IDCANCEL, 0);
+      ::WaitForSingleObject(Thread, 30000);
+    }
+    ::CloseHandle(Thread);
+    EXPECT_EQ(Run.mResult, Case.mResult) << Case.mButton;
   }
 }
