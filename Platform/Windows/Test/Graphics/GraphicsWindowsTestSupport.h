@@ -22,6 +22,12 @@
 #include <sstream>
 #include <string>
 
+// Texts in failure messages.
+inline void PrintTo(const TString& Text, std::ostream* pStream)
+{
+  *pStream << '"' << Text.StdCString(TString::kUtf8) << '"';
+}
+
 namespace WindowsGraphicsTest
 {
   inline TGraphPortImpl* SGraphPort()
