@@ -56,7 +56,8 @@ namespace
     bool mWasOn;
   };
 
-  // A window back buffer from the graph port filled with one colour.
+  // A window back buffer from the graph port filled with one colour. The
+  // tests use colours that 16-bit pixels keep exactly.
   TPtr<TSurfaceImpl> SWindowSurface(int Width, int Height, const TColor& Color)
   {
     TPtr<TSurfaceImpl> pSurface(static_cast<TSurfaceImpl*>(
@@ -138,7 +139,7 @@ TEST(TGraphPortImplTest, PaletteModesGetRgb555SurfacesAndPresentThroughGdi)
 TEST(TGraphPortImplTest, ByDefaultEveryPresentationGoesThroughGdi)
 {
   TTestWindow Window(100, 80, 64, 48);
-  TPtr<TSurfaceImpl> pSurface = SWindowSurface(64, 48, TColor(200, 40, 0));
+  TPtr<TSurfaceImpl> pSurface = SWindowSurface(64, 48, TColor(255, 0, 255));
   ASSERT_TRUE(pSurface);
   Window.SetSurface(pSurface.Object());
 
@@ -150,8 +151,8 @@ TEST(TGraphPortImplTest, ByDefaultEveryPresentationGoesThroughGdi)
   bool UsesGdi = false;
   ASSERT_TRUE(SGraphPort()->ChoosePresentationPath(pSurface.Object(), UsesGdi));
   EXPECT_TRUE(UsesGdi);
-  EXPECT_EQ(SRgb(200, 40, 0), Window.WindowPixel(10, 10));
-  EXPECT_EQ(SRgb(200, 40, 0), Window.WindowPixel(63, 47));
+  EXPECT_EQ(SRgb(255, 0, 255), Window.WindowPixel(10, 10));
+  EXPECT_EQ(SRgb(255, 0, 255), Window.WindowPixel(63, 47));
 }
 
 TEST(TGraphPortImplTest, WithoutCompatibilityModeABlitLandsAtTheWindowsScreenPosition)
@@ -161,7 +162,7 @@ TEST(TGraphPortImplTest, WithoutCompatibilityModeABlitLandsAtTheWindowsScreenPos
   TPtr<TSurfaceImpl> pSurface = SWindowSurface(64, 48, TColor(0, 0, 0));
   ASSERT_TRUE(pSurface);
   ASSERT_TRUE(pSurface->LockPixels());
-  pSurface->FillRect(TRectT<int>(8, 8, 16, 16), TColor(0, 200, 80), 1.0f);
+  pSurface->FillRect(TRectT<int>(8, 8, 16, 16), TColor(0, 255, 0), 1.0f);
   pSurface->UnlockPixels();
   Window.SetSurface(pSurface.Object());
 
@@ -176,8 +177,8 @@ TEST(TGraphPortImplTest, WithoutCompatibilityModeABlitLandsAtTheWindowsScreenPos
   // Wine's primary surface draws on the screen: read it back there.
   HDC Screen = ::GetDC(nullptr);
   const TPointT<int> Client = Window.ClientPosition();
-  EXPECT_EQ(SRgb(0, 200, 80), (unsigned int)::GetPixel(Screen, Client.X() + 8, Client.Y() + 8));
-  EXPECT_EQ(SRgb(0, 200, 80), (unsigned int)::GetPixel(Screen, Client.X() + 23, Client.Y() + 23));
+  EXPECT_EQ(SRgb(0, 255, 0), (unsigned int)::GetPixel(Screen, Client.X() + 8, Client.Y() + 8));
+  EXPECT_EQ(SRgb(0, 255, 0), (unsigned int)::GetPixel(Screen, Client.X() + 23, Client.Y() + 23));
   EXPECT_EQ(SRgb(0, 0, 0), (unsigned int)::GetPixel(Screen, Client.X() + 30, Client.Y() + 30));
   EXPECT_EQ(SRgb(0, 0, 0), (unsigned int)::GetPixel(Screen, Client.X() + 7, Client.Y() + 7));
   ::ReleaseDC(nullptr, Screen);
