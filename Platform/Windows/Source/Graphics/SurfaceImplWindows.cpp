@@ -362,7 +362,10 @@ const TPixelFormat& TSurfaceImpl::PixelFormat() const
 
 void TSurfaceImpl::SetColorKey(const TColor& Color)
 {
-  DDCOLORKEY Key = gColorKey(ColorToPixel(Color));
+  // The key holds the colour bits only, as the pixel copier compares them:
+  // DirectDraw compares a 32-bit key with its alpha bits against pixels
+  // that may carry any.
+  DDCOLORKEY Key = gColorKey(ColorToPixel(Color) & ~mAlphaWord);
   if (mpNativeSurface)
   {
     IDirectDrawSurface7* pSurface = mpNativeSurface;

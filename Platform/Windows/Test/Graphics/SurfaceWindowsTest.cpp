@@ -326,3 +326,55 @@ TEST(TSurfaceImplTest, ThreeChannelPrimitivesCheckTheirArguments)
   EXPECT_EQ(1, Pixels[0]);
   EXPECT_EQ(3, Pixels[2]);
 }
+
+TEST(TSurfaceImplTest, DirectDrawBlitsHonourTheColourKeyAndStretchThroughGdi)
+{
+  TPtr<TSurfaceImpl> pSource = SCreateSurface(kRgb32, 2, 2);
+  TPtr<TSurfaceImpl> pTarget = SCreateSurface(kRgb32, 8, 8);
+  ASSERT_TRUE(pSource && pTarget);
+  pSource->Fill(TColor(255, 0, 255));
+  pSource->SetPixel(TPointT<int>(1, 0), TColor(0, 255, 0), 1.0f);
+  pSource->SetPixel(TPointT<int>(0, 1), TColor(0, 0, 255), 1.0f);
+  pSource->SetPixel(TPointT<int>(1, 1), TColor(255, 255, 255), 1.0f);
+  pTarget->Fill(TColor(0, 0, 0));
+  pSource->SetColorKey(TColor(255, 0, 255));
+  EXPECT_TRUE(pSource->HasColorKey());
+  pSource->UnlockPixels();
+  pTarget->UnlockPixels();
+
+  // The key colour leaves the target as it was (a 32-bit key with the
+  // alpha bits set would match no pixel under Wine).
+  EXPECT_EQ(DD_OK, pTarget->DirectDrawBlitFrom(TPointT<int>(0, 0), pSource.Object(),
+    TRectT<int>(0, 0, 2, 2), true));
+  // 2 x 2 to 4 x 4 at (4, 4): every pixel a 2 x 2 block.
+  EXPECT_EQ(DD_OK, pTarget->DirectDrawStretchFrom(TRectT<int>(4, 4, 4, 4), pSource.Object(),
+    TRectT<int>(0, 0, 2, 2), false));
+
+  ASSERT_TRUE(pTarget->LockPixels());
+  EXPECT_EQ(TColor(0, 0, 0), pTarget->ColorAt(TPointT<int>(0, 0)));
+  EXPECT_EQ(TColor(0, 255, 0), pTarget->ColorAt(TPointT<int>(1, 0)));
+  EXPECT_EQ(TColor(0, 0, 255), pTarget->ColorAt(TPointT<int>(0, 1)));
+  EXPECT_EQ(TColor(255, 0, 255), pTarget->ColorAt(TPointT<int>(5, 5)));
+  EXPECT_EQ(TColor(0, 255, 0), pTarget->ColorAt(TPointT<int>(6, 5)));
+  EXPECT_EQ(TColor(0, 0, 255), pTarget->ColorAt(TPointT<int>(5, 6)));
+  EXPECT_EQ(TColor(255, 255, 255), pTarget->ColorAt(TPointT<int>(7, 7)));
+}
+
+TEST(TSurfaceImplTest, ASurfaceIsCopiedToTheClipboardAsABitmap)
+{
+  TPtr<TSurfaceImpl> pSurface = SCreateSurface(kRgb32, 6, 4);
+  ASSERT_TRUE(pSurface);
+  pSurface->Fill(TColor(10, 200, 30));
+  pSurface->UnlockPixels();
+  EXPECT_EQ(DD_OK, pSurface->CopyToClipboardWithResult());
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HBITMAP Bitmap = (HBITMAP)::GetClipboardData(CF_BITMAP);
+  BITMAP Info;
+  std::memset(&Info, 0, sizeof(Info));
+  ASSERT_NE(nullptr, Bitmap);
+  EXPECT_NE(0, ::GetObjectW(Bitmap, sizeof(Info), &Info));
+  EXPECT_EQ(6, Info.bmWidth);
+  EXPECT_EQ(4, Info.bmHeight);
+  ::EmptyClipboard();
+  ::CloseClipboard();
+}
