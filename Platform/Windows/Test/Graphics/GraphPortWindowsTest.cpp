@@ -395,3 +395,39 @@ TEST(TGraphPortImplTest, APlugInReadsNoPreferencesAndKeepsItsDpiAwareness)
   EXPECT_EQ(Failures + 1, SLogCount("Failed to parse preferences file"));
   ::DeleteFileW(Path.c_str());
 }
+
+TEST(TGraphPortImplTest, ADpiScopeGivesTheThreadTheWindowsAwarenessForItsLife)
+{
+  typedef DPI_AWARENESS_CONTEXT (WINAPI* TSetContext)(DPI_AWARENESS_CONTEXT);
+  const TSetContext pSetContext = reinterpret_cast<TSetContext>(reinterpret_cast<void*>(
+    ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+  if (!pSetContext || gThreadDpiAwareness() == -1)
+  {
+    GTEST_SKIP() << "no thread DPI awareness";
+  }
+
+  // A window made while the thread was unaware stays unaware.
+  const int Awareness = gThreadDpiAwareness();
+  const DPI_AWARENESS_CONTEXT Previous = pSetContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+  HWND Window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+    ::GetModuleHandleW(nullptr), nullptr);
+  pSetContext(Previous);
+  ASSERT_NE(nullptr, Window);
+  const int WindowAwareness = gWindowDpiAwareness(Window);
+  EXPECT_NE(Awareness, WindowAwareness);
+  EXPECT_EQ(Awareness, gThreadDpiAwareness());
+  {
+    const TThreadDpiAwarenessScope Scope(Window);
+    EXPECT_EQ(WindowAwareness, gThreadDpiAwareness());
+  }
+  EXPECT_EQ(Awareness, gThreadDpiAwareness());
+
+  // Without a window nothing changes.
+  {
+    const TThreadDpiAwarenessScope Scope(nullptr);
+    EXPECT_EQ(Awareness, gThreadDpiAwareness());
+  }
+  EXPECT_EQ(-1, gWindowDpiAwareness(nullptr));
+  EXPECT_EQ(Awareness, gStartupDpiAwareness());
+  ::DestroyWindow(Window);
+}
