@@ -389,7 +389,9 @@ TString& TString::operator=(const wchar_t* pString)
 
 std::string TString::StdCString(TCStringEncoding Encoding) const
 {
-  if (Encoding == kUtf8 || Encoding == kFileSystemEncoding)
+  // The file-system encoding is the platform's to choose (the ANSI code page
+  // on Windows), so only UTF-8 itself is coded here.
+  if (Encoding == kUtf8)
   {
     // Straight into the result: every text a document saves comes here,
     // most of them plain ASCII, which takes one narrowing copy.

@@ -17,8 +17,9 @@ public:
   TThreadEvent& operator=(const TThreadEvent&) = delete;
 
   // Waits once for the signal, at most msTimeOut milliseconds, or without a
-  // limit when msTimeOut <= 0. Returns true when the event was signalled.
-  // The signal is consumed in any case.
+  // limit when msTimeOut is negative. A time-out of 0 waits without a limit
+  // on Linux and only looks on Windows. Returns true when the event was
+  // signalled. The signal is consumed in any case.
   bool Wait(int msTimeOut);
 
   void Signal();

@@ -107,6 +107,11 @@ TEST(TStringEncodingWindowsTest, PlatformEncodingIsTheAnsiCodePage)
   TString Decoded;
   Decoded.SetFromCStringArray(Array, TString::kFileSystemEncoding);
   EXPECT_EQ(TString(u"caf\u00E9"), Decoded);
+
+  // Paths handed to C-library calls take the same bytes.
+  EXPECT_EQ(std::string("caf\xE9"), TString(u"caf\u00E9").StdCString(TString::kFileSystemEncoding));
+  EXPECT_EQ(std::string("caf\xE9"), TString(u"caf\u00E9").StdCString(TString::kPlatformEncoding));
+  EXPECT_EQ(std::string("caf\xC3\xA9"), TString(u"caf\u00E9").StdCString(TString::kUtf8));
 }
 
 TEST(TStringEncodingWindowsTest, WideTextKeepsSurrogatePairs)
