@@ -19,6 +19,7 @@
 #include "Framework/Document/Source/Observer.h"
 #include "Framework/Document/Source/Serializable.h"
 #include "Framework/Document/Source/Value.h"
+#include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/Document/Source/XmlDocument.h"
 #include "Framework/Document/Source/XmlNode.h"
 
@@ -385,6 +386,32 @@ TEST_F(TXmlDocumentTest, SavedFileStartsWithDeclarationAndVersionAndLoadsBackEqu
   {
     EXPECT_TRUE(pLoaded->XmlDocument()->ChildAt(i)->Text().IsEmpty());
   }
+}
+
+TEST_F(TXmlDocumentTest, ConfigurationInAFolderOfNonAsciiNameSavesTwiceAndLoads)
+{
+  // The folder is made through the library: a narrow name would be read in
+  // the ANSI code page on Windows.
+  TDirectory Folder(TString(SXmlTestFolder().c_str(), TString::kUtf8));
+  Folder.Descend(TString("\xC3\xA9\xE6\x97\xA5", TString::kUtf8));
+  ASSERT_TRUE(Folder.Create(false));
+  const TString Path = Folder.Path() + "Config.xml";
+
+  TPtr<TXmlTestDocument> pDocument(new TXmlTestDocument());
+  SFill(*pDocument);
+  pDocument->XmlDocument()->SaveToFile(Path, false);
+  // the second save replaces the first file
+  pDocument->mCount.SetValue(43);
+  pDocument->XmlDocument()->SaveToFile(Path, false);
+
+  TPtr<TXmlTestDocument> pLoaded(new TXmlTestDocument());
+  pLoaded->XmlDocument()->LoadFromFile(Path);
+  SExpectEqualValues(*pDocument, *pLoaded);
+  EXPECT_EQ(43, pLoaded->mCount.Value());
+
+  TList<TString> All;
+  All.Append("*");
+  EXPECT_EQ(Folder.FindFileNames(All, true, true).Size(), 1) << "no temporary file is left";
 }
 
 TEST_F(TXmlDocumentTest, MemoryAndFileGiveTheSameBytesAndTree)
