@@ -121,7 +121,7 @@ TEST(TSurfaceImplTest, The24BitCopierStretchesByWholeSourcePixels)
   EXPECT_EQ(11u, pSmall->PixelCopy()->GetPixel(TPointT<int>(1, 1)));
 }
 
-TEST(TSurfaceImplTest, An24BitStretchWithAnEmptyRectangleDrawsNothing)
+TEST(TSurfaceImplTest, A24BitStretchWithAnEmptyRectangleDrawsNothing)
 {
   TPtr<TSurfaceImpl> pSource = SCreateSurface(kRgb24, 4, 4);
   TPtr<TSurfaceImpl> pTarget = SCreateSurface(kRgb24, 4, 4);

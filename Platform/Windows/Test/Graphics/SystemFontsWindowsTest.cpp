@@ -304,10 +304,15 @@ TEST(TSystemFontsWindowsTest, AnImageAndAFontLoadFromAUnicodeFolder)
     {
       pImage->LockPixels();
     }
-    EXPECT_EQ(TColor(255, 255, 255), pImage->ColorAt(TPointT<int>(0, 0)));
-    EXPECT_EQ(TColor(255, 0, 0), pImage->ColorAt(TPointT<int>(0, 1)));
-    EXPECT_EQ(TColor(0, 255, 0), pImage->ColorAt(TPointT<int>(1, 1)));
-    EXPECT_EQ(TColor(0, 0, 255), pImage->ColorAt(TPointT<int>(2, 1)));
+    // In the screen's format: RGB565 keeps the top 5, 6 and 5 bits.
+    const bool Is565 = pImage->PixelFormatInfo() == 16;
+    const int Red = Is565 ? 248 : 255;
+    const int Green = Is565 ? 252 : 255;
+    const int Blue = Is565 ? 248 : 255;
+    EXPECT_EQ(TColor(Red, Green, Blue), pImage->ColorAt(TPointT<int>(0, 0)));
+    EXPECT_EQ(TColor(Red, 0, 0), pImage->ColorAt(TPointT<int>(0, 1)));
+    EXPECT_EQ(TColor(0, Green, 0), pImage->ColorAt(TPointT<int>(1, 1)));
+    EXPECT_EQ(TColor(0, 0, Blue), pImage->ColorAt(TPointT<int>(2, 1)));
     pImage = nullptr;
 
     TPtr<TFontFileSettings> pSettings(new TFontFileSettings());
