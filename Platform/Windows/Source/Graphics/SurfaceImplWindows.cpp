@@ -340,13 +340,19 @@ void TSurfaceImpl::ReadPixelFormat()
   mPixelFormat.Set((int)Format.dwRGBBitCount, (int)Format.dwRBitMask, (int)Format.dwGBitMask,
     (int)Format.dwBBitMask);
   mAlphaWord = (unsigned int)mPixelFormat.mAlphaMask;
+  // A palette format (the primary surface of an 8-bit screen) has no masks:
+  // its channels contribute nothing.
+  const auto Contribution = [](int i, int Mask, int Bits, int Shift) {
+    return Mask ? ((((unsigned int)i << Bits) >> 8) << Shift) : 0u;
+  };
   for (int i = 0; i < 256; ++i)
   {
-    mRedTable[i] = (((unsigned int)i << mPixelFormat.mRedBits) >> 8) << mPixelFormat.mRedShift;
-    mGreenTable[i] =
-      (((unsigned int)i << mPixelFormat.mGreenBits) >> 8) << mPixelFormat.mGreenShift;
-    mBlueTable[i] =
-      (((unsigned int)i << mPixelFormat.mBlueBits) >> 8) << mPixelFormat.mBlueShift;
+    mRedTable[i] = Contribution(i, mPixelFormat.mRedMask, mPixelFormat.mRedBits,
+      mPixelFormat.mRedShift);
+    mGreenTable[i] = Contribution(i, mPixelFormat.mGreenMask, mPixelFormat.mGreenBits,
+      mPixelFormat.mGreenShift);
+    mBlueTable[i] = Contribution(i, mPixelFormat.mBlueMask, mPixelFormat.mBlueBits,
+      mPixelFormat.mBlueShift);
   }
 }
 
