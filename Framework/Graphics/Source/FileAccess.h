@@ -16,3 +16,7 @@ bool gFreeImageSave(FREE_IMAGE_FORMAT Format, FIBITMAP* pBitmap, const TString& 
 
 FT_Error gFreeTypeNewFace(FT_Library Library, const TString& Path, FT_Long FaceIndex,
   FT_Face* pFace);
+
+// Whether a font path names its file from the root of a file system, so
+// that it is not looked up in the skin.
+bool gIsAbsoluteFontPath(const TString& Path);

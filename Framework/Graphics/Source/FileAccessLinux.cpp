@@ -18,3 +18,8 @@ FT_Error gFreeTypeNewFace(FT_Library Library, const TString& Path, FT_Long FaceI
   return FT_New_Face(Library, Path.StdCString(TString::kFileSystemEncoding).c_str(), FaceIndex,
     pFace);
 }
+
+bool gIsAbsoluteFontPath(const TString& Path)
+{
+  return Path.StartsWithChar(u'/');
+}

@@ -434,7 +434,7 @@ void TFreetypeFont::LoadFaceInto(FT_Face& rpFace, const TString& Path, int FaceI
   mAutoHint = AutoHint;
 
   TString FilePath = Path;
-  if (!FilePath.StartsWithChar(u'/'))
+  if (!gIsAbsoluteFontPath(FilePath))
   {
     TDirectory SkinDir = gApplicationResourceDir();
     SkinDir.Descend("Skin");

@@ -86,3 +86,16 @@ FT_Error gFreeTypeNewFace(FT_Library Library, const TString& Path, FT_Long FaceI
   // FreeType closes the stream itself, also when the face cannot be made.
   return FT_Open_Face(Library, &Arguments, FaceIndex, pFace);
 }
+
+bool gIsAbsoluteFontPath(const TString& Path)
+{
+  // A root of the current drive, or a drive letter with its root.
+  const char16_t* pChars = Path.Chars();
+  if (pChars[0] == u'\\' || pChars[0] == u'/')
+  {
+    return true;
+  }
+  const bool Letter = (pChars[0] >= u'a' && pChars[0] <= u'z') ||
+    (pChars[0] >= u'A' && pChars[0] <= u'Z');
+  return Letter && pChars[1] == u':' && (pChars[2] == u'\\' || pChars[2] == u'/');
+}
