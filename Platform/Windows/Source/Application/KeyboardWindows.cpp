@@ -653,10 +653,19 @@ bool TWinKeyboardHandler::AcquireForClient(const TClient& Client, bool Backgroun
     return true;
   }
 
-  const HWND Window = Handle ? Handle : (HWND)TSystem::ApplicationHandle();
+  HWND Window = Handle ? Handle : (HWND)TSystem::ApplicationHandle();
   if (!Window)
   {
     return false;
+  }
+  // DirectInput takes top-level windows only (E_HANDLE for the editor's
+  // child window in the host's frame): the frame the child lives in.
+  if (::GetWindowLongW(Window, GWL_STYLE) & WS_CHILD)
+  {
+    if (const HWND Root = ::GetAncestor(Window, GA_ROOT))
+    {
+      Window = Root;
+    }
   }
   Unacquire();
 
