@@ -603,3 +603,31 @@ TEST_F(KeyboardWindowsTest, FocusedClientIsTheNewestUsableOne)
   mpHandler->UnregisterClient(OtherClient);
   ::DestroyWindow(Other);
 }
+
+TEST_F(KeyboardWindowsTest, PluginServerWindowsReadInTheBackground)
+{
+  WNDCLASSW Class = {};
+  Class.lpfnWndProc = STestWindowProc;
+  Class.hInstance = ::GetModuleHandleW(nullptr);
+  Class.lpszClassName = L"Morvex2 Plugin Server PlugWindow";
+  ::RegisterClassW(&Class);
+  const HWND Server = ::CreateWindowExW(0, Class.lpszClassName, L"Server", WS_POPUP, 0, 0,
+    10, 10, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND Ordinary = ::CreateWindowExW(0, L"MorvexKeyboardTest", L"Ordinary", WS_POPUP,
+    0, 0, 10, 10, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(::GetForegroundWindow(), Server);
+  ASSERT_NE(::GetForegroundWindow(), Ordinary);
+
+  // Foreground reading needs the window in front; the server window is
+  // never asked for it.
+  EXPECT_TRUE(mpHandler->AcquireForClient(
+    TWinKeyboardHandler::TClient(TWeakPtr<TWindow>(), Server), false));
+  EXPECT_FALSE(mpHandler->AcquireForClient(
+    TWinKeyboardHandler::TClient(TWeakPtr<TWindow>(), Ordinary), false));
+  EXPECT_TRUE(mpHandler->AcquireForClient(
+    TWinKeyboardHandler::TClient(TWeakPtr<TWindow>(), Ordinary), true));
+
+  ::DestroyWindow(Ordinary);
+  ::DestroyWindow(Server);
+  ::UnregisterClassW(Class.lpszClassName, ::GetModuleHandleW(nullptr));
+}
