@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -122,8 +124,12 @@ TEST(gDesignKaiserFirTest, BandPassAndWindowChoices)
   EXPECT_DOUBLE_EQ(Plain[15], 0.4);
   EXPECT_DOUBLE_EQ(Plain[16], (std::sin(2.0 * std::numbers::pi * 0.3) -
     std::sin(2.0 * std::numbers::pi * 0.1)) / std::numbers::pi);
-  EXPECT_DOUBLE_EQ(Plain[0], (std::sin(2.0 * std::numbers::pi * 15 * 0.3) -
-    std::sin(2.0 * std::numbers::pi * 15 * 0.1)) / (15 * std::numbers::pi));
+  // The outermost tap is a difference of two sines near 1 that nearly
+  // cancel: libm's last bits of each (they differ between the C runtimes)
+  // are all that is left, so the tolerance is a few units of those bits.
+  EXPECT_NEAR(Plain[0], (std::sin(2.0 * std::numbers::pi * 15 * 0.3) -
+    std::sin(2.0 * std::numbers::pi * 15 * 0.1)) / (15 * std::numbers::pi),
+    4 * std::numeric_limits<double>::epsilon() / (15 * std::numbers::pi));
 
   // The middle formula between 21 and 50 dB.
   const std::vector<double> Reference = SReferenceDesign(41, 1.0, 0.0, 0.2, 35.0);

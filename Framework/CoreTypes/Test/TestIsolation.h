@@ -108,7 +108,7 @@ namespace TestIsolation
     Envp.push_back(nullptr);
 
     const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string Program = fs::read_symlink("/proc/self/exe").string();
+    std::string Program = TTestPlatform::ExecutablePath();
     std::string Filter = std::string("--gtest_filter=") + pInfo->test_suite_name() + "." +
       pInfo->name();
     char* Argv[] = { Program.data(), Filter.data(), nullptr };

@@ -34,6 +34,19 @@ namespace TTestPlatform
     ::setenv(pName, Value.c_str(), 1);
   }
 
+  inline void UnsetEnvironment(const char* pName)
+  {
+    ::unsetenv(pName);
+  }
+
+  // The running test program's own file.
+  inline std::string ExecutablePath()
+  {
+    char Path[4096];
+    const ssize_t Length = ::readlink("/proc/self/exe", Path, sizeof(Path) - 1);
+    return std::string(Path, Length > 0 ? (size_t)Length : 0);
+  }
+
   inline int ProcessId()
   {
     return (int)::getpid();

@@ -19,6 +19,7 @@
 #include "Framework/Document/Source/Observer.h"
 #include "Framework/Document/Source/Serializable.h"
 #include "Framework/Document/Source/Value.h"
+#include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/Document/Source/XmlDocument.h"
 #include "Framework/Document/Source/XmlNode.h"
 
@@ -41,10 +42,12 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -307,6 +310,7 @@ namespace
       static_cast<const TList<int>&>(B.mIndices));
   }
 
+#if !defined(_WIN32)
   // True when something opened or read the file while the watch existed.
   class TFileAccessWatch
   {
@@ -329,6 +333,8 @@ namespace
   private:
     int mHandle;
   };
+
+#endif
 
   int SNumberOfEntries(const std::string& Folder)
   {
@@ -380,6 +386,32 @@ TEST_F(TXmlDocumentTest, SavedFileStartsWithDeclarationAndVersionAndLoadsBackEqu
   {
     EXPECT_TRUE(pLoaded->XmlDocument()->ChildAt(i)->Text().IsEmpty());
   }
+}
+
+TEST_F(TXmlDocumentTest, ConfigurationInAFolderOfNonAsciiNameSavesTwiceAndLoads)
+{
+  // The folder is made through the library: a narrow name would be read in
+  // the ANSI code page on Windows.
+  TDirectory Folder(TString(SXmlTestFolder().c_str(), TString::kUtf8));
+  Folder.Descend(TString("\xC3\xA9\xE6\x97\xA5", TString::kUtf8));
+  ASSERT_TRUE(Folder.Create(false));
+  const TString Path = Folder.Path() + "Config.xml";
+
+  TPtr<TXmlTestDocument> pDocument(new TXmlTestDocument());
+  SFill(*pDocument);
+  pDocument->XmlDocument()->SaveToFile(Path, false);
+  // the second save replaces the first file
+  pDocument->mCount.SetValue(43);
+  pDocument->XmlDocument()->SaveToFile(Path, false);
+
+  TPtr<TXmlTestDocument> pLoaded(new TXmlTestDocument());
+  pLoaded->XmlDocument()->LoadFromFile(Path);
+  SExpectEqualValues(*pDocument, *pLoaded);
+  EXPECT_EQ(43, pLoaded->mCount.Value());
+
+  TList<TString> All;
+  All.Append("*");
+  EXPECT_EQ(Folder.FindFileNames(All, true, true).Size(), 1) << "no temporary file is left";
 }
 
 TEST_F(TXmlDocumentTest, MemoryAndFileGiveTheSameBytesAndTree)
@@ -650,6 +682,7 @@ TEST_F(TXmlDocumentTest, NestedXmlIsWrittenAsElementAndReadBackAsDocument)
     SLoadError([&] { SSaveToMemory(pDocument); }));
 }
 
+#if !defined(_WIN32) // POSIX only: inotify, file size limits, modes and links
 TEST_F(TXmlDocumentTest, ForeignDoctypesLoadNoFileAndExpandNothing)
 {
   const std::string Folder = SXmlTestFolder();
@@ -722,6 +755,7 @@ TEST_F(TXmlDocumentTest, ForeignDoctypesLoadNoFileAndExpandNothing)
   EXPECT_FALSE(SReadTextFile(Marker).empty());
   EXPECT_TRUE(MarkerWatch.WasAccessed());
 }
+#endif
 
 TEST_F(TXmlDocumentTest, LibXmlGlobalSettingsStayAsTheHostSetThem)
 {
@@ -800,6 +834,7 @@ TEST_F(TXmlDocumentTest, LibXmlGlobalSettingsStayAsTheHostSetThem)
 
 // -------------------------------------------------------------------------------------------------
 
+#if !defined(_WIN32) // POSIX only: inotify, file size limits, modes and links
 TEST_F(TXmlDocumentTest, FailedSaveKeepsThePreviousFileAndReportsTheFailure)
 {
   const std::string Folder = SXmlTestFolder() + "/SafeSave";
@@ -860,7 +895,9 @@ TEST_F(TXmlDocumentTest, FailedSaveKeepsThePreviousFileAndReportsTheFailure)
     pDocument->XmlDocument()->SaveToFile(TString(FolderTarget.c_str()), false); }));
   EXPECT_EQ(2, SNumberOfEntries(Folder));
 }
+#endif
 
+#if !defined(_WIN32) // POSIX only: inotify, file size limits, modes and links
 TEST_F(TXmlDocumentTest, SaveReplacesTheFileKeepingModeAndLinks)
 {
   const std::string Folder = SXmlTestFolder() + "/Replace";
@@ -893,6 +930,7 @@ TEST_F(TXmlDocumentTest, SaveReplacesTheFileKeepingModeAndLinks)
   EXPECT_NE(std::string::npos, SReadTextFile(Path).find("<Count>3</Count>"));
   EXPECT_EQ(2, SNumberOfEntries(Folder));
 }
+#endif
 
 // -------------------------------------------------------------------------------------------------
 

@@ -445,7 +445,7 @@ bool TDirectory::Create(bool CreateParentDirs)
   }
 
   gSetFailCriticalErrorsMode();
-  if (::_wmkdir(gWin32WidePath(gExtendedLengthPath(mDir)).c_str()) != 0)
+  if (::_wmkdir(gWin32WidePath(mDir).c_str()) != 0)
   {
     return false;
   }
