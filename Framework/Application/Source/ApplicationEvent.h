@@ -97,7 +97,8 @@ public:
   TKeyboardLanguageChangedEvent() : TApplicationEvent(kGenericEvent) { }
 };
 
-// An input device arrived or was removed; only the Windows build queues it.
+// An input device arrived or was removed: a stand-alone application's
+// device notification, which the plug-in never sends.
 class THardwareDevicesConnectedOrRemovedEvent : public TApplicationEvent
 {
 public:

@@ -54,6 +54,12 @@ namespace
     "Shift + ", "Alt + ", "Option + ", "Control + ", "Command + ", "WinKey + ", "Meta + "
   };
 
+#if defined(_WIN32)
+  // Windows key bindings may name the side of the modifier. Taken out first:
+  // "Shift + " would leave the "L" of "LShift + " in the name.
+  constexpr const char* kSideModifierTexts[] = {"LShift + ", "LAlt + ", "LControl + "};
+#endif
+
   // The keypad keys that show a fixed text whatever the layout, 64 to 71.
   constexpr const char* kKeypadDisplayNames[] =
   {
@@ -127,6 +133,12 @@ int TKeyboardTranslator::ScanCodeForName(const TString& Text) const
   // Each text once, case-sensitive: modifier words in another case stay and
   // spoil the name.
   TString Name = Text;
+#if defined(_WIN32)
+  for (const char* pModifierText : kSideModifierTexts)
+  {
+    Name.ReplaceFirst(TString(pModifierText), TString());
+  }
+#endif
   for (const char* pModifierText : kParsedModifierTexts)
   {
     Name.ReplaceFirst(TString(pModifierText), TString());
@@ -236,7 +248,11 @@ void TKeyboardTranslator::BuildTables()
   mShiftText = TString("Shift + ");
   mAltText = TString("Alt + ");
   mControlText = TString("Control + ");
+#if defined(_WIN32)
+  mMetaText = TString("WinKey + ");
+#else
   mMetaText = TString("Meta + ");
+#endif
 
   for (int Digit = 1; Digit <= 9; ++Digit)
   {
