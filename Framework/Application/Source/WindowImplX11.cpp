@@ -1704,6 +1704,11 @@ void TWindowImpl::FollowHostActivation()
 
 // -------------------------------------------------------------------------------------------------
 
+void TWindow::UpdateTextInputState()
+{
+  // The X input method follows the focus window by itself.
+}
+
 TWindow* TWindow::SWindowUnderMouse()
 {
   Display* pDisplay = gXDisplay();

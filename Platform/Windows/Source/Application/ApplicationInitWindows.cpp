@@ -2,7 +2,10 @@
 
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Platform/Windows/Source/Application/CursorImplWindows.h"
-#include "Platform/Windows/Source/Application/KeyboardWindows.h"
+
+// Windows delivers the windows' messages itself (the class window
+// procedure): there is no event dispatcher to install, and the window
+// classes are registered by the first window.
 
 void gPlatformInstallApplicationStartUp()
 {
@@ -14,12 +17,8 @@ void gPlatformInstallApplicationStartUp()
 
 void gPlatformInitWindowSystem()
 {
-  // After the graph port and its surface registry, which the graphics
-  // start-up has made by now.
-  gCreateWinKeyboardHandler();
 }
 
 void gPlatformExitWindowSystem()
 {
-  gDestroyWinKeyboardHandler();
 }
