@@ -823,11 +823,6 @@ void TWindow::Restore()
   }
 }
 
-bool TWindow::IsModifierPressed(int Modifiers) const
-{
-  return mpImpl && (TApplication::PressedModifiers() & Modifiers) != 0;
-}
-
 // -------------------------------------------------------------------------------------------------
 
 void TWindow::Paint()

@@ -2,10 +2,7 @@
 
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Platform/Windows/Source/Application/CursorImplWindows.h"
-
-// Windows delivers the windows' messages itself (the class window
-// procedure): there is no event dispatcher to install, and the window
-// classes are registered by the first window.
+#include "Platform/Windows/Source/Application/KeyboardWindows.h"
 
 void gPlatformInstallApplicationStartUp()
 {
@@ -17,8 +14,12 @@ void gPlatformInstallApplicationStartUp()
 
 void gPlatformInitWindowSystem()
 {
+  // After the graph port and its surface registry, which the graphics
+  // start-up has made by now.
+  gCreateWinKeyboardHandler();
 }
 
 void gPlatformExitWindowSystem()
 {
+  gDestroyWinKeyboardHandler();
 }

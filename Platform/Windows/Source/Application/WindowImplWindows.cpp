@@ -13,6 +13,8 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Platform/Windows/Source/Application/KeyboardWindows.h"
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 #include <windows.h>
 #include <imm.h>
@@ -49,26 +51,11 @@ namespace
     return Text.StdCString(TString::kUtf8);
   }
 
-  // The system's text of an error code, without its line end.
+  // The system's text of an error code.
   TString gErrorText(DWORD Error)
   {
-    wchar_t Buffer[512] = { 0 };
-    const DWORD Length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, Error, 0, Buffer, sizeof(Buffer) / sizeof(Buffer[0]), nullptr);
-    if (Length == 0)
-    {
-      char Number[32];
-      std::snprintf(Number, sizeof(Number), "%lu", (unsigned long)Error);
-      return TString(Number);
-    }
-    DWORD End = Length;
-    while (End > 0 && (Buffer[End - 1] == L'\r' || Buffer[End - 1] == L'\n' ||
-        Buffer[End - 1] == L' '))
-    {
-      --End;
-    }
-    Buffer[End] = 0;
-    return TString(Buffer);
+    SetLastError(Error);
+    return gLastErrorText();
   }
 
   TString gFormatted(const char* pFormat, const TString& First, const TString& Second)
@@ -91,38 +78,6 @@ namespace
       Module = GetModuleHandleW(nullptr);
     }
     return Module;
-  }
-
-  // Vista and later, by the kernel's version (not the one the executable's
-  // manifest lets it see).
-  bool gIsVistaOrLaterSystem()
-  {
-    typedef LONG (WINAPI* TRtlGetVersion)(OSVERSIONINFOW*);
-    static int sAnswer = -1;
-    if (sAnswer < 0)
-    {
-      OSVERSIONINFOW Info;
-      ZeroMemory(&Info, sizeof(Info));
-      Info.dwOSVersionInfoSize = sizeof(Info);
-      bool Known = false;
-      if (HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll"))
-      {
-        if (TRtlGetVersion pGetVersion = reinterpret_cast<TRtlGetVersion>(
-              reinterpret_cast<void*>(GetProcAddress(Ntdll, "RtlGetVersion"))))
-        {
-          Known = pGetVersion(&Info) == 0;
-        }
-      }
-      if (!Known)
-      {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        Known = GetVersionExW(&Info) != 0;
-#pragma GCC diagnostic pop
-      }
-      sAnswer = (Known && Info.dwMajorVersion >= 6) ? 1 : 0;
-    }
-    return sAnswer == 1;
   }
 
   bool gVisualEffectsOn()
@@ -174,6 +129,18 @@ namespace
     }
     throw TReadableException(gFormatted("RegisterWindowClass '%s' failed with error '%s'!",
       Name, gErrorText(Error)));
+  }
+
+  TWinKeyboardHandler* gKeyboardHandler()
+  {
+    return TSingleton<TWinKeyboardHandler>::SInstance();
+  }
+
+  // The window as the keyboard handler's client.
+  TWinKeyboardHandler::TClient gKeyboardClient(const TWindowImpl& Impl)
+  {
+    return TWinKeyboardHandler::TClient(TWeakPtr<TWindow>(Impl.OwnerWindow()),
+      gHwnd(Impl.KeyboardFocusHandle()));
   }
 
   int gScaled(int Value, const TFraction& Scale)
@@ -312,6 +279,10 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
   if (Type != TWindow::kToolTip)
   {
     mKeyboardFocusHandle = mHandle;
+    if (TWinKeyboardHandler* pHandler = gKeyboardHandler())
+    {
+      pHandler->RegisterClient(gKeyboardClient(*this));
+    }
   }
   UpdateTextInputState();
   if (Type == TWindow::kPopup)
@@ -327,6 +298,7 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
 
 TWindowImpl::~TWindowImpl()
 {
+  UnregisterKeyboardClient();
   mKeyboardFocusHandle = 0;
   mKeyboardClientEnabled = false;
   if (mHandle)
@@ -515,7 +487,7 @@ void TWindowImpl::SetLayeredAlpha(float Alpha)
     return;
   }
   mLayeredAlpha = Alpha;
-  if (!mHandle || !gIsVistaOrLaterSystem() || !gVisualEffectsOn())
+  if (!mHandle || !gIsWindowsVistaOrLater() || !gVisualEffectsOn())
   {
     return;
   }
@@ -602,9 +574,13 @@ void TWindowImpl::UpdateTextInputState()
   {
     mSavedImeContext = ImmAssociateContext(Window, nullptr);
   }
-  if (mKeyboardClientEnabled != WantsText)
+  if (IsKeyboardClientEnabled() != WantsText)
   {
     mKeyboardClientEnabled = WantsText;
+    if (TWinKeyboardHandler* pHandler = gKeyboardHandler())
+    {
+      pHandler->SetClientEnabled(gKeyboardClient(*this), WantsText);
+    }
     if (!WantsText)
     {
       mIsComposing = false;
@@ -632,14 +608,47 @@ void TWindowImpl::DetachInputContext()
   mIsComposing = false;
 }
 
+bool TWindowImpl::IsKeyboardClientEnabled() const
+{
+  if (!mKeyboardFocusHandle)
+  {
+    return false;
+  }
+  if (TWinKeyboardHandler* pHandler = gKeyboardHandler())
+  {
+    return pHandler->ClientIsEnabled(gKeyboardClient(*this));
+  }
+  return mKeyboardClientEnabled;
+}
+
+void TWindowImpl::UnregisterKeyboardClient()
+{
+  if (mKeyboardFocusHandle)
+  {
+    if (TWinKeyboardHandler* pHandler = gKeyboardHandler())
+    {
+      pHandler->UnregisterClient(gKeyboardClient(*this));
+    }
+  }
+  mKeyboardClientEnabled = false;
+}
+
 void TWindowImpl::SetKeyboardFocusHandle(TNativeWindowHandle Handle)
 {
   if (Handle == mKeyboardFocusHandle)
   {
     return;
   }
+  UnregisterKeyboardClient();
   mKeyboardFocusHandle = Handle;
   mKeyboardClientEnabled = false;
+  if (TWinKeyboardHandler* pHandler = gKeyboardHandler())
+  {
+    if (mKeyboardFocusHandle)
+    {
+      pHandler->RegisterClient(gKeyboardClient(*this));
+    }
+  }
   UpdateStyle(true);
   UpdateTextInputState();
 }
@@ -1098,7 +1107,7 @@ void TWindowImpl::Close()
     return;
   }
   DetachInputContext();
-  mKeyboardClientEnabled = false;
+  UnregisterKeyboardClient();
   mKeyboardFocusHandle = 0;
   // WM_DESTROY does the rest.
   DestroyWindow(gHwnd(mHandle));
@@ -1271,6 +1280,11 @@ bool TWindow::IsShownOnScreen() const
     return false;
   }
   return IsWindowVisible(gHwnd(mpImpl->Handle())) != 0;
+}
+
+bool TWindow::IsModifierPressed(int Modifiers) const
+{
+  return mpImpl && gWinIsModifierPressed(Modifiers);
 }
 
 void TWindow::UpdateTextInputState()

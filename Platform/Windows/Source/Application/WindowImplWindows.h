@@ -80,6 +80,8 @@ public:
   // client while the window wants text input.
   void UpdateTextInputState();
   bool IsComposing() const { return mIsComposing; }
+  // Whether the window's keys come from key messages now (it wants text).
+  bool IsKeyboardClientEnabled() const;
   // The window's style bits for its kind and flags.
   unsigned long Style() const;
   unsigned long ExStyle() const;
@@ -147,9 +149,11 @@ private:
   // Rebuilds the back buffer at the client size while counting as visible.
   void UpdateSurfaceForcedVisible();
   void DetachInputContext();
+  void UnregisterKeyboardClient();
 
   long OnMouseButton(int Type, bool Press, long LParam);
   long OnMouseWheel(unsigned int Message, unsigned int WParam, long LParam);
+  void OnKey(unsigned int Message, unsigned int WParam, long LParam);
   long OnCharacter(unsigned int WParam, long LParam);
   long OnComposition(unsigned int WParam, long LParam);
   long OnPaint();
@@ -193,7 +197,7 @@ private:
   bool mIsComposing;
   // The input-method context (HIMC) taken off while no text is wanted.
   void* mSavedImeContext;
-  // Whether the window currently turns key messages into keyboard events.
+  // The enabled state of the keyboard client while no handler exists.
   bool mKeyboardClientEnabled;
   TWindow* mpWindow;
 };

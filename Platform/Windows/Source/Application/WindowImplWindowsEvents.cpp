@@ -16,6 +16,7 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/Surface.h"
+#include "Platform/Windows/Source/Application/KeyboardWindows.h"
 
 #include <windows.h>
 #include <ddraw.h>
@@ -101,10 +102,17 @@ namespace
     return TProductDescription::ProductName() + TString(" Plugin Server PlugWindow");
   }
 
-  // The toolkit window whose keyboard focus handle has the focus, else the
-  // one of the foreground window: where typed text goes.
+  // The toolkit window whose keyboard client has the focus: where keys and
+  // typed text go. Without a keyboard handler the one whose focus handle
+  // has the focus, else the one of the foreground window.
   TWindowImpl* gFocusedKeyboardClient()
   {
+    if (TWinKeyboardHandler* pHandler = TSingleton<TWinKeyboardHandler>::SInstance())
+    {
+      const TWinKeyboardHandler::TClient Client = pHandler->FocusedClient();
+      TWindow* pWindow = Client.mClientWindow.Object();
+      return pWindow ? pWindow->Impl() : nullptr;
+    }
     const HWND Focus = GetFocus();
     const HWND Foreground = GetForegroundWindow();
     TWindowImpl* pForegroundClient = nullptr;
@@ -128,13 +136,29 @@ namespace
     return pForegroundClient;
   }
 
+  void gSendKeyboard(TWindow* pWindow, const TKeyboardKey& Key, int Type, bool IsAutoRepeat)
+  {
+    const TPtr<TApplicationEvent> pEvent(new TKeyboardEvent(Key, Type, IsAutoRepeat,
+      TWeakPtr<TWindow>(pWindow)));
+    if (TWinKeyboardHandler* pHandler = TSingleton<TWinKeyboardHandler>::SInstance())
+    {
+      pHandler->SendKeyboardEvent(static_cast<TKeyboardEvent*>(pEvent.Object()));
+    }
+    else if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
+    {
+      pQueue->SendEvent(pEvent.Object());
+    }
+  }
+
   void gSendCharacter(TWindow* pWindow, TUnicodeChar Character, bool IsAutoRepeat)
   {
+    const TWeakPtr<TWindow> pWeak(pWindow);
     const TKeyboardKey Key(TKeyboardKey::kCharacterOnly, 0, Character);
-    gSendNow(new TKeyboardEvent(Key, TKeyboardEvent::kKeyDown, IsAutoRepeat,
-      TWeakPtr<TWindow>(pWindow)));
-    gSendNow(new TKeyboardEvent(Key, TKeyboardEvent::kKeyUp, IsAutoRepeat,
-      TWeakPtr<TWindow>(pWindow)));
+    gSendKeyboard(pWindow, Key, TKeyboardEvent::kKeyDown, IsAutoRepeat);
+    if (pWeak.Object())
+    {
+      gSendKeyboard(pWeak.Object(), Key, TKeyboardEvent::kKeyUp, IsAutoRepeat);
+    }
   }
 
   void gCloseMenusAndToolTips(TWindow* pWindow)
@@ -265,6 +289,7 @@ long TWindowImpl::HandleMessage(unsigned int Message, unsigned int WParam, long 
   case WM_SYSKEYUP:
     // Never default processing: Alt+F4 and the other system keys of the
     // toolkit's windows are the toolkit's.
+    OnKey(Message, WParam, LParam);
     return 0;
   case WM_CHAR:
   case WM_SYSCHAR:
@@ -447,10 +472,41 @@ long TWindowImpl::OnMouseWheel(unsigned int Message, unsigned int WParam, long L
   return 0;
 }
 
+void TWindowImpl::OnKey(unsigned int Message, unsigned int WParam, long LParam)
+{
+  TWindowImpl* pClient = gFocusedKeyboardClient();
+  if (mIsComposing || !pClient || !pClient->IsKeyboardClientEnabled())
+  {
+    return;
+  }
+  const int KeyCode = TWinKeyboardHandler::SVirtualKeyToKeyCode((int)WParam);
+  if (KeyCode == -1)
+  {
+    return;
+  }
+  int Modifiers = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000)
+  {
+    Modifiers |= TKeyboardKey::kShift;
+  }
+  if (GetKeyState(VK_CONTROL) & 0x8000)
+  {
+    Modifiers |= TKeyboardKey::kControl;
+  }
+  if (GetKeyState(VK_MENU) & 0x8000)
+  {
+    Modifiers |= TKeyboardKey::kAlt;
+  }
+  const bool IsDown = (Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN);
+  gSendKeyboard(pClient->mpWindow, TKeyboardKey(KeyCode, Modifiers),
+    IsDown ? TKeyboardEvent::kKeyDown : TKeyboardEvent::kKeyUp,
+    IsDown && (LParam & (1L << 30)) != 0);
+}
+
 long TWindowImpl::OnCharacter(unsigned int WParam, long LParam)
 {
   TWindowImpl* pClient = gFocusedKeyboardClient();
-  if (mIsComposing || !pClient || !pClient->mKeyboardClientEnabled)
+  if (mIsComposing || !pClient || !pClient->IsKeyboardClientEnabled())
   {
     return 0;
   }
@@ -487,8 +543,11 @@ long TWindowImpl::OnComposition(unsigned int, long LParam)
         if (Text[Index] == 10)
         {
           const TKeyboardKey Return(TKeyboardKey::kKeyReturn, 0, 0);
-          gSendNow(new TKeyboardEvent(Return, TKeyboardEvent::kKeyDown, false, pWeakTarget));
-          gSendNow(new TKeyboardEvent(Return, TKeyboardEvent::kKeyUp, false, pWeakTarget));
+          gSendKeyboard(pWeakTarget.Object(), Return, TKeyboardEvent::kKeyDown, false);
+          if (pWeakTarget.Object())
+          {
+            gSendKeyboard(pWeakTarget.Object(), Return, TKeyboardEvent::kKeyUp, false);
+          }
         }
         else
         {
