@@ -9,6 +9,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 #include <mmsystem.h>
 
@@ -21,9 +22,6 @@
 #ifndef DIK_PREVTRACK
 #define DIK_PREVTRACK DIK_CIRCUMFLEX
 #endif
-
-// The system services' version answer.
-bool gIsWindowsVistaOrLater();
 
 namespace
 {
