@@ -39,6 +39,30 @@ namespace
     int mActivated = 0;
     int mDeactivated = 0;
   };
+
+  class TLanguageListener : public TApplicationEventListener
+  {
+  public:
+    int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+    bool HandleEvent(TApplicationEvent* pEvent) override
+    {
+      if (dynamic_cast<TKeyboardLanguageChangedEvent*>(pEvent))
+      {
+        ++mChanges;
+      }
+      return true;
+    }
+
+    int mChanges = 0;
+  };
+
+  // Vetoes nothing: it throws.
+  class TThrowingCloseWindow : public TRecordingWindow
+  {
+  public:
+    TThrowingCloseWindow() : TRecordingWindow(nullptr, TWindow::kModalDialog) { }
+    bool OnCloseRequest(bool) override { throw TReadableException(TString("no close")); }
+  };
 }
 
 // A shown window at (100, 100), 200 x 120 view units.
@@ -296,4 +320,60 @@ TEST_F(TWin32MessageTest, PrintClientCopiesTheBackBuffer)
   SelectObject(Memory, Old);
   DeleteObject(Bitmap);
   DeleteDC(Memory);
+}
+
+TEST_F(TWin32MessageTest, AnExceptionOfAHandlerStaysInTheWindowProcedure)
+{
+  TSystem::SetApplicationHandle(SNotOurWindow());
+  TPtr<TThrowingCloseWindow> pWindow(new TThrowingCloseWindow());
+  pWindow->SetClientPositionAndSize(TPointT<int>(100, 100), TPointT<int>(80, 50));
+  pWindow->Show(false, false);
+  const HWND Window = SHandle(pWindow.Object());
+  EXPECT_NO_THROW(SendMessageW(Window, WM_SYSCOMMAND, SC_CLOSE, 0));
+  SPump();
+  // Answered as an unhandled message; the toolkit's state follows the
+  // native window either way.
+  EXPECT_EQ(pWindow->IsOpen(), IsWindow(Window) != 0);
+  pWindow->Close();
+}
+
+TEST_F(TWin32MessageTest, ALayoutChangeOfTheMainWindowReachesTheListeners)
+{
+  TRecordingWindow* pEditor = MakeShownWindow();
+  TRecordingWindow* pDialog = MakeWindow(pEditor, TWindow::kModalDialog);
+  TSystem::SetApplicationHandle(SHandle(pEditor));
+  TPtr<TLanguageListener> pListener(new TLanguageListener());
+  SendMessageW(SHandle(pDialog), WM_INPUTLANGCHANGE, 0, (LPARAM)GetKeyboardLayout(0));
+  EXPECT_EQ(pListener->mChanges, 0);
+  SendMessageW(SHandle(pEditor), WM_INPUTLANGCHANGE, 0, (LPARAM)GetKeyboardLayout(0));
+  EXPECT_EQ(pListener->mChanges, 1);
+}
+
+TEST_F(TWin32MessageTest, ReactivationGivesTheFocusBackToTheLastFocusedWindow)
+{
+  TRecordingWindow* pEditor = MakeShownWindow();
+  TSystem::SetApplicationHandle(SHandle(pEditor));
+  // The focus moves only once the graph port has a mode: give it the main
+  // window a stand-alone program would.
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  ASSERT_NE(pGraphPort, nullptr);
+  pGraphPort->SetMainWindow(pEditor, pEditor);
+  pGraphPort->SetWindowedMode(0);
+  if (!pGraphPort->IsInitialized())
+  {
+    pGraphPort->SetMainWindow(nullptr, nullptr);
+    GTEST_SKIP() << "the graph port has no mode set up here";
+  }
+  pEditor->Show(false, true);
+  TRecordingWindow* pDialog = MakeWindow(pEditor, TWindow::kDialog);
+  pDialog->SetClientPositionAndSize(TPointT<int>(150, 150), TPointT<int>(80, 50));
+  pDialog->Show(false, true);
+  ASSERT_EQ(GetFocus(), SHandle(pDialog));
+
+  // The system tells of the deactivation while the focus is still ours.
+  SendMessageW(SHandle(pEditor), WM_ACTIVATEAPP, FALSE, 0);
+  SetFocus(SHandle(pEditor));
+  SendMessageW(SHandle(pEditor), WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(GetFocus(), SHandle(pDialog));
+  pGraphPort->SetMainWindow(nullptr, nullptr);
 }
