@@ -377,3 +377,69 @@ TEST_F(TWin32MessageTest, ReactivationGivesTheFocusBackToTheLastFocusedWindow)
   EXPECT_EQ(GetFocus(), SHandle(pDialog));
   pGraphPort->SetMainWindow(nullptr, nullptr);
 }
+
+namespace
+{
+  // The screen's colour at a client point of the window.
+  COLORREF SScreenColor(HWND Window, int X, int Y)
+  {
+    HDC Dc = GetDC(Window);
+    const COLORREF Color = GetPixel(Dc, X, Y);
+    ReleaseDC(Window, Dc);
+    return Color;
+  }
+}
+
+TEST_F(TWin32MessageTest, At200PercentAOnePixelUpdateIsPresentedGrownByOneViewUnit)
+{
+  TSystem::SetApplicationHandle(SNotOurWindow());
+  SPrefs()->mUIScaleFactor = TGraphPort::kScaleFactor200;
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kEmbedded);
+  pWindow->mFillColor = TColor(255, 0, 0);
+  pWindow->SetClientPositionAndSize(TPointT<int>(100, 100), TPointT<int>(40, 30));
+  pWindow->Show(false, false);
+  TSurface* pSurface = pWindow->Surface();
+  if (!pSurface)
+  {
+    GTEST_SKIP() << "no DirectDraw back buffer here";
+  }
+  const HWND Window = SHandle(pWindow);
+  SPump();
+  if (SScreenColor(Window, 20, 20) != RGB(255, 0, 0))
+  {
+    GTEST_SKIP() << "the screen cannot be read back here";
+  }
+
+  // The back buffer changes without a present; only WM_PAINT shows it.
+  ASSERT_TRUE(pSurface->Lock());
+  ASSERT_TRUE(pSurface->LockPixels());
+  pSurface->FillRect(TRectT<int>(0, 0, 40, 30), TColor(0, 0, 255), 1.0f);
+  pSurface->UnlockPixels();
+  pSurface->Unlock();
+
+  // Pixel (21, 21) is view unit (10, 10): presented as units 9 to 11, pixels
+  // 18 to 23; ungrown only pixels 20 and 21 would change.
+  const RECT Dirty = { 21, 21, 22, 22 };
+  InvalidateRect(Window, &Dirty, FALSE);
+  UpdateWindow(Window);
+  GdiFlush();
+  for (const int Inside : { 18, 19, 21, 22, 23 })
+  {
+    EXPECT_EQ(SScreenColor(Window, Inside, Inside), RGB(0, 0, 255)) << Inside;
+  }
+  // The presenter may round outward by a pixel; a unit further nothing.
+  for (const int Outside : { 15, 27 })
+  {
+    EXPECT_EQ(SScreenColor(Window, Outside, Outside), RGB(255, 0, 0)) << Outside;
+  }
+
+  // At the corner the update is less than a unit (units 0 to 0), grown to
+  // units -1 to 1 and clipped to the surface: unit 0, pixels 0 and 1.
+  const RECT Corner = { 0, 0, 1, 1 };
+  InvalidateRect(Window, &Corner, FALSE);
+  UpdateWindow(Window);
+  GdiFlush();
+  EXPECT_EQ(SScreenColor(Window, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(SScreenColor(Window, 1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(SScreenColor(Window, 5, 5), RGB(255, 0, 0));
+}
