@@ -1,6 +1,9 @@
 #include "Platform/Windows/Test/Application/WindowWindowsTestSupport.h"
 
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
+
 #include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -315,4 +318,85 @@ TEST_F(TWin32WindowTest, ClosingADialogGivesTheFocusBackToItsParent)
   pDialog->Close();
   EXPECT_EQ(GetFocus(), SHandle(pEditor));
   EXPECT_TRUE(pEditor->ChildWindows().IsEmpty());
+}
+
+namespace
+{
+  bool SRunsUnderWine()
+  {
+    const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+    return Ntdll && GetProcAddress(Ntdll, "wine_get_version") != nullptr;
+  }
+
+  // Runs this program again with one test; its exit code, -1 when it did
+  // not run or did not end within two minutes.
+  int SRunChildTest(const wchar_t* pFilter)
+  {
+    wchar_t Program[MAX_PATH] = { 0 };
+    GetModuleFileNameW(nullptr, Program, MAX_PATH);
+    std::wstring CommandLine = L"\"";
+    CommandLine += Program;
+    CommandLine += L"\" --gtest_also_run_disabled_tests --gtest_filter=";
+    CommandLine += pFilter;
+    STARTUPINFOW Startup;
+    ZeroMemory(&Startup, sizeof(Startup));
+    Startup.cb = sizeof(Startup);
+    PROCESS_INFORMATION Process;
+    ZeroMemory(&Process, sizeof(Process));
+    if (!CreateProcessW(Program, &CommandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+          &Startup, &Process))
+    {
+      return -1;
+    }
+    int Result = -1;
+    if (WaitForSingleObject(Process.hProcess, 120000) == WAIT_OBJECT_0)
+    {
+      DWORD Code = 0;
+      GetExitCodeProcess(Process.hProcess, &Code);
+      Result = (int)Code;
+    }
+    else
+    {
+      TerminateProcess(Process.hProcess, 1);
+    }
+    CloseHandle(Process.hThread);
+    CloseHandle(Process.hProcess);
+    return Result;
+  }
+}
+
+// Run by the case below in a process that Wine shows Windows XP.
+TEST_F(TWin32WindowTest, DISABLED_XpChildMenusAndToolTipsStayOpaque)
+{
+  ASSERT_FALSE(gIsWindowsVistaOrLater());
+  TSystem::SetApplicationHandle(SNotOurWindow());
+  for (const int Type : { (int)TWindow::kPopup, (int)TWindow::kToolTip })
+  {
+    TRecordingWindow* pWindow = MakeWindow(nullptr, Type);
+    EXPECT_FALSE(GetWindowLongW(SHandle(pWindow), GWL_EXSTYLE) & WS_EX_LAYERED) << Type;
+  }
+}
+
+TEST(TWin32WindowVersionTest, MenusAndToolTipsStayOpaqueBeforeVista)
+{
+  if (!SRunsUnderWine())
+  {
+    GTEST_SKIP() << "the per-program system version is Wine's";
+  }
+  wchar_t Program[MAX_PATH] = { 0 };
+  GetModuleFileNameW(nullptr, Program, MAX_PATH);
+  std::wstring Name = Program;
+  Name = Name.substr(Name.find_last_of(L"\\/") + 1);
+  const std::wstring Key = L"Software\\Wine\\AppDefaults\\" + Name;
+  HKEY Handle = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+    &Handle, nullptr), ERROR_SUCCESS);
+  const wchar_t kVersion[] = L"winxp";
+  RegSetValueExW(Handle, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kVersion),
+    sizeof(kVersion));
+  RegCloseKey(Handle);
+
+  const int Result = SRunChildTest(L"*DISABLED_XpChild*");
+  RegDeleteTreeW(HKEY_CURRENT_USER, Key.c_str());
+  EXPECT_EQ(Result, 0);
 }
