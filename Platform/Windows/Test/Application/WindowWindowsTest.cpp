@@ -1,7 +1,13 @@
 #include "Platform/Windows/Test/Application/WindowWindowsTestSupport.h"
 
+#include "Framework/CoreTypes/Source/Directory.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
+#include "Plugin/Entry/ResourceGenerator/ImageFiles.h"
+#include "Plugin/Entry/ResourceGenerator/Pictures.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -399,4 +405,76 @@ TEST(TWin32WindowVersionTest, MenusAndToolTipsStayOpaqueBeforeVista)
   const int Result = SRunChildTest(L"*DISABLED_XpChild*");
   RegDeleteTreeW(HKEY_CURRENT_USER, Key.c_str());
   EXPECT_EQ(Result, 0);
+}
+
+// Run by the case below: a process whose first window registers the
+// classes with a resource folder that holds the class cursor.
+TEST_F(TWin32WindowTest, DISABLED_ClassCursorChildTakesTheClassCursorFile)
+{
+  wchar_t Temp[MAX_PATH + 1] = { 0 };
+  GetTempPathW(MAX_PATH, Temp);
+  const std::filesystem::path Root = std::filesystem::path(Temp) /
+    ("MorvexClassCursorTest-" + std::to_string(GetCurrentProcessId()));
+  std::filesystem::create_directories(Root / "Skin");
+  const TCursorPicture Default = gCursorPictures().front();
+  ASSERT_EQ(Default.mCurName, "Default");
+  {
+    TCanvas Canvas(kCursorSize, kCursorSize);
+    TPainter Painter(Canvas, 1.0);
+    Default.mpDraw(Painter, true);
+    Default.mpDraw(Painter, false);
+    const TBytes Bytes = gEncodeCur(Canvas, Default.mHotSpotX, Default.mHotSpotY);
+    std::ofstream File(Root / "Skin" / "Cursor_Default.cur", std::ios::binary);
+    File.write(reinterpret_cast<const char*>(Bytes.data()), (std::streamsize)Bytes.size());
+  }
+  const TDirectory Saved = gApplicationResourceDir();
+  gSetApplicationResourceDir(TDirectory(TString(
+    reinterpret_cast<const char16_t*>(Root.wstring().c_str()))));
+
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kEmbedded);
+  const HCURSOR Cursor = reinterpret_cast<HCURSOR>(GetClassLongW(SHandle(pWindow), GCL_HCURSOR));
+  gSetApplicationResourceDir(Saved);
+  ICONINFO Info;
+  ZeroMemory(&Info, sizeof(Info));
+  ASSERT_NE(Cursor, nullptr);
+  ASSERT_TRUE(GetIconInfo(Cursor, &Info));
+  EXPECT_EQ((int)Info.xHotspot, Default.mHotSpotX);
+  EXPECT_EQ((int)Info.yHotspot, Default.mHotSpotY);
+  if (Info.hbmMask)
+  {
+    DeleteObject(Info.hbmMask);
+  }
+  if (Info.hbmColor)
+  {
+    DeleteObject(Info.hbmColor);
+  }
+  std::error_code Ignored;
+  std::filesystem::remove_all(Root, Ignored);
+}
+
+TEST(TWin32WindowClassTest, TheClassCursorComesFromCursorDefaultCur)
+{
+  EXPECT_EQ(SRunChildTest(L"*DISABLED_ClassCursorChild*"), 0);
+}
+
+// Run by the case below: the classes exist before the first window, as
+// when an earlier load of the library left them.
+TEST_F(TWin32WindowTest, DISABLED_LeftClassChildIsNoError)
+{
+  for (const wchar_t* pName : { L"Morvex2", L"Morvex2_Lists" })
+  {
+    WNDCLASSW Class;
+    ZeroMemory(&Class, sizeof(Class));
+    Class.lpfnWndProc = DefWindowProcW;
+    Class.hInstance = GetModuleHandleW(nullptr);
+    Class.lpszClassName = pName;
+    ASSERT_NE(RegisterClassW(&Class), 0);
+  }
+  EXPECT_NO_THROW(MakeWindow(nullptr, TWindow::kEmbedded));
+  EXPECT_NO_THROW(MakeWindow(nullptr, TWindow::kPopup));
+}
+
+TEST(TWin32WindowClassTest, AClassLeftByAnEarlierLoadIsNoError)
+{
+  EXPECT_EQ(SRunChildTest(L"*DISABLED_LeftClassChild*"), 0);
 }
