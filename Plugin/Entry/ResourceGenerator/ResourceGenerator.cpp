@@ -180,8 +180,13 @@ int gRun(int ArgumentCount, char** ppArguments)
     const TCanvas Canvas = gDrawCursor(Cursor);
     const std::string Base = Folder + "/Skin/Cursors/";
     Written &= gWrite(Base + Cursor.mName + ".gif", gEncodeCursorGif(Canvas));
-    Written &= gWrite(Base + Cursor.mCurName + ".cur",
-      gEncodeCur(Canvas, Cursor.mHotSpotX, Cursor.mHotSpotY));
+    const TBytes Cur = gEncodeCur(Canvas, Cursor.mHotSpotX, Cursor.mHotSpotY);
+    Written &= gWrite(Base + Cursor.mCurName + ".cur", Cur);
+    if (Cursor.mCurName == "Default")
+    {
+      // The Windows window classes' own cursor.
+      Written &= gWrite(Folder + "/Skin/Cursor_Default.cur", Cur);
+    }
     Sheet.Add(gCursorPicture(Canvas), false);
     // The enlarged copy marks the hot spot.
     TCanvas Marked = gEnlarged(gCursorPicture(Canvas), 2);

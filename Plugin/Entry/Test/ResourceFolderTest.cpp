@@ -263,6 +263,14 @@ unsigned gRead32(const std::vector<unsigned char>& Bytes, size_t Offset)
   return gRead16(Bytes, Offset) | gRead16(Bytes, Offset + 2) << 16;
 }
 
+TEST(ResourceFolder, TheWindowClassCursorIsTheDefaultCursor)
+{
+  const std::vector<unsigned char> ClassCursor =
+    gReadBytes(kResources / "Skin" / "Cursor_Default.cur");
+  ASSERT_FALSE(ClassCursor.empty());
+  EXPECT_EQ(ClassCursor, gReadBytes(kResources / "Skin" / "Cursors" / "Default.cur"));
+}
+
 TEST(ResourceFolder, CursorsPointWithTheirHotSpotOnBothPlatforms)
 {
   TFreeImage Library;
