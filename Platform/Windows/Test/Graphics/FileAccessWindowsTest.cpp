@@ -1,9 +1,9 @@
-// Bitmaps and fonts by paths the ANSI code page cannot spell.
+// Bitmaps and fonts by paths the ANSI code page cannot spell. The program's
+// main starts the core types and the image library.
 
 // Before FreeImage.h, which otherwise makes its own Windows types.
 #include <windows.h>
 
-#include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/Graphics/Source/FileAccess.h"
@@ -17,18 +17,6 @@ namespace
   class TFileAccessTest : public ::testing::Test
   {
   protected:
-    static void SetUpTestSuite()
-    {
-      CoreTypesInit();
-      // the static library's plug-ins are registered here
-      FreeImage_Initialise(FALSE);
-    }
-    static void TearDownTestSuite()
-    {
-      FreeImage_DeInitialise();
-      CoreTypesExit();
-    }
-
     void SetUp() override
     {
       wchar_t Base[MAX_PATH + 1] = {};
