@@ -17,6 +17,7 @@
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
+#include "Framework/PluginShell/Source/VstEditorPlatform.h"
 #include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
@@ -353,10 +354,13 @@ void gInitializePluginApi()
   gFileDialogsInitStep();
   AudioInit();
   PluginInit();
+  // On the thread of the first instance, normally the host's GUI thread.
+  gInstallVstEditorWheelHook();
 }
 
 void gFinalizePluginApi()
 {
+  gRemoveVstEditorWheelHook();
   PluginExit();
   AudioExit();
   gFileDialogsExitStep();
