@@ -21,14 +21,6 @@
 
 namespace
 {
-  // The shared base the per-process temporary folder lives in.
-  TDirectory STempBaseDir()
-  {
-    const char* pTmpDir = std::getenv("TMPDIR");
-    return TDirectory((pTmpDir && pTmpDir[0])
-      ? TString(pTmpDir, TString::kFileSystemEncoding) : TString("/tmp"));
-  }
-
   // Deletes the per-process temporary folder with everything in it. A folder
   // that was never made is not made now, and a shared folder (the base, or
   // anything above it) is never deleted.
@@ -42,7 +34,7 @@ namespace
 
     TDirectory TempDir = gTempDir();
 
-    const TDirectory BaseDir = STempBaseDir();
+    const TDirectory BaseDir = gCoreTypesTempBaseDir();
     if (TempDir.IsEmpty() || !TempDir.Exists() || TempDir == BaseDir ||
         TempDir.IsParentDirOf(BaseDir) || TempDir.ParentDirCount() < 2)
     {
@@ -87,6 +79,8 @@ void CoreTypesInit()
   TLog::SCreate();
 
   gCleanUpTempDir();
+
+  gCoreTypesCheckRequirements();
 }
 
 void CoreTypesExit()

@@ -1,5 +1,7 @@
 #pragma once
 
+class TDirectory;
+
 // Bring the core services up and down as a whole, in a fixed order.
 //
 // Called for the first plug-in instance of the process, inside that
@@ -15,3 +17,12 @@ void CoreTypesInit();
 // Runs every command still queued, deletes the per-process temporary folder,
 // closes the log and releases the core's singletons and registries.
 void CoreTypesExit();
+
+// The platform's steps of the core start-up.
+
+// The shared base folder the per-process temporary folder lives in.
+TDirectory gCoreTypesTempBaseDir();
+
+// The last step: raises TReadableException when this computer cannot run the
+// product.
+void gCoreTypesCheckRequirements();

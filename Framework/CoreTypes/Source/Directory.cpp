@@ -111,21 +111,6 @@ namespace
 
 // -------------------------------------------------------------------------------------------------
 
-TUnicodeChar TDirectory::SPathSeparatorChar()
-{
-  return u'/';
-}
-
-TString TDirectory::SPathSeparator()
-{
-  return TString("/");
-}
-
-TUnicodeChar TDirectory::SWrongPathSeparatorChar()
-{
-  return u'\\';
-}
-
 // -------------------------------------------------------------------------------------------------
 
 TDirectory::TSymLinkRecursionTest::TSymLinkRecursionTest()
@@ -208,11 +193,6 @@ bool TDirectory::IsEmpty() const
   return mDir.IsEmpty();
 }
 
-bool TDirectory::IsAbsolute() const
-{
-  return mDir.StartsWithChar(SPathSeparatorChar());
-}
-
 bool TDirectory::IsRelative() const
 {
   return !IsAbsolute();
@@ -255,7 +235,7 @@ bool TDirectory::IsParentDirOf(const TDirectory& Other) const
   {
     return false;
   }
-  return Other.mDir.StartsWith(mDir) && Other.mDir != mDir;
+  return SPathStartsWith(Other.mDir, mDir) && !SPathsEqual(Other.mDir, mDir);
 }
 
 bool TDirectory::IsSubDirOf(const TDirectory& Other) const
@@ -264,7 +244,7 @@ bool TDirectory::IsSubDirOf(const TDirectory& Other) const
   {
     return false;
   }
-  return mDir.StartsWith(Other.mDir) && Other.mDir != mDir;
+  return SPathStartsWith(mDir, Other.mDir) && !SPathsEqual(Other.mDir, mDir);
 }
 
 TList<TString> TDirectory::SplitPathComponents(const TDirectory& RootDir) const
@@ -300,7 +280,7 @@ TList<TString> TDirectory::SplitPathComponents(const TDirectory& RootDir) const
 
 bool operator==(const TDirectory& First, const TDirectory& Second)
 {
-  return First.Path() == Second.Path();
+  return TDirectory::SPathsEqual(First.Path(), Second.Path());
 }
 
 bool operator!=(const TDirectory& First, const TDirectory& Second)

@@ -23,6 +23,14 @@ public:
   // Accepted in input and replaced by the separator.
   static TUnicodeChar SWrongPathSeparatorChar();
 
+  // The file system's own comparison of two normal paths: with case on
+  // Linux, without on Windows.
+  static bool SPathsEqual(const TString& First, const TString& Second);
+  static bool SPathStartsWith(const TString& Path, const TString& Start);
+  // Leading separators that belong to the root and are never collapsed
+  // (a network share's or an extended-length path's "\\" on Windows).
+  static int SRootSeparatorCount(const TString& Path);
+
   // Detects symbolic links that lead back into a tree that is being listed.
   class TSymLinkRecursionTest
   {

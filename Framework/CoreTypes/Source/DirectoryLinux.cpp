@@ -566,6 +566,43 @@ TFileProperties::~TFileProperties()
 
 // -------------------------------------------------------------------------------------------------
 
+TUnicodeChar TDirectory::SPathSeparatorChar()
+{
+  return u'/';
+}
+
+TString TDirectory::SPathSeparator()
+{
+  return TString("/");
+}
+
+TUnicodeChar TDirectory::SWrongPathSeparatorChar()
+{
+  return u'\\';
+}
+
+bool TDirectory::SPathsEqual(const TString& First, const TString& Second)
+{
+  return First == Second;
+}
+
+bool TDirectory::SPathStartsWith(const TString& Path, const TString& Start)
+{
+  return Path.StartsWith(Start);
+}
+
+int TDirectory::SRootSeparatorCount(const TString& /*Path*/)
+{
+  return 0;
+}
+
+bool TDirectory::IsAbsolute() const
+{
+  return mDir.StartsWithChar(SPathSeparatorChar());
+}
+
+// -------------------------------------------------------------------------------------------------
+
 bool TDirectory::Exists() const
 {
   if (IsEmpty())

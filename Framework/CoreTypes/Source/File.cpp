@@ -39,37 +39,22 @@ namespace
 
 // -------------------------------------------------------------------------------------------------
 
-FILE* ufreopen(const TString& FileName, const char* pFlags, FILE* FileHandle)
-{
-  return ::freopen(FileName.StdCString(TString::kFileSystemEncoding).c_str(), pFlags, FileHandle);
-}
-
-bool ufexists(const TString& FileName)
-{
-  if (FILE* pHandle = ufopen(FileName, "rb"))
-  {
-    ::fclose(pHandle);
-    return true;
-  }
-  return false;
-}
-
-// -------------------------------------------------------------------------------------------------
-
 void TFile::SNormalize(TString& Name)
 {
   Name.ReplaceChar(TDirectory::SWrongPathSeparatorChar(), TDirectory::SPathSeparatorChar());
 
-  const TString DoubleSeparator("//");
-  for (int Pos = Name.Find(DoubleSeparator); Pos != -1; Pos = Name.Find(DoubleSeparator, Pos))
+  const TString Separator = TDirectory::SPathSeparator();
+  const TString DoubleSeparator = Separator + Separator;
+  const int Kept = TDirectory::SRootSeparatorCount(Name);
+  for (int Pos = Name.Find(DoubleSeparator, Kept); Pos != -1;
+       Pos = Name.Find(DoubleSeparator, Pos))
   {
     Name.DeleteChar(Pos);
   }
 
   // One pass of Replace leaves "a/./b" of "a/././b" behind: repeat until none
   // is left, so that no "." component survives.
-  const TString DotComponent("/./");
-  const TString Separator("/");
+  const TString DotComponent = Separator + u"." + Separator;
   while (Name.Find(DotComponent) != -1)
   {
     Name.Replace(DotComponent, Separator);
@@ -78,7 +63,7 @@ void TFile::SNormalize(TString& Name)
   // Either every ".." resolves against the component before it, or none is
   // touched.
   const TString Unresolved(Name);
-  const TString ParentComponent("/../");
+  const TString ParentComponent = Separator + u".." + Separator;
 
   for (;;)
   {

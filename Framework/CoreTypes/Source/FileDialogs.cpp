@@ -1,7 +1,5 @@
 #include "Framework/CoreTypes/Source/FileDialogs.h"
 
-#include "Framework/CoreTypes/Source/StringTranslation.h"
-#include "Framework/CoreTypes/Source/System.h"
 
 TPBrowseForDirectoryDialogFunc gBrowseForDirectoryDialogFunc = nullptr;
 TPBrowseForFilenameToReadDialogFunc gBrowseForFilenameToReadFunc = nullptr;
@@ -26,9 +24,8 @@ TString gBrowseForFilenameToReadDialog(const TList<TString>& FileExtensions,
 {
   if (gBrowseForFilenameToReadFunc == nullptr)
   {
-    TSystem::ShowMessage(TStringTranslation::Translate(
-      "Error: 'BrowseForFilenameToRead' Dialog is not available..."), TSystem::kError);
-    return TString();
+    return gPlatformBrowseForFilenameToReadDialog(FileExtensions, InitialDirectory,
+      InitialFileName, Title);
   }
 
   return gBrowseForFilenameToReadFunc(FileExtensions, InitialDirectory, InitialFileName, Title);
@@ -40,9 +37,8 @@ TString gBrowseForFilenameToWriteDialog(const TList<TString>& FileExtensions,
 {
   if (gBrowseForFilenameToWriteFunc == nullptr)
   {
-    TSystem::ShowMessage(TStringTranslation::Translate(
-      "Error: 'BrowseForFilenameToWrite' is not available..."), TSystem::kError);
-    return TString();
+    return gPlatformBrowseForFilenameToWriteDialog(FileExtensions, InitialDirectory,
+      InitialFileName, Title);
   }
 
   return gBrowseForFilenameToWriteFunc(FileExtensions, InitialDirectory, InitialFileName, Title);

@@ -38,8 +38,16 @@ void gRegisterFileDialogCallbacks(
   TPBrowseForMultipleFilenamesToReadDialogFunc pBrowseForMultipleFilenamesToReadFunc,
   TPBrowseForFilenameToWriteDialogFunc pBrowseForFilenameToWriteFunc);
 
-// Run the installed chooser; without one, an error message is shown and the
-// empty text returned.
+// The platform's own choosers, used while none is installed: the system's
+// common dialogs on Windows; on Linux an error message and the empty text.
+TString gPlatformBrowseForFilenameToReadDialog(const TList<TString>& FileExtensions,
+  const TDirectory& InitialDirectory, const TString& InitialFileName,
+  const TString& Title);
+TString gPlatformBrowseForFilenameToWriteDialog(const TList<TString>& FileExtensions,
+  const TDirectory& InitialDirectory, const TString& InitialFileName,
+  const TString& Title);
+
+// Run the installed chooser; without one, the platform's.
 TString gBrowseForFilenameToReadDialog(const TList<TString>& FileExtensions,
   const TDirectory& InitialDirectory, const TString& InitialFileName,
   const TString& Title);

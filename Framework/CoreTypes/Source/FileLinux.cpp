@@ -19,6 +19,21 @@ FILE* ufopen(const TString& FileName, const char* pFlags)
   return ::fopen(Path.c_str(), pFlags);
 }
 
+FILE* ufreopen(const TString& FileName, const char* pFlags, FILE* FileHandle)
+{
+  return ::freopen(FileName.StdCString(TString::kFileSystemEncoding).c_str(), pFlags, FileHandle);
+}
+
+bool ufexists(const TString& FileName)
+{
+  if (FILE* pHandle = ufopen(FileName, "rb"))
+  {
+    ::fclose(pHandle);
+    return true;
+  }
+  return false;
+}
+
 int ufunlink(const TString& FileName)
 {
   return ::unlink(FileName.StdCString(TString::kFileSystemEncoding).c_str());

@@ -12,14 +12,6 @@ namespace
 {
   TInstallationPath sInstallationPath = kInvalidInstallationPath;
 
-  // Made on first use: a TString at namespace scope could be constructed
-  // before the string buffers are ready.
-  TString& SApplicationResourceDirPath()
-  {
-    static TString sApplicationResourceDir;
-    return sApplicationResourceDir;
-  }
-
   void SLog(const TString& Text)
   {
     if (TLog* pLog = TLog::SLog())
@@ -44,11 +36,6 @@ TString gLowerProductName()
   TString Name = TProductDescription::ProductName();
   Name.ToLower();
   return Name;
-}
-
-TDirectory gApplicationDir()
-{
-  return gExtractPath(TSystem::ApplicationPathAndFileName(true));
 }
 
 TDirectory gDeveloperProjectsDir()
@@ -116,72 +103,4 @@ TInstallationPath SInstallationPath()
 bool gRunningInDeveloperEnvironment()
 {
   return SInstallationPath() == kDevEnvironment;
-}
-
-TDirectory gApplicationResourceDir()
-{
-  TString& rApplicationResourceDir = SApplicationResourceDirPath();
-  if (rApplicationResourceDir.IsNotEmpty())
-  {
-    return TDirectory(rApplicationResourceDir);
-  }
-
-  TDirectory ResourceDir;
-
-  switch (SInstallationPath())
-  {
-  case kUser:
-    ResourceDir = TDirectory("/usr/share/" + gLowerProductName() + "-" + gVersionFolderNumbers());
-    break;
-
-  case kUserLocal:
-    ResourceDir = TDirectory("/usr/local/share/" + gLowerProductName() + "-" + gVersionFolderNumbers());
-    break;
-
-  case kDevEnvironment:
-    ResourceDir = gDeveloperProjectsDir();
-    ResourceDir.Descend(TProductDescription::ProductProjectsLocation());
-    ResourceDir.Descend("Resources");
-    break;
-
-  default:
-  {
-    const TDirectory ApplicationDir = gApplicationDir();
-
-    TDirectory NamedResources(ApplicationDir);
-    NamedResources.Descend(
-      gCutExtensionAndPath(TSystem::ApplicationPathAndFileName(true)) + ".res");
-
-    TDirectory Resources(ApplicationDir);
-    Resources.Descend("Resources");
-
-    if (NamedResources.Exists())
-    {
-      ResourceDir = NamedResources;
-    }
-    else if (Resources.Exists())
-    {
-      ResourceDir = Resources;
-    }
-    else
-    {
-      ResourceDir = ApplicationDir;
-    }
-
-    if (TLog* pLog = TLog::SLog())
-    {
-      pLog->AddLine("System", "Using '%s' as local resource directory...",
-        ResourceDir.Path().StdCString(TString::kPlatformEncoding).c_str());
-    }
-    break;
-  }
-  }
-
-  rApplicationResourceDir = ResourceDir.Path();
-  return ResourceDir;
-}
-
-void gSetApplicationResourceDir(const TDirectory& Directory)
-{
-  SApplicationResourceDirPath() = Directory.Path();
 }

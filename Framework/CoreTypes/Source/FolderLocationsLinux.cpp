@@ -32,6 +32,12 @@ namespace
     return sUserConfigsDir;
   }
 
+  TString& SApplicationResourceDirPath()
+  {
+    static TString sApplicationResourceDir;
+    return sApplicationResourceDir;
+  }
+
   bool sCopiedOldPrefsProductDir = false;
   bool sCopiedOldPrefs = false;
   bool sMigratedOldUserDataDir = false;
@@ -351,4 +357,79 @@ TDirectory gTempDir()
 
 void gCleanUpTempDir()
 {
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TDirectory gApplicationDir()
+{
+  return gExtractPath(TSystem::ApplicationPathAndFileName(true));
+}
+
+TDirectory gApplicationResourceDir()
+{
+  TString& rApplicationResourceDir = SApplicationResourceDirPath();
+  if (rApplicationResourceDir.IsNotEmpty())
+  {
+    return TDirectory(rApplicationResourceDir);
+  }
+
+  TDirectory ResourceDir;
+
+  switch (SInstallationPath())
+  {
+  case kUser:
+    ResourceDir = TDirectory("/usr/share/" + gLowerProductName() + "-" + gVersionFolderNumbers());
+    break;
+
+  case kUserLocal:
+    ResourceDir = TDirectory("/usr/local/share/" + gLowerProductName() + "-" + gVersionFolderNumbers());
+    break;
+
+  case kDevEnvironment:
+    ResourceDir = gDeveloperProjectsDir();
+    ResourceDir.Descend(TProductDescription::ProductProjectsLocation());
+    ResourceDir.Descend("Resources");
+    break;
+
+  default:
+  {
+    const TDirectory ApplicationDir = gApplicationDir();
+
+    TDirectory NamedResources(ApplicationDir);
+    NamedResources.Descend(
+      gCutExtensionAndPath(TSystem::ApplicationPathAndFileName(true)) + ".res");
+
+    TDirectory Resources(ApplicationDir);
+    Resources.Descend("Resources");
+
+    if (NamedResources.Exists())
+    {
+      ResourceDir = NamedResources;
+    }
+    else if (Resources.Exists())
+    {
+      ResourceDir = Resources;
+    }
+    else
+    {
+      ResourceDir = ApplicationDir;
+    }
+
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine("System", "Using '%s' as local resource directory...",
+        ResourceDir.Path().StdCString(TString::kPlatformEncoding).c_str());
+    }
+    break;
+  }
+  }
+
+  rApplicationResourceDir = ResourceDir.Path();
+  return ResourceDir;
+}
+
+void gSetApplicationResourceDir(const TDirectory& Directory)
+{
+  SApplicationResourceDirPath() = Directory.Path();
 }

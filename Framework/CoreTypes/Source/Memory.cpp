@@ -126,10 +126,6 @@ namespace
 
 // -----------------------------------------------------------------------------
 
-void TMemory::Init()
-{
-}
-
 void* TMemory::Alloc(const char* pTag, size_t Bytes)
 {
   if (Bytes == 0)
@@ -220,13 +216,22 @@ void TMemory::PageAlignedFree(void* pMemory)
 
 void TMemory::AlignedFree(void* pMemory)
 {
-  if (pMemory && sEmergencyAllocator.Contains(pMemory))
+  if (!pMemory || !TSystem::InMain())
+  {
+    return;
+  }
+  if (sEmergencyAllocator.Contains(pMemory))
   {
     int32_t Offset;
     std::memcpy(&Offset, (unsigned char*)pMemory - 4, sizeof(Offset));
-    pMemory = (unsigned char*)pMemory - Offset;
+    sEmergencyAllocator.Free((unsigned char*)pMemory - Offset);
   }
-  gFree(pMemory);
+  else
+  {
+    // The heap's aligned blocks go back the way they came: not every
+    // platform's aligned request is a plain malloc block.
+    PlatformAlignedFree(pMemory);
+  }
 }
 
 void TMemory::Copy(void* pDest, const void* pSource, size_t Bytes)

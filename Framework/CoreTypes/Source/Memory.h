@@ -24,7 +24,8 @@ template <class T, class TAllocator> class TList;
 // aligned.
 namespace TMemory
 {
-  // Called once by the core start-up; nothing to do on Linux.
+  // Called once by the core start-up, after the CPU facts; sets up the
+  // platform's heaps (nothing to do on Linux).
   void Init();
 
   // The system page size, asked once.
@@ -33,6 +34,8 @@ namespace TMemory
   // The heap's own aligned request, without tag, test hook or reserve: null
   // when the heap refuses. Only AlignedAlloc calls it.
   void* PlatformAlignedAlloc(size_t Bytes, size_t Alignment);
+  // Releases a block of PlatformAlignedAlloc (not null).
+  void PlatformAlignedFree(void* pMemory);
 
   // 0 bytes give null without touching the heap.
   void* Alloc(const char* pTag, size_t Bytes);

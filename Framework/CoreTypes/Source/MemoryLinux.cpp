@@ -1,5 +1,7 @@
 #include "Framework/CoreTypes/Source/Memory.h"
 
+#include <cstdlib>
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -16,4 +18,13 @@ size_t TMemory::PageSize()
 void* TMemory::PlatformAlignedAlloc(size_t Bytes, size_t Alignment)
 {
   return ::memalign(Alignment, Bytes);
+}
+
+void TMemory::PlatformAlignedFree(void* pMemory)
+{
+  ::free(pMemory);
+}
+
+void TMemory::Init()
+{
 }

@@ -1,5 +1,7 @@
-// Conversion of TString to and from 8-bit text: UTF-8 and ASCII are coded
-// here, the locale's encoding and named encodings go through the platform.
+// Conversion of TString to and from 8-bit text: the built-in UTF-8 and ASCII
+// coders and the wide-string forms. The conversions in a named encoding
+// (TString from a C string, CString, CreateCStringArray, SetFromCStringArray)
+// and their C-string rings are the platform's (StringEncoding.h).
 
 #include "Framework/CoreTypes/Source/String.h"
 
@@ -122,235 +124,118 @@ namespace
       [&pDest](char16_t Unit) { *pDest++ = Unit; });
   }
 
+}
+
+// -- shared with the platform halves ---------------------------------------
+
+namespace
+{
   bool gIsSurrogatePair(const char16_t* pChars)
   {
     return pChars[0] >= 0xD800 && pChars[0] <= 0xDBFF &&
       pChars[1] >= 0xDC00 && pChars[1] <= 0xDFFF;
   }
-
-  // A surrogate pair is one 4-byte sequence: XML readers reject surrogates
-  // encoded on their own, so such a text could not be loaded again. A lone
-  // surrogate is still encoded by itself.
-  size_t gUtf8EncodedSize(const char16_t* pChars)
-  {
-    size_t Size = 0;
-    for (; *pChars; ++pChars)
-    {
-      if (gIsSurrogatePair(pChars))
-      {
-        Size += 4;
-        ++pChars;
-        continue;
-      }
-      Size += (*pChars < 0x80) ? 1 : (*pChars < 0x800) ? 2 : 3;
-    }
-    return Size;
-  }
-
-  // Writes exactly gUtf8EncodedSize bytes, no terminator.
-  void gEncodeUtf8(const char16_t* pChars, char* pDest)
-  {
-    unsigned char* pWrite = reinterpret_cast<unsigned char*>(pDest);
-    for (; *pChars; ++pChars)
-    {
-      const unsigned int Unit = *pChars;
-      if (gIsSurrogatePair(pChars))
-      {
-        const unsigned int CodePoint =
-          0x10000 + ((Unit - 0xD800) << 10) + (static_cast<unsigned int>(pChars[1]) - 0xDC00);
-        *pWrite++ = static_cast<unsigned char>(0xF0 | (CodePoint >> 18));
-        *pWrite++ = static_cast<unsigned char>(0x80 | ((CodePoint >> 12) & 0x3F));
-        *pWrite++ = static_cast<unsigned char>(0x80 | ((CodePoint >> 6) & 0x3F));
-        *pWrite++ = static_cast<unsigned char>(0x80 | (CodePoint & 0x3F));
-        ++pChars;
-        continue;
-      }
-      if (Unit < 0x80)
-      {
-        *pWrite++ = static_cast<unsigned char>(Unit);
-      }
-      else if (Unit < 0x800)
-      {
-        *pWrite++ = static_cast<unsigned char>(0xC0 | (Unit >> 6));
-        *pWrite++ = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
-      }
-      else
-      {
-        *pWrite++ = static_cast<unsigned char>(0xE0 | (Unit >> 12));
-        *pWrite++ = static_cast<unsigned char>(0x80 | ((Unit >> 6) & 0x3F));
-        *pWrite++ = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
-      }
-    }
-  }
-
-  size_t gAsciiEncodedSize(const char16_t* pChars)
-  {
-    size_t Size = 0;
-    while (pChars[Size])
-    {
-      ++Size;
-    }
-    return Size;
-  }
-
-  void gEncodeAscii(const char16_t* pChars, char* pDest)
-  {
-    for (; *pChars; ++pChars)
-    {
-      *pDest++ = (*pChars < 127) ? static_cast<char>(*pChars) : '?';
-    }
-  }
-
-  // Bytes up to the first 0 byte, or all of them.
-  size_t gCStringArrayLength(const TArray<char>& Array)
-  {
-    if (Array.Size() == 0)
-    {
-      return 0;
-    }
-    const void* pZero = ::memchr(Array.FirstRead(), 0, static_cast<size_t>(Array.Size()));
-    return pZero ? static_cast<size_t>(static_cast<const char*>(pZero) - Array.FirstRead())
-                 : static_cast<size_t>(Array.Size());
-  }
-
-  // Appends Length bytes to Array (which grows to fit exactly).
-  void gAppendBytes(TArray<char>& Array, int& rUsed, const char* pBytes, size_t Length)
-  {
-    if (Length == 0)
-    {
-      return;
-    }
-    const int NewUsed = rUsed + static_cast<int>(Length);
-    if (Array.Size() < NewUsed)
-    {
-      Array.Grow(NewUsed);
-    }
-    TMemory::Copy(Array.FirstWrite() + rUsed, pBytes, Length);
-    rUsed = NewUsed;
-  }
 }
 
-// =============================================================================
-// Named encodings
-// =============================================================================
-
-namespace
+// A surrogate pair is one 4-byte sequence: XML readers reject surrogates
+// encoded on their own, so such a text could not be loaded again. A lone
+// surrogate is still encoded by itself.
+size_t gUtf8EncodedSize(const char16_t* pChars)
 {
-  // gConvertBetweenEncodings with any callable as the sink.
-  template <typename TSink>
-  void gIconvConvert(const char* pFromEncoding, const char* pToEncoding,
-    const char* pInput, size_t Length, size_t OutputBufferSize, bool ReplacementIsUtf8,
-    TSink Sink)
+  size_t Size = 0;
+  for (; *pChars; ++pChars)
   {
-    gConvertBetweenEncodings(pFromEncoding, pToEncoding, pInput, Length, OutputBufferSize,
-      ReplacementIsUtf8,
-      [](void* pContext, const char* pChunk, size_t ChunkSize)
-      {
-        (*static_cast<TSink*>(pContext))(pChunk, ChunkSize);
-      },
-      &Sink);
-  }
-
-  // 1 + 6 for each byte with the top bit set + 1 for every other byte.
-  size_t gDecodedUtf8SizeEstimate(const char* pBytes, size_t Length)
-  {
-    size_t Estimate = 1;
-    for (size_t i = 0; i < Length; ++i)
+    if (gIsSurrogatePair(pChars))
     {
-      Estimate += (static_cast<unsigned char>(pBytes[i]) & 0x80) ? 6 : 1;
+      Size += 4;
+      ++pChars;
+      continue;
     }
-    return Estimate;
+    Size += (*pChars < 0x80) ? 1 : (*pChars < 0x800) ? 2 : 3;
   }
+  return Size;
 }
 
-// =============================================================================
-// Temporary C-string rings
-// =============================================================================
-
-namespace
+// Writes exactly gUtf8EncodedSize bytes, no terminator.
+void gEncodeUtf8(const char16_t* pChars, char* pDest)
 {
-  enum
+  unsigned char* pWrite = reinterpret_cast<unsigned char*>(pDest);
+  for (; *pChars; ++pChars)
   {
-    kNumberOfRingBuffers = 4,
-    kUnknownThreadSlot = 7
-  };
-
-  typedef TStaticArray<TArray<char>, kNumberOfRingBuffers> TCCharArrayRing;
-
-  // One ring per thread id of the thread manager. Threads without an id
-  // (slot 7) each get a ring of their own below, so that two of them can
-  // never overwrite each other's results or race on the index.
-  TStaticArray<TCCharArrayRing, kUnknownThreadSlot> sCCharArrays;
-  TStaticArray<int, kUnknownThreadSlot> sLastCCharArray;
-
-  thread_local TCCharArrayRing tUnknownThreadCCharArrays;
-  thread_local int tUnknownThreadLastCCharArray = 0;
-
-  int gCurrentCStringSlot()
-  {
-    TThreadManager* pThreadManager = TThreadManager::SThreadManager();
-    if (pThreadManager)
+    const unsigned int Unit = *pChars;
+    if (gIsSurrogatePair(pChars))
     {
-      const int Id = pThreadManager->CurrentThreadId();
-      if (Id >= 0 && Id < kUnknownThreadSlot)
-      {
-        return Id;
-      }
+      const unsigned int CodePoint =
+        0x10000 + ((Unit - 0xD800) << 10) + (static_cast<unsigned int>(pChars[1]) - 0xDC00);
+      *pWrite++ = static_cast<unsigned char>(0xF0 | (CodePoint >> 18));
+      *pWrite++ = static_cast<unsigned char>(0x80 | ((CodePoint >> 12) & 0x3F));
+      *pWrite++ = static_cast<unsigned char>(0x80 | ((CodePoint >> 6) & 0x3F));
+      *pWrite++ = static_cast<unsigned char>(0x80 | (CodePoint & 0x3F));
+      ++pChars;
+      continue;
     }
-    return kUnknownThreadSlot;
-  }
-
-  // The calling thread's next ring buffer.
-  TArray<char>& gNextCCharArray()
-  {
-    const int Slot = gCurrentCStringSlot();
-
-    if (Slot == kUnknownThreadSlot)
+    if (Unit < 0x80)
     {
-      TArray<char>& rArray = tUnknownThreadCCharArrays[tUnknownThreadLastCCharArray];
-      tUnknownThreadLastCCharArray = (tUnknownThreadLastCCharArray + 1) % kNumberOfRingBuffers;
-      return rArray;
+      *pWrite++ = static_cast<unsigned char>(Unit);
     }
-
-    TArray<char>& rArray = sCCharArrays[Slot][sLastCCharArray[Slot]];
-    sLastCCharArray[Slot] = (sLastCCharArray[Slot] + 1) % kNumberOfRingBuffers;
-    return rArray;
-  }
-
-  // Reallocates only when the buffer is too small for Size bytes.
-  void gEnsureSize(TArray<char>& rArray, int Size)
-  {
-    if (rArray.Size() < Size)
+    else if (Unit < 0x800)
     {
-      rArray.SetSize(Size);
+      *pWrite++ = static_cast<unsigned char>(0xC0 | (Unit >> 6));
+      *pWrite++ = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
+    }
+    else
+    {
+      *pWrite++ = static_cast<unsigned char>(0xE0 | (Unit >> 12));
+      *pWrite++ = static_cast<unsigned char>(0x80 | ((Unit >> 6) & 0x3F));
+      *pWrite++ = static_cast<unsigned char>(0x80 | (Unit & 0x3F));
     }
   }
 }
 
-void TString::SInitPlatformString()
+size_t gAsciiEncodedSize(const char16_t* pChars)
 {
-  for (int i = 0; i < sLastCCharArray.Size(); ++i)
+  size_t Size = 0;
+  while (pChars[Size])
   {
-    sLastCCharArray[i] = 0;
+    ++Size;
   }
-  tUnknownThreadLastCCharArray = 0;
+  return Size;
 }
 
-void TString::SExitPlatformString()
+void gEncodeAscii(const char16_t* pChars, char* pDest)
 {
-  for (int Slot = 0; Slot < sCCharArrays.Size(); ++Slot)
+  for (; *pChars; ++pChars)
   {
-    for (int i = 0; i < kNumberOfRingBuffers; ++i)
-    {
-      sCCharArrays[Slot][i].Empty();
-    }
+    *pDest++ = (*pChars < 127) ? static_cast<char>(*pChars) : '?';
   }
+}
 
-  // Rings of other threads without an id go when those threads end.
-  for (int i = 0; i < kNumberOfRingBuffers; ++i)
+// Bytes up to the first 0 byte, or all of them.
+size_t gCStringArrayLength(const TArray<char>& Array)
+{
+  if (Array.Size() == 0)
   {
-    tUnknownThreadCCharArrays[i].Empty();
+    return 0;
   }
+  const void* pZero = ::memchr(Array.FirstRead(), 0, static_cast<size_t>(Array.Size()));
+  return pZero ? static_cast<size_t>(static_cast<const char*>(pZero) - Array.FirstRead())
+               : static_cast<size_t>(Array.Size());
+}
+
+// Appends Length bytes to Array (which grows to fit exactly).
+void gAppendBytes(TArray<char>& Array, int& rUsed, const char* pBytes, size_t Length)
+{
+  if (Length == 0)
+  {
+    return;
+  }
+  const int NewUsed = rUsed + static_cast<int>(Length);
+  if (Array.Size() < NewUsed)
+  {
+    Array.Grow(NewUsed);
+  }
+  TMemory::Copy(Array.FirstWrite() + rUsed, pBytes, Length);
+  rUsed = NewUsed;
 }
 
 // =============================================================================
@@ -490,23 +375,6 @@ void TString::SetFromWideString(const wchar_t* pString)
   mpStringBuffer = pNewBuffer;
 }
 
-void TString::SetFromIconv(const char* pBytes, size_t Length, const char* pFromEncoding)
-{
-  TString Result;
-
-  gIconvConvert(pFromEncoding, "UTF-8", pBytes, Length,
-    gDecodedUtf8SizeEstimate(pBytes, Length), true,
-    [&Result](const char* pChunk, size_t ChunkSize)
-    {
-      // Chunks hold whole characters only, so every chunk decodes by itself.
-      TString Chunk;
-      Chunk.SetFromUtf8(pChunk, ChunkSize);
-      Result.Append(Chunk);
-    });
-
-  *this = std::move(Result);
-}
-
 TString::TString(const wchar_t* pString)
   : mpStringBuffer(spEmptyStringBuffer.Object())
 {
@@ -517,214 +385,6 @@ TString& TString::operator=(const wchar_t* pString)
 {
   SetFromWideString(pString);
   return *this;
-}
-
-TString::TString(const char* pString, TCStringEncoding Encoding)
-  : mpStringBuffer(spEmptyStringBuffer.Object())
-{
-  if (pString == nullptr || pString[0] == 0)
-  {
-    return;
-  }
-
-  const size_t Length = ::strlen(pString);
-
-  switch (Encoding)
-  {
-    case kUtf8:
-    case kFileSystemEncoding:
-      SetFromUtf8(pString, Length);
-      break;
-
-    case kAscii:
-      SetFromAscii(pString, Length, true);
-      break;
-
-    case kPlatformEncoding:
-    default:
-    {
-      const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
-      SetFromIconv(pString, Length, SIconvEncoding(Encoding));
-      break;
-    }
-  }
-}
-
-TString& TString::SetFromCStringArray(const TArray<char>& Array, TCStringEncoding Encoding)
-{
-  const size_t Length = gCStringArrayLength(Array);
-  if (Length == 0)
-  {
-    SetEmptyBuffer();
-    return *this;
-  }
-
-  if (Encoding == kAscii)
-  {
-    SetFromAscii(Array.FirstRead(), Length, false);
-  }
-  else
-  {
-    const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
-    SetFromIconv(Array.FirstRead(), Length, SIconvEncoding(Encoding));
-  }
-
-  return *this;
-}
-
-TString& TString::SetFromCStringArray(const TArray<char>& Array, const char* pIconvEncoding,
-  bool AllowLossyConversion)
-{
-  const size_t Length = gCStringArrayLength(Array);
-
-  if (::strcmp(pIconvEncoding, "UTF-8") == 0)
-  {
-    SetFromUtf8(Array.FirstRead(), Length);
-  }
-  else if (Length == 0)
-  {
-    SetEmptyBuffer();
-  }
-  else
-  {
-    SetFromIconv(Array.FirstRead(), Length, pIconvEncoding);
-  }
-
-  return *this;
-}
-
-const char* TString::CString(TCStringEncoding Encoding) const
-{
-  if (IsEmpty())
-  {
-    return "";
-  }
-
-  TArray<char>& rArray = gNextCCharArray();
-
-  switch (Encoding)
-  {
-    case kUtf8:
-    case kFileSystemEncoding:
-    {
-      const int Size = static_cast<int>(gUtf8EncodedSize(Chars()));
-      gEnsureSize(rArray, Size + 1);
-      gEncodeUtf8(Chars(), rArray.FirstWrite());
-      rArray[Size] = 0;
-      break;
-    }
-
-    case kAscii:
-    {
-      const int Size = static_cast<int>(gAsciiEncodedSize(Chars()));
-      gEnsureSize(rArray, Size + 1);
-      gEncodeAscii(Chars(), rArray.FirstWrite());
-      rArray[Size] = 0;
-      break;
-    }
-
-    case kPlatformEncoding:
-    default:
-    {
-      const char* pUtf8 = CString(kUtf8);
-      const size_t Utf8Size = ::strlen(pUtf8);
-
-      const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
-
-      // Fill the ring buffer chunk by chunk, keeping room for the 0.
-      int Used = 0;
-      gIconvConvert("UTF-8", SIconvEncoding(Encoding), pUtf8, Utf8Size, Utf8Size, false,
-        [&rArray, &Used](const char* pChunk, size_t ChunkSize)
-        {
-          gEnsureSize(rArray, Used + static_cast<int>(ChunkSize) + 1);
-          TMemory::Copy(rArray.FirstWrite() + Used, pChunk, ChunkSize);
-          Used += static_cast<int>(ChunkSize);
-        });
-
-      gEnsureSize(rArray, Used + 1);
-      rArray[Used] = 0;
-      break;
-    }
-  }
-
-  return rArray.FirstRead();
-}
-
-void TString::CreateCStringArray(TArray<char>& Array, TCStringEncoding Encoding) const
-{
-  if (IsEmpty())
-  {
-    Array.Empty();
-    return;
-  }
-
-  switch (Encoding)
-  {
-    case kUtf8:
-    case kFileSystemEncoding:
-    {
-      const int Size = static_cast<int>(gUtf8EncodedSize(Chars()));
-      Array.SetSize(Size);
-      gEncodeUtf8(Chars(), Array.FirstWrite());
-      break;
-    }
-
-    case kAscii:
-    {
-      const int Size = static_cast<int>(gAsciiEncodedSize(Chars()));
-      Array.SetSize(Size);
-      gEncodeAscii(Chars(), Array.FirstWrite());
-      break;
-    }
-
-    case kPlatformEncoding:
-    default:
-    {
-      TArray<char> Utf8;
-      CreateCStringArray(Utf8, kUtf8);
-
-      const TSystem::TSetAndRestoreLocale Locale(LC_CTYPE, "");
-
-      TArray<char> Result;
-      int Used = 0;
-      gIconvConvert("UTF-8", SIconvEncoding(Encoding), Utf8.FirstRead(),
-        static_cast<size_t>(Utf8.Size()), static_cast<size_t>(Utf8.Size()), false,
-        [&Result, &Used](const char* pChunk, size_t ChunkSize)
-        {
-          gAppendBytes(Result, Used, pChunk, ChunkSize);
-        });
-
-      Array = std::move(Result);
-      break;
-    }
-  }
-}
-
-void TString::CreateCStringArray(TArray<char>& Array, const char* pIconvEncoding,
-  bool AllowLossyConversion) const
-{
-  const char* pUtf8 = CString(kUtf8);
-  const size_t Utf8Size = ::strlen(pUtf8);
-
-  if (::strcmp(pIconvEncoding, "UTF-8") == 0)
-  {
-    Array.SetSize(static_cast<int>(Utf8Size));
-    if (Utf8Size > 0)
-    {
-      TMemory::Copy(Array.FirstWrite(), pUtf8, Utf8Size);
-    }
-    return;
-  }
-
-  TArray<char> Result;
-  int Used = 0;
-  gIconvConvert("UTF-8", pIconvEncoding, pUtf8, Utf8Size, Utf8Size, false,
-    [&Result, &Used](const char* pChunk, size_t ChunkSize)
-    {
-      gAppendBytes(Result, Used, pChunk, ChunkSize);
-    });
-
-  Array = std::move(Result);
 }
 
 std::string TString::StdCString(TCStringEncoding Encoding) const

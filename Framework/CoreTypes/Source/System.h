@@ -76,7 +76,11 @@ public:
 
       kNumberOfCpuTypes,
 
+#if defined(__i386__)
+      kNative = kI386
+#else
       kNative = kX86_64
+#endif
     };
 
     TArchInfo() : mCpuType(kUnknown), mOffset(0), mLength(0) { }

@@ -678,10 +678,8 @@ void TXmlDocument::SaveToFile(const TString& Path, bool IncludeEmptyElements)
     SThrowWriteError(Path, (Error != 0) ? SErrorText(Error) : LastError);
   }
 
-  if (std::rename(TempPath.StdCString(TString::kFileSystemEncoding).c_str(),
-        TargetPath.StdCString(TString::kFileSystemEncoding).c_str()) != 0)
+  if (!SReplaceFile(TempPath, TargetPath, Error))
   {
-    Error = errno;
     File.Unlink();
     SThrowWriteError(Path, SErrorText(Error));
   }

@@ -78,6 +78,9 @@ private:
   // target's permissions (or the default ones of a new file). False with
   // the system's error number when the folder takes no new file.
   static bool SCreateSiblingTempFile(const TString& TargetPath, TString& TempPath, int& Error);
+  // Moves the written file over the target, which may exist. False with the
+  // system's error number.
+  static bool SReplaceFile(const TString& FromPath, const TString& ToPath, int& Error);
 
   TDocumentNode* mpDocumentNode;
   TString mRootElementName;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -71,4 +72,15 @@ bool TXmlDocument::SCreateSiblingTempFile(const TString& TargetPath, TString& Te
 
   Error = EEXIST;
   return false;
+}
+
+bool TXmlDocument::SReplaceFile(const TString& FromPath, const TString& ToPath, int& Error)
+{
+  if (std::rename(FromPath.StdCString(TString::kFileSystemEncoding).c_str(),
+        ToPath.StdCString(TString::kFileSystemEncoding).c_str()) != 0)
+  {
+    Error = errno;
+    return false;
+  }
+  return true;
 }

@@ -14,6 +14,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/Singleton.h"
+#include "Framework/CoreTypes/Source/Sockets.h"
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
@@ -113,9 +114,9 @@ void gSetUpDialogsAndTextFields()
   TWindow::SSetDialogsUseSystemDecorations(false);
   TTextField::SSetUsesEditWindows(true);
 }
-// Filled by the Windows platform layer (socket start-up); Linux needs none.
-void gInitSocketsStep() { }
-void gExitSocketsStep() { }
+// The socket library (Windows); nothing to start on Linux.
+void gInitSocketsStep() { gInitSockets(); }
+void gExitSocketsStep() { gExitSockets(); }
 // The graphics and the toolkit below the views; without a display they
 // skip what needs one.
 void gGraphicsInitStep() { ApplicationInit(); }

@@ -1,0 +1,775 @@
+#include "Framework/CoreTypes/Source/Directory.h"
+
+#include "Framework/CoreTypes/Source/File.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Framework/CoreTypes/Source/System.h"
+#include "Platform/Windows/Source/CoreTypes/DirectoryWindows.h"
+#include "Platform/Windows/Source/CoreTypes/FileWindows.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <winioctl.h>
+
+// -------------------------------------------------------------------------------------------------
+
+namespace
+{
+  const DWORD kSymbolicLinkTag = 0xA000000C;
+  const DWORD kMountPointTag = 0xA0000003;
+  const size_t kReparseBufferSize = 16 * 1024;
+  // tag, data length, reserved
+  const size_t kReparseHeaderSize = 8;
+
+  bool SIsDotOrDotDot(const wchar_t* pName)
+  {
+    return std::wcscmp(pName, L".") == 0 || std::wcscmp(pName, L"..") == 0;
+  }
+
+  void SNotify(const TDirectory& Directory)
+  {
+    TSystem::TriggerDirectoryChangedNotifier(Directory);
+  }
+
+  std::wstring SWide(const TString& Path)
+  {
+    return gWin32WidePath(Path);
+  }
+
+  // The entry itself: no trailing backslash, except after a drive ("C:\").
+  TString SEntryPath(const TString& Path)
+  {
+    TString Entry(Path);
+    if (Entry.Size() > 3 && Entry.EndsWithChar(u'\\'))
+    {
+      Entry = Entry.SubString(0, Entry.Size() - 1);
+    }
+    return Entry;
+  }
+
+  uint16_t SReadWord(const unsigned char* pBytes)
+  {
+    return (uint16_t)(pBytes[0] | (pBytes[1] << 8));
+  }
+
+  uint32_t SReadDword(const unsigned char* pBytes)
+  {
+    return (uint32_t)pBytes[0] | ((uint32_t)pBytes[1] << 8) | ((uint32_t)pBytes[2] << 16) |
+      ((uint32_t)pBytes[3] << 24);
+  }
+
+  bool SIsDriveLetter(char16_t Char)
+  {
+    return (Char >= u'A' && Char <= u'Z') || (Char >= u'a' && Char <= u'z');
+  }
+
+  // "\??\C:" or "\??\C:\..." -> "C:..."
+  bool SDriveForm(const TString& Name, TString& Result)
+  {
+    if (Name.Size() >= 6 && Name.StartsWith(TString(u"\\??\\")) && SIsDriveLetter(Name[4]) &&
+        Name[5] == u':' && (Name.Size() == 6 || Name[6] == u'\\'))
+    {
+      Result = Name.SubString(4);
+      return true;
+    }
+    return false;
+  }
+
+  // A reparse point's target, read from the file system.
+  TString SReparsePointTarget(const TString& Path)
+  {
+    const HANDLE Handle = ::CreateFileW(SWide(SEntryPath(Path)).c_str(), 0,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (Handle == INVALID_HANDLE_VALUE)
+    {
+      return TString();
+    }
+
+    std::vector<unsigned char> Buffer(kReparseBufferSize);
+    DWORD Returned = 0;
+    const BOOL Read = ::DeviceIoControl(Handle, FSCTL_GET_REPARSE_POINT, nullptr, 0,
+      Buffer.data(), (DWORD)Buffer.size(), &Returned, nullptr);
+    ::CloseHandle(Handle);
+
+    if (!Read)
+    {
+      return TString();
+    }
+    return gReparseTargetFromBuffer(Buffer.data(), Returned);
+  }
+
+  void SSetFileProperties(TFileProperties* pProperties, const WIN32_FIND_DATAW& Data)
+  {
+    SYSTEMTIME UtcTime;
+    SYSTEMTIME Local;
+    if (::FileTimeToSystemTime(&Data.ftLastWriteTime, &UtcTime) &&
+        ::SystemTimeToTzSpecificLocalTime(nullptr, &UtcTime, &Local))
+    {
+      pProperties->mWriteDate = TDate(Local.wDay, Local.wMonth, Local.wYear);
+      pProperties->mWriteTime = TDayTime(Local.wHour, Local.wMinute, Local.wSecond);
+    }
+
+    pProperties->mSizeInBytes =
+      (int64_t)(((uint64_t)Data.nFileSizeHigh << 32) | Data.nFileSizeLow);
+
+    pProperties->mAttributes = 0;
+    if (Data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+    {
+      pProperties->mAttributes |= TFileProperties::kReadOnly;
+    }
+    if (Data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+    {
+      pProperties->mAttributes |= TFileProperties::kHidden;
+    }
+    if (Data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM)
+    {
+      pProperties->mAttributes |= TFileProperties::kSystem;
+    }
+  }
+
+  bool SPassesFilters(const WIN32_FIND_DATAW& Data, bool IncludeHidden, bool IncludeSystem)
+  {
+    if (!IncludeHidden && (Data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
+    {
+      return false;
+    }
+    if (!IncludeSystem && (Data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM))
+    {
+      return false;
+    }
+    return true;
+  }
+
+  // Closes the find handle however the walk ends.
+  class TFindHandle
+  {
+  public:
+    explicit TFindHandle(HANDLE Handle) : mHandle(Handle) { }
+    ~TFindHandle()
+    {
+      if (mHandle != INVALID_HANDLE_VALUE)
+      {
+        ::FindClose(mHandle);
+      }
+    }
+    TFindHandle(const TFindHandle&) = delete;
+    TFindHandle& operator=(const TFindHandle&) = delete;
+
+    bool IsValid() const { return mHandle != INVALID_HANDLE_VALUE; }
+    HANDLE Handle() const { return mHandle; }
+
+  private:
+    HANDLE mHandle;
+  };
+
+  HANDLE SFindFirst(const TString& Pattern, bool FoldersOnly, WIN32_FIND_DATAW& Data)
+  {
+    gSetFailCriticalErrorsMode();
+    return ::FindFirstFileExW(SWide(Pattern).c_str(), FindExInfoBasic, &Data,
+      FoldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr,
+      FIND_FIRST_EX_LARGE_FETCH);
+  }
+
+  template <class TVisit>
+  void SListFiles(const TDirectory& Folder, const TList<TString>& Extensions,
+    bool IncludeHidden, bool IncludeSystem, TVisit Visit)
+  {
+    TList<TString> Patterns;
+    for (int i = 0; i < Extensions.Size(); ++i)
+    {
+      if (!Patterns.Contains(Extensions[i]))
+      {
+        Patterns.Append(Extensions[i]);
+      }
+    }
+
+    WIN32_FIND_DATAW Data;
+    const TFindHandle Find(SFindFirst(Folder.Path() + u"*", false, Data));
+    if (!Find.IsValid())
+    {
+      return;
+    }
+
+    do
+    {
+      if (Data.cFileName[0] == 0 || (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          !SPassesFilters(Data, IncludeHidden, IncludeSystem))
+      {
+        continue;
+      }
+      const TString Name = gStringFromWide(Data.cFileName);
+      if (gFileMatchesExtension(Name, Patterns))
+      {
+        Visit(Name, Data);
+      }
+    }
+    while (::FindNextFileW(Find.Handle(), &Data));
+  }
+
+  template <class TVisit>
+  void SListFolders(const TDirectory& Folder, const TString& Pattern,
+    TDirectory::TSymLinkRecursionTest* pSymlinkChecker, bool IncludeHidden,
+    bool IncludeSystem, TVisit Visit)
+  {
+    WIN32_FIND_DATAW Data;
+    const TFindHandle Find(SFindFirst(Folder.Path() + Pattern, true, Data));
+    if (!Find.IsValid())
+    {
+      return;
+    }
+
+    do
+    {
+      if (Data.cFileName[0] == 0 || !(Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          SIsDotOrDotDot(Data.cFileName) || !SPassesFilters(Data, IncludeHidden, IncludeSystem))
+      {
+        continue;
+      }
+
+      const TString Name = gStringFromWide(Data.cFileName);
+
+      if (pSymlinkChecker != nullptr && (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      {
+        const TDirectory SubFolder(Folder.Path() + Name);
+        const TString Target = SReparsePointTarget(SubFolder.Path());
+        if (Target.IsNotEmpty() &&
+            pSymlinkChecker->IsRecursedLink(SubFolder, TDirectory(Target)))
+        {
+          continue;
+        }
+      }
+
+      Visit(Name, Data);
+    }
+    while (::FindNextFileW(Find.Handle(), &Data));
+  }
+
+  time_t SModificationTime(const TDirectory& Folder)
+  {
+    WIN32_FILE_ATTRIBUTE_DATA Data;
+    gSetFailCriticalErrorsMode();
+    if (!::GetFileAttributesExW(SWide(Folder.Path()).c_str(), GetFileExInfoStandard, &Data))
+    {
+      return 0;
+    }
+    const uint64_t Ticks = ((uint64_t)Data.ftLastWriteTime.dwHighDateTime << 32) |
+      Data.ftLastWriteTime.dwLowDateTime;
+    const int64_t Seconds = ((int64_t)Ticks - 116444736000000000LL) / 10000000LL;
+    return (time_t)(int64_t)(int32_t)Seconds;
+  }
+
+  // -- the shell's file operations ---------------------------------------------
+
+  bool SShellOperation(UINT Function, const TString& From, const TString& To, FILEOP_FLAGS Flags)
+  {
+    const std::u16string FromList = gDoubleNullTerminatedPath(gWin32PathName(From));
+    const std::u16string ToList = gDoubleNullTerminatedPath(gWin32PathName(To));
+
+    SHFILEOPSTRUCTW Operation;
+    std::memset(&Operation, 0, sizeof(Operation));
+    Operation.hwnd = (HWND)TSystem::ApplicationHandle();
+    Operation.wFunc = Function;
+    Operation.pFrom = (const wchar_t*)FromList.c_str();
+    Operation.pTo = To.IsEmpty() ? nullptr : (const wchar_t*)ToList.c_str();
+    // No error box either: nobody may have to answer one inside a host.
+    Operation.fFlags = Flags | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+
+    return ::SHFileOperationW(&Operation) == 0 && !Operation.fAnyOperationsAborted;
+  }
+
+  bool SMove(const TString& From, const TString& To)
+  {
+    return SShellOperation(FO_MOVE, From, To, 0);
+  }
+
+  // The recycle bin of the drive that holds the path, if it has one.
+  bool SHasRecycleBin(const TString& Path)
+  {
+    SHQUERYRBINFO Info;
+    std::memset(&Info, 0, sizeof(Info));
+    Info.cbSize = sizeof(Info);
+    return ::SHQueryRecycleBinW((const wchar_t*)Path.Chars(), &Info) == S_OK;
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TString gReparseTargetFromBuffer(const void* pBuffer, size_t Size)
+{
+  const unsigned char* pBytes = static_cast<const unsigned char*>(pBuffer);
+
+  const DWORD Tag = (Size >= kReparseHeaderSize) ? SReadDword(pBytes) : 0;
+  // name offsets and lengths, then (links only) the flags
+  const size_t NamesStart =
+    kReparseHeaderSize + 8 + (Tag == kSymbolicLinkTag ? 4 : 0);
+
+  if ((Tag == kSymbolicLinkTag || Tag == kMountPointTag) && Size >= NamesStart)
+  {
+    const size_t Offset = SReadWord(pBytes + kReparseHeaderSize);
+    const size_t Length = SReadWord(pBytes + kReparseHeaderSize + 2);
+
+    if (Length % 2 == 0 && NamesStart + Offset + Length <= Size)
+    {
+      std::u16string Units(Length / 2, u'\0');
+      std::memcpy(&Units[0], pBytes + NamesStart + Offset, Length);
+      const TString Name(Units.c_str());
+
+      TString Result;
+      if (SDriveForm(Name, Result))
+      {
+        return Result;
+      }
+      if (Tag == kSymbolicLinkTag)
+      {
+        if (Name.Size() >= 8 && Name.StartsWith(TString(u"\\??\\")) &&
+            Name.SubString(4, 7).ToLower() == TString("unc") && Name[7] == u'\\')
+        {
+          return TString(u"\\\\") + Name.SubString(8);
+        }
+        return Name;
+      }
+    }
+  }
+
+  ::SetLastError(ERROR_SYMLINK_NOT_SUPPORTED);
+  return TString();
+}
+
+std::u16string gDoubleNullTerminatedPath(const TString& Path)
+{
+  std::u16string List(Path.Chars());
+  if (!List.empty() && List.back() == u'\\')
+  {
+    List.pop_back();
+  }
+  List.push_back(u'\0');
+  List.push_back(u'\0');
+  return List;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TFileProperties::TFileProperties()
+  : mSizeInBytes(0),
+    mAttributes(0)
+{
+}
+
+TFileProperties::~TFileProperties()
+{
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TUnicodeChar TDirectory::SPathSeparatorChar()
+{
+  return u'\\';
+}
+
+TString TDirectory::SPathSeparator()
+{
+  return TString(u"\\");
+}
+
+TUnicodeChar TDirectory::SWrongPathSeparatorChar()
+{
+  return u'/';
+}
+
+bool TDirectory::SPathsEqual(const TString& First, const TString& Second)
+{
+  return First.Size() == Second.Size() && First.StartsWithIgnoreCase(Second);
+}
+
+bool TDirectory::SPathStartsWith(const TString& Path, const TString& Start)
+{
+  return Path.StartsWithIgnoreCase(Start);
+}
+
+int TDirectory::SRootSeparatorCount(const TString& Path)
+{
+  const bool Doubled = Path.Size() >= 2 && gIsPathSeperatorChar(Path[0]) &&
+    gIsPathSeperatorChar(Path[1]);
+  return Doubled ? 2 : 0;
+}
+
+bool TDirectory::IsAbsolute() const
+{
+  if (mDir.StartsWithChar(SPathSeparatorChar()))
+  {
+    return true;
+  }
+  return mDir.Size() >= 3 && SIsDriveLetter(mDir[0]) && mDir[1] == u':' &&
+    mDir[2] == SPathSeparatorChar();
+}
+
+// -------------------------------------------------------------------------------------------------
+
+bool TDirectory::Exists() const
+{
+  return ExistsIgnoreCase();
+}
+
+bool TDirectory::ExistsIgnoreCase() const
+{
+  if (IsEmpty())
+  {
+    return false;
+  }
+  gSetFailCriticalErrorsMode();
+  const DWORD Attributes = ::GetFileAttributesW(SWide(mDir).c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool TDirectory::Create(bool CreateParentDirs)
+{
+  if (Exists())
+  {
+    return true;
+  }
+
+  if (CreateParentDirs && ParentDirCount() > 1)
+  {
+    TDirectory Parent(*this);
+    Parent.Ascend();
+    if (!Parent.Exists() && !Parent.Create(true))
+    {
+      return false;
+    }
+  }
+
+  gSetFailCriticalErrorsMode();
+  if (::_wmkdir(gWin32WidePath(gExtendedLengthPath(mDir)).c_str()) != 0)
+  {
+    return false;
+  }
+  SNotify(*this);
+  return true;
+}
+
+bool TDirectory::Unlink()
+{
+  if (!Exists() || ParentDirCount() <= 0)
+  {
+    return false;
+  }
+
+  if (::RemoveDirectoryW(SWide(mDir).c_str()))
+  {
+    SNotify(*this);
+    return true;
+  }
+
+  WIN32_FIND_DATAW Data;
+  {
+    const TFindHandle Find(::FindFirstFileW(SWide(mDir + u"*.*").c_str(), &Data));
+    if (!Find.IsValid())
+    {
+      return false;
+    }
+
+    do
+    {
+      if (SIsDotOrDotDot(Data.cFileName))
+      {
+        continue;
+      }
+
+      const TString Name = gStringFromWide(Data.cFileName);
+      if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      {
+        TDirectory SubFolder(*this);
+        SubFolder.Descend(Name);
+        if (!SubFolder.Unlink())
+        {
+          return false;
+        }
+      }
+      else
+      {
+        const std::wstring FilePath = SWide(mDir + Name);
+        if (Data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        {
+          ::SetFileAttributesW(FilePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+        if (!::DeleteFileW(FilePath.c_str()))
+        {
+          return false;
+        }
+        SNotify(*this);
+      }
+    }
+    while (::FindNextFileW(Find.Handle(), &Data));
+
+    if (::GetLastError() != ERROR_NO_MORE_FILES)
+    {
+      return false;
+    }
+  }
+
+  if (!::RemoveDirectoryW(SWide(mDir).c_str()))
+  {
+    return false;
+  }
+  SNotify(*this);
+  return true;
+}
+
+bool TDirectory::HasSubDirs() const
+{
+  WIN32_FIND_DATAW Data;
+  const TFindHandle Find(SFindFirst(mDir + u"*", true, Data));
+  if (!Find.IsValid())
+  {
+    return false;
+  }
+
+  do
+  {
+    if ((Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !SIsDotOrDotDot(Data.cFileName))
+    {
+      return true;
+    }
+  }
+  while (::FindNextFileW(Find.Handle(), &Data));
+  return false;
+}
+
+bool TDirectory::MayHaveSubDirs() const
+{
+  SHFILEINFOW Info;
+  std::memset(&Info, 0, sizeof(Info));
+  Info.dwAttributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+  if (!::SHGetFileInfoW(SWide(mDir).c_str(), 0, &Info, sizeof(Info), SHGFI_ATTRIBUTES |
+        SHGFI_ATTR_SPECIFIED))
+  {
+    return false;
+  }
+  const DWORD Wanted = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+  return (Info.dwAttributes & Wanted) == Wanted;
+}
+
+time_t TDirectory::ModificationStatTime(bool CheckMostRecentSubFolders) const
+{
+  time_t Newest = SModificationTime(*this);
+  if (CheckMostRecentSubFolders)
+  {
+    const TList<TString> SubFolders = FindSubDirNames("*", nullptr, true, true);
+    for (int i = 0; i < SubFolders.Size(); ++i)
+    {
+      TDirectory SubFolder(*this);
+      SubFolder.Descend(SubFolders[i]);
+      const time_t Time = SubFolder.ModificationStatTime(true);
+      if (Time > Newest)
+      {
+        Newest = Time;
+      }
+    }
+  }
+  return Newest;
+}
+
+int64_t TDirectory::ModificationStatTimeNs() const
+{
+  WIN32_FILE_ATTRIBUTE_DATA Data;
+  gSetFailCriticalErrorsMode();
+  if (!::GetFileAttributesExW(SWide(mDir).c_str(), GetFileExInfoStandard, &Data))
+  {
+    return 0;
+  }
+  const uint64_t Ticks = ((uint64_t)Data.ftLastWriteTime.dwHighDateTime << 32) |
+    Data.ftLastWriteTime.dwLowDateTime;
+  return ((int64_t)Ticks - 116444736000000000LL) * 100;
+}
+
+TList<TString> TDirectory::FindFileNames(const TList<TString>& Extensions,
+  bool IncludeHiddenFiles, bool IncludeSystemFiles) const
+{
+  TList<TString> Names;
+  SListFiles(*this, Extensions, IncludeHiddenFiles, IncludeSystemFiles,
+    [&](const TString& Name, const WIN32_FIND_DATAW&) { Names.Append(Name); });
+  return Names;
+}
+
+TList<TPtr<TFileProperties>> TDirectory::FindFiles(const TList<TString>& Extensions,
+  bool IncludeHiddenFiles, bool IncludeSystemFiles) const
+{
+  TList<TPtr<TFileProperties>> Records;
+  SListFiles(*this, Extensions, IncludeHiddenFiles, IncludeSystemFiles,
+    [&](const TString& Name, const WIN32_FIND_DATAW& Data)
+    {
+      TPtr<TFileProperties> pProperties(new TFileProperties());
+      pProperties->mName = Name;
+      SSetFileProperties(pProperties, Data);
+      Records.Append(pProperties);
+    });
+  return Records;
+}
+
+TList<TString> TDirectory::FindSubDirNames(const TString& Searchmask,
+  TSymLinkRecursionTest* pSymlinkChecker, bool IncludeHiddenDirs,
+  bool IncludeSystemDirs) const
+{
+  TList<TString> Names;
+  SListFolders(*this, Searchmask, pSymlinkChecker, IncludeHiddenDirs, IncludeSystemDirs,
+    [&](const TString& Name, const WIN32_FIND_DATAW&) { Names.Append(Name); });
+  return Names;
+}
+
+TList<TPtr<TFileProperties>> TDirectory::FindSubDirs(const TString& Searchmask,
+  TSymLinkRecursionTest* pSymlinkChecker, bool IncludeHiddenDirs,
+  bool IncludeSystemDirs) const
+{
+  TList<TPtr<TFileProperties>> Records;
+  SListFolders(*this, Searchmask, pSymlinkChecker, IncludeHiddenDirs, IncludeSystemDirs,
+    [&](const TString& Name, const WIN32_FIND_DATAW& Data)
+    {
+      TPtr<TFileProperties> pProperties(new TFileProperties());
+      pProperties->mName = Name;
+      SSetFileProperties(pProperties, Data);
+      Records.Append(pProperties);
+    });
+  return Records;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+bool gCopyFile(const TString& From, const TString& To, bool /*PreserveSymlinks*/)
+{
+  if ((ufexists(To) || TDirectory(To).Exists()) && !gMoveFileToTrash(To))
+  {
+    return false;
+  }
+
+  if (!SShellOperation(FO_COPY, From, To, 0))
+  {
+    return false;
+  }
+  SNotify(gExtractPath(To));
+  return true;
+}
+
+bool gMoveFileToTrash(const TString& FileName)
+{
+  // Without a bin the shell would delete for good.
+  if (!SHasRecycleBin(FileName))
+  {
+    return false;
+  }
+
+  if (!SShellOperation(FO_DELETE, FileName, TString(), FOF_ALLOWUNDO))
+  {
+    return false;
+  }
+  SNotify(gExtractPath(FileName));
+  return true;
+}
+
+bool gRenameDirOrFile(const TString& OldName, const TString& NewName)
+{
+  if (OldName == NewName)
+  {
+    return true;
+  }
+
+  if (OldName.Size() == NewName.Size() && OldName.StartsWithIgnoreCase(NewName))
+  {
+    // The shell takes a rename to the same name in other case as nothing to
+    // do: go through a free name beside it.
+    const TDirectory OldFolder(OldName);
+    if (OldFolder.Exists())
+    {
+      TDirectory Parent(OldFolder);
+      Parent.Ascend();
+      TDirectory Temp = gGenerateTempFilePath(Parent);
+      if (Temp.Exists())
+      {
+        Temp.Unlink();
+      }
+      const TString TempName = SEntryPath(Temp.Path());
+      return SMove(OldName, TempName) && SMove(TempName, NewName);
+    }
+
+    if (!ufexists(OldName))
+    {
+      return false;
+    }
+    const TString TempName = gGenerateTempFileName(gExtractPath(OldName), ".tmp");
+    if (ufexists(TempName))
+    {
+      ufunlink(TempName);
+    }
+    return SMove(OldName, TempName) && SMove(TempName, NewName);
+  }
+
+  if (!SMove(OldName, NewName))
+  {
+    return false;
+  }
+  SNotify(gExtractPath(OldName));
+  SNotify(gExtractPath(NewName));
+  return true;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TList<TDirectory> gPreferedRootDirs()
+{
+  TList<TDirectory> RootDirs;
+  RootDirs.Append(gUserHomeDir());
+  return RootDirs;
+}
+
+TList<TDirectory> gAvailableDrives()
+{
+  TList<TDirectory> Drives;
+  const DWORD Mask = ::GetLogicalDrives();
+  for (int Bit = 0; Bit < 26; ++Bit)
+  {
+    if (Mask & (1u << Bit))
+    {
+      TString Drive;
+      Drive.AppendChar((char16_t)(u'A' + Bit));
+      Drive.AppendChar(u':');
+      Drives.Append(TDirectory(Drive));
+    }
+  }
+  return Drives;
+}
+
+// -------------------------------------------------------------------------------------------------
+
+bool gCreatePrivateFile(const TString& Path)
+{
+  gSetFailCriticalErrorsMode();
+  const HANDLE Handle = ::CreateFileW(SWide(Path).c_str(), GENERIC_WRITE, 0, nullptr,
+    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE)
+  {
+    const DWORD Error = ::GetLastError();
+    errno = (Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS) ? EEXIST :
+      (Error == ERROR_PATH_NOT_FOUND) ? ENOENT : EACCES;
+    return false;
+  }
+  ::CloseHandle(Handle);
+  return true;
+}
+
+bool gCreatePrivateFolder(const TString& Path)
+{
+  gSetFailCriticalErrorsMode();
+  if (::CreateDirectoryW(SWide(SEntryPath(Path)).c_str(), nullptr))
+  {
+    return true;
+  }
+  const DWORD Error = ::GetLastError();
+  errno = (Error == ERROR_ALREADY_EXISTS || Error == ERROR_FILE_EXISTS) ? EEXIST :
+    (Error == ERROR_PATH_NOT_FOUND) ? ENOENT : EACCES;
+  return false;
+}

@@ -1,0 +1,515 @@
+// The crash guard's jump, the crash report and the call stack on Windows.
+//
+// GCC has no __try: a vectored handler takes the faults of our own module
+// while the faulting thread is inside a guarded region, writes the report
+// and jumps back into the region. Faults elsewhere (a host callback that
+// handles its own) go on to the handlers below.
+
+#include "Platform/Windows/Source/CoreTypes/ExceptionWindows.h"
+
+#include "Framework/CoreTypes/Source/Log.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <dbghelp.h>
+#include <tlhelp32.h>
+
+static_assert(sizeof(jmp_buf) <= TStructuredExceptionHandler::TJumpContext::kSize,
+  "the jump context must fit into its buffer");
+
+// =============================================================================
+// TStructuredExceptionHandler
+// =============================================================================
+
+void TStructuredExceptionHandler::SInvokeExceptionHander()
+{
+  ::longjmp(SCurrentHandler()->mJumpBuffers.Last().mBuffer, 1);
+}
+
+// =============================================================================
+// TStackWalk
+// =============================================================================
+
+namespace
+{
+  const DWORD kMachineX86 = 0x014C;
+  const DWORD kSymbolOptions = 0x12; // undecorated names, source lines
+  const int kMaxModuleHandles = 16384;
+  const size_t kModuleTextSize = 64 * 1024;
+  const size_t kMaxSymbolNameLength = 260;
+
+  typedef BOOL (WINAPI* TSymGetLineFromAddr64)(HANDLE, DWORD64, PDWORD, PIMAGEHLP_LINE64);
+
+  bool sSymbolHandlerInitialized = false;
+  bool sModuleSymbolsLoaded = false;
+  TSymGetLineFromAddr64 spSymGetLineFromAddr64 = nullptr;
+
+  PVOID spVectoredHandler = nullptr;
+  HMODULE shOwnModule = nullptr;
+  volatile LONG sReporting = 0;
+
+  struct TModuleRecord
+  {
+    std::string mImagePath;
+    std::string mModuleName;
+    DWORD mBaseAddress;
+    DWORD mSize;
+  };
+
+  // Added as they stand, never used as a format.
+  void SLog(const char* pText)
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLineNoVarArgs("CrashLog", pText);
+    }
+  }
+
+  HMODULE SLoadSystemLibrary(const wchar_t* pName)
+  {
+    HMODULE Module = ::LoadLibraryExW(pName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (Module == nullptr)
+    {
+      wchar_t Path[MAX_PATH + 1] = {};
+      const UINT Length = ::GetSystemDirectoryW(Path, MAX_PATH);
+      if (Length > 0 && Length + 1 + std::wcslen(pName) < MAX_PATH)
+      {
+        std::wcscat(Path, L"\\");
+        std::wcscat(Path, pName);
+        Module = ::LoadLibraryW(Path);
+      }
+    }
+    return Module;
+  }
+
+  void SInitSymbolHandler()
+  {
+    const HANDLE Process = ::GetCurrentProcess();
+    if (::SymInitialize(Process, nullptr, FALSE))
+    {
+      char HostPath[1024] = {};
+      ::GetModuleFileNameA(nullptr, HostPath, sizeof(HostPath) - 1);
+      ::SymLoadModule64(Process, nullptr, HostPath, nullptr, 0, 0);
+      ::SymSetOptions(kSymbolOptions);
+    }
+
+    if (HMODULE ImageHelp = SLoadSystemLibrary(L"ImageHlp.dll"))
+    {
+      spSymGetLineFromAddr64 = reinterpret_cast<TSymGetLineFromAddr64>(
+        reinterpret_cast<void*>(::GetProcAddress(ImageHelp, "SymGetLineFromAddr64")));
+    }
+    sSymbolHandlerInitialized = true;
+  }
+
+  bool SModuleListToolhelp(std::vector<TModuleRecord>& Records, DWORD ProcessId)
+  {
+    typedef HANDLE (WINAPI* TCreateSnapshot)(DWORD, DWORD);
+    typedef BOOL (WINAPI* TModuleWalk)(HANDLE, LPMODULEENTRY32);
+
+    HMODULE Library = ::GetModuleHandleW(L"kernel32.dll");
+    bool Loaded = false;
+    if (Library == nullptr)
+    {
+      Library = SLoadSystemLibrary(L"tlhelp32.dll");
+      Loaded = Library != nullptr;
+    }
+    if (Library == nullptr)
+    {
+      return false;
+    }
+
+    const auto pCreateSnapshot = reinterpret_cast<TCreateSnapshot>(
+      reinterpret_cast<void*>(::GetProcAddress(Library, "CreateToolhelp32Snapshot")));
+    const auto pFirst = reinterpret_cast<TModuleWalk>(
+      reinterpret_cast<void*>(::GetProcAddress(Library, "Module32First")));
+    const auto pNext = reinterpret_cast<TModuleWalk>(
+      reinterpret_cast<void*>(::GetProcAddress(Library, "Module32Next")));
+
+    size_t Found = 0;
+    if (pCreateSnapshot && pFirst && pNext)
+    {
+      const HANDLE Snapshot = pCreateSnapshot(TH32CS_SNAPMODULE, ProcessId);
+      if (Snapshot != INVALID_HANDLE_VALUE)
+      {
+        MODULEENTRY32 Entry;
+        Entry.dwSize = sizeof(Entry);
+        for (BOOL More = pFirst(Snapshot, &Entry); More; More = pNext(Snapshot, &Entry))
+        {
+          TModuleRecord Record;
+          Record.mImagePath = Entry.szExePath;
+          Record.mModuleName = Entry.szModule;
+          Record.mBaseAddress = (DWORD)(uintptr_t)Entry.modBaseAddr;
+          Record.mSize = Entry.modBaseSize;
+          Records.push_back(Record);
+          ++Found;
+        }
+        ::CloseHandle(Snapshot);
+      }
+    }
+
+    if (Loaded)
+    {
+      ::FreeLibrary(Library);
+    }
+    return Found > 0;
+  }
+
+  bool SModuleListPsapi(std::vector<TModuleRecord>& Records, DWORD /*ProcessId*/,
+    HANDLE Process)
+  {
+    typedef BOOL (WINAPI* TEnumModules)(HANDLE, HMODULE*, DWORD, LPDWORD);
+    typedef DWORD (WINAPI* TModuleText)(HANDLE, HMODULE, LPSTR, DWORD);
+    typedef BOOL (WINAPI* TModuleInfo)(HANDLE, HMODULE, void*, DWORD);
+
+    struct TModuleInformation
+    {
+      LPVOID lpBaseOfDll;
+      DWORD SizeOfImage;
+      LPVOID EntryPoint;
+    };
+
+    HMODULE Library = SLoadSystemLibrary(L"psapi.dll");
+    if (Library == nullptr)
+    {
+      return false;
+    }
+
+    const auto pEnum = reinterpret_cast<TEnumModules>(
+      reinterpret_cast<void*>(::GetProcAddress(Library, "EnumProcessModules")));
+    const auto pFileName = reinterpret_cast<TModuleText>(
+      reinterpret_cast<void*>(::GetProcAddress(Library, "GetModuleFileNameExA")));
+    const auto pBaseName = reinterpret_cast<TModuleText>(
+      reinterpret_cast<void*>(::GetProcAddress(Library, "GetModuleBaseNameA")));
+    const auto pInfo = reinterpret_cast<TModuleInfo>(
+      reinterpret_cast<void*>(::GetProcAddress(Library, "GetModuleInformation")));
+    if (!pEnum || !pFileName || !pBaseName || !pInfo)
+    {
+      ::FreeLibrary(Library);
+      return false;
+    }
+
+    std::vector<HMODULE> Modules(kMaxModuleHandles);
+    std::vector<char> Path(kModuleTextSize);
+    std::vector<char> Name(kModuleTextSize);
+    DWORD Needed = 0;
+    size_t Found = 0;
+
+    if (!pEnum(Process, Modules.data(), (DWORD)(Modules.size() * sizeof(HMODULE)), &Needed))
+    {
+      char Text[64];
+      std::snprintf(Text, sizeof(Text), "EPM failed, GetLastError() = %lu", ::GetLastError());
+      SLog(Text);
+    }
+    else if (Needed > Modules.size() * sizeof(HMODULE))
+    {
+      char Text[64];
+      std::snprintf(Text, sizeof(Text), "More than %lu module handles. Huh?",
+        (unsigned long)kMaxModuleHandles);
+      SLog(Text);
+    }
+    else
+    {
+      for (DWORD i = 0; i < Needed / sizeof(HMODULE); ++i)
+      {
+        TModuleInformation Info;
+        std::memset(&Info, 0, sizeof(Info));
+        pInfo(Process, Modules[i], &Info, sizeof(Info));
+        Path[0] = Name[0] = 0;
+        pFileName(Process, Modules[i], Path.data(), (DWORD)Path.size());
+        pBaseName(Process, Modules[i], Name.data(), (DWORD)Name.size());
+
+        TModuleRecord Record;
+        Record.mImagePath = Path.data();
+        Record.mModuleName = Name.data();
+        Record.mBaseAddress = (DWORD)(uintptr_t)Info.lpBaseOfDll;
+        Record.mSize = Info.SizeOfImage;
+        Records.push_back(Record);
+        ++Found;
+      }
+    }
+
+    ::FreeLibrary(Library);
+    return Found > 0;
+  }
+
+  void SLoadModuleSymbols(HANDLE Process, DWORD ProcessId)
+  {
+    std::vector<TModuleRecord> Records;
+    if (!SModuleListToolhelp(Records, ProcessId))
+    {
+      SModuleListPsapi(Records, ProcessId, Process);
+    }
+
+    for (const TModuleRecord& Record : Records)
+    {
+      ::SymLoadModule64(Process, nullptr, Record.mImagePath.c_str(),
+        Record.mModuleName.c_str(), Record.mBaseAddress, Record.mSize);
+    }
+  }
+
+  bool SIsHardwareFault(DWORD Code)
+  {
+    switch (Code)
+    {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_PRIV_INSTRUCTION:
+      return true;
+    default:
+      return false;
+    }
+  }
+
+  bool SIsInOwnModule(const void* pAddress)
+  {
+    HMODULE Module = nullptr;
+    return shOwnModule != nullptr &&
+      ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, (LPCWSTR)pAddress, &Module) &&
+      Module == shOwnModule;
+  }
+
+  LONG CALLBACK SVectoredHandler(EXCEPTION_POINTERS* pExceptionInfo)
+  {
+    bool Guarded = false;
+    try
+    {
+      Guarded = pExceptionInfo != nullptr && pExceptionInfo->ExceptionRecord != nullptr &&
+        SIsHardwareFault(pExceptionInfo->ExceptionRecord->ExceptionCode) &&
+        SIsInOwnModule(pExceptionInfo->ExceptionRecord->ExceptionAddress) &&
+        TStructuredExceptionHandler::SRunningInExceptionHandler();
+    }
+    catch (...)
+    {
+      Guarded = false;
+    }
+
+    if (!Guarded)
+    {
+      return EXCEPTION_CONTINUE_SEARCH;
+    }
+
+    if (gStructuredExceptionFilter(pExceptionInfo) != EXCEPTION_EXECUTE_HANDLER)
+    {
+      return EXCEPTION_CONTINUE_SEARCH;
+    }
+    TStructuredExceptionHandler::SInvokeExceptionHander();
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+LONG gStructuredExceptionFilter(EXCEPTION_POINTERS* pExceptionInfo)
+{
+  // A fault while reporting one is not reported again.
+  if (::InterlockedExchange(&sReporting, 1) == 0)
+  {
+    try
+    {
+      TStackWalk::SLogException(pExceptionInfo);
+    }
+    catch (...)
+    {
+    }
+    ::InterlockedExchange(&sReporting, 0);
+  }
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void TStackWalk::Init()
+{
+  if (spVectoredHandler == nullptr)
+  {
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+      GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&SVectoredHandler), &shOwnModule);
+    spVectoredHandler = ::AddVectoredExceptionHandler(1, SVectoredHandler);
+  }
+}
+
+void TStackWalk::Exit()
+{
+  if (spVectoredHandler != nullptr)
+  {
+    ::RemoveVectoredExceptionHandler(spVectoredHandler);
+    spVectoredHandler = nullptr;
+  }
+}
+
+void TStackWalk::SLogException(EXCEPTION_POINTERS* pExceptionInfo)
+{
+  if (!sSymbolHandlerInitialized)
+  {
+    SInitSymbolHandler();
+  }
+
+  HANDLE Thread = nullptr;
+  ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
+    &Thread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+
+  char Text[64];
+  std::snprintf(Text, sizeof(Text), "Handling Exception! Code : %lX",
+    (unsigned long)pExceptionInfo->ExceptionRecord->ExceptionCode);
+  SLog(Text);
+
+  try
+  {
+    TList<uint64_t> Addresses;
+    SWalkThreadStack(Thread, *pExceptionInfo->ContextRecord, Addresses, -1, 0);
+
+    TList<std::string> Lines;
+    DumpStack(Addresses, Lines);
+    for (int i = 0; i < Lines.Size(); ++i)
+    {
+      SLog(Lines[i].c_str());
+    }
+  }
+  catch (...)
+  {
+  }
+
+  if (Thread != nullptr)
+  {
+    ::CloseHandle(Thread);
+  }
+}
+
+void TStackWalk::SWalkThreadStack(HANDLE Thread, const CONTEXT& Context,
+  TList<uint64_t>& Addresses, int MaxFrames, int SkipFrames)
+{
+  if (!sSymbolHandlerInitialized)
+  {
+    SInitSymbolHandler();
+  }
+
+  STACKFRAME64 Frame;
+  std::memset(&Frame, 0, sizeof(Frame));
+  Frame.AddrPC.Offset = Context.Eip;
+  Frame.AddrPC.Mode = AddrModeFlat;
+  Frame.AddrFrame.Offset = Context.Ebp;
+  Frame.AddrFrame.Mode = AddrModeFlat;
+  Frame.AddrStack.Offset = Context.Esp;
+  Frame.AddrStack.Mode = AddrModeFlat;
+
+  const HANDLE Process = ::GetCurrentProcess();
+  for (int i = 0; ; ++i)
+  {
+    if (!::StackWalk64(kMachineX86, Process, Thread, &Frame, nullptr, nullptr,
+          SymFunctionTableAccess64, SymGetModuleBase64, nullptr) || Frame.AddrPC.Offset == 0)
+    {
+      break;
+    }
+
+    if (i >= SkipFrames)
+    {
+      Addresses.Append((uint64_t)(uint32_t)Frame.AddrPC.Offset);
+    }
+    if (MaxFrames >= 1 && i >= MaxFrames)
+    {
+      break;
+    }
+  }
+}
+
+const char* TStackWalk::SShortSourcePath(const char* pFileName)
+{
+  int Separators = 0;
+  for (const char* p = pFileName + std::strlen(pFileName); p > pFileName; --p)
+  {
+    if (p[-1] == '\\' && ++Separators == 3)
+    {
+      return p;
+    }
+  }
+  return pFileName;
+}
+
+std::string TStackWalk::SFormatFrame(uint64_t Address, const char* pSymbol, uint32_t Offset,
+  const char* pFileName, unsigned Line)
+{
+  std::vector<char> Text(4096);
+  void* pAddress = reinterpret_cast<void*>((uintptr_t)Address);
+  if (pFileName != nullptr)
+  {
+    std::snprintf(Text.data(), Text.size(), "%p: %s +%05X (%s, line %u)", pAddress, pSymbol,
+      Offset, SShortSourcePath(pFileName), Line);
+  }
+  else
+  {
+    std::snprintf(Text.data(), Text.size(), "%p: %s +%05X", pAddress, pSymbol, Offset);
+  }
+  return std::string(Text.data());
+}
+
+void TStackWalk::GetStack(TList<uint64_t>& Addresses, int MaxFrames, int SkipFrames)
+{
+  CONTEXT Context;
+  std::memset(&Context, 0, sizeof(Context));
+  Context.ContextFlags = CONTEXT_CONTROL;
+  ::RtlCaptureContext(&Context);
+  SWalkThreadStack(::GetCurrentThread(), Context, Addresses, MaxFrames, SkipFrames);
+}
+
+void TStackWalk::DumpStack(const TList<uint64_t>& Addresses, TList<std::string>& Lines)
+{
+  const HANDLE Process = ::GetCurrentProcess();
+  if (!sSymbolHandlerInitialized)
+  {
+    SInitSymbolHandler();
+  }
+  if (!sModuleSymbolsLoaded)
+  {
+    sModuleSymbolsLoaded = true;
+    SLoadModuleSymbols(Process, ::GetCurrentProcessId());
+  }
+
+  Lines.Empty();
+
+  std::vector<unsigned char> SymbolMemory(sizeof(IMAGEHLP_SYMBOL64) + kMaxSymbolNameLength);
+  for (int i = 0; i < Addresses.Size(); ++i)
+  {
+    const DWORD64 Address = Addresses[i];
+
+    std::memset(SymbolMemory.data(), 0, SymbolMemory.size());
+    IMAGEHLP_SYMBOL64* pSymbol = reinterpret_cast<IMAGEHLP_SYMBOL64*>(SymbolMemory.data());
+    pSymbol->SizeOfStruct = sizeof(IMAGEHLP_SYMBOL64);
+    pSymbol->MaxNameLength = kMaxSymbolNameLength;
+
+    DWORD64 Displacement = 0;
+    const char* pName = "???";
+    if (::SymGetSymFromAddr64(Process, Address, &Displacement, pSymbol))
+    {
+      pName = pSymbol->Name;
+    }
+    else
+    {
+      Displacement = 0;
+    }
+
+    IMAGEHLP_LINE64 Line;
+    std::memset(&Line, 0, sizeof(Line));
+    Line.SizeOfStruct = sizeof(Line);
+    DWORD LineDisplacement = 0;
+    const bool HasLine = spSymGetLineFromAddr64 != nullptr &&
+      spSymGetLineFromAddr64(Process, Address, &LineDisplacement, &Line) &&
+      Line.FileName != nullptr;
+
+    Lines.Append(SFormatFrame(Address, pName, (uint32_t)Displacement,
+      HasLine ? Line.FileName : nullptr, HasLine ? (unsigned)Line.LineNumber : 0));
+  }
+}

@@ -1,0 +1,332 @@
+// The conversions of TString to and from 8-bit text through the system's
+// code-page functions, and the per-thread rings of C strings behind CString.
+
+#include "Framework/CoreTypes/Source/String.h"
+
+#include "Framework/CoreTypes/Source/Array.h"
+#include "Framework/CoreTypes/Source/Exception.h"
+#include "Framework/CoreTypes/Source/Memory.h"
+#include "Framework/CoreTypes/Source/StringEncoding.h"
+#include "Framework/CoreTypes/Source/StringTranslation.h"
+#include "Framework/CoreTypes/Source/ThreadManager.h"
+
+#include <cstring>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace
+{
+  const UINT kUtf8CodePage = 65001;
+  const UINT kLatin1CodePage = 28591;
+
+  // The system's current ANSI code page for the platform and file-system
+  // encodings. ASCII never gets here.
+  UINT SCodePage(TString::TCStringEncoding Encoding)
+  {
+    return (Encoding == TString::kUtf8) ? kUtf8CodePage : CP_ACP;
+  }
+
+  // The two encoding names the clipboard uses; anything else cannot be
+  // converted.
+  UINT SCodePageOfName(const char* pName, bool Decoding)
+  {
+    if (::_stricmp(pName, "UTF-8") == 0)
+    {
+      return kUtf8CodePage;
+    }
+    if (::_stricmp(pName, "iso8859-1") == 0)
+    {
+      return kLatin1CodePage;
+    }
+    throw TReadableException(TStringTranslation::Translate(
+      TString("Unable to convert a string from encoding '%s' to '%s'"),
+      TString(Decoding ? pName : "UTF-8"), TString(Decoding ? "UTF-8" : pName),
+      TString(), TString(), TString()));
+  }
+
+  const wchar_t* SWide(const char16_t* pChars)
+  {
+    return reinterpret_cast<const wchar_t*>(pChars);
+  }
+
+  char16_t SAsciiChar(unsigned char Byte)
+  {
+    return (Byte < 0x7F) ? static_cast<char16_t>(Byte) : u'?';
+  }
+
+  // Every unit from 127 up, surrogate halves too, becomes '?'.
+  char SAsciiByte(char16_t Unit)
+  {
+    return (Unit < 127) ? static_cast<char>(Unit) : '?';
+  }
+
+  // -- C-string rings -----------------------------------------------------------
+
+  enum
+  {
+    kNumberOfSlots = 8,
+    kNumberOfRingBuffers = 4,
+    kUnknownThreadSlot = 7
+  };
+
+  // Slot n serves the thread with the thread manager's id n; every thread
+  // without an id shares slot 7.
+  TStaticArray<TStaticArray<TArray<char>, kNumberOfRingBuffers>, kNumberOfSlots> sCCharArrays;
+  TStaticArray<int, kNumberOfSlots> sLastCCharArray;
+
+  int SCurrentSlot()
+  {
+    if (TThreadManager* pThreadManager = TThreadManager::SThreadManager())
+    {
+      const int Id = pThreadManager->CurrentThreadId();
+      if (Id >= 0 && Id < kUnknownThreadSlot)
+      {
+        return Id;
+      }
+    }
+    return kUnknownThreadSlot;
+  }
+
+  TArray<char>& SNextCCharArray()
+  {
+    const int Slot = SCurrentSlot();
+    const int Index = sLastCCharArray[Slot];
+    sLastCCharArray[Slot] = (Index + 1) % kNumberOfRingBuffers;
+    return sCCharArrays[Slot][Index];
+  }
+
+  // A ring buffer only grows.
+  void SEnsureSize(TArray<char>& rArray, int Size)
+  {
+    if (rArray.Size() < Size)
+    {
+      rArray.SetSize(Size);
+    }
+  }
+
+  // The text's bytes in the code page, without a terminator.
+  void SEncode(const TString& String, UINT CodePage, TArray<char>& rArray)
+  {
+    const int Length = String.Size();
+    const int Bytes = ::WideCharToMultiByte(CodePage, 0, SWide(String.Chars()), Length,
+      nullptr, 0, nullptr, nullptr);
+    if (Bytes <= 0)
+    {
+      rArray.Empty();
+      return;
+    }
+    rArray.SetSize(Bytes);
+    ::WideCharToMultiByte(CodePage, 0, SWide(String.Chars()), Length, rArray.FirstWrite(),
+      Bytes, nullptr, nullptr);
+  }
+}
+
+void TString::SInitPlatformString()
+{
+  for (int i = 0; i < sLastCCharArray.Size(); ++i)
+  {
+    sLastCCharArray[i] = 0;
+  }
+}
+
+void TString::SExitPlatformString()
+{
+  for (int Slot = 0; Slot < sCCharArrays.Size(); ++Slot)
+  {
+    for (int i = 0; i < kNumberOfRingBuffers; ++i)
+    {
+      sCCharArrays[Slot][i].Empty();
+    }
+  }
+}
+
+TString::TString(const char* pString, TCStringEncoding Encoding)
+  : mpStringBuffer(spEmptyStringBuffer.Object())
+{
+  if (pString == nullptr || pString[0] == 0)
+  {
+    return;
+  }
+
+  if (Encoding == kAscii)
+  {
+    SetFromAscii(pString, ::strlen(pString), true);
+    return;
+  }
+
+  const UINT CodePage = SCodePage(Encoding);
+  const int Units = ::MultiByteToWideChar(CodePage, 0, pString, -1, nullptr, 0);
+  if (Units < 1)
+  {
+    return;
+  }
+
+  TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, Units));
+  if (pNewBuffer->mAllocatedSize < Units)
+  {
+    throw TOutOfMemoryException();
+  }
+  ::MultiByteToWideChar(CodePage, 0, pString, -1,
+    reinterpret_cast<wchar_t*>(pNewBuffer->mpChars), Units);
+  pNewBuffer->mpChars[Units - 1] = 0;
+
+  mpStringBuffer = pNewBuffer;
+}
+
+TString& TString::SetFromCStringArray(const TArray<char>& Array, TCStringEncoding Encoding)
+{
+  if (Array.Size() == 0)
+  {
+    SetEmptyBuffer();
+    return *this;
+  }
+
+  const int Length = Array.Size();
+  const char* pBytes = Array.FirstRead();
+
+  if (Encoding == kAscii)
+  {
+    TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, Length + 1));
+    if (pNewBuffer->mAllocatedSize < Length + 1)
+    {
+      throw TOutOfMemoryException();
+    }
+    for (int i = 0; i < Length; ++i)
+    {
+      pNewBuffer->mpChars[i] = SAsciiChar(static_cast<unsigned char>(pBytes[i]));
+    }
+    pNewBuffer->mpChars[Length] = 0;
+    mpStringBuffer = pNewBuffer;
+    return *this;
+  }
+
+  const UINT CodePage = SCodePage(Encoding);
+  const int Units = ::MultiByteToWideChar(CodePage, 0, pBytes, Length, nullptr, 0);
+  if (Units < 1)
+  {
+    *this = TString("???");
+    return *this;
+  }
+
+  TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, Units + 1));
+  if (pNewBuffer->mAllocatedSize < Units + 1)
+  {
+    throw TOutOfMemoryException();
+  }
+  ::MultiByteToWideChar(CodePage, 0, pBytes, Length,
+    reinterpret_cast<wchar_t*>(pNewBuffer->mpChars), Units);
+  pNewBuffer->mpChars[Units] = 0;
+  mpStringBuffer = pNewBuffer;
+  return *this;
+}
+
+TString& TString::SetFromCStringArray(const TArray<char>& Array, const char* pIconvEncoding,
+  bool AllowLossyConversion)
+{
+  const UINT CodePage = SCodePageOfName(pIconvEncoding, true);
+
+  const size_t Length = gCStringArrayLength(Array);
+  if (Length == 0)
+  {
+    SetEmptyBuffer();
+    return *this;
+  }
+
+  const int Units = ::MultiByteToWideChar(CodePage, 0, Array.FirstRead(), (int)Length,
+    nullptr, 0);
+  if (Units < 1)
+  {
+    *this = TString("???");
+    return *this;
+  }
+
+  TPtr<TStringBuffer> pNewBuffer(new TStringBuffer(nullptr, Units + 1));
+  if (pNewBuffer->mAllocatedSize < Units + 1)
+  {
+    throw TOutOfMemoryException();
+  }
+  ::MultiByteToWideChar(CodePage, 0, Array.FirstRead(), (int)Length,
+    reinterpret_cast<wchar_t*>(pNewBuffer->mpChars), Units);
+  pNewBuffer->mpChars[Units] = 0;
+  mpStringBuffer = pNewBuffer;
+  return *this;
+}
+
+const char* TString::CString(TCStringEncoding Encoding) const
+{
+  if (IsEmpty())
+  {
+    return "";
+  }
+
+  TArray<char>& rArray = SNextCCharArray();
+
+  if (Encoding == kAscii)
+  {
+    const int Length = Size();
+    SEnsureSize(rArray, Length + 1);
+    char* pWrite = rArray.FirstWrite();
+    for (int i = 0; i < Length; ++i)
+    {
+      pWrite[i] = SAsciiByte(Chars()[i]);
+    }
+    pWrite[Length] = 0;
+    return rArray.FirstRead();
+  }
+
+  const UINT CodePage = SCodePage(Encoding);
+  const int Bytes = ::WideCharToMultiByte(CodePage, 0, SWide(Chars()), -1, nullptr, 0,
+    nullptr, nullptr);
+  if (Bytes <= 0)
+  {
+    return "";
+  }
+
+  SEnsureSize(rArray, Bytes);
+  ::WideCharToMultiByte(CodePage, 0, SWide(Chars()), -1, rArray.FirstWrite(), Bytes,
+    nullptr, nullptr);
+  rArray[Bytes - 1] = 0;
+  return rArray.FirstRead();
+}
+
+void TString::CreateCStringArray(TArray<char>& Array, TCStringEncoding Encoding) const
+{
+  if (IsEmpty())
+  {
+    Array.Empty();
+    return;
+  }
+
+  if (Encoding == kAscii)
+  {
+    const int Length = Size();
+    Array.SetSize(Length);
+    char* pWrite = Array.FirstWrite();
+    for (int i = 0; i < Length; ++i)
+    {
+      pWrite[i] = SAsciiByte(Chars()[i]);
+    }
+    return;
+  }
+
+  SEncode(*this, SCodePage(Encoding), Array);
+}
+
+void TString::CreateCStringArray(TArray<char>& Array, const char* pIconvEncoding,
+  bool AllowLossyConversion) const
+{
+  const UINT CodePage = SCodePageOfName(pIconvEncoding, false);
+
+  if (IsEmpty())
+  {
+    Array.Empty();
+    return;
+  }
+  SEncode(*this, CodePage, Array);
+}
