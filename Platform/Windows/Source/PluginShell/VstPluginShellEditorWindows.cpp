@@ -9,14 +9,8 @@
 #include "Framework/PluginShell/Source/VstEditorPlatform.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <map>
 
@@ -46,27 +40,6 @@ void gProcessGuiThreadCommands()
   {
     pCommunicator->ProcessCommands();
   }
-}
-
-// RtlGetVersion tells the truth where GetVersionEx is shimmed; Wine answers
-// both with the version set for the executable.
-bool gIsWindows10OrLaterHere()
-{
-  typedef LONG(WINAPI * TPRtlGetVersion)(OSVERSIONINFOEXW*);
-  OSVERSIONINFOEXW Info = {};
-  Info.dwOSVersionInfoSize = sizeof(Info);
-  if (HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll"))
-  {
-    if (const auto pRtlGetVersion = reinterpret_cast<TPRtlGetVersion>(
-          reinterpret_cast<void*>(GetProcAddress(Ntdll, "RtlGetVersion"))))
-    {
-      if (pRtlGetVersion(&Info) == 0)
-      {
-        return Info.dwMajorVersion > 9;
-      }
-    }
-  }
-  return false;
 }
 
 LRESULT CALLBACK SMouseWheelHookProc(int Code, WPARAM WParam, LPARAM LParam)
@@ -171,22 +144,14 @@ bool gRetryVstEditorDisplay()
 void gProcessVstEditorEvents(int MaxMilliseconds)
 {
   ++sEventPumpDepth;
-  const DWORD Start = GetTickCount();
-  MSG Message;
-  while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
+  try
   {
-    if (Message.message == WM_QUIT)
-    {
-      // The host's loop must still see it.
-      PostQuitMessage((int)Message.wParam);
-      break;
-    }
-    TranslateMessage(&Message);
-    DispatchMessageW(&Message);
-    if ((int)(GetTickCount() - Start) > MaxMilliseconds)
-    {
-      break;
-    }
+    gProcessPendingMessages(MaxMilliseconds);
+  }
+  catch (...)
+  {
+    --sEventPumpDepth;
+    throw;
   }
   --sEventPumpDepth;
 }
@@ -221,7 +186,7 @@ unsigned int gVstEditorWindowGlueFlags(TVstPluginShell* pShell)
 
 void gInstallVstEditorWheelHook()
 {
-  if (sMouseWheelHook || gIsWindows10OrLaterHere())
+  if (sMouseWheelHook || gIsWindows10OrLater())
   {
     return;
   }
