@@ -28,6 +28,10 @@ public:
   // Whether windows ask the window manager for decorations.
   virtual bool UsesSystemDecorations() const { return true; }
 
+  // Asks the calling thread's main loop to end; nothing in a plug-in on
+  // Linux, which runs no loop of its own.
+  static void PostQuit();
+
   // Closes the main window's child windows, always the last one, and ends
   // the main loop (quit requests and the signal handler).
   void CloseAllWindows();

@@ -13,6 +13,10 @@ void TApplication::SExitSignals()
 {
 }
 
+void TApplication::PostQuit()
+{
+}
+
 void TApplication::KeyboardState(TKeyboardState& rState)
 {
   gX11KeyboardState(rState);

@@ -1,7 +1,5 @@
 #include "Framework/Application/Source/KeyboardKey.h"
 
-#include "Framework/Application/Source/Application.h"
-
 #include <algorithm>
 #include <cwctype>
 
@@ -150,7 +148,7 @@ TUnicodeChar TKeyboardKey::TypedCharacter() const
   {
     return mCharacter;
   }
-  return TKeyboardKey(mScanCode, TApplication::PressedModifiers()).PlatformCharacter(true);
+  return PlatformTypedCharacter();
 }
 
 bool TKeyboardKey::TextIsXmlSafe() const

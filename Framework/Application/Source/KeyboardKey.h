@@ -103,6 +103,8 @@ public:
 private:
   // The platform's answer for a key with a scan code (keyboard layer).
   TUnicodeChar PlatformCharacter(bool UseInputMethodText) const;
+  // TypedCharacter of a key with a scan code (keyboard layer).
+  TUnicodeChar PlatformTypedCharacter() const;
 
   TScanCode mScanCode;
   int mModifiers;

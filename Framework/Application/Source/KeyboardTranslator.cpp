@@ -51,7 +51,11 @@ namespace
   // Windows words are only ever parsed.
   constexpr const char* kParsedModifierTexts[] =
   {
-    "Shift + ", "Alt + ", "Option + ", "Control + ", "Command + ", "WinKey + ", "Meta + "
+    "Shift + ", "Alt + ", "Option + ", "Control + ", "Command + ", "WinKey + ", "Meta + ",
+#if defined(_WIN32)
+    // Older Windows key bindings name the side of the modifier.
+    "LShift + ", "LAlt + ", "LControl + "
+#endif
   };
 
   // The keypad keys that show a fixed text whatever the layout, 64 to 71.
@@ -236,7 +240,11 @@ void TKeyboardTranslator::BuildTables()
   mShiftText = TString("Shift + ");
   mAltText = TString("Alt + ");
   mControlText = TString("Control + ");
+#if defined(_WIN32)
+  mMetaText = TString("WinKey + ");
+#else
   mMetaText = TString("Meta + ");
+#endif
 
   for (int Digit = 1; Digit <= 9; ++Digit)
   {

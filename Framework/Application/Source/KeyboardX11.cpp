@@ -1,5 +1,6 @@
 #include "Framework/Application/Source/KeyboardX11.h"
 
+#include "Framework/Application/Source/Application.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Graphics/Source/XDisplayX11.h"
@@ -695,4 +696,9 @@ TUnicodeChar TKeyboardKey::PlatformCharacter(bool UseInputMethodText) const
     return 0;
   }
   return gX11LayoutCharacter(Keycode, mModifiers);
+}
+
+TUnicodeChar TKeyboardKey::PlatformTypedCharacter() const
+{
+  return TKeyboardKey(mScanCode, TApplication::PressedModifiers()).PlatformCharacter(true);
 }

@@ -5,7 +5,11 @@
 #include "Framework/Application/Source/KeyBindings.h"
 #include "Framework/Application/Source/KeyboardEvent.h"
 #include "Framework/Application/Source/MouseEvent.h"
+#if defined(_WIN32)
+#include "Platform/Windows/Source/Application/WindowImplWindows.h"
+#else
 #include "Framework/Application/Source/WindowImplX11.h"
+#endif
 #include "Framework/CoreTypes/Source/Exception.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/Graphics/Source/Cursor.h"
@@ -817,16 +821,6 @@ void TWindow::Restore()
   {
     mpImpl->Restore();
   }
-}
-
-bool TWindow::IsModifierPressed(int Modifiers) const
-{
-  return mpImpl && (TApplication::PressedModifiers() & Modifiers) != 0;
-}
-
-void TWindow::UpdateTextInputState()
-{
-  // The X input method follows the focus window by itself.
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -1704,6 +1704,16 @@ void TWindowImpl::FollowHostActivation()
 
 // -------------------------------------------------------------------------------------------------
 
+bool TWindow::IsModifierPressed(int Modifiers) const
+{
+  return mpImpl && (TApplication::PressedModifiers() & Modifiers) != 0;
+}
+
+void TWindow::UpdateTextInputState()
+{
+  // The X input method follows the focus window by itself.
+}
+
 TWindow* TWindow::SWindowUnderMouse()
 {
   Display* pDisplay = gXDisplay();

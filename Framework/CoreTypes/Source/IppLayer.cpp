@@ -109,7 +109,7 @@ namespace
 
 namespace
 {
-  inline IppStatus gCheckImage(const void* p, int step, IppiSize roiSize)
+  inline IppStatus gCheckImage(const void* p, int step, IppiSize roiSize, int Channels)
   {
     if (p == nullptr)
     {
@@ -119,7 +119,7 @@ namespace
     {
       return ippStsSizeErr;
     }
-    const int RowBytes = roiSize.width * 4;
+    const int RowBytes = roiSize.width * Channels;
     if (roiSize.height > 1 && step < RowBytes && step > -RowBytes)
     {
       return ippStsStepErr;
@@ -127,7 +127,7 @@ namespace
     return ippStsNoErr;
   }
 
-  // Runs RowWork(pRow) for every row of a four-channel image region.
+  // Runs RowWork(pRow) for every row of an image region.
   template <class TRowWork>
   IppStatus gForEachRow(IppStatus Status, Ipp8u* pFirst, int step, IppiSize roiSize,
     TRowWork RowWork)
@@ -136,6 +136,72 @@ namespace
       for (int y = 0; y < roiSize.height; ++y)
       {
         RowWork(pFirst + (ptrdiff_t)y * step);
+      }
+    });
+  }
+
+  // The image calls for pixels of N 8-bit channels.
+  template <int N>
+  IppStatus gCopyImage(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,
+    IppiSize roiSize)
+  {
+    IppStatus Status = gCheckImage(pSrc, srcStep, roiSize, N);
+    if (Status == ippStsNoErr)
+    {
+      Status = gCheckImage(pDst, dstStep, roiSize, N);
+    }
+    return gIfValid(Status, [&]() {
+      for (int y = 0; y < roiSize.height; ++y)
+      {
+        std::memmove(pDst + (ptrdiff_t)y * dstStep, pSrc + (ptrdiff_t)y * srcStep,
+          (size_t)roiSize.width * N);
+      }
+    });
+  }
+
+  template <int N>
+  IppStatus gSetImage(const Ipp8u value[N], Ipp8u* pDst, int dstStep, IppiSize roiSize)
+  {
+    const IppStatus Status = (value == nullptr) ? ippStsNullPtrErr :
+      gCheckImage(pDst, dstStep, roiSize, N);
+    return gForEachRow(Status, pDst, dstStep, roiSize, [&](Ipp8u* pRow) {
+      for (int x = 0; x < roiSize.width; ++x)
+      {
+        std::memcpy(pRow + x * N, value, N);
+      }
+    });
+  }
+
+  template <int N>
+  IppStatus gAlphaPremulImage(Ipp8u alpha, Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize)
+  {
+    return gForEachRow(gCheckImage(pSrcDst, srcDstStep, roiSize, N), pSrcDst, srcDstStep,
+      roiSize, [&](Ipp8u* pRow) {
+        for (int i = 0; i < roiSize.width * N; ++i)
+        {
+          pRow[i] = (Ipp8u)((pRow[i] * alpha + 127) / 255);
+        }
+      });
+  }
+
+  template <int N>
+  IppStatus gAddConstantImage(const Ipp8u value[N], Ipp8u* pSrcDst, int srcDstStep,
+    IppiSize roiSize, int scaleFactor)
+  {
+    IppStatus Status = (value == nullptr) ? ippStsNullPtrErr :
+      gCheckImage(pSrcDst, srcDstStep, roiSize, N);
+    if (Status == ippStsNoErr && (scaleFactor < 0 || scaleFactor > 8))
+    {
+      Status = ippStsSizeErr;
+    }
+    return gForEachRow(Status, pSrcDst, srcDstStep, roiSize, [&](Ipp8u* pRow) {
+      for (int x = 0; x < roiSize.width; ++x)
+      {
+        for (int c = 0; c < N; ++c)
+        {
+          const int Sum = (pRow[x * N + c] + value[c]) >> scaleFactor;
+          pRow[x * N + c] = (Ipp8u)((Sum > 255) ? 255 : Sum);
+        }
       }
     });
   }
@@ -183,61 +249,45 @@ IppStatus ippsMulC_64f_I(Ipp64f val, Ipp64f* pSrcDst, int len) { return gMulCInP
 IppStatus ippiCopy_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,
   IppiSize roiSize)
 {
-  IppStatus Status = gCheckImage(pSrc, srcStep, roiSize);
-  if (Status == ippStsNoErr)
-  {
-    Status = gCheckImage(pDst, dstStep, roiSize);
-  }
-  return gIfValid(Status, [&]() {
-    for (int y = 0; y < roiSize.height; ++y)
-    {
-      std::memmove(pDst + (ptrdiff_t)y * dstStep, pSrc + (ptrdiff_t)y * srcStep,
-        (size_t)roiSize.width * 4);
-    }
-  });
+  return gCopyImage<4>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
 
 IppStatus ippiSet_8u_C4R(const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSize roiSize)
 {
-  const IppStatus Status = (value == nullptr) ? ippStsNullPtrErr :
-    gCheckImage(pDst, dstStep, roiSize);
-  return gForEachRow(Status, pDst, dstStep, roiSize, [&](Ipp8u* pRow) {
-    for (int x = 0; x < roiSize.width; ++x)
-    {
-      std::memcpy(pRow + x * 4, value, 4);
-    }
-  });
+  return gSetImage<4>(value, pDst, dstStep, roiSize);
 }
 
 IppStatus ippiAlphaPremulC_8u_C4IR(Ipp8u alpha, Ipp8u* pSrcDst, int srcDstStep,
   IppiSize roiSize)
 {
-  return gForEachRow(gCheckImage(pSrcDst, srcDstStep, roiSize), pSrcDst, srcDstStep,
-    roiSize, [&](Ipp8u* pRow) {
-      for (int i = 0; i < roiSize.width * 4; ++i)
-      {
-        pRow[i] = (Ipp8u)((pRow[i] * alpha + 127) / 255);
-      }
-    });
+  return gAlphaPremulImage<4>(alpha, pSrcDst, srcDstStep, roiSize);
 }
 
 IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep,
   IppiSize roiSize, int scaleFactor)
 {
-  IppStatus Status = (value == nullptr) ? ippStsNullPtrErr :
-    gCheckImage(pSrcDst, srcDstStep, roiSize);
-  if (Status == ippStsNoErr && (scaleFactor < 0 || scaleFactor > 8))
-  {
-    Status = ippStsSizeErr;
-  }
-  return gForEachRow(Status, pSrcDst, srcDstStep, roiSize, [&](Ipp8u* pRow) {
-    for (int x = 0; x < roiSize.width; ++x)
-    {
-      for (int c = 0; c < 4; ++c)
-      {
-        const int Sum = (pRow[x * 4 + c] + value[c]) >> scaleFactor;
-        pRow[x * 4 + c] = (Ipp8u)((Sum > 255) ? 255 : Sum);
-      }
-    }
-  });
+  return gAddConstantImage<4>(value, pSrcDst, srcDstStep, roiSize, scaleFactor);
+}
+
+IppStatus ippiCopy_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,
+  IppiSize roiSize)
+{
+  return gCopyImage<3>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+
+IppStatus ippiSet_8u_C3R(const Ipp8u value[3], Ipp8u* pDst, int dstStep, IppiSize roiSize)
+{
+  return gSetImage<3>(value, pDst, dstStep, roiSize);
+}
+
+IppStatus ippiAlphaPremulC_8u_C3IR(Ipp8u alpha, Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize)
+{
+  return gAlphaPremulImage<3>(alpha, pSrcDst, srcDstStep, roiSize);
+}
+
+IppStatus ippiAddC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize, int scaleFactor)
+{
+  return gAddConstantImage<3>(value, pSrcDst, srcDstStep, roiSize, scaleFactor);
 }

@@ -94,3 +94,12 @@ IppStatus ippiAlphaPremulC_8u_C4IR(Ipp8u alpha, Ipp8u* pSrcDst, int srcDstStep,
 // shifted right by scaleFactor (0 to 8) before it saturates.
 IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* pSrcDst, int srcDstStep,
   IppiSize roiSize, int scaleFactor);
+
+// The same for three 8-bit channels per pixel (24-bit pixels).
+IppStatus ippiCopy_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,
+  IppiSize roiSize);
+IppStatus ippiSet_8u_C3R(const Ipp8u value[3], Ipp8u* pDst, int dstStep, IppiSize roiSize);
+IppStatus ippiAlphaPremulC_8u_C3IR(Ipp8u alpha, Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize);
+IppStatus ippiAddC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* pSrcDst, int srcDstStep,
+  IppiSize roiSize, int scaleFactor);

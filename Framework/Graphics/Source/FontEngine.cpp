@@ -8,6 +8,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/Graphics/Source/FontSettings.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
+#include "Framework/Graphics/Source/SystemFonts.h"
 
 namespace
 {
@@ -179,7 +180,7 @@ void TFontEngine::BuildStandardFonts()
   {
     TPtr<TFontSettings> pSettings(new TFontSettings());
     const float Size = i == kStandardBig ? 12.0f : 11.0f;
-    pSettings->mFamilyName.SetValue(TString("DejaVu Sans"));
+    pSettings->mFamilyName.SetValue(TString(gDefaultFontFamilyName()));
     pSettings->mAntiAlias.SetValue(false);
     pSettings->mWidth.SetValue(Size);
     pSettings->mHeight.SetValue(Size);

@@ -712,3 +712,7 @@ void gPlatformGraphicsInstanceStarts()
 {
   gRetryXDisplay();
 }
+
+void gPlatformGraphicsExit()
+{
+}

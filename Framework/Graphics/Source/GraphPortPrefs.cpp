@@ -37,6 +37,9 @@ TGraphPortPrefs::TGraphPortPrefs()
     mApplyFrameRate(true),
     mMaxFrameRate(60),
     mForceUsingSystemWindowDecorations(false),
+#if defined(_WIN32)
+    mCompatibilityBlitMode(true),
+#endif
     mEnableSharedMemorySurfaces(true),
     mWarnWhenRunningInXcompmgr(true),
     mOverrideSystemShortcuts(false),
@@ -69,6 +72,9 @@ TGraphPortPrefs::TGraphPortPrefs()
   AddMember(&mMaxFrameRate, SMemberNameToKey("mMaxFrameRate"), kSave);
   AddMember(&mForceUsingSystemWindowDecorations,
     SMemberNameToKey("mForceUsingSystemWindowDecorations"), kSave);
+#if defined(_WIN32)
+  AddMember(&mCompatibilityBlitMode, SMemberNameToKey("mCompatibilityBlitMode"), kSave);
+#endif
   AddMember(&mEnableSharedMemorySurfaces, SMemberNameToKey("mEnableSharedMemorySurfaces"), kSave);
   AddMember(&mWarnWhenRunningInXcompmgr, SMemberNameToKey("mWarnWhenRunningInXcompmgr"), kSave);
 

@@ -49,6 +49,10 @@ public:
   TObservableBaseType<bool> mApplyFrameRate;
   TObservableBaseType<int> mMaxFrameRate;
   TObservableBaseType<bool> mForceUsingSystemWindowDecorations;
+#if defined(_WIN32)
+  // Presents window back buffers through GDI instead of DirectDraw blits.
+  TObservableBaseType<bool> mCompatibilityBlitMode;
+#endif
   TObservableBaseType<bool> mEnableSharedMemorySurfaces;
   TObservableBaseType<bool> mWarnWhenRunningInXcompmgr;
 

@@ -100,6 +100,7 @@ void GraphicsExit()
   TFontEngine::SExit();
   gSetFontScaleFactorFunc(nullptr);
   gDestroyGraphPort();
+  gPlatformGraphicsExit();
   gRunStep(kGraphicsStepExitClipboard);
   gDestroyCursor();
   gRunStep(kGraphicsStepExitEvents);

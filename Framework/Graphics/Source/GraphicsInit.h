@@ -16,6 +16,8 @@ void GraphicsExit();
 void gGraphicsInstanceStarts();
 // The platform's part of it.
 void gPlatformGraphicsInstanceStarts();
+// The platform's last step of GraphicsExit, after the graph port has gone.
+void gPlatformGraphicsExit();
 
 // The steps that later layers fill; each runs in its place when installed.
 // The application layer's start-up installs them (ApplicationInit).

@@ -39,10 +39,15 @@ extern TList<TSystemFont> gSystemFonts;
 void gEnumerateSystemFonts();
 void gClearSystemFonts();
 
-// The file of the first font whose file base name equals the query's
-// PostScript name (ignoring case), else of the first with the query's family
-// (ignoring case), bold and italic; an empty path when none matches.
+// The file of a font; an empty path when none matches. On Linux: the first
+// font of the list whose file base name equals the query's PostScript name
+// (ignoring case), else the first with the query's family (ignoring case),
+// bold and italic. On Windows: a file of the family's name in the fonts
+// folder, else the installed font GDI and the registry name.
 TFontFile gResolveFontFile(const TFontInfo& Query);
 
 // The faces tried, in order, for characters a font's own face lacks.
 TList<TFontInfo> gFallbackFontFaces();
+
+// The family of the standard fonts when no font configuration names one.
+const char* gDefaultFontFamilyName();

@@ -24,6 +24,14 @@ namespace
 {
   const int kRowHeight = 18;
 
+  // What gives the keyboard focus to the view under the pointer; a plain
+  // click on Windows.
+#if defined(_WIN32)
+  constexpr const char16_t* kFocusShortcutText = u"Click";
+#else
+  constexpr const char16_t* kFocusShortcutText = u"Middle-Click";
+#endif
+
   int STextWidth(const TString& Text, int FontIndex)
   {
     TFontEngine* pEngine = TFontEngine::SInstance();
@@ -160,7 +168,7 @@ void TContextMenuScrollableContentView::UpdateLayout()
     }
     if (pEntry->Name() == FocusName)
     {
-      MaxKey = std::max(MaxKey, TControl::SLabelWidth(TString(u"Middle-Click")));
+      MaxKey = std::max(MaxKey, TControl::SLabelWidth(TString(kFocusShortcutText)));
     }
   }
   mShortcutColumnX = MaxText + IconColumn + 14 + MaxModifiers;
@@ -501,7 +509,7 @@ void TContextMenuScrollableContentView::Draw(TSurface* pSurface)
     {
       TControl::SDrawModifierIconsAndText(pSurface, TPointT<int>(Left + mShortcutColumnX,
         EntryY + U), TPointT<int>(Left + mShortcutColumnX, EntryY + U), FontHeight, TextColor,
-        BackColor, 0, TString(u"Middle-Click"));
+        BackColor, 0, TString(kFocusShortcutText));
     }
     if (pEntry->HasSubEntries() && mpSubMenuArrow)
     {
