@@ -1,5 +1,7 @@
 #include "Framework/CoreTypes/Source/Memory.h"
 
+#include "Platform/Windows/Source/CoreTypes/MemoryWindowsImpl.h"
+
 #include <malloc.h>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -12,8 +14,6 @@
 
 namespace
 {
-  typedef BOOL (WINAPI* TPHeapSetInformation)(HANDLE, HEAP_INFORMATION_CLASS, PVOID, SIZE_T);
-
   // The low-fragmentation heap's compatibility value.
   const ULONG kLowFragmentationHeap = 2;
   const DWORD kMaxHeaps = 1024;
@@ -56,6 +56,11 @@ void TMemory::Init()
     return;
   }
 
+  gSwitchHeapsToLowFragmentation(pHeapSetInformation);
+}
+
+int gSwitchHeapsToLowFragmentation(TPHeapSetInformation pHeapSetInformation)
+{
   HANDLE Heaps[kMaxHeaps];
   DWORD Count = ::GetProcessHeaps(kMaxHeaps, Heaps);
   if (Count > kMaxHeaps)
@@ -68,4 +73,5 @@ void TMemory::Init()
     // Refused for heaps that cannot have it (debug or non-growable heaps).
     pHeapSetInformation(Heaps[i], HeapCompatibilityInformation, &Value, sizeof(Value));
   }
+  return (int)Count;
 }

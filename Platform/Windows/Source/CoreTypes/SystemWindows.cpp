@@ -433,7 +433,11 @@ TString gBrowserProgramOfCommandLine(const TString& CommandLine)
     return CommandLine;
   }
 
-  const int Backslash = CommandLine.Find(u'\\', 0, true);
+  int Backslash = CommandLine.Size() - 1;
+  while (Backslash >= 0 && CommandLine[Backslash] != u'\\')
+  {
+    --Backslash;
+  }
   if (Backslash >= 0)
   {
     const int Blank = CommandLine.Find(u' ', Backslash);

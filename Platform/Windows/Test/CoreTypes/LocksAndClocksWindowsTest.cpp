@@ -4,6 +4,7 @@
 #include "Framework/CoreTypes/Source/ThreadEvent.h"
 #include "Framework/CoreTypes/Source/ThreadLocalValueSlot.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
+#include "Platform/Windows/Source/CoreTypes/MemoryWindowsImpl.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 #include "Platform/Windows/Source/CoreTypes/TimeStampWindowsImpl.h"
 #include "Platform/Windows/Test/CoreTypes/WindowsCoreTypesTestHelpers.h"
@@ -181,10 +182,47 @@ TEST_F(TClockChoiceTest, WinesCounterIsUsed)
 
 // -- memory ------------------------------------------------------------------
 
-TEST(TMemoryWindowsTest, InitSwitchesTheHeapToLowFragmentation)
+namespace
 {
+  std::vector<HANDLE> sAskedHeaps;
+  bool sAskedRight = true;
+
+  BOOL WINAPI SRecordHeapSetInformation(HANDLE Heap, HEAP_INFORMATION_CLASS Class,
+    PVOID pInformation, SIZE_T Size)
+  {
+    sAskedHeaps.push_back(Heap);
+    sAskedRight = sAskedRight && Class == HeapCompatibilityInformation &&
+      Size == sizeof(ULONG) && *static_cast<ULONG*>(pInformation) == 2;
+    return FALSE;
+  }
+}
+
+TEST(TMemoryWindowsTest, InitAsksEveryHeapForLowFragmentation)
+{
+  HANDLE Heaps[1024];
+  const DWORD Count = ::GetProcessHeaps(1024, Heaps);
+
+  EXPECT_EQ((int)Count, gSwitchHeapsToLowFragmentation(&SRecordHeapSetInformation));
+  EXPECT_EQ(std::vector<HANDLE>(Heaps, Heaps + Count), sAskedHeaps);
+  EXPECT_TRUE(sAskedRight);
+}
+
+TEST(TMemoryWindowsTest, ProcessHeapIsLowFragmentationAfterInit)
+{
+  // Wine 8 takes the request and keeps answering 0.
+  const HANDLE Probe = ::HeapCreate(0, 0, 0);
+  ULONG Value = 2;
+  ::HeapSetInformation(Probe, HeapCompatibilityInformation, &Value, sizeof(Value));
+  Value = 0;
+  ::HeapQueryInformation(Probe, HeapCompatibilityInformation, &Value, sizeof(Value), nullptr);
+  ::HeapDestroy(Probe);
+  if (Value != 2)
+  {
+    GTEST_SKIP() << "this system does not keep the low-fragmentation setting";
+  }
+
   TMemory::Init();
-  ULONG Value = 0;
+  Value = 0;
   ASSERT_TRUE(::HeapQueryInformation(::GetProcessHeap(), HeapCompatibilityInformation,
     &Value, sizeof(Value), nullptr));
   EXPECT_EQ(2u, Value);

@@ -27,7 +27,7 @@ namespace
     const std::wstring AppDefaults = L"Software\\Wine\\AppDefaults\\" + Name;
     if (pWineVersion)
     {
-      if (!TWindowsTestHelpers::SSetRegistryString(AppDefaults, L"Version", pWineVersion))
+      if (!TWindowsTestHelpers::SSetRegistryString(HKEY_CURRENT_USER, AppDefaults, L"Version", pWineVersion))
       {
         return L"(no registry)";
       }
@@ -58,7 +58,7 @@ namespace
 
     if (pWineVersion)
     {
-      TWindowsTestHelpers::SDeleteRegistryTree(AppDefaults);
+      TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CURRENT_USER, AppDefaults);
     }
     return TWindowsTestHelpers::SReadText(Output);
   }
@@ -169,8 +169,7 @@ namespace
   const wchar_t* const kUserChoiceKey =
     L"Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\http\\UserChoice";
   const wchar_t* const kTestProgid = L"MorvexTestBrowserUrl";
-  const wchar_t* const kTestProgidKey = L"Software\\Classes\\MorvexTestBrowserUrl";
-  const wchar_t* const kHttpKey = L"Software\\Classes\\http\\shell\\open\\command";
+  const wchar_t* const kHttpCommandKey = L"http\\shell\\open\\command";
 
   // Opens the address while this program stands in for the browser, and
   // answers the command line the stand-in got.
@@ -187,20 +186,45 @@ namespace
     }
     return TWindowsTestHelpers::SReadText(Output);
   }
+
+  // Puts the http class's open command back as it was.
+  class TKeepHttpCommand
+  {
+  public:
+    TKeepHttpCommand()
+      : mCommand(TWindowsTestHelpers::SRegistryString(HKEY_CLASSES_ROOT, kHttpCommandKey,
+          nullptr))
+    {
+    }
+
+    ~TKeepHttpCommand()
+    {
+      if (!mCommand.empty())
+      {
+        TWindowsTestHelpers::SSetRegistryString(HKEY_CLASSES_ROOT, kHttpCommandKey, nullptr,
+          mCommand);
+      }
+    }
+
+  private:
+    std::wstring mCommand;
+  };
 }
 
 TEST(TSystemWindowsTest, DefaultBrowserGetsTheAddressQuoted)
 {
   const TWindowsTestHelpers::TTempFolder Folder;
+  const TKeepHttpCommand KeepHttpCommand;
   const std::wstring Recorder = TWindowsTestHelpers::SProgramPath();
   const std::wstring Command = L"\"" + Recorder + L"\" %1";
   const TString Address("http://example.invalid/a page?q=1");
 
   // The user's choice names a Progid with its own open command.
-  TWindowsTestHelpers::SDeleteRegistryTree(kUserChoiceKey);
-  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(kUserChoiceKey, L"Progid", kTestProgid));
-  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(
-    std::wstring(kTestProgidKey) + L"\\shell\\open\\command", nullptr, Command));
+  TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CURRENT_USER, kUserChoiceKey);
+  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(HKEY_CURRENT_USER, kUserChoiceKey,
+    L"Progid", kTestProgid));
+  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(HKEY_CLASSES_ROOT,
+    std::wstring(kTestProgid) + L"\\shell\\open\\command", nullptr, Command));
 
   // Nothing is opened unless the stand-in is the browser: no real browser
   // may start.
@@ -214,8 +238,9 @@ TEST(TSystemWindowsTest, DefaultBrowserGetsTheAddressQuoted)
   }
 
   // Without the user's choice the http class's open command is the browser.
-  TWindowsTestHelpers::SDeleteRegistryTree(kUserChoiceKey);
-  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(kHttpKey, nullptr, Command));
+  TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CURRENT_USER, kUserChoiceKey);
+  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(HKEY_CLASSES_ROOT, kHttpCommandKey,
+    nullptr, Command));
   const std::wstring ByHttp = SWide(gDefaultBrowserCommandLine());
   EXPECT_EQ(Command, ByHttp);
   if (ByHttp == Command)
@@ -225,8 +250,7 @@ TEST(TSystemWindowsTest, DefaultBrowserGetsTheAddressQuoted)
       << std::string(Received.begin(), Received.end());
   }
 
-  TWindowsTestHelpers::SDeleteRegistryTree(kTestProgidKey);
-  TWindowsTestHelpers::SDeleteRegistryTree(L"Software\\Classes\\http");
+  TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CLASSES_ROOT, kTestProgid);
 }
 
 // -- writing direction -------------------------------------------------------
@@ -274,14 +298,22 @@ namespace
   // them.
   HHOOK sCbtHook = nullptr;
   int sMessageBoxes = 0;
+  HWND sLastMessageBox = nullptr;
   WPARAM sMessageBoxButton = IDYES;
 
   LRESULT CALLBACK SCbtProc(int Code, WPARAM wParam, LPARAM lParam)
   {
     if (Code == HCBT_ACTIVATE)
     {
-      ++sMessageBoxes;
-      ::PostMessageW((HWND)wParam, WM_COMMAND, MAKEWPARAM(sMessageBoxButton, BN_CLICKED), 0);
+      const HWND Window = (HWND)wParam;
+      wchar_t ClassName[64] = {};
+      ::GetClassNameW(Window, ClassName, 63);
+      if (std::wstring(ClassName) == L"#32770" && Window != sLastMessageBox)
+      {
+        sLastMessageBox = Window;
+        ++sMessageBoxes;
+        ::PostMessageW(Window, WM_COMMAND, MAKEWPARAM(sMessageBoxButton, BN_CLICKED), 0);
+      }
     }
     return ::CallNextHookEx(sCbtHook, Code, wParam, lParam);
   }
@@ -296,6 +328,7 @@ namespace
       sPumpCalls.clear();
       sDialogCalls.clear();
       sMessageBoxes = 0;
+      sLastMessageBox = nullptr;
       gSetDialogMessagePump(&SCountingPump);
       sCbtHook = ::SetWindowsHookExW(WH_CBT, &SCbtProc, nullptr, ::GetCurrentThreadId());
       ASSERT_NE(nullptr, sCbtHook);

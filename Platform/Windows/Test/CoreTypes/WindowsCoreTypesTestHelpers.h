@@ -135,12 +135,12 @@ public:
     return false;
   }
 
-  // Sets a string value of a key of the current user, creating the key.
-  static bool SSetRegistryString(const std::wstring& Key, const wchar_t* pValueName,
+  // Sets a string value, creating the key.
+  static bool SSetRegistryString(HKEY Root, const std::wstring& Key, const wchar_t* pValueName,
     const std::wstring& Value)
   {
     HKEY Handle = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+    if (::RegCreateKeyExW(Root, Key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
           &Handle, nullptr) != ERROR_SUCCESS)
     {
       return false;
@@ -151,8 +151,22 @@ public:
     return Result == ERROR_SUCCESS;
   }
 
-  static void SDeleteRegistryTree(const std::wstring& Key)
+  // Empty when the key or the value is missing.
+  static std::wstring SRegistryString(HKEY Root, const std::wstring& Key,
+    const wchar_t* pValueName)
   {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, Key.c_str());
+    wchar_t Buffer[2048] = {};
+    DWORD Bytes = sizeof(Buffer) - sizeof(wchar_t);
+    if (::RegGetValueW(Root, Key.c_str(), pValueName, RRF_RT_REG_SZ, nullptr, Buffer,
+          &Bytes) != ERROR_SUCCESS)
+    {
+      return std::wstring();
+    }
+    return Buffer;
+  }
+
+  static void SDeleteRegistryTree(HKEY Root, const std::wstring& Key)
+  {
+    ::RegDeleteTreeW(Root, Key.c_str());
   }
 };
