@@ -9,6 +9,7 @@
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/Graphics/Source/FontSettings.h"
 #include "Framework/Graphics/Source/FreetypeFontDrawing.h"
+#include "Framework/Graphics/Source/GraphicsFiles.h"
 #include "Framework/Graphics/Source/PixelCopySurface.h"
 
 #include FT_GLYPH_H
@@ -433,7 +434,7 @@ void TFreetypeFont::LoadFaceInto(FT_Face& rpFace, const TString& Path, int FaceI
   mAutoHint = AutoHint;
 
   TString FilePath = Path;
-  if (!FilePath.StartsWithChar(u'/'))
+  if (!gIsAbsoluteFontPath(FilePath))
   {
     TDirectory SkinDir = gApplicationResourceDir();
     SkinDir.Descend("Skin");
@@ -445,8 +446,7 @@ void TFreetypeFont::LoadFaceInto(FT_Face& rpFace, const TString& Path, int FaceI
     SThrow("The font file '%s' does not exist.", FilePath);
   }
 
-  const FT_Error Error = FT_New_Face(gFreeTypeLibrary,
-    FilePath.StdCString(TString::kFileSystemEncoding).c_str(), FaceIndex, &rpFace);
+  const FT_Error Error = gOpenFontFace(gFreeTypeLibrary, FilePath, FaceIndex, &rpFace);
   if (Error != 0)
   {
     SReleaseFace(rpFace);

@@ -7,6 +7,7 @@
 #include "Framework/Graphics/Source/AlphaMask.h"
 #include "Framework/Graphics/Source/FontEngine.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
+#include "Framework/Graphics/Source/GraphicsFiles.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/PixelCopySurface.h"
 
@@ -229,8 +230,7 @@ TSurface* TPixelCopyGraphPort::CreateSurfaceFromFile(const TString& Path, int Un
     gThrowForPath("Failed to load bitmap '%s' (unsupported file format).", Path);
   }
 
-  TFreeImageBitmap Image(FreeImage_Load(Format,
-    Path.StdCString(TString::kFileSystemEncoding).c_str(), 0));
+  TFreeImageBitmap Image(gLoadImageFile(Format, Path));
   if (!Image.Get())
   {
     gThrowForPath("Failed to load bitmap '%s' (file failed to open or maybe no longer exists).",
