@@ -4,8 +4,10 @@
 #   TEST_PROPERTIES <ctest properties of every discovered test...>)
 #
 # Builds the static library <name> from Source/*.cpp of the calling folder and,
-# when tests are on, one GoogleTest executable from Test/*.cpp (not yet on
-# Windows, where the tests run under Wine: Platform/Windows has its own).
+# when tests are on, one GoogleTest executable from Test/*.cpp. On Windows
+# only the libraries in MORVEX_WINDOWS_SHARED_TESTS get one, without their
+# Linux-only test files (names ending in Linux or X11): it runs under Wine
+# as one ctest run (one Wine start per program, not per case).
 #
 # The library's platform seam: the files of each platform (relative to the
 # calling folder) and the link libraries they need are listed in one place.
@@ -13,6 +15,9 @@
 # the glob. The Windows twins of a library live in
 # Platform/Windows/Source/<name>/ and are part of its Windows build (besides
 # any listed under WINDOWS).
+# The libraries whose shared tests also run on Windows.
+set(MORVEX_WINDOWS_SHARED_TESTS CoreTypes Document Audio)
+
 function(morvex_library name)
   cmake_parse_arguments(ARG "" ""
     "DEPENDS;LINK;TEST_LINK;TEST_PROPERTIES;LINUX;LINUX_LINK;WINDOWS;WINDOWS_LINK" ${ARGN})
@@ -51,6 +56,20 @@ function(morvex_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_LINK})
+  endif()
+
+  if(MORVEX_TESTS AND WIN32 AND name IN_LIST MORVEX_WINDOWS_SHARED_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Test/*.cpp)
+    list(FILTER tests EXCLUDE REGEX "(Linux|X11)(Test)?\\.cpp$")
+    if(tests)
+      add_executable(${name}Test ${tests})
+      target_link_libraries(${name}Test PRIVATE ${name} ${ARG_TEST_LINK}
+        GTest::gtest GTest::gtest_main GTest::gmock)
+      target_compile_definitions(${name}Test PRIVATE NOMINMAX)
+      add_test(NAME ${name}Test COMMAND ${name}Test
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test)
+      set_tests_properties(${name}Test PROPERTIES TIMEOUT 300)
+    endif()
   endif()
 
   if(MORVEX_TESTS AND NOT WIN32)

@@ -41,6 +41,20 @@ namespace
     return TString(Utf8.c_str(), TString::kUtf8);
   }
 
+  // A path written with "/" in the platform's own separators.
+  inline std::string SNativeSeparators(std::string Path)
+  {
+    const char Separator = (char)TDirectory::SPathSeparatorChar();
+    for (char& rChar : Path)
+    {
+      if (rChar == '/')
+      {
+        rChar = Separator;
+      }
+    }
+    return Path;
+  }
+
   // One byte per character: for texts that are plain ASCII by design.
   inline std::string SAscii(const TString& String)
   {

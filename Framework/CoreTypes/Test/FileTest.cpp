@@ -54,7 +54,7 @@ TEST(TFileNameTest, NamesAreNormalised)
   for (const auto& Case : kCases)
   {
     const TFile File(Case.mName, TByteOrder::kLittleEndian);
-    EXPECT_EQ(SUtf8(File.FileName()), Case.mExpected) << "for " << Case.mName;
+    EXPECT_EQ(SUtf8(File.FileName()), SNativeSeparators(Case.mExpected)) << "for " << Case.mName;
   }
 }
 
@@ -288,7 +288,7 @@ TEST_F(TFileTest, FlushFailureThrows)
 TEST_F(TFileTest, WrittenFilesAndDeletionsNotifyTheirFolder)
 {
   const TString Name = SText(Path("notified.txt"));
-  const std::string Folder = mRoot + "/";
+  const std::string Folder = SUtf8(TDirectory(SText(mRoot)).Path());
 
   {
     TFile File(Name, TByteOrder::kLittleEndian);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -480,8 +483,13 @@ TEST(TListTest, AllocatorsTagWithTheirTypeNames)
 {
   EXPECT_STREQ("22TDefaultArrayAllocatorI7TStringE", TDefaultArrayAllocator<TString>::SAllocatorName());
   EXPECT_STREQ("22TDefaultArrayAllocatorIiE", TDefaultArrayAllocator<int>::SAllocatorName());
-  EXPECT_STREQ("17TAlignedAllocatorIfLm16EE", (TAlignedAllocator<float, 16>::SAllocatorName()));
-  EXPECT_STREQ("17TAlignedAllocatorIdLm16EE", (TAlignedAllocator<double, 16>::SAllocatorName()));
+  // The alignment is a size_t: "m" (unsigned long) on 64-bit Linux, "j"
+  // (unsigned int) in the 32-bit Windows build.
+  const std::string Size = std::is_same<size_t, unsigned long>::value ? "m" : "j";
+  EXPECT_EQ("17TAlignedAllocatorIfL" + Size + "16EE",
+    std::string(TAlignedAllocator<float, 16>::SAllocatorName()));
+  EXPECT_EQ("17TAlignedAllocatorIdL" + Size + "16EE",
+    std::string(TAlignedAllocator<double, 16>::SAllocatorName()));
 }
 
 TEST(TStlAllocatorTest, RoutesSortedContainersThroughTMemory)

@@ -50,7 +50,7 @@ namespace
     void SetUp() override
     {
       std::string Template = fs::temp_directory_path().string() + "/MorvexLogTest-XXXXXX";
-      ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+      ASSERT_TRUE(TTestPlatform::MakeUniqueFolder(Template));
       mRoot = Template;
       // Not made yet: the log makes its folder itself.
       mLogFolder = mRoot + "/logs/";

@@ -2,6 +2,8 @@
 
 #include "Framework/CoreTypes/Source/Exception.h"
 
+#include "Framework/CoreTypes/Test/TestPlatform.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -55,18 +57,18 @@ namespace
       {
         mOld = pOld;
       }
-      ::setenv("LC_ALL", pLocale, 1);
+      TTestPlatform::SetEnvironment("LC_ALL", pLocale);
     }
 
     ~TScopedEnvironmentLocale()
     {
       if (mHadOld)
       {
-        ::setenv("LC_ALL", mOld.c_str(), 1);
+        TTestPlatform::SetEnvironment("LC_ALL", mOld);
       }
       else
       {
-        ::unsetenv("LC_ALL");
+        TTestPlatform::UnsetEnvironment("LC_ALL");
       }
     }
 

@@ -34,6 +34,11 @@ namespace TTestPlatform
     ::setenv(pName, Value.c_str(), 1);
   }
 
+  inline void UnsetEnvironment(const char* pName)
+  {
+    ::unsetenv(pName);
+  }
+
   inline int ProcessId()
   {
     return (int)::getpid();

@@ -23,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdint>
@@ -463,6 +465,7 @@ TEST_F(TUndoChainTest, ReplaceLastManeuverRewritesInPlace)
   EXPECT_TRUE(mEnvironment.mMessages.empty());
 }
 
+#if !defined(_WIN32) // POSIX only: file modes, links, TMPDIR and file size limits
 TEST_F(TUndoChainTest, FileLivesInAPrivateFolderOfItsOwn)
 {
   const TDirectory TempDir = gTempDir();
@@ -520,7 +523,9 @@ TEST_F(TUndoChainTest, FileLivesInAPrivateFolderOfItsOwn)
   EXPECT_FALSE(std::filesystem::exists(FirstFolder));
   EXPECT_TRUE(mEnvironment.mMessages.empty());
 }
+#endif
 
+#if !defined(_WIN32) // POSIX only: file modes, links, TMPDIR and file size limits
 TEST_F(TUndoChainTest, PlantedLinkIsNotFollowedAfterAClear)
 {
   const TPtr<TFileBasedChain> pChain(new TFileBasedChain());
@@ -539,7 +544,9 @@ TEST_F(TUndoChainTest, PlantedLinkIsNotFollowedAfterAClear)
   EXPECT_EQ(mEnvironment.mMessages[0],
     "Failed to create or access the system's temporary directory! Undo/Redo is disabled.");
 }
+#endif
 
+#if !defined(_WIN32) // POSIX only: file modes, links, TMPDIR and file size limits
 TEST_F(TUndoChainTest, MissingTemporaryFolderDisablesUndoWithOneMessage)
 {
   // No private temporary folder can be made: TMPDIR names a file, and the
@@ -576,6 +583,7 @@ TEST_F(TUndoChainTest, MissingTemporaryFolderDisablesUndoWithOneMessage)
   EXPECT_EQ(mEnvironment.mMessages[0],
     "Failed to create or access the system's temporary directory! Undo/Redo is disabled.");
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // The chain's index
@@ -650,6 +658,7 @@ TEST_F(TUndoChainTest, NewManeuverAfterUndoDropsTheUndoneOnes)
   EXPECT_EQ(SUtf8(pChain->UndoManeuverName()), "A2");
 }
 
+#if !defined(_WIN32) // POSIX only: file modes, links, TMPDIR and file size limits
 TEST_F(TUndoChainTest, ShortWriteStoresNothing)
 {
   const TPtr<TDocumentRoot> pRoot(new TDocumentRoot());
@@ -690,6 +699,7 @@ TEST_F(TUndoChainTest, ShortWriteStoresNothing)
   ASSERT_NE(pRead.Object(), nullptr);
   EXPECT_EQ(STag(pRead->ActionRecords()[1]->StateAfter()), "B.1.after");
 }
+#endif
 
 TEST_F(TUndoChainTest, FailedReadLeavesTheIndexAlone)
 {

@@ -41,10 +41,12 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -307,6 +309,7 @@ namespace
       static_cast<const TList<int>&>(B.mIndices));
   }
 
+#if !defined(_WIN32)
   // True when something opened or read the file while the watch existed.
   class TFileAccessWatch
   {
@@ -329,6 +332,8 @@ namespace
   private:
     int mHandle;
   };
+
+#endif
 
   int SNumberOfEntries(const std::string& Folder)
   {
@@ -650,6 +655,7 @@ TEST_F(TXmlDocumentTest, NestedXmlIsWrittenAsElementAndReadBackAsDocument)
     SLoadError([&] { SSaveToMemory(pDocument); }));
 }
 
+#if !defined(_WIN32) // POSIX only: inotify, file size limits, modes and links
 TEST_F(TXmlDocumentTest, ForeignDoctypesLoadNoFileAndExpandNothing)
 {
   const std::string Folder = SXmlTestFolder();
@@ -722,6 +728,7 @@ TEST_F(TXmlDocumentTest, ForeignDoctypesLoadNoFileAndExpandNothing)
   EXPECT_FALSE(SReadTextFile(Marker).empty());
   EXPECT_TRUE(MarkerWatch.WasAccessed());
 }
+#endif
 
 TEST_F(TXmlDocumentTest, LibXmlGlobalSettingsStayAsTheHostSetThem)
 {
@@ -800,6 +807,7 @@ TEST_F(TXmlDocumentTest, LibXmlGlobalSettingsStayAsTheHostSetThem)
 
 // -------------------------------------------------------------------------------------------------
 
+#if !defined(_WIN32) // POSIX only: inotify, file size limits, modes and links
 TEST_F(TXmlDocumentTest, FailedSaveKeepsThePreviousFileAndReportsTheFailure)
 {
   const std::string Folder = SXmlTestFolder() + "/SafeSave";
@@ -860,7 +868,9 @@ TEST_F(TXmlDocumentTest, FailedSaveKeepsThePreviousFileAndReportsTheFailure)
     pDocument->XmlDocument()->SaveToFile(TString(FolderTarget.c_str()), false); }));
   EXPECT_EQ(2, SNumberOfEntries(Folder));
 }
+#endif
 
+#if !defined(_WIN32) // POSIX only: inotify, file size limits, modes and links
 TEST_F(TXmlDocumentTest, SaveReplacesTheFileKeepingModeAndLinks)
 {
   const std::string Folder = SXmlTestFolder() + "/Replace";
@@ -893,6 +903,7 @@ TEST_F(TXmlDocumentTest, SaveReplacesTheFileKeepingModeAndLinks)
   EXPECT_NE(std::string::npos, SReadTextFile(Path).find("<Count>3</Count>"));
   EXPECT_EQ(2, SNumberOfEntries(Folder));
 }
+#endif
 
 // -------------------------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "Platform/Windows/Source/CoreTypes/ExceptionWindows.h"
 
 #include "Framework/CoreTypes/Source/Log.h"
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -68,35 +69,19 @@ namespace
     }
   }
 
-  HMODULE SLoadSystemLibrary(const wchar_t* pName)
-  {
-    HMODULE Module = ::LoadLibraryExW(pName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (Module == nullptr)
-    {
-      wchar_t Path[MAX_PATH + 1] = {};
-      const UINT Length = ::GetSystemDirectoryW(Path, MAX_PATH);
-      if (Length > 0 && Length + 1 + std::wcslen(pName) < MAX_PATH)
-      {
-        std::wcscat(Path, L"\\");
-        std::wcscat(Path, pName);
-        Module = ::LoadLibraryW(Path);
-      }
-    }
-    return Module;
-  }
-
   void SInitSymbolHandler()
   {
     const HANDLE Process = ::GetCurrentProcess();
     if (::SymInitialize(Process, nullptr, FALSE))
     {
+      // The options first, so that the host's module comes with its lines.
+      ::SymSetOptions(kSymbolOptions);
       char HostPath[1024] = {};
       ::GetModuleFileNameA(nullptr, HostPath, sizeof(HostPath) - 1);
       ::SymLoadModule64(Process, nullptr, HostPath, nullptr, 0, 0);
-      ::SymSetOptions(kSymbolOptions);
     }
 
-    if (HMODULE ImageHelp = SLoadSystemLibrary(L"ImageHlp.dll"))
+    if (HMODULE ImageHelp = gLoadSystemLibrary(L"ImageHlp.dll"))
     {
       spSymGetLineFromAddr64 = reinterpret_cast<TSymGetLineFromAddr64>(
         reinterpret_cast<void*>(::GetProcAddress(ImageHelp, "SymGetLineFromAddr64")));
@@ -113,7 +98,7 @@ namespace
     bool Loaded = false;
     if (Library == nullptr)
     {
-      Library = SLoadSystemLibrary(L"tlhelp32.dll");
+      Library = gLoadSystemLibrary(L"tlhelp32.dll");
       Loaded = Library != nullptr;
     }
     if (Library == nullptr)
@@ -171,7 +156,7 @@ namespace
       LPVOID EntryPoint;
     };
 
-    HMODULE Library = SLoadSystemLibrary(L"psapi.dll");
+    HMODULE Library = gLoadSystemLibrary(L"psapi.dll");
     if (Library == nullptr)
     {
       return false;
@@ -462,7 +447,24 @@ void TStackWalk::GetStack(TList<uint64_t>& Addresses, int MaxFrames, int SkipFra
   std::memset(&Context, 0, sizeof(Context));
   Context.ContextFlags = CONTEXT_CONTROL;
   ::RtlCaptureContext(&Context);
-  SWalkThreadStack(::GetCurrentThread(), Context, Addresses, MaxFrames, SkipFrames);
+
+  // The walk wants a real handle, not the pseudo one.
+  HANDLE Thread = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
+        &Thread, 0, FALSE, DUPLICATE_SAME_ACCESS))
+  {
+    return;
+  }
+  try
+  {
+    SWalkThreadStack(Thread, Context, Addresses, MaxFrames, SkipFrames);
+  }
+  catch (...)
+  {
+    ::CloseHandle(Thread);
+    throw;
+  }
+  ::CloseHandle(Thread);
 }
 
 void TStackWalk::DumpStack(const TList<uint64_t>& Addresses, TList<std::string>& Lines)

@@ -8,6 +8,7 @@
 #include "Framework/CoreTypes/Source/System.h"
 #include "Platform/Windows/Source/CoreTypes/FileDialogsWindows.h"
 #include "Platform/Windows/Source/CoreTypes/FileWindows.h"
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 #include <cstring>
 #include <vector>
@@ -39,35 +40,6 @@ namespace
     return Extension;
   }
 
-  HWND SDialogOwner()
-  {
-    const HWND Application = (HWND)TSystem::ApplicationHandle();
-    const HWND Foreground = ::GetForegroundWindow();
-    if (!::IsWindow(Application) || !::IsWindowVisible(Application) ||
-        (Foreground != Application && ::GetWindow(Foreground, GW_OWNER) == Application))
-    {
-      return Foreground;
-    }
-    return Application;
-  }
-
-  // Lets the windows the dialog covered repaint before we go on.
-  void SPumpMessages(int Milliseconds)
-  {
-    const DWORD Start = ::GetTickCount();
-    MSG Message;
-    do
-    {
-      while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
-      {
-        ::TranslateMessage(&Message);
-        ::DispatchMessageW(&Message);
-      }
-      ::Sleep(10);
-    }
-    while (::GetTickCount() - Start < (DWORD)Milliseconds);
-  }
-
   struct TDialogRecord
   {
     OPENFILENAMEW mRecord;
@@ -92,7 +64,7 @@ namespace
     OPENFILENAMEW& rRecord = Dialog.mRecord;
     std::memset(&rRecord, 0, sizeof(rRecord));
     rRecord.lStructSize = sizeof(rRecord);
-    rRecord.hwndOwner = SDialogOwner();
+    rRecord.hwndOwner = gDialogOwnerWindow();
     rRecord.lpstrFilter = (const wchar_t*)Dialog.mFilter.c_str();
     rRecord.nFilterIndex = 1;
     rRecord.lpstrFile = Dialog.mFileName.data();
@@ -174,7 +146,7 @@ TString gPlatformBrowseForFilenameToReadDialog(const TList<TString>& FileExtensi
   {
     return TString();
   }
-  SPumpMessages(kPumpAfterDialogMs);
+  gProcessPendingMessages(kPumpAfterDialogMs);
   return gStringFromWide(Dialog.mFileName.data());
 }
 
@@ -201,10 +173,10 @@ TString gPlatformBrowseForFilenameToWriteDialog(const TList<TString>& FileExtens
     const int Answer = ::MessageBoxW((HWND)TSystem::ApplicationHandle(),
       (const wchar_t*)Text.Chars(), (const wchar_t*)Caption.Chars(),
       MB_ICONQUESTION | MB_YESNOCANCEL);
-    SPumpMessages(kPumpAfterDialogMs);
+    gProcessPendingMessages(kPumpAfterDialogMs);
     return (Answer == IDYES) ? Path : TString();
   }
 
-  SPumpMessages(kPumpAfterDialogMs);
+  gProcessPendingMessages(kPumpAfterDialogMs);
   return Path;
 }

@@ -74,7 +74,7 @@ namespace
   // The decimal digits after the last "-", nothing else.
   bool SParseProcessId(const TString& Name, DWORD& Id)
   {
-    const int Dash = Name.Find(u'-', 0, true);
+    const int Dash = Name.Find(u'-', Name.Size() - 1, true);
     if (Dash == -1 || Dash + 1 >= Name.Size())
     {
       return false;

@@ -1,0 +1,256 @@
+// The shell's file operations, the stale temporary folders and the folders
+// of the configuration.
+
+#include "Platform/Windows/Test/CoreTypes/WindowsCoreTypesTestEnvironment.h"
+
+#include "Framework/CoreTypes/Source/File.h"
+#include "Framework/CoreTypes/Source/FolderLocations.h"
+#include "Platform/Windows/Source/CoreTypes/FileWindows.h"
+#include "Platform/Windows/Source/CoreTypes/FolderLocationsWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <shlobj.h>
+
+namespace
+{
+  std::string SUtf8(const TString& Text)
+  {
+    return Text.StdCString(TString::kUtf8);
+  }
+
+  std::string SReadAll(const TString& Path)
+  {
+    TFile File(Path, TByteOrder::kLittleEndian);
+    if (!File.Open(TFile::kRead))
+    {
+      return "<missing>";
+    }
+    std::string Content(File.SizeInBytes(), '\0');
+    size_t Size = Content.size();
+    File.ReadBytes(Content.data(), &Size);
+    File.Close();
+    return Content;
+  }
+
+  // The names of the entries of a folder, exactly as the file system keeps
+  // them (case included).
+  std::string SEntryNamed(const TDirectory& Folder, const char* pLowerName)
+  {
+    TList<TString> All;
+    All.Append("*");
+    TList<TString> Names = Folder.FindFileNames(All, true, true);
+    Names.Append(Folder.FindSubDirNames("*", nullptr, true, true));
+    for (int i = 0; i < Names.Size(); ++i)
+    {
+      TString Lower(Names[i]);
+      Lower.ToLower();
+      if (SUtf8(Lower) == pLowerName)
+      {
+        return SUtf8(Names[i]);
+      }
+    }
+    return std::string();
+  }
+
+  // The Unix folder Wine keeps the prefix's trash in: the throw-away HOME's.
+  std::string STrashFilesFolder()
+  {
+    const char* pDataHome = std::getenv("XDG_DATA_HOME");
+    const char* pHome = std::getenv("HOME");
+    if (pDataHome && pDataHome[0])
+    {
+      return std::string(pDataHome) + "/Trash/files";
+    }
+    return pHome ? std::string(pHome) + "/.local/share/Trash/files" : std::string();
+  }
+
+  bool SUnixFileExists(const std::string& UnixPath)
+  {
+    // Wine shows the Unix root as drive Z:.
+    std::string Path = "Z:" + UnixPath;
+    for (char& Char : Path)
+    {
+      if (Char == '/')
+      {
+        Char = '\\';
+      }
+    }
+    return ufexists(TString(Path.c_str(), TString::kUtf8));
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TEST(WindowsFileOperationsTest, TrashMovesTheFileIntoTheBin)
+{
+  TScratchFolder Scratch("MorvexTrash");
+  const TString Name = TString("trash-me-") +
+    TString(std::to_string(::GetCurrentProcessId()).c_str()) + ".txt";
+  const TString Path = Scratch.Path(Name);
+  ASSERT_TRUE(gWriteTestFile(Path, "bin"));
+
+  EXPECT_TRUE(gMoveFileToTrash(Path));
+  EXPECT_FALSE(ufexists(Path));
+
+  const std::string Trash = STrashFilesFolder();
+  ASSERT_FALSE(Trash.empty());
+  EXPECT_TRUE(SUnixFileExists(Trash + "/" + SUtf8(Name))) << Trash;
+}
+
+TEST(WindowsFileOperationsTest, CaseOnlyRenamesOfFileAndFolder)
+{
+  TScratchFolder Scratch("MorvexRename");
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path("bank.qvbnk"), "file"));
+  TDirectory Folder(Scratch.Folder());
+  Folder.Descend("presets");
+  ASSERT_TRUE(Folder.Create(false));
+
+  EXPECT_TRUE(gRenameDirOrFile(Scratch.Path("bank.qvbnk"), Scratch.Path("Bank.QVBNK")));
+  EXPECT_EQ(SEntryNamed(Scratch.Folder(), "bank.qvbnk"), "Bank.QVBNK");
+  EXPECT_EQ(SReadAll(Scratch.Path("Bank.QVBNK")), "file");
+
+  EXPECT_TRUE(gRenameDirOrFile(Scratch.Path("presets"), Scratch.Path("Presets")));
+  EXPECT_EQ(SEntryNamed(Scratch.Folder(), "presets"), "Presets");
+
+  // nothing else is left beside them
+  TList<TString> All;
+  All.Append("*");
+  EXPECT_EQ(Scratch.Folder().FindFileNames(All, true, true).Size(), 1);
+  EXPECT_EQ(Scratch.Folder().FindSubDirNames("*", nullptr, true, true).Size(), 1);
+
+  EXPECT_FALSE(gRenameDirOrFile(Scratch.Path("missing.txt"), Scratch.Path("Missing.txt")));
+  EXPECT_TRUE(gRenameDirOrFile(Scratch.Path("Bank.QVBNK"), Scratch.Path("other.qvbnk")));
+  EXPECT_EQ(SReadAll(Scratch.Path("other.qvbnk")), "file");
+}
+
+TEST(WindowsFileOperationsTest, CopyOverATargetTrashesTheTargetFirst)
+{
+  TScratchFolder Scratch("MorvexCopy");
+  const TString Unique = TString(std::to_string(::GetCurrentProcessId()).c_str());
+  const TString TargetName = "target-" + Unique + ".txt";
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path("source.txt"), "new"));
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path(TargetName), "old"));
+
+  EXPECT_TRUE(gCopyFile(Scratch.Path("source.txt"), Scratch.Path(TargetName), false));
+  EXPECT_EQ(SReadAll(Scratch.Path(TargetName)), "new");
+  EXPECT_EQ(SReadAll(Scratch.Path("source.txt")), "new");
+  EXPECT_TRUE(SUnixFileExists(STrashFilesFolder() + "/" + SUtf8(TargetName)));
+}
+
+// -------------------------------------------------------------------------------------------------
+
+namespace
+{
+  // A process that has ended: its id is free (until the system reuses it).
+  DWORD SEndedProcessId()
+  {
+    wchar_t Command[] = L"cmd.exe /c exit 0";
+    STARTUPINFOW Startup = {};
+    Startup.cb = sizeof(Startup);
+    PROCESS_INFORMATION Process = {};
+    if (!::CreateProcessW(nullptr, Command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+          nullptr, &Startup, &Process))
+    {
+      return 0;
+    }
+    ::WaitForSingleObject(Process.hProcess, INFINITE);
+    ::CloseHandle(Process.hThread);
+    ::CloseHandle(Process.hProcess);
+    return Process.dwProcessId;
+  }
+}
+
+TEST(WindowsTempFolderTest, CleanUpKeepsLiveProcessesFolders)
+{
+  TScratchFolder Scratch("MorvexCleanUp");
+
+  const std::string Own = std::to_string(::GetCurrentProcessId());
+  const DWORD Ended = SEndedProcessId();
+  ASSERT_NE(Ended, 0u);
+
+  const struct
+  {
+    std::string mName;
+    bool mKept;
+  }
+  kCases[] =
+  {
+    { "Morvex2-1-" + Own, true },
+    { "Morvex2-7-" + Own, true },
+    { "Morvex2-1-" + std::to_string(Ended), false },
+    // not a plain id: never ours to judge
+    { "Morvex2-1-" + Own + "x", true },
+    { "Morvex2-1-", true },
+    { "Morvex2-1-99999999999", true },
+    { "Other-1-" + std::to_string(Ended), true },
+  };
+  for (const auto& Case : kCases)
+  {
+    TDirectory Folder(Scratch.Folder());
+    Folder.Descend(Case.mName.c_str());
+    ASSERT_TRUE(Folder.Create(false));
+    ASSERT_TRUE(gWriteTestFile(Folder.Path() + "undo.tmp", "undo"));
+  }
+
+  gCleanUpTempDirsIn(Scratch.Folder());
+
+  for (const auto& Case : kCases)
+  {
+    TDirectory Folder(Scratch.Folder());
+    Folder.Descend(Case.mName.c_str());
+    EXPECT_EQ(Folder.Exists(), Case.mKept) << Case.mName;
+  }
+}
+
+TEST(WindowsTempFolderTest, TempFolderIsNamedAfterContextAndProcess)
+{
+  const TDirectory Temp = gTempDir();
+  EXPECT_TRUE(Temp.Exists());
+  EXPECT_TRUE(SUtf8(Temp.Path()).find("\\Morvex2-") != std::string::npos);
+  EXPECT_TRUE(Temp.Path().EndsWith(
+    TString(("-" + std::to_string(::GetCurrentProcessId()) + "\\").c_str())));
+}
+
+// -------------------------------------------------------------------------------------------------
+
+TEST(WindowsFolderLocationsTest, ConfigurationFolderIsVersionedInRoamingData)
+{
+  const TDirectory Configs = gUserConfigsDir();
+  EXPECT_TRUE(Configs.Exists());
+
+  wchar_t AppData[MAX_PATH + 1] = {};
+  ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, AppData), S_OK);
+  TDirectory Expected(TString(reinterpret_cast<const char16_t*>(AppData)));
+  Expected.Descend("Morvex2\\V2.1.3");
+
+  EXPECT_EQ(SUtf8(Configs.Path()), SUtf8(Expected.Path()));
+  EXPECT_TRUE(SUtf8(Configs.Path()).size() > 16);
+  EXPECT_EQ(SUtf8(Configs.Path()).substr(SUtf8(Configs.Path()).size() - 16),
+    "\\Morvex2\\V2.1.3\\");
+  EXPECT_TRUE(gUserLogDir() == Configs);
+}
+
+TEST(WindowsFolderLocationsTest, HomeIsTheDesktopsParent)
+{
+  wchar_t Desktop[MAX_PATH + 1] = {};
+  ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, Desktop), S_OK);
+  TDirectory Expected(TString(reinterpret_cast<const char16_t*>(Desktop)));
+  Expected.Ascend();
+  EXPECT_TRUE(gUserHomeDir() == Expected);
+
+  const TList<TDirectory> Roots = gPreferedRootDirs();
+  ASSERT_EQ(Roots.Size(), 1);
+  EXPECT_TRUE(Roots[0] == Expected);
+
+  const TList<TDirectory> Drives = gAvailableDrives();
+  bool HasC = false;
+  for (int i = 0; i < Drives.Size(); ++i)
+  {
+    HasC = HasC || SUtf8(Drives[i].Path()) == "C:\\";
+  }
+  EXPECT_TRUE(HasC);
+}
