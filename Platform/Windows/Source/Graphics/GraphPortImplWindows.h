@@ -66,14 +66,16 @@ public:
   static bool SUsesGdiPresentation(const DDSURFACEDESC2& Source, const DDSURFACEDESC2& Primary,
     bool CompatibilityBlitMode, bool SpansSeveralMonitors);
 
+  // The path for a source surface; false when a surface description cannot
+  // be read, and nothing is presented.
+  bool ChoosePresentationPath(TSurfaceImpl* pSource, bool& rUsesGdi);
+
 protected:
   TPixelFormat SurfacePixelFormat(const TSurface* pSurface) const override;
 
 private:
   void CreateDirectDraw(const char* pCreateFailure, const char* pCooperativeLevelFailure);
   void ReleaseDirectDraw();
-  // False when a surface description cannot be read: nothing is presented.
-  bool ChoosePresentationPath(TSurfaceImpl* pSource, bool& rUsesGdi);
   void UpdateClipperWindow(HWND Window);
   bool ComputeSpansSeveralMonitors() const;
 

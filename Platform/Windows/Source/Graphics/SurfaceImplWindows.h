@@ -134,6 +134,8 @@ public:
   TColor PixelToColor(unsigned int Pixel) const override;
 
   const TPixelFormat& PixelFormat() const;
+  // The copier of the last lock; null before the first.
+  TPixelCopy* PixelCopy() const { return mpPixelCopy.Object(); }
   // Reads the DirectDraw surface's pixel format and the colour tables.
   void ReadPixelFormat();
   // After DirectDraw was re-created: unlock, restore, read the format and
