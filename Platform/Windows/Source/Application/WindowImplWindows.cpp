@@ -97,6 +97,7 @@ namespace
     Class.hInstance = gModuleInstance();
     Class.hIcon = sBigIcon;
     Class.hCursor = Cursor;
+    Class.lpszClassName = pName;
     return RegisterClassW(&Class);
   }
 
@@ -370,6 +371,10 @@ unsigned long TWindowImpl::Style() const
   case TWindow::kDialog:
   {
     unsigned long Style = WS_CLIPCHILDREN | WS_SYSMENU;
+    if (IsApplicationWindow())
+    {
+      Style |= WS_MINIMIZEBOX;
+    }
     if (mIsResizable)
     {
       Style |= WS_MAXIMIZEBOX;
@@ -397,6 +402,9 @@ unsigned long TWindowImpl::Style() const
 
 unsigned long TWindowImpl::ExStyle() const
 {
+  // The main window shows in the task bar (no effect once it is a child of
+  // the host's window).
+  const unsigned long Main = IsApplicationWindow() ? WS_EX_APPWINDOW : 0;
   switch (Kind())
   {
   case TWindow::kNormal:
@@ -406,9 +414,9 @@ unsigned long TWindowImpl::ExStyle() const
   case TWindow::kDialog:
   case TWindow::kPopup:
   case TWindow::kToolTip:
-    return WS_EX_TOOLWINDOW;
+    return WS_EX_TOOLWINDOW | Main;
   default:
-    return 0;
+    return Main;
   }
 }
 
