@@ -336,7 +336,8 @@ LRESULT CALLBACK TWindowGlueImpl::SGlueHostWindowProc(HWND Window, UINT Message,
     {
       return CallWindowProcW(Previous, Window, Message, WParam, LParam);
     }
-    const TPtr<TWindowGlueImpl> pHold(pGlue);
+    // No counted hold here: messages come already while the glue is being
+    // made, before its owner holds it.
     const TGlobalStorage::TContextSwitch Switch(pGlue->GlobalContextId());
     return pGlue->HandleHostMessage(Window, Previous, Message, WParam, LParam);
   }
