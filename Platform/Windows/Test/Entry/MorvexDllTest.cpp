@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,12 +348,60 @@ TEST_F(TLinkedEntryTest, HostsKnownToSwallowKeyMessages)
   }
 }
 
+// Wheel messages the editor window's procedure received.
+int sEditorWheels = 0;
+WNDPROC sEditorProc = nullptr;
+LRESULT CALLBACK gEditorWheelSpy(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+  if (Message == WM_MOUSEWHEEL)
+  {
+    ++sEditorWheels;
+  }
+  return CallWindowProcW(sEditorProc, Window, Message, WParam, LParam);
+}
+
 TEST_F(TLinkedEntryTest, WheelHookOnlyBeforeWindows10)
 {
-  TVstTestHost Host;
-  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  // tools/test-windows runs this case once more under copies of the
+  // program that Wine takes for Windows 8.1 and Windows 10.
+  const char* pVersion = std::getenv("MORVEX_TEST_WINDOWS_VERSION");
+  const std::string Version = pVersion ? pVersion : "";
+  if (Version == "win81")
+  {
+    EXPECT_FALSE(gIsWindows10OrLater());
+  }
+  else if (Version == "win10")
+  {
+    EXPECT_TRUE(gIsWindows10OrLater());
+  }
+
+  TWindowsEditorHost Editor;
+  ASSERT_TRUE(Make(Editor.Host())) << Editor.Host().LastError();
   EXPECT_EQ(gIsVstEditorWheelHookInstalled(), !gIsWindows10OrLater());
-  Host.Close();
+  if (gIsVstEditorWheelHookInstalled())
+  {
+    // The host has the focus; the pointer is over the plug-in's editor.
+    Editor.Host().Start();
+    ASSERT_EQ(Editor.Open(), 1);
+    const HWND EditorWindow = Editor.EditorWindow();
+    ASSERT_NE(EditorWindow, nullptr);
+    Editor.Idle(5);
+    SetFocus(Editor.Window().Handle());
+    POINT Point = { 400, 300 };
+    ClientToScreen(EditorWindow, &Point);
+    ASSERT_EQ(WindowFromPoint(Point), EditorWindow);
+    sEditorProc = reinterpret_cast<WNDPROC>(SetWindowLongW(EditorWindow, GWL_WNDPROC,
+      (LONG)reinterpret_cast<LONG_PTR>(&gEditorWheelSpy)));
+    sEditorWheels = 0;
+    PostMessageW(Editor.Window().Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
+      MAKELPARAM(Point.x, Point.y));
+    gPumpHostMessages(50);
+    EXPECT_EQ(sEditorWheels, 1);
+    SetWindowLongW(EditorWindow, GWL_WNDPROC, (LONG)reinterpret_cast<LONG_PTR>(sEditorProc));
+    Editor.Close();
+    Editor.Host().Stop();
+  }
+  Editor.Host().Close();
   // The last instance finalised the API.
   EXPECT_FALSE(gIsVstEditorWheelHookInstalled());
 }
