@@ -14,6 +14,7 @@
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 #include "Platform/Windows/Source/PluginShell/VstPluginShellEditorWindows.h"
 #include "Platform/Windows/Test/Entry/EditorHostWindows.h"
+#include "Plugin/Editor/Source/MorvexEditorTexts.h"
 #include "Plugin/Entry/Source/PluginEntry.h"
 
 #include <gtest/gtest.h>
@@ -404,4 +405,14 @@ TEST_F(TLinkedEntryTest, WheelHookOnlyBeforeWindows10)
   Editor.Host().Close();
   // The last instance finalised the API.
   EXPECT_FALSE(gIsVstEditorWheelHookInstalled());
+}
+
+TEST_F(TLinkedEntryTest, AboutBoxVersionLabelSaysThirtyTwoBit)
+{
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const std::string Label =
+    gMorvexVersionText(TString("Version "), TString()).StdCString(TString::kUtf8);
+  EXPECT_EQ(Label, "Version 2.1.3 (32-bit)");
+  Host.Close();
 }
