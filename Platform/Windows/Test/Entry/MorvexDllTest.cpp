@@ -416,3 +416,25 @@ TEST_F(TLinkedEntryTest, AboutBoxVersionLabelSaysThirtyTwoBit)
   EXPECT_EQ(Label, "Version 2.1.3 (32-bit)");
   Host.Close();
 }
+
+TEST_F(TLinkedEntryTest, HostCheckDecidesOncePerProcess)
+{
+  // tools/test-windows runs this case once more under a copy of the
+  // program named like a host that swallows key messages.
+  const bool Swallows = std::getenv("MORVEX_TEST_HOST_SWALLOWS_KEYS") != nullptr;
+  const std::string kLine = "Enabled HookKeysboardEvents workaround for ";
+  for (int Round = 0; Round < 2; ++Round)
+  {
+    TWindowsEditorHost Editor;
+    ASSERT_TRUE(Make(Editor.Host())) << Editor.Host().LastError();
+    Editor.Host().Start();
+    ASSERT_EQ(Editor.Open(), 1);
+    EXPECT_EQ(TWindowGlueImpl::SIsKeyboardHookInstalled(), Swallows);
+    Editor.Close();
+    EXPECT_FALSE(TWindowGlueImpl::SIsKeyboardHookInstalled());
+    Editor.Host().Stop();
+    // Logged while the instance's log is open, once for the process.
+    EXPECT_EQ(gCount(gReadWindowsPluginLog(), kLine), Swallows ? 1 : 0);
+    Editor.Host().Close();
+  }
+}
