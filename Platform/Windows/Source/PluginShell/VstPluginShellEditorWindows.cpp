@@ -9,6 +9,9 @@
 #include "Framework/PluginShell/Source/VstEditorPlatform.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+#include "Framework/Views/Source/ViewWindow.h"
+// Its toolkit headers before windows.h's macros.
+#include "Platform/Windows/Source/Graphics/GraphPortImplWindows.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 
@@ -74,12 +77,22 @@ LRESULT CALLBACK SMouseWheelHookProc(int Code, WPARAM WParam, LPARAM LParam)
 void gRunIdleTimerStep(TVstPluginShell* pShell)
 {
   const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+  TVstPluginShell::TVstEditor* pEditor = pShell->Editor();
+  const bool EditorIsOpen = pEditor && pEditor->isOpen();
+  // The host's window for the editor (its editor window's parent): the
+  // thread draws in that window's DPI awareness.
+  HWND HostWindow = nullptr;
+  if (EditorIsOpen && pEditor->Window())
+  {
+    HostWindow = GetParent(reinterpret_cast<HWND>(
+      (uintptr_t)pEditor->Window()->PlatformWindowHandle()));
+  }
+  const TThreadDpiAwarenessScope DpiScope(HostWindow);
   if (!gIsGuiThread())
   {
     return;
   }
-  TVstPluginShell::TVstEditor* pEditor = pShell->Editor();
-  if (pEditor && pEditor->isOpen())
+  if (EditorIsOpen)
   {
     pEditor->idle();
   }

@@ -258,6 +258,26 @@ TEST_F(TMorvexDllTest, TwoInstancesEachOpenOneEditor)
 // =================================================================================================
 // Instances of the entry linked into the program.
 
+namespace {
+
+// One instance of the linked entry for the whole run keeps its API started:
+// every start and stop of it in one process costs memory and DirectDraw
+// set-ups that Wine runs out of after a few dozen.
+class TLinkedApiEnvironment : public ::testing::Environment
+{
+public:
+  void SetUp() override { mHost.Instantiate(&gVstPluginMain); }
+  void TearDown() override { mHost.Close(); }
+
+private:
+  TVstTestHost mHost;
+};
+
+::testing::Environment* const spLinkedApiEnvironment =
+  ::testing::AddGlobalTestEnvironment(new TLinkedApiEnvironment());
+
+} // namespace
+
 class TLinkedEntryTest : public ::testing::Test
 {
 protected:
@@ -387,6 +407,7 @@ TEST_F(TLinkedEntryTest, WheelHookOnlyBeforeWindows10)
     const HWND EditorWindow = Editor.EditorWindow();
     ASSERT_NE(EditorWindow, nullptr);
     Editor.Idle(5);
+    SetForegroundWindow(Editor.Window().Handle());
     SetFocus(Editor.Window().Handle());
     POINT Point = { 400, 300 };
     ClientToScreen(EditorWindow, &Point);
@@ -403,8 +424,6 @@ TEST_F(TLinkedEntryTest, WheelHookOnlyBeforeWindows10)
     Editor.Host().Stop();
   }
   Editor.Host().Close();
-  // The last instance finalised the API.
-  EXPECT_FALSE(gIsVstEditorWheelHookInstalled());
 }
 
 TEST_F(TLinkedEntryTest, AboutBoxVersionLabelSaysThirtyTwoBit)
@@ -423,18 +442,24 @@ TEST_F(TLinkedEntryTest, HostCheckDecidesOncePerProcess)
   // program named like a host that swallows key messages.
   const bool Swallows = std::getenv("MORVEX_TEST_HOST_SWALLOWS_KEYS") != nullptr;
   const std::string kLine = "Enabled HookKeysboardEvents workaround for ";
-  for (int Round = 0; Round < 2; ++Round)
+  // Two instances, so that the API starts once: each editor opening asks.
+  TWindowsEditorHost First;
+  TWindowsEditorHost Second;
+  ASSERT_TRUE(Make(First.Host())) << First.Host().LastError();
+  ASSERT_TRUE(Make(Second.Host())) << Second.Host().LastError();
+  // Other programs of the run may have written to the same log.
+  const int Before = gCount(gReadWindowsPluginLog(), kLine);
+  for (TWindowsEditorHost* pEditor : { &First, &Second, &First })
   {
-    TWindowsEditorHost Editor;
-    ASSERT_TRUE(Make(Editor.Host())) << Editor.Host().LastError();
-    Editor.Host().Start();
-    ASSERT_EQ(Editor.Open(), 1);
+    pEditor->Host().Start();
+    ASSERT_EQ(pEditor->Open(), 1);
     EXPECT_EQ(TWindowGlueImpl::SIsKeyboardHookInstalled(), Swallows);
-    Editor.Close();
+    pEditor->Close();
     EXPECT_FALSE(TWindowGlueImpl::SIsKeyboardHookInstalled());
-    Editor.Host().Stop();
-    // Logged while the instance's log is open, once for the process.
-    EXPECT_EQ(gCount(gReadWindowsPluginLog(), kLine), Swallows ? 1 : 0);
-    Editor.Host().Close();
+    pEditor->Host().Stop();
   }
+  // Written while the instances' log is open, once for the process.
+  EXPECT_EQ(gCount(gReadWindowsPluginLog(), kLine), Before + (Swallows ? 1 : 0));
+  First.Host().Close();
+  Second.Host().Close();
 }

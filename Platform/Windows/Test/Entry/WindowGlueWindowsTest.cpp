@@ -176,6 +176,8 @@ TEST(TWindowGlueTest, SubclassesTheHostsFrame)
       { L"TPluginForm", L"MorvexTestChild", L"MorvexTestChild" } },
     { "an MDI client on the way", 1, { L"MDIClient", L"MorvexTestChild" } },
   };
+  // One instance for all: each start of the API costs a DirectDraw set-up.
+  TEditorInstance Editor;
   for (const TChain& Chain : kChains)
   {
     SCOPED_TRACE(Chain.mpName);
@@ -190,7 +192,6 @@ TEST(TWindowGlueTest, SubclassesTheHostsFrame)
     const HWND Host = Built.back();
     const WNDPROC FrameProc = gWindowProcOf(Frame);
 
-    TEditorInstance Editor;
     ASSERT_TRUE(Editor.Open(Host));
     EXPECT_TRUE(TWindowGlueImpl::SHasFrameRecord(Frame));
     EXPECT_EQ(gWindowProcOf(Frame), &TWindowGlueImpl::SGlueHostWindowProc);
