@@ -22,6 +22,22 @@ morvex_windows_archive(MORVEX_WINDOWS_LIB_Imath Imath-3_1)
 morvex_windows_archive(MORVEX_WINDOWS_LIB_freeimage freeimage)
 morvex_windows_archive(MORVEX_WINDOWS_LIB_agg agg)
 
+# libxml2's objects carry linker directives that export each of its
+# functions from whatever DLL links them: the plug-in DLL must export only
+# its entry points, so the archive linked is a copy without them.
+find_program(MORVEX_WINDOWS_OBJCOPY ${MORVEX_MINGW_TRIPLE}-objcopy REQUIRED)
+set(MORVEX_WINDOWS_LIB_xml2_linked "${CMAKE_BINARY_DIR}/windows-deps-linked/libxml2.a")
+if(NOT EXISTS "${MORVEX_WINDOWS_LIB_xml2_linked}" OR
+    "${MORVEX_WINDOWS_LIB_xml2}" IS_NEWER_THAN "${MORVEX_WINDOWS_LIB_xml2_linked}")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/windows-deps-linked")
+  execute_process(COMMAND "${MORVEX_WINDOWS_OBJCOPY}" --remove-section=.drectve
+      "${MORVEX_WINDOWS_LIB_xml2}" "${MORVEX_WINDOWS_LIB_xml2_linked}"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "Could not copy ${MORVEX_WINDOWS_LIB_xml2} without its exports")
+  endif()
+endif()
+
 find_path(MORVEX_WINDOWS_LIBXML_INCLUDE libxml/parser.h PATH_SUFFIXES libxml2 REQUIRED)
 find_path(MORVEX_WINDOWS_FREETYPE_INCLUDE ft2build.h PATH_SUFFIXES freetype2 REQUIRED)
 find_path(MORVEX_WINDOWS_PNG_INCLUDE png.h REQUIRED)
@@ -46,7 +62,7 @@ function(morvex_windows_import target archive)
 endfunction()
 
 morvex_windows_import(ZLIB::ZLIB "${MORVEX_WINDOWS_LIB_z}" INCLUDE /usr/i686-w64-mingw32/include)
-morvex_windows_import(LibXml2::LibXml2 "${MORVEX_WINDOWS_LIB_xml2}"
+morvex_windows_import(LibXml2::LibXml2 "${MORVEX_WINDOWS_LIB_xml2_linked}"
   INCLUDE "${MORVEX_WINDOWS_LIBXML_INCLUDE}" DEFINE LIBXML_STATIC LINK ZLIB::ZLIB ws2_32)
 morvex_windows_import(PNG::PNG "${MORVEX_WINDOWS_LIB_png16}"
   INCLUDE "${MORVEX_WINDOWS_PNG_INCLUDE}" LINK ZLIB::ZLIB)

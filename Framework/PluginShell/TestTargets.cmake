@@ -32,3 +32,18 @@ if(MORVEX_TESTS AND TARGET PluginShellTest)
     target_sources(PluginShellTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Test/Linux/VstTestHostLinux.cpp)
   endif()
 endif()
+
+# The same two plug-ins as DLLs for the Windows test programs
+# (Platform/Windows), their exports named by .def files.
+if(WIN32 AND MORVEX_TESTS)
+  file(GLOB vst_sdk_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Source/VstSdk*.cpp)
+  set(def_folder ${PROJECT_SOURCE_DIR}/Platform/Windows/Test/PluginShell)
+  foreach(plugin IN ITEMS PluginShellTestPlugin PluginShellTestPluginMainOnly)
+    add_library(${plugin} MODULE
+      ${CMAKE_CURRENT_LIST_DIR}/Test/TestPlugin/VstTestPlugin.cpp ${vst_sdk_sources}
+      ${def_folder}/${plugin}.def)
+    target_include_directories(${plugin} PRIVATE ${PROJECT_SOURCE_DIR})
+    set_target_properties(${plugin} PROPERTIES PREFIX "")
+  endforeach()
+  target_compile_definitions(PluginShellTestPluginMainOnly PRIVATE MORVEX_TEST_PLUGIN_MAIN_ONLY=1)
+endif()

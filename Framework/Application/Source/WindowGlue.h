@@ -18,7 +18,10 @@ public:
   enum
   {
     // The embedded window sets the X input focus itself when activated.
-    kForceSettingFocus = 1
+    kForceSettingFocus = 1,
+    // Windows: key messages for the plug-in's own dialogs are taken away
+    // from a host loop that would swallow them.
+    kHookKeyboard = 2
   };
 
   // The editor passes its view window.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <thread>
 
+class TVstPluginShell;
+
 // The platform's side of the plug-in's editor: the host calls, the display
 // and the event pump (VstPluginShellEditorX11.cpp), and the event procedure
 // offered to hosts that read the editor window's events themselves
@@ -58,3 +60,16 @@ void gSetVstEditorXEventThread(unsigned long XWindow, std::thread::id Thread);
 // X connection, oldest first, and pumps them. The window's GUI thread only,
 // inside the instance's context. False when there were none.
 bool gProcessQueuedVstEditorXEvents(unsigned long XWindow);
+
+// The window glue's flags for an editor of this shell opening now: X11
+// takes the shell's host workaround flags, Windows its keyboard-hook host
+// check.
+unsigned int gVstEditorWindowGlueFlags(TVstPluginShell* pShell);
+
+// Windows before 10 sends wheel messages to the focused window, which in a
+// host is the host's: a message hook of the thread that starts the API
+// retargets them to the window under the pointer. Installed when the first
+// instance starts the API, removed when the last one goes; nothing
+// elsewhere.
+void gInstallVstEditorWheelHook();
+void gRemoveVstEditorWheelHook();

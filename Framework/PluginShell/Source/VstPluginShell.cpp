@@ -350,8 +350,8 @@ void TVstPluginShell::open()
     return;
   }
   mOpened = true;
-  // Linux has no timer of our own: the host's idle calls drive us.
-  mOwnIdleTimer = false;
+  // Without a timer of our own the host's idle calls drive us.
+  mOwnIdleTimer = TVstEditor::StartIdleTimer(this);
   if (!mOwnIdleTimer)
   {
     needIdle();
@@ -363,6 +363,11 @@ void TVstPluginShell::close()
   if (mOpened)
   {
     mOpened = false;
+  }
+  if (mOwnIdleTimer)
+  {
+    mOwnIdleTimer = false;
+    TVstEditor::StopIdleTimer(this);
   }
   // The editor goes first, and with it every dialog and modal loop it owns:
   // nothing may keep the host's close waiting.

@@ -180,7 +180,8 @@ bool TVstPluginShell::TVstEditor::open(void* pParent)
     gOfferVstEditorXEventProc(mXEventWindow, GlobalContextId());
 
     mpGlue = new TWindowGlue(mpWindow.Object(), (unsigned long)(uintptr_t)pParent, 0,
-      mpGui->WantsKeyboardFocus(), SWindowGlueFlags(TVstPluginShell::SHostWorkaroundFlags()));
+      mpGui->WantsKeyboardFocus(),
+      gVstEditorWindowGlueFlags(static_cast<TVstPluginShell*>(effect)));
     TSystem::SetApplicationHandle((void*)(uintptr_t)mpWindow->PlatformWindowHandle());
   }
   catch (const TReadableException& Exception)

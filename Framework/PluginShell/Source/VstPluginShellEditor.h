@@ -43,6 +43,16 @@ public:
   // number their bits differently.
   static unsigned int SWindowGlueFlags(int HostWorkaroundFlags);
 
+  // The instance's own editor timer from the host's open call to its
+  // close call: false when there is none (Linux has no timer of our own),
+  // and the host is then asked for idle calls.
+  static bool StartIdleTimer(TVstPluginShell* pShell);
+  static void StopIdleTimer(TVstPluginShell* pShell);
+
+  // Whether the window glue takes key messages away from the host's loop:
+  // for hosts known to swallow them. Decided once per process.
+  static bool SHookKeyboardEventsWorkaroundEnabled(TVstPluginShell* pShell);
+
   // The shell's resize request while the editor is open.
   bool ResizeWindow(const TPointT<int>& CurrentSize, const TPointT<int>& RequestedSize);
 

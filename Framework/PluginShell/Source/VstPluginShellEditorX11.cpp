@@ -1,5 +1,7 @@
 #include "Framework/PluginShell/Source/VstEditorPlatform.h"
 
+#include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+
 // Last: Xlib's macros clash with the toolkit's names.
 #include "Framework/Graphics/Source/GraphPortImplX11.h"
 #include "Framework/Graphics/Source/XDisplayX11.h"
@@ -37,4 +39,32 @@ bool gRetryVstEditorDisplay()
 void gProcessVstEditorEvents(int MaxMilliseconds)
 {
   gProcessXEvents(MaxMilliseconds);
+}
+
+unsigned int gVstEditorWindowGlueFlags(TVstPluginShell*)
+{
+  return TVstPluginShell::TVstEditor::SWindowGlueFlags(TVstPluginShell::SHostWorkaroundFlags());
+}
+
+void gInstallVstEditorWheelHook()
+{
+}
+
+void gRemoveVstEditorWheelHook()
+{
+}
+
+bool TVstPluginShell::TVstEditor::StartIdleTimer(TVstPluginShell*)
+{
+  // Linux has no timer of our own: the host's idle calls drive us.
+  return false;
+}
+
+void TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell*)
+{
+}
+
+bool TVstPluginShell::TVstEditor::SHookKeyboardEventsWorkaroundEnabled(TVstPluginShell*)
+{
+  return false;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -466,7 +467,7 @@ TEST_F(TAudioPluginShellTest, EngineProcessesBlocksWithOrWithoutTransport)
   std::vector<float> LeftIn(kFrames), RightIn(kFrames), LeftOut(kFrames), RightOut(kFrames);
   for (int i = 0; i < kFrames; ++i)
   {
-    LeftIn[i] = 32768.0f * (float)std::sin(2.0 * M_PI * 1000.0 * i / 44100.0);
+    LeftIn[i] = 32768.0f * (float)std::sin(2.0 * std::numbers::pi * 1000.0 * i / 44100.0);
     RightIn[i] = -LeftIn[i];
   }
   TList<float*> LeftInputs, RightInputs, LeftOutputs, RightOutputs;

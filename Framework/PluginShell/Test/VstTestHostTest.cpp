@@ -88,7 +88,8 @@ TEST(TVstTestHostLoadTest, FallsBackToMainAndReportsFailures)
 
   TVstTestHost missing;
   EXPECT_FALSE(missing.Load("/nonexistent/NoSuchPlugin.so"));
-  EXPECT_NE(missing.LastError().find("dlopen"), std::string::npos) << missing.LastError();
+  // The platform loader's own words ("dlopen failed: ...").
+  EXPECT_NE(missing.LastError().find(" failed"), std::string::npos) << missing.LastError();
   EXPECT_EQ(missing.Effect(), nullptr);
 
   // A host that does not answer the version query gets no effect from

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -75,7 +76,7 @@ void gRenderTenMinutes(int SampleRate)
     const int Frames = 1 + (int)(Random() % kMaxFrames);
     for (int i = 0; i < Frames; ++i)
     {
-      Phase += 2.0 * M_PI * 220.0 / SampleRate;
+      Phase += 2.0 * std::numbers::pi * 220.0 / SampleRate;
       InL[i] = 32768.0f * ((float)(0.7 * std::sin(Phase)) + 0.2f * Noise(Random));
       InR[i] = 32768.0f * ((float)(0.7 * std::cos(Phase * 1.01)) + 0.2f * Noise(Random));
     }

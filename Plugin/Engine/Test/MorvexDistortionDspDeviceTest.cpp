@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <vector>
 
@@ -58,7 +59,7 @@ namespace
     std::complex<double> Sum(0.0, 0.0);
     for (int i = First; i < (int)Signal.size(); ++i)
     {
-      const double Phase = 2.0 * M_PI * Frequency * (double)i / Rate;
+      const double Phase = 2.0 * std::numbers::pi * Frequency * (double)i / Rate;
       Sum += (double)Signal[i] * std::complex<double>(std::cos(Phase), -std::sin(Phase));
     }
     return std::abs(Sum) * 2.0 / (double)(Signal.size() - First);
@@ -177,7 +178,7 @@ TEST_F(TMorvexDistortionDspDeviceTest, ShiftDoublesTheFrequencyAndRemovesDc)
   std::vector<float> Left(Frames), Right(Frames);
   for (int i = 0; i < Frames; ++i)
   {
-    Left[i] = Right[i] = 16384.0f * (float)std::sin(2.0 * M_PI * 441.0 * (double)i / Rate);
+    Left[i] = Right[i] = 16384.0f * (float)std::sin(2.0 * std::numbers::pi * 441.0 * (double)i / Rate);
   }
   Render(Left, Right);
 
@@ -239,7 +240,7 @@ TEST_F(TMorvexDistortionDspDeviceTest, ToneShelvesTheHighsByEightDecibels)
     std::vector<float> Left(Frames), Right(Frames);
     for (int i = 0; i < Frames; ++i)
     {
-      Left[i] = Right[i] = 100.0f * (float)std::sin(2.0 * M_PI * Frequency * (double)i / 44100.0);
+      Left[i] = Right[i] = 100.0f * (float)std::sin(2.0 * std::numbers::pi * Frequency * (double)i / 44100.0);
     }
     Render(Left, Right);
     return gMagnitudeAt(Left, 4410, Frequency, 44100.0);

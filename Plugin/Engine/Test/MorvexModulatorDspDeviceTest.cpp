@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -57,14 +58,14 @@ TEST_F(TMorvexModulatorDspDeviceTest, FullDepthMultipliesByASineStartingAtItsPea
     MakeDevice(Rate);
     const double Frequency = Probe().Frequency().Current();
     ASSERT_NEAR(Frequency, 441.0, 0.01);
-    ASSERT_DOUBLE_EQ(Probe().Phase(), M_PI / 2.0);
+    ASSERT_DOUBLE_EQ(Probe().Phase(), std::numbers::pi / 2.0);
 
     const int Frames = Rate;
     std::vector<float> Left(Frames, 1000.0f), Right(Frames, -500.0f);
     Render(Left, Right);
     for (int i = 0; i < Frames; ++i)
     {
-      const double Sine = std::cos(2.0 * M_PI * Frequency * (double)i / (double)Rate);
+      const double Sine = std::cos(2.0 * std::numbers::pi * Frequency * (double)i / (double)Rate);
       ASSERT_NEAR(Left[i], 1000.0 * Sine, 1e-3 * 1000.0) << Rate << " " << i;
       ASSERT_NEAR(Right[i], -500.0 * Sine, 1e-3 * 500.0) << Rate << " " << i;
     }
@@ -99,7 +100,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, DepthAndOscillatorVolumeMix)
     Render(Left, Right);
     for (int i = 0; i < Frames; ++i)
     {
-      const double Sine = std::cos(2.0 * M_PI * Frequency * (double)i / 44100.0);
+      const double Sine = std::cos(2.0 * std::numbers::pi * Frequency * (double)i / 44100.0);
       const double Expected = Case.mInput * (1.0 - Case.mDepth + Case.mDepth * Sine) +
         Case.mOsc * 32767.0 * Sine;
       ASSERT_NEAR(Left[i], Expected, 0.05) << Case.mDepth << " " << Case.mOsc << " " << i;
@@ -119,9 +120,9 @@ TEST_F(TMorvexModulatorDspDeviceTest, SpreadShiftsTheChannelsApart)
 {
   struct TCase { float mSpread; double mDifference; };
   const TCase Cases[] = {
-    { 1.0f, M_PI },          // +180 degrees: opposite phase
-    { 0.0f, -M_PI },         // -180 degrees: opposite too
-    { 0.75f, M_PI / 2.0 },   // +90 degrees
+    { 1.0f, std::numbers::pi },          // +180 degrees: opposite phase
+    { 0.0f, -std::numbers::pi },         // -180 degrees: opposite too
+    { 0.75f, std::numbers::pi / 2.0 },   // +90 degrees
     { 0.5f, 0.0 },
   };
 
@@ -137,7 +138,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, SpreadShiftsTheChannelsApart)
     Render(Left, Right);
     for (int i = 0; i < Frames; ++i)
     {
-      const double Phase = 2.0 * M_PI * Frequency * (double)i / 44100.0 + M_PI / 2.0;
+      const double Phase = 2.0 * std::numbers::pi * Frequency * (double)i / 44100.0 + std::numbers::pi / 2.0;
       ASSERT_NEAR(Left[i], 32767.0 * std::sin(Phase - Case.mDifference / 2.0), 0.05)
         << Case.mSpread << " " << i;
       ASSERT_NEAR(Right[i], 32767.0 * std::sin(Phase + Case.mDifference / 2.0), 0.05)
@@ -184,7 +185,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, RetriggerRestartsThePhaseAndSnapsTheRamps)
   MakeDevice();
   std::vector<float> Left(1000, 1000.0f), Right(1000, 1000.0f);
   Render(Left, Right);
-  ASSERT_NE(Probe().Phase(), M_PI / 2.0);
+  ASSERT_NE(Probe().Phase(), std::numbers::pi / 2.0);
 
   // New values glide while running...
   SetParameters(2000.0f, 0.5f, 0.5f, 0.7f, 0.9f);
@@ -195,7 +196,7 @@ TEST_F(TMorvexModulatorDspDeviceTest, RetriggerRestartsThePhaseAndSnapsTheRamps)
 
   // ...and a retrigger takes them at once.
   mpDevice->Start();
-  EXPECT_DOUBLE_EQ(Probe().Phase(), M_PI / 2.0);
+  EXPECT_DOUBLE_EQ(Probe().Phase(), std::numbers::pi / 2.0);
   EXPECT_EQ(Probe().Frequency().Current(), Probe().Frequency().Target());
   EXPECT_EQ(Probe().Depth().Current(), 0.5f);
   EXPECT_EQ(Probe().OscVolume().Current(), 0.5f);

@@ -1,5 +1,16 @@
 #include "Plugin/Entry/Source/PluginEntry.h"
 
+#if defined(_WIN32)
+
+// The DLL's exports are named in Morvex2.def, "main" there as an alias of
+// this one.
+extern "C" AVstSdk::AEffect* VSTPluginMain(AVstSdk::audioMasterCallback HostCallback)
+{
+  return gVstPluginMain(HostCallback);
+}
+
+#else
+
 // The only symbols the plug-in library exports (see the version script).
 
 #define MORVEX_VST_EXPORT extern "C" __attribute__((visibility("default")))
@@ -18,3 +29,5 @@ AVstSdk::AEffect* gVstLegacyMain(AVstSdk::audioMasterCallback HostCallback)
 {
   return gVstPluginMain(HostCallback);
 }
+
+#endif

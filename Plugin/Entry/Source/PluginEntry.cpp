@@ -18,6 +18,7 @@
 #include "Framework/Document/Source/DocumentTypesInit.h"
 #include "Framework/FileBrowser/Source/FileBrowserInit.h"
 #include "Framework/FileBrowser/Source/OpenFileDialog.h"
+#include "Framework/PluginShell/Source/VstEditorPlatform.h"
 #include "Framework/Views/Source/ViewsInit.h"
 #include "Framework/Graphics/Source/GraphicsInit.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
@@ -354,10 +355,13 @@ void gInitializePluginApi()
   gFileDialogsInitStep();
   AudioInit();
   PluginInit();
+  // On the thread of the first instance, normally the host's GUI thread.
+  gInstallVstEditorWheelHook();
 }
 
 void gFinalizePluginApi()
 {
+  gRemoveVstEditorWheelHook();
   PluginExit();
   AudioExit();
   gFileDialogsExitStep();

@@ -348,7 +348,12 @@ AEffect* gCreateTestPlugin(audioMasterCallback audioMaster)
 
 } // namespace
 
+#if defined(_WIN32)
+// The DLLs' .def files name their exports ("main" for gVstTestPluginMain).
+#define MORVEX_TEST_PLUGIN_EXPORT extern "C"
+#else
 #define MORVEX_TEST_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 #ifndef MORVEX_TEST_PLUGIN_MAIN_ONLY
 MORVEX_TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaster)
@@ -359,8 +364,10 @@ MORVEX_TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaster
 
 // Older hosts look for "main"; the name cannot be used for a C++ function
 // directly, so the symbol is given by an assembler name.
+#if !defined(_WIN32)
 MORVEX_TEST_PLUGIN_EXPORT AEffect* gVstTestPluginMain(audioMasterCallback audioMaster)
   __asm__("main");
+#endif
 MORVEX_TEST_PLUGIN_EXPORT AEffect* gVstTestPluginMain(audioMasterCallback audioMaster)
 {
   return gCreateTestPlugin(audioMaster);

@@ -1,0 +1,465 @@
+// The plug-in under Wine: Morvex2.dll through its C entry point in a host
+// with a Win32 window of its own, and instances of the entry linked into the
+// program where a case needs the instance's insides (its timer calls, its
+// window glue).
+
+#include "Framework/Application/Source/Window.h"
+#include "Framework/CoreTypes/Source/Command.h"
+#include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/ThreadCommunicator.h"
+#include "Framework/CoreTypes/Source/ThreadManager.h"
+#include "Framework/PluginShell/Source/VstPluginShell.h"
+#include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+#include "Platform/Windows/Source/Application/WindowGlueWindows.h"
+#include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
+#include "Platform/Windows/Source/PluginShell/VstPluginShellEditorWindows.h"
+#include "Platform/Windows/Test/Entry/EditorHostWindows.h"
+#include "Plugin/Editor/Source/MorvexEditorTexts.h"
+#include "Plugin/Entry/Source/PluginEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace AVstSdk;
+
+namespace {
+
+const int kEditorWidth = 962;
+const int kEditorHeight = 595;
+
+int gCount(const std::string& Text, const std::string& What)
+{
+  int Count = 0;
+  for (size_t Pos = Text.find(What); Pos != std::string::npos; Pos = Text.find(What, Pos + 1))
+  {
+    ++Count;
+  }
+  return Count;
+}
+
+void gFillInputs(TVstAudioBuffers& Buffers)
+{
+  for (int Channel = 0; Channel < Buffers.NumInputs(); ++Channel)
+  {
+    std::vector<float>& Input = Buffers.Input(Channel);
+    for (size_t i = 0; i < Input.size(); ++i)
+    {
+      Input[i] = 0.5f * std::sin(0.01f * (float)i * (float)(Channel + 1)) +
+        0.25f * std::sin(0.173f * (float)i + (float)Channel);
+    }
+  }
+}
+
+TVstPluginShell* gShellOf(TVstTestHost& Host)
+{
+  AEffect* pEffect = Host.Effect();
+  return pEffect ? static_cast<TVstPluginShell*>(static_cast<AudioEffect*>(pEffect->object)) :
+    nullptr;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The system's timer calls as the editor timer makes them, recorded.
+
+std::vector<unsigned int> sTimerIntervals;
+bool sRefuseTimers = false;
+
+uintptr_t gRecordingSetTimer(unsigned int ElapseMs, void* pTimerProc)
+{
+  sTimerIntervals.push_back(ElapseMs);
+  if (sRefuseTimers)
+  {
+    return 0;
+  }
+  return SetTimer(nullptr, 0, ElapseMs, reinterpret_cast<TIMERPROC>(pTimerProc));
+}
+
+bool gRecordingKillTimer(uintptr_t TimerId)
+{
+  return KillTimer(nullptr, TimerId) != 0;
+}
+
+class TTimerCallsScope
+{
+public:
+  TTimerCallsScope()
+  {
+    sTimerIntervals.clear();
+    sRefuseTimers = false;
+    gSetVstIdleTimerCalls(TVstIdleTimerCalls{ &gRecordingSetTimer, &gRecordingKillTimer });
+  }
+  ~TTimerCallsScope() { gSetVstIdleTimerCalls(TVstIdleTimerCalls{ nullptr, nullptr }); }
+};
+
+// A command for the GUI thread that counts how often it ran.
+int sCommandsRun = 0;
+
+class TCountingCommand : public TCommand
+{
+public:
+  void OnProcess() override { ++sCommandsRun; }
+};
+
+void gPostGuiCommand(TVstPluginShell* pShell)
+{
+  const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+  TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
+  ASSERT_NE(pCommunicator, nullptr);
+  pCommunicator->AddCommand(TThreadManager::kGui, new TCountingCommand());
+}
+
+// Every panel of the main frame, in frame coordinates.
+struct TPanel
+{
+  const char* mpName;
+  int mX, mY, mWidth, mHeight;
+};
+const TPanel kPanels[] = {
+  { "logo panel", 3, 3, 170, 80 },
+  { "program panel", 176, 3, 610, 80 },
+  { "master panel", 789, 3, 170, 80 },
+  { "sequencer view", 13, 96, 936, 333 },
+  { "effect controls", 3, 442, 956, 150 },
+};
+
+void gExpectPanelsDrawn(const TWindowsScreenshot& Shot)
+{
+  ASSERT_EQ(Shot.mWidth, kEditorWidth);
+  ASSERT_EQ(Shot.mHeight, kEditorHeight);
+  for (const TPanel& Panel : kPanels)
+  {
+    // Drawn panels hold text, frames and controls: never one flat colour.
+    EXPECT_GE(Shot.ColourCount(Panel.mX, Panel.mY, Panel.mWidth, Panel.mHeight), 4)
+      << Panel.mpName;
+  }
+}
+
+} // namespace
+
+// =================================================================================================
+// The DLL through its entry point.
+
+class TMorvexDllTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(mEditor.Host().Load(MORVEX_PLUGIN_PATH)) << mEditor.Host().LastError();
+  }
+  void TearDown() override { mEditor.Host().Close(); }
+
+  TVstTestHost& Host() { return mEditor.Host(); }
+
+  TWindowsEditorHost mEditor;
+};
+
+TEST_F(TMorvexDllTest, RecordFieldsAsOnLinux)
+{
+  AEffect* pEffect = Host().Effect();
+  EXPECT_FALSE(Host().EntryIsMain());
+  EXPECT_EQ(pEffect->magic, kEffectMagic);
+  EXPECT_EQ(pEffect->numPrograms, 16);
+  EXPECT_EQ(pEffect->numParams, 210);
+  EXPECT_EQ(pEffect->numInputs, 2);
+  EXPECT_EQ(pEffect->numOutputs, 2);
+  // effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks
+  EXPECT_EQ(pEffect->flags, 49);
+  EXPECT_EQ(pEffect->uniqueID, 0x5A76346B);
+  EXPECT_EQ(pEffect->version, 213);
+  EXPECT_EQ(pEffect->initialDelay, 0);
+  EXPECT_EQ(Host().EffectName(), "Morvex2");
+  EXPECT_EQ(Host().VendorString(), "Ombrafeld");
+}
+
+TEST_F(TMorvexDllTest, IdleSequencerPassesTheInputThrough)
+{
+  Host().Start();
+  TVstAudioBuffers Buffers(2, 2, 512);
+  gFillInputs(Buffers);
+  for (int Block = 0; Block < 4; ++Block)
+  {
+    Host().ProcessReplacing(Buffers);
+  }
+  for (int Channel = 0; Channel < 2; ++Channel)
+  {
+    for (int i = 0; i < 512; i += 37)
+    {
+      EXPECT_NEAR(Buffers.Output(Channel)[i], Buffers.Input(Channel)[i], 1e-3f)
+        << "channel " << Channel << " sample " << i;
+    }
+  }
+  Host().Stop();
+}
+
+TEST_F(TMorvexDllTest, BankChunkRoundTripsByteForByte)
+{
+  VstIntPtr Size = 0;
+  const std::vector<char> Bank = Host().GetChunk(false, &Size);
+  ASSERT_GT(Size, 0);
+  EXPECT_EQ(Host().SetChunk(Bank, false), 0);
+  EXPECT_EQ(Host().GetChunk(false), Bank);
+}
+
+TEST_F(TMorvexDllTest, EditorOpensInTheHostWindowAndReopens)
+{
+  Host().Start();
+  ERect* pRect = nullptr;
+  ASSERT_EQ(Host().Dispatch(effEditGetRect, 0, 0, &pRect), 1);
+  ASSERT_NE(pRect, nullptr);
+  EXPECT_EQ(pRect->right - pRect->left, kEditorWidth);
+  EXPECT_EQ(pRect->bottom - pRect->top, kEditorHeight);
+
+  for (int Round = 0; Round < 2; ++Round)
+  {
+    SCOPED_TRACE(Round == 0 ? "first opening" : "opened again");
+    ASSERT_EQ(mEditor.Open(), 1);
+    const HWND Editor = mEditor.EditorWindow();
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(GetParent(Editor), mEditor.Window().Handle());
+    EXPECT_TRUE(GetWindowLongW(Editor, GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(IsWindowVisible(Editor));
+    const SIZE Size = gClientSize(Editor);
+    EXPECT_EQ(Size.cx, kEditorWidth);
+    EXPECT_EQ(Size.cy, kEditorHeight);
+    mEditor.Idle(30);
+    gExpectPanelsDrawn(gScreenshot(Editor));
+    mEditor.Close();
+    EXPECT_TRUE(mEditor.Window().Children().empty());
+  }
+  Host().Stop();
+}
+
+TEST_F(TMorvexDllTest, TwoInstancesEachOpenOneEditor)
+{
+  TWindowsEditorHost Second;
+  ASSERT_TRUE(Second.Host().Load(MORVEX_PLUGIN_PATH)) << Second.Host().LastError();
+  Host().Start();
+  Second.Host().Start();
+  ASSERT_EQ(mEditor.Open(), 1);
+  ASSERT_EQ(Second.Open(), 1);
+  EXPECT_NE(mEditor.EditorWindow(), nullptr);
+  EXPECT_NE(Second.EditorWindow(), nullptr);
+  mEditor.Idle(10);
+  Second.Idle(10);
+  gExpectPanelsDrawn(gScreenshot(Second.EditorWindow()));
+  mEditor.Close();
+  Second.Close();
+  EXPECT_TRUE(mEditor.Window().Children().empty());
+  EXPECT_TRUE(Second.Window().Children().empty());
+  Second.Host().Stop();
+  Second.Host().Close();
+  Host().Stop();
+}
+
+// =================================================================================================
+// Instances of the entry linked into the program.
+
+namespace {
+
+// One instance of the linked entry for the whole run keeps its API started:
+// every start and stop of it in one process costs memory and DirectDraw
+// set-ups that Wine runs out of after a few dozen.
+class TLinkedApiEnvironment : public ::testing::Environment
+{
+public:
+  void SetUp() override { mHost.Instantiate(&gVstPluginMain); }
+  void TearDown() override { mHost.Close(); }
+
+private:
+  TVstTestHost mHost;
+};
+
+::testing::Environment* const spLinkedApiEnvironment =
+  ::testing::AddGlobalTestEnvironment(new TLinkedApiEnvironment());
+
+} // namespace
+
+class TLinkedEntryTest : public ::testing::Test
+{
+protected:
+  bool Make(TVstTestHost& Host) { return Host.Instantiate(&gVstPluginMain); }
+};
+
+TEST_F(TLinkedEntryTest, EachInstanceRunsATenMillisecondTimerFromOpenToClose)
+{
+  const TTimerCallsScope TimerCalls;
+  TVstTestHost First;
+  TVstTestHost Second;
+  ASSERT_TRUE(Make(First)) << First.LastError();
+  ASSERT_TRUE(Make(Second)) << Second.LastError();
+  const int Before = gVstIdleTimerCount();
+  First.Dispatch(effOpen);
+  Second.Dispatch(effOpen);
+  ASSERT_EQ(sTimerIntervals, (std::vector<unsigned int>{ 10, 10 }));
+  EXPECT_EQ(gVstIdleTimerCount(), Before + 2);
+  // The timer serves instead: nobody asks the host for idle calls.
+  EXPECT_EQ(First.CallbackCount(audioMasterNeedIdle), 0);
+
+  First.Dispatch(effClose);
+  EXPECT_EQ(gVstIdleTimerCount(), Before + 1);
+
+  // Without any host idle call and with no editor open, the remaining
+  // instance's GUI thread commands (deferred deletions among them) run.
+  sCommandsRun = 0;
+  gPostGuiCommand(gShellOf(Second));
+  gPumpHostMessages(300);
+  EXPECT_EQ(sCommandsRun, 1);
+
+  Second.Dispatch(effClose);
+  EXPECT_EQ(gVstIdleTimerCount(), Before);
+}
+
+TEST_F(TLinkedEntryTest, TimerTicksRunEditorFramesWithoutHostIdleCalls)
+{
+  TWindowsEditorHost Editor;
+  ASSERT_TRUE(Make(Editor.Host())) << Editor.Host().LastError();
+  Editor.Host().Start();
+  ASSERT_EQ(Editor.Open(), 1);
+  ASSERT_NE(Editor.EditorWindow(), nullptr);
+  // Only the host's message loop, no effEditIdle: the frames that draw the
+  // panels come from the timer.
+  gPumpHostMessages(1000);
+  gExpectPanelsDrawn(gScreenshot(Editor.EditorWindow()));
+  Editor.Close();
+  Editor.Host().Stop();
+}
+
+TEST_F(TLinkedEntryTest, ATimerThatCannotStartMakesOpenAskForIdleCalls)
+{
+  const TTimerCallsScope TimerCalls;
+  sRefuseTimers = true;
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const int Before = gVstIdleTimerCount();
+  Host.Dispatch(effOpen);
+  EXPECT_EQ(sTimerIntervals.size(), 1u);
+  EXPECT_EQ(gVstIdleTimerCount(), Before);
+  EXPECT_EQ(Host.CallbackCount(audioMasterNeedIdle), 1);
+  Host.Dispatch(effClose);
+}
+
+TEST_F(TLinkedEntryTest, HostsKnownToSwallowKeyMessages)
+{
+  // The text types need a started core.
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  struct TCase
+  {
+    const char* mpExecutable;
+    const char* mpVendor;
+    bool mOn;
+  };
+  const TCase kCases[] = {
+    { "SONAR.exe", "Cakewalk", true },
+    { "sonarpdr.exe", "", true },
+    { "Orion.exe", "Synapse", true },
+    { "MySONAR.exe", "", false },
+    { "WindowsEntryTest.exe", "magix", true },
+    { "WindowsEntryTest.exe", "MAGIX AG", false },
+    { "", "", false },
+  };
+  for (const TCase& Case : kCases)
+  {
+    EXPECT_EQ(gVstHostSwallowsKeyMessages(TString(Case.mpExecutable), TString(Case.mpVendor)),
+      Case.mOn) << Case.mpExecutable << " / " << Case.mpVendor;
+  }
+}
+
+// Wheel messages the editor window's procedure received.
+int sEditorWheels = 0;
+WNDPROC sEditorProc = nullptr;
+LRESULT CALLBACK gEditorWheelSpy(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+  if (Message == WM_MOUSEWHEEL)
+  {
+    ++sEditorWheels;
+  }
+  return CallWindowProcW(sEditorProc, Window, Message, WParam, LParam);
+}
+
+TEST_F(TLinkedEntryTest, WheelHookOnlyBeforeWindows10)
+{
+  // tools/test-windows runs this case once more under copies of the
+  // program that Wine takes for Windows 8.1 and Windows 10.
+  const char* pVersion = std::getenv("MORVEX_TEST_WINDOWS_VERSION");
+  const std::string Version = pVersion ? pVersion : "";
+  if (Version == "win81")
+  {
+    EXPECT_FALSE(gIsWindows10OrLater());
+  }
+  else if (Version == "win10")
+  {
+    EXPECT_TRUE(gIsWindows10OrLater());
+  }
+
+  TWindowsEditorHost Editor;
+  ASSERT_TRUE(Make(Editor.Host())) << Editor.Host().LastError();
+  EXPECT_EQ(gIsVstEditorWheelHookInstalled(), !gIsWindows10OrLater());
+  if (gIsVstEditorWheelHookInstalled())
+  {
+    // The host has the focus; the pointer is over the plug-in's editor.
+    Editor.Host().Start();
+    ASSERT_EQ(Editor.Open(), 1);
+    const HWND EditorWindow = Editor.EditorWindow();
+    ASSERT_NE(EditorWindow, nullptr);
+    Editor.Idle(5);
+    SetForegroundWindow(Editor.Window().Handle());
+    SetFocus(Editor.Window().Handle());
+    POINT Point = { 400, 300 };
+    ClientToScreen(EditorWindow, &Point);
+    ASSERT_EQ(WindowFromPoint(Point), EditorWindow);
+    sEditorProc = reinterpret_cast<WNDPROC>(SetWindowLongW(EditorWindow, GWL_WNDPROC,
+      (LONG)reinterpret_cast<LONG_PTR>(&gEditorWheelSpy)));
+    sEditorWheels = 0;
+    PostMessageW(Editor.Window().Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
+      MAKELPARAM(Point.x, Point.y));
+    gPumpHostMessages(50);
+    EXPECT_EQ(sEditorWheels, 1);
+    SetWindowLongW(EditorWindow, GWL_WNDPROC, (LONG)reinterpret_cast<LONG_PTR>(sEditorProc));
+    Editor.Close();
+    Editor.Host().Stop();
+  }
+  Editor.Host().Close();
+}
+
+TEST_F(TLinkedEntryTest, AboutBoxVersionLabelSaysThirtyTwoBit)
+{
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const std::string Label =
+    gMorvexVersionText(TString("Version "), TString()).StdCString(TString::kUtf8);
+  EXPECT_EQ(Label, "Version 2.1.3 (32-bit)");
+  Host.Close();
+}
+
+TEST_F(TLinkedEntryTest, HostCheckDecidesOncePerProcess)
+{
+  // tools/test-windows runs this case once more under a copy of the
+  // program named like a host that swallows key messages.
+  const bool Swallows = std::getenv("MORVEX_TEST_HOST_SWALLOWS_KEYS") != nullptr;
+  const std::string kLine = "Enabled HookKeysboardEvents workaround for ";
+  // Two instances, so that the API starts once: each editor opening asks.
+  TWindowsEditorHost First;
+  TWindowsEditorHost Second;
+  ASSERT_TRUE(Make(First.Host())) << First.Host().LastError();
+  ASSERT_TRUE(Make(Second.Host())) << Second.Host().LastError();
+  // Other programs of the run may have written to the same log.
+  const int Before = gCount(gReadWindowsPluginLog(), kLine);
+  for (TWindowsEditorHost* pEditor : { &First, &Second, &First })
+  {
+    pEditor->Host().Start();
+    ASSERT_EQ(pEditor->Open(), 1);
+    EXPECT_EQ(TWindowGlueImpl::SIsKeyboardHookInstalled(), Swallows);
+    pEditor->Close();
+    EXPECT_FALSE(TWindowGlueImpl::SIsKeyboardHookInstalled());
+    pEditor->Host().Stop();
+  }
+  // Written while the instances' log is open, once for the process.
+  EXPECT_EQ(gCount(gReadWindowsPluginLog(), kLine), Before + (Swallows ? 1 : 0));
+  First.Host().Close();
+  Second.Host().Close();
+}
