@@ -6,6 +6,7 @@
 #include "Plugin/Engine/Source/MorvexSequencer.h"
 #include "Plugin/Engine/Test/EngineTestEnvironment.h"
 
+#include "Framework/CoreTypes/Source/Directory.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/Document/Source/Observer.h"
 
@@ -273,8 +274,10 @@ TEST_F(TMorvexBankFilesTest, LastUsedPathFollowsSuccessfulFileOperationsOnly)
   Settings.mLastUsedPath = TString("/before/");
 
   const TString Path = SPath("Path.qvbnk");
+  // The folder as the system writes it (with its own separators).
+  const std::string Folder = gUtf8(TDirectory(TString(SFolder().c_str(), TString::kUtf8)).Path());
   ASSERT_TRUE(mpDocument->SaveBank(Path));
-  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), SFolder() + "/");
+  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), Folder);
 
   Settings.mLastUsedPath = TString("/before/");
   SWriteFile(SPath("Broken.qvbnk"), "<MorvexDocument doc_version=\"3\"><Active");
@@ -288,7 +291,7 @@ TEST_F(TMorvexBankFilesTest, LastUsedPathFollowsSuccessfulFileOperationsOnly)
   EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), "/before/");
 
   ASSERT_TRUE(mpDocument->LoadBank(Path));
-  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), SFolder() + "/");
+  EXPECT_EQ(gUtf8(TMorvexDocument::SLastUsedPath()), Folder);
 }
 
 // Version 0: no doc_version, ten devices, parameters of the old layout.
