@@ -47,6 +47,12 @@ private:
   // Into the fiber; back here when the body yields or ends, which rethrows
   // what the body let out.
   void RunUntilYieldOrEnd();
+  // The platform's part: a fresh stack whose first switch runs RunBody, the
+  // switch into the fiber (back when the body yields or ends), and from the
+  // body back out.
+  void PlatformPrepare();
+  void PlatformSwitchIn();
+  void PlatformSwitchOut();
 
   std::unique_ptr<TFiberImpl> mpImpl;
   std::function<void()> mBody;

@@ -32,7 +32,6 @@
 
 namespace {
 
-thread_local TFiber* stpCurrent = nullptr;
 // Handed to the entry function, which gets no argument that holds a pointer.
 thread_local TFiber* stpStarting = nullptr;
 
@@ -163,81 +162,18 @@ TFiber::TFiber(size_t StackSize)
 
 TFiber::~TFiber() = default;
 
-void TFiber::Start(std::function<void()> Body)
+void TFiber::PlatformPrepare()
 {
-  if (mRunning || mSuspended)
-  {
-    throw TReadableException("A fiber runs one body at a time");
-  }
-  mBody = std::move(Body);
-  mException = nullptr;
   mpImpl->Prepare();
   stpStarting = this;
-  mpPrevious = stpCurrent;
-  stpCurrent = this;
-  mRunning = true;
-  RunUntilYieldOrEnd();
 }
 
-void TFiber::Resume()
-{
-  if (!mSuspended)
-  {
-    return;
-  }
-  mSuspended = false;
-  mpPrevious = stpCurrent;
-  stpCurrent = this;
-  RunUntilYieldOrEnd();
-}
-
-void TFiber::RunUntilYieldOrEnd()
+void TFiber::PlatformSwitchIn()
 {
   mpImpl->SwitchIn();
-  stpCurrent = mpPrevious;
-  if (mSuspended)
-  {
-    return;
-  }
-  mBody = nullptr;
-  if (mException)
-  {
-    std::exception_ptr Exception = mException;
-    mException = nullptr;
-    std::rethrow_exception(Exception);
-  }
 }
 
-bool TFiber::IsSuspended() const
+void TFiber::PlatformSwitchOut()
 {
-  return mSuspended;
-}
-
-TFiber* TFiber::SCurrent()
-{
-  return stpCurrent;
-}
-
-void TFiber::SYield()
-{
-  TFiber* pFiber = stpCurrent;
-  if (!pFiber)
-  {
-    return;
-  }
-  pFiber->mSuspended = true;
-  pFiber->mpImpl->SwitchOut(false);
-}
-
-void TFiber::RunBody()
-{
-  try
-  {
-    mBody();
-  }
-  catch (...)
-  {
-    mException = std::current_exception();
-  }
-  mRunning = false;
+  mpImpl->SwitchOut(false);
 }

@@ -522,7 +522,8 @@ TEST(ResourceFolder, GeneratorGivesTheSameBytesOnEveryRun)
   ASSERT_EQ(gRunGenerator(Second), 0);
 
   const std::vector<fs::path> Files = gFilesBelow(First);
-  EXPECT_EQ(Files.size(), 160u); // 80 images, 34 cursors twice, 12 textures
+  // 80 images, 34 cursors twice, 12 textures, the window class cursor.
+  EXPECT_EQ(Files.size(), 161u);
   EXPECT_EQ(gFilesBelow(Second), Files);
   for (const fs::path& File : Files)
   {

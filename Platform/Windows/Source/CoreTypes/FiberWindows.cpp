@@ -16,11 +16,8 @@
 
 namespace {
 
-thread_local TFiber* stpCurrent = nullptr;
-
 // Committed at once; the rest of the stack is only reserved.
 const SIZE_T kCommittedStackSize = 64 * 1024;
-
 
 } // namespace
 
@@ -126,90 +123,17 @@ TFiber::TFiber(size_t StackSize)
 
 TFiber::~TFiber() = default;
 
-void TFiber::Start(std::function<void()> Body)
+void TFiber::PlatformPrepare()
 {
-  if (mRunning || mSuspended)
-  {
-    throw TReadableException("A fiber runs one body at a time");
-  }
   mpImpl->Prepare(this);
-  mBody = std::move(Body);
-  mException = nullptr;
-  mpPrevious = stpCurrent;
-  stpCurrent = this;
-  mRunning = true;
-  RunUntilYieldOrEnd();
 }
 
-void TFiber::Resume()
+void TFiber::PlatformSwitchIn()
 {
-  if (!mSuspended)
-  {
-    return;
-  }
-  mSuspended = false;
-  mpPrevious = stpCurrent;
-  stpCurrent = this;
-  RunUntilYieldOrEnd();
+  mpImpl->SwitchIn();
 }
 
-void TFiber::RunUntilYieldOrEnd()
+void TFiber::PlatformSwitchOut()
 {
-  try
-  {
-    mpImpl->SwitchIn();
-  }
-  catch (...)
-  {
-    stpCurrent = mpPrevious;
-    mRunning = false;
-    mBody = nullptr;
-    throw;
-  }
-  stpCurrent = mpPrevious;
-  if (mSuspended)
-  {
-    return;
-  }
-  mBody = nullptr;
-  if (mException)
-  {
-    std::exception_ptr Exception = mException;
-    mException = nullptr;
-    std::rethrow_exception(Exception);
-  }
-}
-
-bool TFiber::IsSuspended() const
-{
-  return mSuspended;
-}
-
-TFiber* TFiber::SCurrent()
-{
-  return stpCurrent;
-}
-
-void TFiber::SYield()
-{
-  TFiber* pFiber = stpCurrent;
-  if (!pFiber)
-  {
-    return;
-  }
-  pFiber->mSuspended = true;
-  pFiber->mpImpl->SwitchOut();
-}
-
-void TFiber::RunBody()
-{
-  try
-  {
-    mBody();
-  }
-  catch (...)
-  {
-    mException = std::current_exception();
-  }
-  mRunning = false;
+  mpImpl->SwitchOut();
 }
