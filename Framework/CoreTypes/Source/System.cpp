@@ -102,6 +102,44 @@ bool TSystem::DialogMessagesAreSuppressed()
   return pGlobals != nullptr && pGlobals->mSupressDialogMessages > 0;
 }
 
+void gLogParagraphs(const char* pCategory, const TString& Message)
+{
+  TLog* pLog = TLog::SLog();
+  if (pLog == nullptr)
+  {
+    return;
+  }
+
+  const TList<TString> Paragraphs = Message.Paragraphs();
+  for (int i = 0; i < Paragraphs.Size(); ++i)
+  {
+    if (Paragraphs[i].IsNotEmpty())
+    {
+      pLog->AddLine(pCategory, "%s", Paragraphs[i].CString(TString::kPlatformEncoding));
+    }
+  }
+}
+
+void* TSystem::StartupSplashHandle()
+{
+  const TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
+  return pGlobals ? pGlobals->mSplashHandle : nullptr;
+}
+
+void* TSystem::ApplicationHandle()
+{
+  const TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
+  return pGlobals ? pGlobals->mAppHandle : nullptr;
+}
+
+void TSystem::SetApplicationHandle(void* pHandle)
+{
+  if (TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals())
+  {
+    pGlobals->mAppHandle = pHandle;
+  }
+}
+
 void TSystem::SetupDialogMessageHandlers(TPShowModalDialogFunc pShowModalDialogFunc)
 {
   if (TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals())

@@ -48,3 +48,7 @@ public:
   // The per-process temporary folder, kept by gTempDir.
   TString mTempDir;
 };
+
+// Logs every non-empty paragraph of a message the user is shown as a line of
+// its own (the platforms' message dialogs).
+void gLogParagraphs(const char* pCategory, const TString& Message);

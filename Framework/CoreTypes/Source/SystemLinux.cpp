@@ -298,25 +298,6 @@ namespace
     return SWaitForChild(Pid);
   }
 
-  // Every non-empty paragraph as one line.
-  void SLogParagraphs(const char* pCategory, const TString& Message)
-  {
-    TLog* pLog = TLog::SLog();
-    if (pLog == nullptr)
-    {
-      return;
-    }
-
-    const TList<TString> Paragraphs = Message.Paragraphs();
-    for (int i = 0; i < Paragraphs.Size(); ++i)
-    {
-      if (Paragraphs[i].IsNotEmpty())
-      {
-        pLog->AddLine(pCategory, "%s", Paragraphs[i].CString(TString::kPlatformEncoding));
-      }
-    }
-  }
-
   // Shows a dialog through the hook or the message program. Kind: 0
   // information or question, 1 warning, 2 error. Answers kYes or kNo for a
   // question, kOk otherwise.
@@ -470,26 +451,6 @@ void TSystem::KillProcess()
   // Only our own process: the host may share its process group with others.
   ::kill(::getpid(), SIGKILL);
   ::_exit(128 + SIGKILL);
-}
-
-void* TSystem::StartupSplashHandle()
-{
-  const TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-  return pGlobals ? pGlobals->mSplashHandle : nullptr;
-}
-
-void* TSystem::ApplicationHandle()
-{
-  const TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-  return pGlobals ? pGlobals->mAppHandle : nullptr;
-}
-
-void TSystem::SetApplicationHandle(void* pHandle)
-{
-  if (TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals())
-  {
-    pGlobals->mAppHandle = pHandle;
-  }
 }
 
 bool TSystem::ShowHiddenFilesAndFolders()
@@ -717,7 +678,7 @@ void TSystem::ShowMessageDialog(const TString& Message, const TString& Title,
 void TSystem::ShowWarningDialog(const TString& Message, const TString& Title,
   const TString& CustomIconName)
 {
-  SLogParagraphs("Warning Message", Message);
+  gLogParagraphs("Warning Message", Message);
 
   if (DialogMessagesAreSuppressed())
   {
@@ -731,7 +692,7 @@ void TSystem::ShowErrorDialog(const TString& Message, const TString& Title,
 {
   try
   {
-    SLogParagraphs("Error Message", Message);
+    gLogParagraphs("Error Message", Message);
 
     if (DialogMessagesAreSuppressed())
     {

@@ -118,25 +118,6 @@ namespace
     return Result > 32;
   }
 
-  // Every non-empty paragraph as one line.
-  void SLogParagraphs(const char* pCategory, const TString& Message)
-  {
-    TLog* pLog = TLog::SLog();
-    if (pLog == nullptr)
-    {
-      return;
-    }
-
-    const TList<TString> Paragraphs = Message.Paragraphs();
-    for (int i = 0; i < Paragraphs.Size(); ++i)
-    {
-      if (Paragraphs[i].IsNotEmpty())
-      {
-        pLog->AddLine(pCategory, "%s", Paragraphs[i].CString(TString::kPlatformEncoding));
-      }
-    }
-  }
-
   void SPumpAfterDialog()
   {
     const TPProcessPendingMessages pPump = spDialogMessagePump.load();
@@ -540,26 +521,6 @@ void TSystem::KillProcess()
   }
 }
 
-void* TSystem::StartupSplashHandle()
-{
-  const TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-  return pGlobals ? pGlobals->mSplashHandle : nullptr;
-}
-
-void* TSystem::ApplicationHandle()
-{
-  const TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals();
-  return pGlobals ? pGlobals->mAppHandle : nullptr;
-}
-
-void TSystem::SetApplicationHandle(void* pHandle)
-{
-  if (TSystemGlobals* pGlobals = TSystemGlobals::SSystemGlobals())
-  {
-    pGlobals->mAppHandle = pHandle;
-  }
-}
-
 bool TSystem::ShowHiddenFilesAndFolders()
 {
   SHELLFLAGSTATE State;
@@ -622,7 +583,7 @@ void TSystem::ShowMessageDialog(const TString& Message, const TString& Title,
 void TSystem::ShowWarningDialog(const TString& Message, const TString& Title,
   const TString& CustomIconName)
 {
-  SLogParagraphs("Warning Message", Message);
+  gLogParagraphs("Warning Message", Message);
 
   if (DialogMessagesAreSuppressed())
   {
@@ -636,7 +597,7 @@ void TSystem::ShowErrorDialog(const TString& Message, const TString& Title,
 {
   try
   {
-    SLogParagraphs("Error Message", Message);
+    gLogParagraphs("Error Message", Message);
 
     if (DialogMessagesAreSuppressed())
     {
