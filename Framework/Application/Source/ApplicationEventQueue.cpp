@@ -126,3 +126,21 @@ void gDestroyApplicationEventQueue()
 {
   TApplicationEventQueue::SDestroy();
 }
+
+void gSendApplicationEvent(TApplicationEvent* pEvent)
+{
+  const TPtr<TApplicationEvent> pHold(pEvent);
+  if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
+  {
+    pQueue->SendEvent(pEvent);
+  }
+}
+
+void gQueueApplicationEvent(TApplicationEvent* pEvent)
+{
+  const TPtr<TApplicationEvent> pHold(pEvent);
+  if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
+  {
+    pQueue->QueueEvent(pEvent);
+  }
+}

@@ -58,5 +58,10 @@ private:
 };
 
 // Queue creation and destruction of the graphics start-up and shut-down.
+// Sends the event now, or queues it, on the instance's queue (if it has
+// one); a new event with no other owner is released afterwards.
+void gSendApplicationEvent(TApplicationEvent* pEvent);
+void gQueueApplicationEvent(TApplicationEvent* pEvent);
+
 void gCreateApplicationEventQueue();
 void gDestroyApplicationEventQueue();

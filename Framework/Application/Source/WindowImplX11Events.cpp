@@ -115,29 +115,11 @@ namespace
     }
   }
 
-  void gSendNow(TApplicationEvent* pEvent)
-  {
-    const TPtr<TApplicationEvent> pHold(pEvent);
-    if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
-    {
-      pQueue->SendEvent(pEvent);
-    }
-  }
-
-  void gQueue(TApplicationEvent* pEvent)
-  {
-    const TPtr<TApplicationEvent> pHold(pEvent);
-    if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
-    {
-      pQueue->QueueEvent(pEvent);
-    }
-  }
-
   // A pointer event of the window at an X position, in logical units.
   void gSendMouse(TWindow* pWindow, int Type, int X, int Y)
   {
     const TFraction Scale = pWindow->ScaleFactor();
-    gSendNow(new TMouseEvent(Type, TPointT<int>(X * Scale.Denominator() / Scale.Numerator(),
+    gSendApplicationEvent(new TMouseEvent(Type, TPointT<int>(X * Scale.Denominator() / Scale.Numerator(),
       Y * Scale.Denominator() / Scale.Numerator()), false, TWeakPtr<TWindow>(pWindow)));
   }
 
@@ -352,7 +334,7 @@ void TWindowImpl::HandleKeyPress(XEvent* pEvent)
   {
     pTarget->Impl()->UpdateKeyboardGrab();
   }
-  gSendNow(new TKeyboardEvent(TKeyboardKey(ScanCode, Flags), TKeyboardEvent::kKeyDown, false,
+  gSendApplicationEvent(new TKeyboardEvent(TKeyboardKey(ScanCode, Flags), TKeyboardEvent::kKeyDown, false,
     pWeakTarget));
   if (TWindow* pStillThere = pWeakTarget.Object())
   {
@@ -399,15 +381,15 @@ void TWindowImpl::HandleKeyRelease(XEvent* pEvent)
   if (!pReceiver->mpWindow->CanOverrideSystemShortcuts())
   {
     // Text input sees the typematic repeat as up/down pairs.
-    gSendNow(new TKeyboardEvent(Key, TKeyboardEvent::kKeyUp, IsAutoRepeat, pWeakTarget));
+    gSendApplicationEvent(new TKeyboardEvent(Key, TKeyboardEvent::kKeyUp, IsAutoRepeat, pWeakTarget));
     if (IsAutoRepeat && pWeakTarget.Object())
     {
-      gSendNow(new TKeyboardEvent(Key, TKeyboardEvent::kKeyDown, true, pWeakTarget));
+      gSendApplicationEvent(new TKeyboardEvent(Key, TKeyboardEvent::kKeyDown, true, pWeakTarget));
     }
   }
   else if (!IsAutoRepeat)
   {
-    gSendNow(new TKeyboardEvent(Key, TKeyboardEvent::kKeyUp, false, pWeakTarget));
+    gSendApplicationEvent(new TKeyboardEvent(Key, TKeyboardEvent::kKeyUp, false, pWeakTarget));
   }
 }
 
@@ -566,7 +548,7 @@ void TWindowImpl::HandleFocusIn(XEvent* pEvent)
 
   if (!DrainFocusQueue(FocusOut))
   {
-    gQueue(new TAppActivatedEvent());
+    gQueueApplicationEvent(new TAppActivatedEvent());
   }
 }
 
@@ -598,7 +580,7 @@ void TWindowImpl::HandleFocusOut(XEvent* pEvent)
 
   if (!DrainFocusQueue(FocusIn))
   {
-    gSendNow(new TAppDeactivatedEvent());
+    gSendApplicationEvent(new TAppDeactivatedEvent());
     if (mpWindow->Type() != TWindow::kPopup && mpWindow->Type() != TWindow::kToolTip)
     {
       mpWindow->ClosePopupChildWindows();
@@ -796,7 +778,7 @@ void TWindowImpl::HandleClientMessage(XEvent* pEvent)
       mVisibilityChangedNotifier.NotifyObservers(TObservable::kChanged);
       if (IsApplicationWindow())
       {
-        gSendNow(new TAppDeactivatedEvent());
+        gSendApplicationEvent(new TAppDeactivatedEvent());
       }
       if (mpWindow->Type() != TWindow::kPopup && mpWindow->Type() != TWindow::kToolTip)
       {
@@ -1073,10 +1055,10 @@ void TWindowImpl::RunModal()
         {
           if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
           {
-            gSendNow(new TBeginOfNewFrameEvent());
+            gSendApplicationEvent(new TBeginOfNewFrameEvent());
             pQueue->DispatchQueuedEvents();
             mpWindow->Paint();
-            gSendNow(new TEndOfFrameEvent());
+            gSendApplicationEvent(new TEndOfFrameEvent());
           }
           else
           {

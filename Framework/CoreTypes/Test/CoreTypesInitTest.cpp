@@ -35,7 +35,7 @@ namespace
 {
   void SRunInFreshProcess(const std::function<void(const std::string& Root, TChecks& Checks)>& Body)
   {
-    SRunInFreshProcess("/tmp/MorvexCoreTypesInitTest-XXXXXX", Body);
+    SRunInFreshProcess("/tmp/MorvexCoreTypesInitTest-", Body);
   }
 
   bool sQueuedCommandRan = false;

@@ -114,9 +114,9 @@ namespace
   // again for this test alone), inside a storage context of its own (as the
   // plug-in's entry does for its first instance), with the home,
   // configuration and temporary folders in a new root folder made from
-  // pRootTemplate (a mkdtemp template). The child's exit runs the leak check,
+  // pRootPrefix and a unique part. The child's exit runs the leak check,
   // so a body that leaves anything behind fails the test.
-  inline void SRunInFreshProcess(const char* pRootTemplate,
+  inline void SRunInFreshProcess(const char* pRootPrefix,
     const std::function<void(const std::string& Root, TChecks& Checks)>& Body)
   {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -129,7 +129,7 @@ namespace
         const char* pHome = std::getenv("HOME");
         const std::string EnvironmentHome = pHome ? pHome : "";
 
-        std::string Template = pRootTemplate;
+        std::string Template = pRootPrefix;
         const std::string Root = TTestPlatform::MakeUniqueFolder(Template) ? Template : "";
         Checks.Expect(!Root.empty(), "made a test root");
 
@@ -211,7 +211,7 @@ protected:
     sNotifiedFolders.clear();
 
     const char* pTmp = ::getenv("TMPDIR");
-    std::string Template = std::string(pTmp ? pTmp : "/tmp") + "/" + mpFolderPrefix + "-XXXXXX";
+    std::string Template = std::string(pTmp ? pTmp : "/tmp") + "/" + mpFolderPrefix + "-";
     ASSERT_TRUE(TTestPlatform::MakeUniqueFolder(Template));
     mRoot = Template;
   }

@@ -49,7 +49,7 @@ namespace
 
     void SetUp() override
     {
-      std::string Template = fs::temp_directory_path().string() + "/MorvexLogTest-XXXXXX";
+      std::string Template = fs::temp_directory_path().string() + "/MorvexLogTest-";
       ASSERT_TRUE(TTestPlatform::MakeUniqueFolder(Template));
       mRoot = Template;
       // Not made yet: the log makes its folder itself.

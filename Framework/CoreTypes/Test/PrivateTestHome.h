@@ -26,14 +26,14 @@
 class TPrivateTestHome
 {
 public:
-  // Makes "/tmp/<prefix>-<pid>-XXXXXX" with "home", "config", "data" and
+  // Makes "/tmp/<prefix>-<pid>-<unique part>" with "home", "config", "data" and
   // "tmp" and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME
   // ("home/.cache") and TMPDIR into it: the tree, empty when none could be
   // made.
   static std::string SMake(const std::string& Prefix)
   {
     std::string Root =
-      "/tmp/" + Prefix + "-" + std::to_string(TTestPlatform::ProcessId()) + "-XXXXXX";
+      "/tmp/" + Prefix + "-" + std::to_string(TTestPlatform::ProcessId()) + "-";
     if (!TTestPlatform::MakeUniqueFolder(Root))
     {
       return std::string();

@@ -68,9 +68,7 @@ namespace TestIsolation
   inline std::vector<std::string> SRunInChild()
   {
     namespace fs = std::filesystem;
-    // mkdtemp replaces the six trailing X with a unique name.
-    std::string Template =
-      (fs::temp_directory_path() / ("MorvexIsolation-" + std::string(6, 'X'))).string();
+    std::string Template = (fs::temp_directory_path() / "MorvexIsolation-").string();
     if (!TTestPlatform::MakeUniqueFolder(Template))
     {
       ADD_FAILURE() << "cannot make " << Template;

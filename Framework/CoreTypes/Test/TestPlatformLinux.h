@@ -15,11 +15,18 @@ extern char** environ;
 
 namespace TTestPlatform
 {
-  // Replaces the six trailing X of Template with a unique name and makes
-  // that folder (mode 0700); false when it could not be made.
-  inline bool MakeUniqueFolder(std::string& Template)
+  // Makes a new folder (mode 0700) named Path followed by a unique part and
+  // sets Path to it; false when it could not be made.
+  inline bool MakeUniqueFolder(std::string& Path)
   {
-    return ::mkdtemp(Template.data()) != nullptr;
+    // mkdtemp replaces the six trailing X with a unique name.
+    std::string Template = Path + std::string(6, 'X');
+    if (::mkdtemp(Template.data()) == nullptr)
+    {
+      return false;
+    }
+    Path = Template;
+    return true;
   }
 
   // Makes a folder only we can enter (mode 0700); an existing one is kept.

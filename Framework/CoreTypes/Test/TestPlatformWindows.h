@@ -21,16 +21,12 @@ namespace TTestPlatform
     return sProcesses;
   }
 
-  // Replaces the six trailing X of Template with a unique name and makes
-  // that folder; false when it could not be made.
-  inline bool MakeUniqueFolder(std::string& Template)
+  // Makes a new folder named Path followed by a unique six-digit part and
+  // sets Path to it; false when it could not be made.
+  inline bool MakeUniqueFolder(std::string& Path)
   {
-    if (Template.size() < 6 || Template.compare(Template.size() - 6, 6, "XXXXXX") != 0)
-    {
-      return false;
-    }
     static unsigned sCounter = 0;
-    const std::string Start = Template.substr(0, Template.size() - 6);
+    const std::string Start = Path;
     for (int Attempt = 0; Attempt < 1000; ++Attempt)
     {
       const unsigned Value = (::GetCurrentProcessId() * 7919u + ++sCounter * 104729u +
@@ -39,7 +35,7 @@ namespace TTestPlatform
       Name = std::string(6 - Name.size(), '0') + Name;
       if (::CreateDirectoryA((Start + Name).c_str(), nullptr))
       {
-        Template = Start + Name;
+        Path = Start + Name;
         return true;
       }
       if (::GetLastError() != ERROR_ALREADY_EXISTS)

@@ -856,7 +856,7 @@ TEST_F(TDocumentNodeTest, EveryValueKindSavesAndLoadsBack)
   EXPECT_EQ(SBytes(pLoaded->mpBytes), std::string("\x00\xFF", 2));
 
   // And once more through a file.
-  std::string Folder = "/tmp/MorvexDocumentNodeTest-XXXXXX";
+  std::string Folder = "/tmp/MorvexDocumentNodeTest-";
   ASSERT_TRUE(TTestPlatform::MakeUniqueFolder(Folder));
   const TString Path =
     TString(Folder.c_str(), TString::kFileSystemEncoding) + TString("/Values.xml");

@@ -42,7 +42,7 @@ class TDocumentTestFolders : public ::testing::Environment
 public:
   void SetUp() override
   {
-    std::string Folder = "/tmp/MorvexDocumentTest-XXXXXX";
+    std::string Folder = "/tmp/MorvexDocumentTest-";
     if (TTestPlatform::MakeUniqueFolder(Folder))
     {
       sRoot = Folder;

@@ -8,6 +8,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -440,4 +441,63 @@ void gSetGraphPortApplicationLink(const TGraphPortApplicationLink* pLink)
 const TGraphPortApplicationLink& gGraphPortApplicationLink()
 {
   return sApplicationLink;
+}
+
+bool gGraphPortApplicationIsRunning()
+{
+  return sApplicationLink.mpIsRunning && sApplicationLink.mpIsRunning();
+}
+
+TPointT<int> gWindowedModeClientSize(const TGraphPortWindow* pMain, const TPointT<int>& Bounds)
+{
+  const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  const TPointT<int> Minimum = pMain->MinimumSize();
+  TPointT<int> Size = Minimum;
+  if (pPrefs && pMain->IsResizable() && pPrefs->mWindowedModeSize.Value() != TPointT<int>(0, 0))
+  {
+    Size = pPrefs->mWindowedModeSize.Value();
+  }
+  int Width = std::max(Minimum.X(), Size.X());
+  if (Bounds.X() >= Minimum.X())
+  {
+    Width = std::min(Bounds.X(), Width);
+  }
+  int Height = std::max(Minimum.Y(), Size.Y());
+  if (Bounds.Y() >= Minimum.Y())
+  {
+    Height = std::min(Bounds.Y(), Height);
+  }
+  return TPointT<int>(Width, Height);
+}
+
+void gPlaceWindowInWindowedMode(TGraphPortWindow* pMain, const TPointT<int>& Size)
+{
+  const bool WasResizable = pMain->IsResizable();
+  pMain->SetResizable(true);
+  if (pMain->IsFullscreen())
+  {
+    pMain->LeaveFullscreen(Size);
+  }
+  else
+  {
+    pMain->SetClientSize(Size);
+  }
+  pMain->SetResizable(WasResizable);
+
+  const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
+  const TPointT<int> Position = pPrefs ? pPrefs->mWindowedModePosition.Value() :
+    TPointT<int>(-1, -1);
+  if (Position == TPointT<int>(-1, -1))
+  {
+    pMain->CenterOnScreen();
+  }
+  else
+  {
+    pMain->SetClientPosition(Position);
+  }
+
+  if (gGraphPortApplicationIsRunning())
+  {
+    pMain->Show(false, true);
+  }
 }

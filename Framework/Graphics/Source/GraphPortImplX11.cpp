@@ -33,12 +33,6 @@ namespace
   // Hands an event to its window's handler; installed by the window layer.
   TXEventDispatchFunc spXEventDispatcher = nullptr;
 
-  bool gApplicationIsRunning()
-  {
-    const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
-    return rLink.mpIsRunning && rLink.mpIsRunning();
-  }
-
   void gGraphPortLog(const char* pCategory, const char* pText)
   {
     if (TLog* pLog = TLog::SLog())
@@ -380,61 +374,17 @@ void TGraphPortImpl::EnterWindowedMode()
   mMode = 0;
   SSetFullscreenState(false, TRectT<int>(0, 0, 0, 0));
 
-  const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
-  const TPointT<int> Minimum = pMain->MinimumSize();
-  TPointT<int> Size = Minimum;
-  if (pPrefs && pMain->IsResizable() && pPrefs->mWindowedModeSize.Value() != TPointT<int>(0, 0))
-  {
-    Size = pPrefs->mWindowedModeSize.Value();
-  }
   Display* pDisplay = gXDisplay();
-  const int ScreenWidth = DisplayWidth(pDisplay, DefaultScreen(pDisplay));
-  const int ScreenHeight = DisplayHeight(pDisplay, DefaultScreen(pDisplay));
-  int Width = std::max(Minimum.X(), Size.X());
-  if (ScreenWidth >= Minimum.X())
-  {
-    Width = std::min(ScreenWidth, Width);
-  }
-  int Height = std::max(Minimum.Y(), Size.Y());
-  if (ScreenHeight >= Minimum.Y())
-  {
-    Height = std::min(ScreenHeight, Height);
-  }
-  Size = TPointT<int>(Width, Height);
+  const TPointT<int> Size = gWindowedModeClientSize(pMain,
+    TPointT<int>(DisplayWidth(pDisplay, DefaultScreen(pDisplay)),
+      DisplayHeight(pDisplay, DefaultScreen(pDisplay))));
 
   const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
   if (rLink.mpUsesSystemDecorations && rLink.mpUsesSystemDecorations())
   {
     pMain->SetUsesSystemDecorations(true);
   }
-
-  const bool WasResizable = pMain->IsResizable();
-  pMain->SetResizable(true);
-  if (pMain->IsFullscreen())
-  {
-    pMain->LeaveFullscreen(Size);
-  }
-  else
-  {
-    pMain->SetClientSize(Size);
-  }
-  pMain->SetResizable(WasResizable);
-
-  const TPointT<int> Position = pPrefs ? pPrefs->mWindowedModePosition.Value() :
-    TPointT<int>(-1, -1);
-  if (Position == TPointT<int>(-1, -1))
-  {
-    pMain->CenterOnScreen();
-  }
-  else
-  {
-    pMain->SetClientPosition(Position);
-  }
-
-  if (gApplicationIsRunning())
-  {
-    pMain->Show(false, true);
-  }
+  gPlaceWindowInWindowedMode(pMain, Size);
 }
 
 void TGraphPortImpl::EnterFullscreenMode()
@@ -451,7 +401,7 @@ void TGraphPortImpl::EnterFullscreenMode()
   }
   SSetFullscreenState(true, Rect);
 
-  if (gApplicationIsRunning())
+  if (gGraphPortApplicationIsRunning())
   {
     pMain->Show(false, true);
   }

@@ -73,3 +73,13 @@ public:
 // Installs the link (copied); null removes it.
 void gSetGraphPortApplicationLink(const TGraphPortApplicationLink* pLink);
 const TGraphPortApplicationLink& gGraphPortApplicationLink();
+// Whether the link's application object runs its main loop.
+bool gGraphPortApplicationIsRunning();
+
+// The windowed mode's steps of the graph ports: the client size (the
+// preferences' size for a resizable window, else the minimum; within Bounds
+// where the minimum fits), then the window out of full screen at that
+// size, at the preferences' position (centred without one), shown when an
+// application runs.
+TPointT<int> gWindowedModeClientSize(const TGraphPortWindow* pMain, const TPointT<int>& Bounds);
+void gPlaceWindowInWindowedMode(TGraphPortWindow* pMain, const TPointT<int>& Size);

@@ -43,15 +43,6 @@ void gProcessGuiThreadCommands()
   }
 }
 
-void gSendApplicationEvent(TApplicationEvent* pEvent)
-{
-  const TPtr<TApplicationEvent> pHold(pEvent);
-  if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
-  {
-    pQueue->SendEvent(pEvent);
-  }
-}
-
 // Every host call of the editor runs as the GUI thread, whatever the
 // thread was before, inside the platform's trap for errors of our own
 // display connection (VstEditorPlatform.h).

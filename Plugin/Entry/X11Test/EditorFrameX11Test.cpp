@@ -696,13 +696,13 @@ TEST_F(TEditorFrameTest, ClickOnAnEmptyMatrixCellSetsThatStep)
   ASSERT_NE(pMatrix, nullptr);
   TMorvexProgram* pProgram = Document()->ActiveProgram();
   TMorvexSequencer* pSequencer = pProgram->ActiveScene()->Sequencer();
-  const int Columns = pMatrix->NumberOfColumns();
-  const double ColumnWidth = (double)(pMatrix->Width() - 1) / Columns;
-  const double RowHeight = (double)(pMatrix->Height() - 1) / 11.0;
 
-  // The bank is randomised at start-up: clear the first steps of two rows so
-  // that empty cells exist whatever the seed.
+  // The bank is randomised at start-up: a scene of 16 columns (a random one
+  // may have fewer than the three the search below needs) and the first
+  // steps of two rows cleared, so that empty cells exist whatever the seed.
   InContext([&] {
+    pSequencer->NumBeats().SetValue(4);
+    pSequencer->NumStepsPerBeat().SetValue(4);
     for (int Row = 1; Row <= 2; ++Row)
     {
       TMorvexSequence& rSequence = pSequencer->Sequence(pProgram->DeviceAtPosition(Row));
@@ -714,6 +714,9 @@ TEST_F(TEditorFrameTest, ClickOnAnEmptyMatrixCellSetsThatStep)
     mpShell->Editor()->Window()->InvalidateAll();
   });
   mEditor.IdleUntilStill();
+  const int Columns = pMatrix->NumberOfColumns();
+  const double ColumnWidth = (double)(pMatrix->Width() - 1) / Columns;
+  const double RowHeight = (double)(pMatrix->Height() - 1) / 11.0;
 
   // Two empty cells: one clicked with the pointer, one through the event
   // procedure that hosts reading the window's events call.

@@ -46,28 +46,10 @@ namespace
     return static_cast<TNativeWindowHandle>(reinterpret_cast<uintptr_t>(Window));
   }
 
-  void gSendNow(TApplicationEvent* pEvent)
-  {
-    const TPtr<TApplicationEvent> pHold(pEvent);
-    if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
-    {
-      pQueue->SendEvent(pEvent);
-    }
-  }
-
-  void gQueue(TApplicationEvent* pEvent)
-  {
-    const TPtr<TApplicationEvent> pHold(pEvent);
-    if (TApplicationEventQueue* pQueue = TSingleton<TApplicationEventQueue>::SInstance())
-    {
-      pQueue->QueueEvent(pEvent);
-    }
-  }
-
   void gSendMouse(TWindow* pWindow, int Type, int X, int Y)
   {
     const TFraction Scale = pWindow->ScaleFactor();
-    gSendNow(new TMouseEvent(Type, TPointT<int>(X * Scale.Denominator() / Scale.Numerator(),
+    gSendApplicationEvent(new TMouseEvent(Type, TPointT<int>(X * Scale.Denominator() / Scale.Numerator(),
       Y * Scale.Denominator() / Scale.Numerator()), false, TWeakPtr<TWindow>(pWindow)));
   }
 
@@ -311,7 +293,7 @@ long TWindowImpl::HandleMessage(unsigned int Message, unsigned int WParam, long 
     UpdateTextInputState();
     if (IsApplicationWindow())
     {
-      gSendNow(new TKeyboardLanguageChangedEvent());
+      gSendApplicationEvent(new TKeyboardLanguageChangedEvent());
     }
     break;
 
@@ -877,7 +859,7 @@ long TWindowImpl::OnActivateApp(unsigned int WParam, long)
       {
         NotifyVisible(false);
       }
-      gSendNow(new TAppDeactivatedEvent());
+      gSendApplicationEvent(new TAppDeactivatedEvent());
       const TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
       if (pGraphPort && pGraphPort->IsInitialized() && mHandle)
       {
@@ -903,7 +885,7 @@ long TWindowImpl::OnActivateApp(unsigned int WParam, long)
     {
       NotifyVisible(true);
     }
-    gQueue(new TAppActivatedEvent());
+    gQueueApplicationEvent(new TAppActivatedEvent());
     TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
     if (pGraphPort && pGraphPort->IsInitialized())
     {

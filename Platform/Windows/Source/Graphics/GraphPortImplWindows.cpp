@@ -35,12 +35,6 @@ namespace
     }
   }
 
-  bool gApplicationIsRunning()
-  {
-    const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
-    return rLink.mpIsRunning && rLink.mpIsRunning();
-  }
-
   struct TUncountedDelete
   {
     void operator()(TReferenceCountable* pObject) const { pObject->Delete(); }
@@ -566,7 +560,7 @@ void TGraphPortImpl::SetWindowedMode(int Mode)
   }
 
   const TGraphPortApplicationLink& rLink = gGraphPortApplicationLink();
-  const bool Running = gApplicationIsRunning();
+  const bool Running = gGraphPortApplicationIsRunning();
   if (Running && rLink.mpSendBeforeSwitchingWindowedMode &&
       !rLink.mpSendBeforeSwitchingWindowedMode())
   {
@@ -599,7 +593,7 @@ void TGraphPortImpl::EnterFullscreenMode()
 {
   TGraphPortWindow* pMain = mpMainPlatformWindow;
   mMode = 1;
-  const bool Running = gApplicationIsRunning();
+  const bool Running = gGraphPortApplicationIsRunning();
   const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
   const TRectT<int> Rect = SMonitorRectAt(pPrefs ? pPrefs->mFullScreenMonitorMatchPos.Value() :
     TPointT<int>(0, 0));
@@ -621,53 +615,9 @@ void TGraphPortImpl::EnterWindowedMode()
   mMode = 0;
   SSetFullscreenState(false, TRectT<int>(0, 0, 0, 0));
 
-  const TGraphPortPrefs* pPrefs = TSingleton<TGraphPortPrefs>::SInstance();
-  const TPointT<int> Minimum = pMain->MinimumSize();
-  TPointT<int> Size = Minimum;
-  if (pPrefs && pMain->IsResizable() && pPrefs->mWindowedModeSize.Value() != TPointT<int>(0, 0))
-  {
-    Size = pPrefs->mWindowedModeSize.Value();
-  }
   const TRectT<int> WorkArea = gDesktopWorkArea();
-  int Width = std::max(Minimum.X(), Size.X());
-  if (WorkArea.Width() >= Minimum.X())
-  {
-    Width = std::min(WorkArea.Width(), Width);
-  }
-  int Height = std::max(Minimum.Y(), Size.Y());
-  if (WorkArea.Height() >= Minimum.Y())
-  {
-    Height = std::min(WorkArea.Height(), Height);
-  }
-  Size = TPointT<int>(Width, Height);
-
-  const bool WasResizable = pMain->IsResizable();
-  pMain->SetResizable(true);
-  if (pMain->IsFullscreen())
-  {
-    pMain->LeaveFullscreen(Size);
-  }
-  else
-  {
-    pMain->SetClientSize(Size);
-  }
-  pMain->SetResizable(WasResizable);
-
-  const TPointT<int> Position = pPrefs ? pPrefs->mWindowedModePosition.Value() :
-    TPointT<int>(-1, -1);
-  if (Position == TPointT<int>(-1, -1))
-  {
-    pMain->CenterOnScreen();
-  }
-  else
-  {
-    pMain->SetClientPosition(Position);
-  }
-
-  if (gApplicationIsRunning())
-  {
-    pMain->Show(false, true);
-  }
+  gPlaceWindowInWindowedMode(pMain,
+    gWindowedModeClientSize(pMain, TPointT<int>(WorkArea.Width(), WorkArea.Height())));
 }
 
 TGraphPortWindow* TGraphPortImpl::MainWindow() const
