@@ -7,9 +7,14 @@
 #include "Plugin/Engine/Source/MorvexLofiDevice.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -50,6 +55,128 @@ namespace
     const float Truncated = (float)(int32_t)Magnitude;
     const float Up = (Magnitude - Truncated >= 0.5f) ? 1.0f : 0.0f;
     return std::copysign(Truncated + Up, Value);
+  }
+
+  // Frames per pass of the block loops: the per-frame arrays stay on the
+  // stack and in the first-level cache.
+  const int kChunkFrames = 128;
+
+  // SRound of a finite value, the same answers bit for bit, in integer
+  // masks instead of conditions: floating point conditions keep the
+  // compiler from vectorising the loops (they could raise exceptions).
+  // Non-negative floats order as their bit patterns do.
+  float SRoundFinite(float Value)
+  {
+    const uint32_t Bits = std::bit_cast<uint32_t>(Value);
+    const uint32_t MagnitudeBits = Bits & 0x7fffffffu;
+    // Below 2^23, whole from there on.
+    const uint32_t InRange = (MagnitudeBits < 0x4b000000u) ? ~0u : 0u;
+    const float Magnitude = std::bit_cast<float>(MagnitudeBits & InRange);
+    const float Truncated = (float)(int32_t)Magnitude;
+    const uint32_t FractionBits = std::bit_cast<uint32_t>(Magnitude - Truncated);
+    const uint32_t Up = (FractionBits >= 0x3f000000u) ? 0x3f800000u : 0u;
+    const uint32_t RoundedBits = std::bit_cast<uint32_t>(Truncated + std::bit_cast<float>(Up)) |
+      (Bits & 0x80000000u);
+    return std::bit_cast<float>((RoundedBits & InRange) | (Bits & ~InRange));
+  }
+
+  // One step of the follower and its smoothing. Both ways of the follower
+  // are worked out and one is taken without a branch: the compiler would
+  // branch, and on noise the branch mispredicts often. With SSE2 the
+  // values sit in both lanes of a register, which keeps the selection out
+  // of the general registers (the same operations, bit for bit).
+#if defined(__SSE2__) || defined(_M_X64)
+  class TFollowerStep
+  {
+  public:
+    TFollowerStep(double Attack, double Release, double Smoothing, double Level,
+      double Envelope)
+      : mAttack(_mm_set1_pd(Attack)), mRelease(_mm_set1_pd(Release)),
+        mSmoothing(_mm_set1_pd(Smoothing)), mFloor(_mm_set1_pd(kReleaseFloor)),
+        mLevel(_mm_set1_pd(Level)), mEnvelope(_mm_set1_pd(Envelope))
+    {
+    }
+
+    void Step(double Input)
+    {
+      const __m128d Level = _mm_set1_pd(Input);
+      const __m128d Difference = _mm_sub_pd(mLevel, Level);
+      const __m128d Attacked = _mm_add_pd(_mm_mul_pd(Difference, mAttack), Level);
+      const __m128d Released = _mm_add_pd(_mm_mul_pd(Difference, mRelease), Level);
+      const __m128d Releasing = _mm_cmpgt_pd(mLevel, mFloor);
+      const __m128d Falling = _mm_or_pd(_mm_and_pd(Releasing, Released),
+        _mm_andnot_pd(Releasing, mLevel));
+      const __m128d Rising = _mm_cmpge_pd(Level, mLevel);
+      mLevel = _mm_or_pd(_mm_and_pd(Rising, Attacked), _mm_andnot_pd(Rising, Falling));
+      mEnvelope = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(mEnvelope, mLevel), mSmoothing), mLevel);
+    }
+
+    double Level() const { return _mm_cvtsd_f64(mLevel); }
+    double Envelope() const { return _mm_cvtsd_f64(mEnvelope); }
+
+  private:
+    __m128d mAttack;
+    __m128d mRelease;
+    __m128d mSmoothing;
+    __m128d mFloor;
+    __m128d mLevel;
+    __m128d mEnvelope;
+  };
+#else
+  class TFollowerStep
+  {
+  public:
+    TFollowerStep(double Attack, double Release, double Smoothing, double Level,
+      double Envelope)
+      : mAttack(Attack), mRelease(Release), mSmoothing(Smoothing), mLevel(Level),
+        mEnvelope(Envelope)
+    {
+    }
+
+    void Step(double Input)
+    {
+      const double Difference = mLevel - Input;
+      const double Attacked = Difference * mAttack + Input;
+      const double Released = Difference * mRelease + Input;
+      mLevel = (Input >= mLevel) ? Attacked : ((mLevel > kReleaseFloor) ? Released : mLevel);
+      mEnvelope = (mEnvelope - mLevel) * mSmoothing + mLevel;
+    }
+
+    double Level() const { return mLevel; }
+    double Envelope() const { return mEnvelope; }
+
+  private:
+    double mAttack;
+    double mRelease;
+    double mSmoothing;
+    double mLevel;
+    double mEnvelope;
+  };
+#endif
+
+  // The level itself when finite (it is never negative), otherwise 0; as
+  // gFiniteOrZero, in a form the vectoriser takes.
+  double SFiniteLevel(double Level)
+  {
+    return (Level < HUGE_VAL) ? Level : 0.0;
+  }
+
+  // The clock's step for a modulated frequency.
+  double SStep(double Frequency, double SampleRate)
+  {
+    Frequency = (Frequency < kMinimumFrequency) ? kMinimumFrequency :
+      ((Frequency > kMaximumFrequency) ? kMaximumFrequency : Frequency);
+    if (!(Frequency >= kMinimumFrequency))
+    {
+      // A level that was not a number.
+      Frequency = kMinimumFrequency;
+    }
+    double Ratio = SampleRate / Frequency;
+    if (Ratio < 1.0)
+    {
+      Ratio = 1.0;
+    }
+    return 1.0 / Ratio;
   }
 
   // SQuantize with what depends on depth and type worked out once per
@@ -94,12 +221,125 @@ namespace
       }
     }
 
+    // Apply for Count finite samples, in loops the compiler vectorises.
+    void ApplyAll(const float* pHeld, float* pOutput, int Count) const
+    {
+      switch (mMode)
+      {
+        case kUnsigned:
+        {
+          const float Quantum = mQuantum;
+          for (int i = 0; i < Count; ++i)
+          {
+            pOutput[i] = SRoundFinite((kFullScale + pHeld[i]) * 0.5f / Quantum) * Quantum *
+              2.0f - kFullScale;
+          }
+          break;
+        }
+        case kSigned:
+        {
+          const float Steps = mSteps;
+          for (int i = 0; i < Count; ++i)
+          {
+            pOutput[i] = SRoundFinite(pHeld[i] / kFullScale * Steps) / Steps * kFullScale;
+          }
+          break;
+        }
+        default:
+          std::memcpy(pOutput, pHeld, sizeof(float) * (size_t)Count);
+          break;
+      }
+    }
+
   private:
     enum { kPassThrough, kSigned, kUnsigned };
     int mMode;
     float mSteps;
     float mQuantum;
   };
+
+  // What the frame loop carries from one frame to the next.
+  struct TState
+  {
+    double mFollowerLevel;
+    double mEnvelope;
+    double mPhase;
+    float mHeldLeft;
+    float mHeldRight;
+    float mOutputLeft;
+    float mOutputRight;
+  };
+
+  struct TCoefficients
+  {
+    double mAttack;
+    double mRelease;
+    double mSmoothing;
+    double mModulation;
+    double mBaseFrequency;
+    double mSampleRate;
+    double mFixedStep;
+  };
+
+  // One chunk's per-frame inputs, and where its output goes.
+  struct TChunk
+  {
+    const double* mpLevels;
+    const float* mpFiniteLeft;
+    const float* mpFiniteRight;
+    const float* mpQuantizedLeft;
+    const float* mpQuantizedRight;
+    float* mpLeft;
+    float* mpRight;
+    int mFrames;
+  };
+
+  // The follower, the clock and the hold. The quantised samples change only
+  // when new ones are held; with a fixed frequency the step is one for the
+  // block.
+  template <bool kFrequencyMoves>
+  void SRunChunk(const TChunk& Chunk, const TCoefficients& Coefficients, TState& State)
+  {
+    TFollowerStep Follower(Coefficients.mAttack, Coefficients.mRelease,
+      Coefficients.mSmoothing, State.mFollowerLevel, State.mEnvelope);
+    double Phase = State.mPhase;
+    float HeldLeft = State.mHeldLeft;
+    float HeldRight = State.mHeldRight;
+    float OutputLeft = State.mOutputLeft;
+    float OutputRight = State.mOutputRight;
+    double Step = Coefficients.mFixedStep;
+
+    for (int i = 0; i < Chunk.mFrames; ++i)
+    {
+      Follower.Step(Chunk.mpLevels[i]);
+
+      if constexpr (kFrequencyMoves)
+      {
+        Step = SStep(Follower.Envelope() * Coefficients.mModulation + Coefficients.mBaseFrequency,
+          Coefficients.mSampleRate);
+      }
+
+      // The clock wrapped since the last frame (or runs at the full rate).
+      const bool Hold = Step > Phase;
+      HeldLeft = Hold ? Chunk.mpFiniteLeft[i] : HeldLeft;
+      HeldRight = Hold ? Chunk.mpFiniteRight[i] : HeldRight;
+      OutputLeft = Hold ? Chunk.mpQuantizedLeft[i] : OutputLeft;
+      OutputRight = Hold ? Chunk.mpQuantizedRight[i] : OutputRight;
+
+      Phase = gFastRemainder(Step + Phase, 1.0);
+
+      Chunk.mpLeft[i] = OutputLeft;
+      Chunk.mpRight[i] = OutputRight;
+    }
+
+    State.mFollowerLevel = Follower.Level();
+    State.mEnvelope = Follower.Envelope();
+    State.mPhase = Phase;
+    State.mHeldLeft = HeldLeft;
+    State.mHeldRight = HeldRight;
+    State.mOutputLeft = OutputLeft;
+    State.mOutputRight = OutputRight;
+  }
 }
 
 // =================================================================================================
@@ -247,87 +487,71 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
   const double BaseFrequency = mFrequency;
   const TBlockQuantizer Quantizer(mBitDepth, mType);
 
-  // The state lives in locals for the loop: with the sample pointers free
-  // to alias the members, every member would go through memory per sample.
-  double FollowerLevel = mFollowerLevel;
-  double Envelope = mEnvelope;
-  double Phase = mPhase;
-  float HeldLeft = mHeldLeft;
-  float HeldRight = mHeldRight;
+  TState State;
+  State.mFollowerLevel = mFollowerLevel;
+  State.mEnvelope = mEnvelope;
+  State.mPhase = mPhase;
+  State.mHeldLeft = mHeldLeft;
+  State.mHeldRight = mHeldRight;
+  State.mOutputLeft = Quantizer.Apply(State.mHeldLeft);
+  State.mOutputRight = Quantizer.Apply(State.mHeldRight);
 
-  // The quantised samples change only when new ones are held, and the
-  // clock's step only when the frequency does: both are computed again
-  // only then.
-  float OutputLeft = Quantizer.Apply(HeldLeft);
-  float OutputRight = Quantizer.Apply(HeldRight);
-  double LastFrequency = -1.0;
-  double Step = 1.0;
+  // With the depth at its centre the frequency cannot move: envelope * 0
+  // adds a zero to it as long as the envelope stays finite, which it does
+  // while the state is finite and the coefficients no larger than 1.
+  const bool FrequencyFixed = Modulation == 0.0 &&
+    std::isfinite(State.mFollowerLevel) && std::isfinite(State.mEnvelope) &&
+    std::fabs(AttackCoefficient) <= 1.0 && std::fabs(ReleaseCoefficient) <= 1.0 &&
+    std::fabs(SmoothingCoefficient) <= 1.0;
+  const double FixedStep = SStep(0.0 * Modulation + BaseFrequency, SampleRate);
 
-  for (int i = 0; i < Frames; ++i)
+  // The levels and the quantised samples are computed for every frame in
+  // loops without dependencies from one frame to the next (vectorised);
+  // the recurrences (follower, clock, hold) then run over the chunk alone.
+  double Levels[kChunkFrames];
+  float FiniteLeft[kChunkFrames];
+  float FiniteRight[kChunkFrames];
+  float QuantizedLeft[kChunkFrames];
+  float QuantizedRight[kChunkFrames];
+
+  for (int First = 0; First < Frames; First += kChunkFrames)
   {
-    const float InputLeft = pLeft[i];
-    const float InputRight = pRight[i];
+    const int Count = (Frames - First < kChunkFrames) ? Frames - First : kChunkFrames;
+    float* const pChunkLeft = pLeft + First;
+    float* const pChunkRight = pRight + First;
 
-    // A NaN or infinite level would stay in the follower for good.
-    const double Level = gFiniteOrZero(std::fabs(((double)std::fabs(InputRight) +
-      (double)std::fabs(InputLeft)) * 0.5 / 32767.0));
-    if (Level >= FollowerLevel)
+    for (int i = 0; i < Count; ++i)
     {
-      FollowerLevel = (FollowerLevel - Level) * AttackCoefficient + Level;
+      // A NaN or infinite level would stay in the follower for good.
+      Levels[i] = SFiniteLevel(std::fabs(((double)std::fabs(pChunkRight[i]) +
+        (double)std::fabs(pChunkLeft[i])) * 0.5 / 32767.0));
     }
-    else if (FollowerLevel > kReleaseFloor)
-    {
-      FollowerLevel = (FollowerLevel - Level) * ReleaseCoefficient + Level;
-    }
-    Envelope = (Envelope - FollowerLevel) * SmoothingCoefficient + FollowerLevel;
-
-    double Frequency = Envelope * Modulation + BaseFrequency;
-    Frequency = (Frequency < kMinimumFrequency) ? kMinimumFrequency :
-      ((Frequency > kMaximumFrequency) ? kMaximumFrequency : Frequency);
-    if (!(Frequency >= kMinimumFrequency))
-    {
-      // A level that was not a number.
-      Frequency = kMinimumFrequency;
-    }
-
-    if (Frequency != LastFrequency)
-    {
-      LastFrequency = Frequency;
-      double Ratio = SampleRate / Frequency;
-      if (Ratio < 1.0)
-      {
-        Ratio = 1.0;
-      }
-      Step = 1.0 / Ratio;
-    }
-
-    // The clock wrapped since the last frame (or runs at the full rate).
-    if (Step > Phase)
+    for (int i = 0; i < Count; ++i)
     {
       // A held NaN would sound until the slow clock wraps again.
-      const float NewLeft = gFiniteOrZero(InputLeft);
-      const float NewRight = gFiniteOrZero(InputRight);
-      if (NewLeft != HeldLeft || std::signbit(NewLeft) != std::signbit(HeldLeft))
-      {
-        OutputLeft = Quantizer.Apply(NewLeft);
-      }
-      if (NewRight != HeldRight || std::signbit(NewRight) != std::signbit(HeldRight))
-      {
-        OutputRight = Quantizer.Apply(NewRight);
-      }
-      HeldLeft = NewLeft;
-      HeldRight = NewRight;
+      FiniteLeft[i] = gFiniteOrZero(pChunkLeft[i]);
+      FiniteRight[i] = gFiniteOrZero(pChunkRight[i]);
     }
+    Quantizer.ApplyAll(FiniteLeft, QuantizedLeft, Count);
+    Quantizer.ApplyAll(FiniteRight, QuantizedRight, Count);
 
-    Phase = gFastRemainder(Step + Phase, 1.0);
-
-    pLeft[i] = OutputLeft;
-    pRight[i] = OutputRight;
+    const TChunk Chunk = { Levels, FiniteLeft, FiniteRight, QuantizedLeft, QuantizedRight,
+      pChunkLeft, pChunkRight, Count };
+    const TCoefficients Coefficients = { AttackCoefficient, ReleaseCoefficient,
+      SmoothingCoefficient, Modulation, BaseFrequency, SampleRate, FixedStep };
+    if (FrequencyFixed)
+    {
+      SRunChunk<false>(Chunk, Coefficients, State);
+    }
+    else
+    {
+      SRunChunk<true>(Chunk, Coefficients, State);
+    }
   }
 
-  mFollowerLevel = FollowerLevel;
-  mEnvelope = Envelope;
-  mPhase = Phase;
-  mHeldLeft = HeldLeft;
-  mHeldRight = HeldRight;
+  mFollowerLevel = State.mFollowerLevel;
+  mEnvelope = State.mEnvelope;
+  mPhase = State.mPhase;
+  mHeldLeft = State.mHeldLeft;
+  mHeldRight = State.mHeldRight;
 }
