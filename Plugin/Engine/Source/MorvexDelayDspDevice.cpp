@@ -6,6 +6,10 @@
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
   // The model whose offsets place the parameters in the scene's list.
@@ -198,50 +202,52 @@ void TMorvexDelayDspDevice::UpdateGlide()
 
 // -------------------------------------------------------------------------------------------------
 
-void TMorvexDelayDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
+namespace
 {
-  const int Size = mLeftLine.Size();
-  if (Size <= 0 || mRightLine.Size() != Size || Frames <= 0)
+  // Frames per pass: the per-frame arrays stay on the stack and in the
+  // first-level cache.
+  const int kChunkFrames = 128;
+
+  // One channel's line and what its frames read from.
+  struct TLineRun
   {
-    return;
-  }
+    float* mpLine;
+    int mWritePosition;
+    int mMask;
+    double mSize;
+    // Per frame, or null for one delay over the chunk.
+    const double* mpDelays;
+    double mFixedDelay;
+    // Per frame, or null for the fixed levels.
+    const float* mpSends;
+    const float* mpReturns;
+    float mSend;
+    float mReturn;
+    double mFeedback;
+  };
 
-  const bool LevelsMoving = !mSend.IsSettled() || !mReturn.IsSettled();
-  float Send = mSend.Current();
-  float Return = mReturn.Current();
-  const double Feedback = (double)mFeedback;
-  const double Glide = mGlide;
-  const double GlideComplement = mGlideComplement;
-
-  // The lines' state and the delay times live in locals for the loop: with
-  // the sample pointers free to alias the members, they would go through
-  // memory per sample.
-  float* const pLineBuffers[2] = { mLeftLine.Buffer(), mRightLine.Buffer() };
-  int WritePositions[2] = { mLeftLine.WritePosition(), mRightLine.WritePosition() };
-  const int Mask = Size - 1;
-  double Delays[2] = { mLeftDelay, mRightDelay };
-  const double Targets[2] = { mLeftTarget, mRightTarget };
-  float* const pBuffers[2] = { pLeft, pRight };
-
-  for (int i = 0; i < Frames; ++i)
+  // The line's reads and writes for one channel. Nothing carries from one
+  // frame to the next but the write position: the glide and the ramps are
+  // worked out before, so the frames overlap in the processor.
+  template <bool kDelayMoves, bool kLevelsMove>
+  void SRunLine(TLineRun& Run, float* pBuffer, int Frames)
   {
-    if (LevelsMoving)
-    {
-      Send = mSend.Step();
-      Return = mReturn.Step();
-    }
+    float* const pLine = Run.mpLine;
+    const int Mask = Run.mMask;
+    const double Size = Run.mSize;
+    const double Feedback = Run.mFeedback;
+    int WritePosition = Run.mWritePosition;
 
-    for (int Channel = 0; Channel < 2; ++Channel)
+    for (int i = 0; i < Frames; ++i)
     {
-      float* const pLine = pLineBuffers[Channel];
-      int& WritePosition = WritePositions[Channel];
-      double& Delay = Delays[Channel];
-      Delay = GlideComplement * Delay + Glide * Targets[Channel];
+      const double Delay = kDelayMoves ? Run.mpDelays[i] : Run.mFixedDelay;
+      const float Send = kLevelsMove ? Run.mpSends[i] : Run.mSend;
+      const float Return = kLevelsMove ? Run.mpReturns[i] : Run.mReturn;
 
       double ReadPosition = (double)WritePosition - Delay;
       if (ReadPosition < 0.0)
       {
-        ReadPosition += (double)Size;
+        ReadPosition += Size;
       }
       const int Index = (int)ReadPosition;
       const double Fraction = ReadPosition - (double)Index;
@@ -254,16 +260,236 @@ void TMorvexDelayDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frame
       const double Echo = Y0 + Fraction * ((Y1 - YM1) / 2.0 + Fraction * ((YM1 - 2.5 * Y0 +
         2.0 * Y1 - 0.5 * Y2) + Fraction * (1.5 * (Y0 - Y1) + 0.5 * (Y2 - YM1))));
 
-      const double Input = (double)pBuffers[Channel][i];
+      const double Input = (double)pBuffer[i];
       // Even at feedback 0 a NaN would stay: 0 * NaN is NaN.
       pLine[WritePosition] = gFiniteOrZero((float)((double)Send * Input + Feedback * Echo));
       WritePosition = (WritePosition + 1) & Mask;
-      pBuffers[Channel][i] = (float)(Input + (double)Return * Echo);
+      pBuffer[i] = (float)(Input + (double)Return * Echo);
+    }
+
+    Run.mWritePosition = WritePosition;
+  }
+
+#if defined(__SSE2__) || defined(_M_X64)
+  // SRunLine for both channels at once, the left in the low lanes and the
+  // right in the high ones: the same operations in the same order, bit for
+  // bit, in half the instructions.
+  template <bool kDelayMoves, bool kLevelsMove>
+  void SRunLines(TLineRun* pRuns, float* pLeft, float* pRight, int Frames)
+  {
+    TLineRun& Left = pRuns[0];
+    TLineRun& Right = pRuns[1];
+    float* const pLeftLine = Left.mpLine;
+    float* const pRightLine = Right.mpLine;
+    const int LeftMask = Left.mMask;
+    const int RightMask = Right.mMask;
+    const __m128d Size = _mm_set_pd(Right.mSize, Left.mSize);
+    const __m128d Feedback = _mm_set_pd(Right.mFeedback, Left.mFeedback);
+    const __m128d FixedDelay = _mm_set_pd(Right.mFixedDelay, Left.mFixedDelay);
+    const __m128d Zero = _mm_setzero_pd();
+    const __m128d Half = _mm_set1_pd(0.5);
+    const __m128d Two = _mm_set1_pd(2.0);
+    const __m128d TwoAndAHalf = _mm_set1_pd(2.5);
+    const __m128d OneAndAHalf = _mm_set1_pd(1.5);
+    const __m128i Exponent = _mm_set1_epi32(0x7f800000);
+    int LeftWrite = Left.mWritePosition;
+    int RightWrite = Right.mWritePosition;
+
+    for (int i = 0; i < Frames; ++i)
+    {
+      const __m128d Delay = kDelayMoves ?
+        _mm_set_pd(Right.mpDelays[i], Left.mpDelays[i]) : FixedDelay;
+      const __m128d Send = kLevelsMove ?
+        _mm_set_pd((double)Right.mpSends[i], (double)Left.mpSends[i]) :
+        _mm_set_pd((double)Right.mSend, (double)Left.mSend);
+      const __m128d Return = kLevelsMove ?
+        _mm_set_pd((double)Right.mpReturns[i], (double)Left.mpReturns[i]) :
+        _mm_set_pd((double)Right.mReturn, (double)Left.mReturn);
+
+      const __m128d WritePosition = _mm_cvtepi32_pd(_mm_unpacklo_epi32(
+        _mm_cvtsi32_si128(LeftWrite), _mm_cvtsi32_si128(RightWrite)));
+      __m128d ReadPosition = _mm_sub_pd(WritePosition, Delay);
+      const __m128d Below = _mm_cmplt_pd(ReadPosition, Zero);
+      ReadPosition = _mm_or_pd(_mm_and_pd(Below, _mm_add_pd(ReadPosition, Size)),
+        _mm_andnot_pd(Below, ReadPosition));
+      const __m128i Index = _mm_cvttpd_epi32(ReadPosition);
+      const __m128d Fraction = _mm_sub_pd(ReadPosition, _mm_cvtepi32_pd(Index));
+      const int LeftIndex = _mm_cvtsi128_si32(Index);
+      const int RightIndex = _mm_cvtsi128_si32(_mm_shuffle_epi32(Index, 1));
+
+      const __m128d YM1 = _mm_cvtps_pd(_mm_unpacklo_ps(
+        _mm_load_ss(&pLeftLine[(LeftIndex - 1) & LeftMask]),
+        _mm_load_ss(&pRightLine[(RightIndex - 1) & RightMask])));
+      const __m128d Y0 = _mm_cvtps_pd(_mm_unpacklo_ps(
+        _mm_load_ss(&pLeftLine[LeftIndex & LeftMask]),
+        _mm_load_ss(&pRightLine[RightIndex & RightMask])));
+      const __m128d Y1 = _mm_cvtps_pd(_mm_unpacklo_ps(
+        _mm_load_ss(&pLeftLine[(LeftIndex + 1) & LeftMask]),
+        _mm_load_ss(&pRightLine[(RightIndex + 1) & RightMask])));
+      const __m128d Y2 = _mm_cvtps_pd(_mm_unpacklo_ps(
+        _mm_load_ss(&pLeftLine[(LeftIndex + 2) & LeftMask]),
+        _mm_load_ss(&pRightLine[(RightIndex + 2) & RightMask])));
+      // A halving is exact, so x * 0.5 is x / 2.
+      const __m128d First = _mm_mul_pd(_mm_sub_pd(Y1, YM1), Half);
+      const __m128d Second = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(YM1, _mm_mul_pd(TwoAndAHalf, Y0)),
+        _mm_mul_pd(Two, Y1)), _mm_mul_pd(Half, Y2));
+      const __m128d Third = _mm_add_pd(_mm_mul_pd(OneAndAHalf, _mm_sub_pd(Y0, Y1)),
+        _mm_mul_pd(Half, _mm_sub_pd(Y2, YM1)));
+      const __m128d Echo = _mm_add_pd(Y0, _mm_mul_pd(Fraction, _mm_add_pd(First,
+        _mm_mul_pd(Fraction, _mm_add_pd(Second, _mm_mul_pd(Fraction, Third))))));
+
+      const __m128d Input = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(&pLeft[i]),
+        _mm_load_ss(&pRight[i])));
+      const __m128i Fed = _mm_castps_si128(_mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(Send, Input),
+        _mm_mul_pd(Feedback, Echo))));
+      // gFiniteOrZero in both lanes.
+      const __m128 Stored = _mm_castsi128_ps(_mm_andnot_si128(
+        _mm_cmpeq_epi32(_mm_and_si128(Fed, Exponent), Exponent), Fed));
+      _mm_store_ss(&pLeftLine[LeftWrite], Stored);
+      _mm_store_ss(&pRightLine[RightWrite], _mm_shuffle_ps(Stored, Stored, 1));
+      LeftWrite = (LeftWrite + 1) & LeftMask;
+      RightWrite = (RightWrite + 1) & RightMask;
+
+      const __m128 Output = _mm_cvtpd_ps(_mm_add_pd(Input, _mm_mul_pd(Return, Echo)));
+      _mm_store_ss(&pLeft[i], Output);
+      _mm_store_ss(&pRight[i], _mm_shuffle_ps(Output, Output, 1));
+    }
+
+    Left.mWritePosition = LeftWrite;
+    Right.mWritePosition = RightWrite;
+  }
+#endif
+
+  template <bool kDelayMoves>
+  void SRunLine(TLineRun& Run, float* pBuffer, int Frames, bool LevelsMove)
+  {
+    if (LevelsMove)
+    {
+      SRunLine<kDelayMoves, true>(Run, pBuffer, Frames);
+    }
+    else
+    {
+      SRunLine<kDelayMoves, false>(Run, pBuffer, Frames);
     }
   }
 
-  mLeftLine.SetWritePosition(WritePositions[0]);
-  mRightLine.SetWritePosition(WritePositions[1]);
+  void SRunChunk(TLineRun* pRuns, float* pLeft, float* pRight, int Frames, bool DelayMoves,
+    bool LevelsMove)
+  {
+#if defined(__SSE2__) || defined(_M_X64)
+    if (DelayMoves)
+    {
+      if (LevelsMove)
+      {
+        SRunLines<true, true>(pRuns, pLeft, pRight, Frames);
+      }
+      else
+      {
+        SRunLines<true, false>(pRuns, pLeft, pRight, Frames);
+      }
+    }
+    else if (LevelsMove)
+    {
+      SRunLines<false, true>(pRuns, pLeft, pRight, Frames);
+    }
+    else
+    {
+      SRunLines<false, false>(pRuns, pLeft, pRight, Frames);
+    }
+#else
+    float* const pBuffers[2] = { pLeft, pRight };
+    for (int Channel = 0; Channel < 2; ++Channel)
+    {
+      if (DelayMoves)
+      {
+        SRunLine<true>(pRuns[Channel], pBuffers[Channel], Frames, LevelsMove);
+      }
+      else
+      {
+        SRunLine<false>(pRuns[Channel], pBuffers[Channel], Frames, LevelsMove);
+      }
+    }
+#endif
+  }
+}
+
+void TMorvexDelayDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)
+{
+  const int Size = mLeftLine.Size();
+  if (Size <= 0 || mRightLine.Size() != Size || Frames <= 0)
+  {
+    return;
+  }
+
+  const bool LevelsMoving = !mSend.IsSettled() || !mReturn.IsSettled();
+  const double Glide = mGlide;
+  const double GlideComplement = mGlideComplement;
+  double Delays[2] = { mLeftDelay, mRightDelay };
+  const double Targets[2] = { mLeftTarget, mRightTarget };
+
+  // Once the glide has arrived where a step leaves the times as they are,
+  // they stay for the block.
+  const bool DelaysFixed =
+    GlideComplement * Delays[0] + Glide * Targets[0] == Delays[0] &&
+    GlideComplement * Delays[1] + Glide * Targets[1] == Delays[1];
+
+  TLineRun Runs[2];
+  TPowerOfTwoDelayLine* const pLines[2] = { &mLeftLine, &mRightLine };
+  for (int Channel = 0; Channel < 2; ++Channel)
+  {
+    TLineRun& Run = Runs[Channel];
+    Run.mpLine = pLines[Channel]->Buffer();
+    Run.mWritePosition = pLines[Channel]->WritePosition();
+    Run.mMask = Size - 1;
+    Run.mSize = (double)Size;
+    Run.mpDelays = nullptr;
+    Run.mFixedDelay = Delays[Channel];
+    Run.mpSends = nullptr;
+    Run.mpReturns = nullptr;
+    Run.mSend = mSend.Current();
+    Run.mReturn = mReturn.Current();
+    Run.mFeedback = (double)mFeedback;
+  }
+
+  double ChunkDelays[2][kChunkFrames];
+  float Sends[kChunkFrames];
+  float Returns[kChunkFrames];
+
+  for (int First = 0; First < Frames; First += kChunkFrames)
+  {
+    const int Count = (Frames - First < kChunkFrames) ? Frames - First : kChunkFrames;
+
+    if (LevelsMoving)
+    {
+      for (int i = 0; i < Count; ++i)
+      {
+        Sends[i] = mSend.Step();
+        Returns[i] = mReturn.Step();
+      }
+      for (TLineRun& Run : Runs)
+      {
+        Run.mpSends = Sends;
+        Run.mpReturns = Returns;
+      }
+    }
+
+    if (!DelaysFixed)
+    {
+      for (int i = 0; i < Count; ++i)
+      {
+        Delays[0] = GlideComplement * Delays[0] + Glide * Targets[0];
+        Delays[1] = GlideComplement * Delays[1] + Glide * Targets[1];
+        ChunkDelays[0][i] = Delays[0];
+        ChunkDelays[1][i] = Delays[1];
+      }
+      Runs[0].mpDelays = ChunkDelays[0];
+      Runs[1].mpDelays = ChunkDelays[1];
+    }
+    SRunChunk(Runs, pLeft + First, pRight + First, Count, !DelaysFixed, LevelsMoving);
+  }
+
+  mLeftLine.SetWritePosition(Runs[0].mWritePosition);
+  mRightLine.SetWritePosition(Runs[1].mWritePosition);
   mLeftDelay = Delays[0];
   mRightDelay = Delays[1];
 }
