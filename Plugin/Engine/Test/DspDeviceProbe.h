@@ -171,6 +171,8 @@ public:
   double FMAttack() const { return mpDevice->mFMAttack; }
   double FMRelease() const { return mpDevice->mFMRelease; }
   double Envelope() const { return mpDevice->mEnvelope; }
+  double FollowerLevel() const { return mpDevice->mFollowerLevel; }
+  double SampleRate() const { return mpDevice->mSampleRate; }
   const TEnvelopeFollower& Follower() const { return mpDevice->mFollower; }
 
 private:

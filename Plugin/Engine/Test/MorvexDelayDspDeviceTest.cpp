@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -290,5 +293,165 @@ TEST_F(TMorvexDelayDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)
         ASSERT_TRUE(std::isfinite(Left[i]) && std::isfinite(Right[i])) << Rate << " " << i;
       }
     }
+  }
+}
+
+namespace
+{
+  // The Delay's processing written frame by frame and channel by channel,
+  // the plain way, one call per block: the device's block loops must give
+  // the same samples, bit for bit.
+  struct TDelayReference
+  {
+    std::vector<float> mLines[2];
+    int mWritePositions[2];
+    double mDelays[2];
+    double mTargets[2];
+    TRampable<float> mSend;
+    TRampable<float> mReturn;
+    double mFeedback;
+    double mGlide;
+
+    explicit TDelayReference(const TMorvexDspProbe<TMorvexDelayDspDevice>& Probe)
+      : mWritePositions{ Probe.LeftLine().WritePosition(), Probe.RightLine().WritePosition() },
+        mDelays{ Probe.LeftDelay(), Probe.RightDelay() },
+        mTargets{ Probe.LeftTarget(), Probe.RightTarget() },
+        mSend(Probe.Send()),
+        mReturn(Probe.Return()),
+        mFeedback((double)Probe.Feedback()),
+        mGlide(Probe.Glide())
+    {
+      const TPowerOfTwoDelayLine* const pLines[2] = { &Probe.LeftLine(), &Probe.RightLine() };
+      for (int Channel = 0; Channel < 2; ++Channel)
+      {
+        const float* const pBuffer = pLines[Channel]->Buffer();
+        mLines[Channel].assign(pBuffer, pBuffer + pLines[Channel]->Size());
+      }
+    }
+
+    void Process(float* pLeft, float* pRight, int Frames)
+    {
+      const bool LevelsMoving = !mSend.IsSettled() || !mReturn.IsSettled();
+      float* const pBuffers[2] = { pLeft, pRight };
+      for (int i = 0; i < Frames; ++i)
+      {
+        const float Send = LevelsMoving ? mSend.Step() : mSend.Current();
+        const float Return = LevelsMoving ? mReturn.Step() : mReturn.Current();
+        for (int Channel = 0; Channel < 2; ++Channel)
+        {
+          std::vector<float>& Line = mLines[Channel];
+          const int Size = (int)Line.size();
+          mDelays[Channel] = (1.0 - mGlide) * mDelays[Channel] + mGlide * mTargets[Channel];
+          double ReadPosition = (double)mWritePositions[Channel] - mDelays[Channel];
+          if (ReadPosition < 0.0)
+          {
+            ReadPosition += (double)Size;
+          }
+          const int Index = (int)ReadPosition;
+          const double Fraction = ReadPosition - (double)Index;
+          const double YM1 = Line[(size_t)((Index - 1 + Size) % Size)];
+          const double Y0 = Line[(size_t)(Index % Size)];
+          const double Y1 = Line[(size_t)((Index + 1) % Size)];
+          const double Y2 = Line[(size_t)((Index + 2) % Size)];
+          const double Echo = Y0 + Fraction * ((Y1 - YM1) / 2.0 + Fraction * ((YM1 - 2.5 * Y0 +
+            2.0 * Y1 - 0.5 * Y2) + Fraction * (1.5 * (Y0 - Y1) + 0.5 * (Y2 - YM1))));
+          const double Input = (double)pBuffers[Channel][i];
+          const float Fed = (float)((double)Send * Input + mFeedback * Echo);
+          Line[(size_t)mWritePositions[Channel]] = std::isfinite(Fed) ? Fed : 0.0f;
+          mWritePositions[Channel] = (mWritePositions[Channel] + 1) % Size;
+          pBuffers[Channel][i] = (float)(Input + (double)Return * Echo);
+        }
+      }
+    }
+  };
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
+{
+  struct TCase
+  {
+    float mDivision;      // before and after the change: the times glide
+    float mNewDivision;
+    float mSlew;
+    float mSend;          // after the change: the send ramps
+    float mFeedback;
+    float mSpread;
+    int mRate;
+    int mBlockFrames;
+  };
+  const TCase Cases[] = {
+    // Settled times and levels.
+    { 16.0f, 16.0f, 0.5f, 0.5f, 0.5f, 0.5f, 44100, 512 },
+    { 64.0f, 64.0f, 0.0f, 1.0f, 1.0f, 0.9f, 96000, 129 },
+    // Times gliding, slowly and at the fastest rate.
+    { 16.0f, 32.0f, 0.2f, 0.5f, 0.5f, 0.5f, 44100, 128 },
+    { 64.0f, 4.0f, 1.0f, 0.5f, 0.8f, 0.1f, 48000, 2048 },
+    // Levels ramping, with and without a glide.
+    { 32.0f, 32.0f, 0.5f, 0.0f, 0.3f, 0.5f, 44100, 32 },
+    { 8.0f, 64.0f, 1.0f, 1.0f, 0.0f, 0.7f, 192000, 7 },
+    { 32.0f, 16.0f, 0.7f, 0.2f, 0.95f, 0.3f, 22050, 1 },
+  };
+
+  for (const TCase& Case : Cases)
+  {
+    SCOPED_TRACE(testing::Message() << "1/" << Case.mDivision << " to 1/" << Case.mNewDivision <<
+      ", slew " << Case.mSlew << ", send " << Case.mSend << ", feedback " << Case.mFeedback <<
+      ", spread " << Case.mSpread << ", " << Case.mRate << " Hz, blocks of " <<
+      Case.mBlockFrames);
+    mpModel->TimeParameter()->SetDisplayValue(Case.mDivision);
+    mpModel->SlewParameter()->SetValue(Case.mSlew);
+    mpModel->SendParameter()->SetValue(0.5f);
+    mpModel->ReturnParameter()->SetValue(1.0f);
+    mpModel->FeedbackParameter()->SetValue(Case.mFeedback);
+    mpModel->SpreadParameter()->SetValue(Case.mSpread);
+    MakeDevice();
+    mpDevice->SetSampleRate(Case.mRate);
+    mpDevice->Start();
+
+    const int Frames = 3 * Case.mRate;
+    std::vector<float> Left((size_t)Frames), Right((size_t)Frames);
+    uint32_t Noise = 777u;
+    for (int i = 0; i < Frames; ++i)
+    {
+      Noise = Noise * 1664525u + 1013904223u;
+      Left[(size_t)i] = 20000.0f * std::sin(0.003f * (float)i) + (float)(Noise >> 22);
+      Right[(size_t)i] = ((i / 700) % 2 == 0) ? (float)(Noise & 0x3fff) - 8192.0f : 0.0f;
+    }
+    Left[(size_t)Frames / 2] = NAN;
+    Right[(size_t)Frames / 2 + 1] = INFINITY;
+    Right[(size_t)Frames / 2 + 2] = 3.0e38f;
+
+    // A second to fill the lines, then the new time and send.
+    const int Warm = Case.mRate;
+    std::vector<float> WarmLeft(Left.begin(), Left.begin() + Warm);
+    std::vector<float> WarmRight(Right.begin(), Right.begin() + Warm);
+    ProcessInPlace(WarmLeft, WarmRight, Case.mBlockFrames);
+    mpModel->TimeParameter()->SetDisplayValue(Case.mNewDivision);
+    mpModel->SendParameter()->SetValue(Case.mSend);
+    mpDevice->ApplySceneParameters();
+
+    TDelayReference Reference(Probe());
+    std::vector<float> RestLeft(Left.begin() + Warm, Left.end());
+    std::vector<float> RestRight(Right.begin() + Warm, Right.end());
+    std::vector<float> ExpectedLeft = RestLeft, ExpectedRight = RestRight;
+    // In the same blocks: whether the levels move is decided per block.
+    for (int Start = 0; Start < Frames - Warm; Start += Case.mBlockFrames)
+    {
+      Reference.Process(&ExpectedLeft[(size_t)Start], &ExpectedRight[(size_t)Start],
+        std::min(Case.mBlockFrames, Frames - Warm - Start));
+    }
+    ProcessInPlace(RestLeft, RestRight, Case.mBlockFrames);
+
+    for (size_t i = 0; i < RestLeft.size(); ++i)
+    {
+      ASSERT_EQ(std::memcmp(&RestLeft[i], &ExpectedLeft[i], sizeof(float)), 0) << "frame " <<
+        i << ": " << RestLeft[i] << " for " << ExpectedLeft[i];
+      ASSERT_EQ(std::memcmp(&RestRight[i], &ExpectedRight[i], sizeof(float)), 0) << "frame " <<
+        i << ": " << RestRight[i] << " for " << ExpectedRight[i];
+    }
+    EXPECT_EQ(Probe().LeftDelay(), Reference.mDelays[0]);
+    EXPECT_EQ(Probe().RightDelay(), Reference.mDelays[1]);
+    EXPECT_EQ(Probe().LeftLine().WritePosition(), Reference.mWritePositions[0]);
+    EXPECT_EQ(Probe().RightLine().WritePosition(), Reference.mWritePositions[1]);
   }
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -273,5 +276,128 @@ TEST_F(TMorvexLofiDspDeviceTest, ExtremeSettingsStayFiniteAtEveryRate)
         }
       }
     }
+  }
+}
+
+namespace
+{
+  // The Lofi's processing written frame by frame, the plain way: the
+  // device's block loops must give the same samples, bit for bit.
+  struct TLofiReference
+  {
+    double mPhase;
+    float mHeldLeft;
+    float mHeldRight;
+    double mFollowerLevel;
+    double mEnvelope;
+
+    static float SFinite(float Value) { return std::isfinite(Value) ? Value : 0.0f; }
+
+    void Process(const TMorvexDspProbe<TMorvexLofiDspDevice>& Probe, float* pLeft,
+      float* pRight, int Frames)
+    {
+      const TEnvelopeFollower& Follower = Probe.Follower();
+      const double Modulation = (double)((Probe.FMDepth() - 0.5f) * 2.0f * 10000.0f);
+      for (int i = 0; i < Frames; ++i)
+      {
+        double Level = std::fabs(((double)std::fabs(pRight[i]) + (double)std::fabs(pLeft[i])) *
+          0.5 / 32767.0);
+        Level = std::isfinite(Level) ? Level : 0.0;
+        if (Level >= mFollowerLevel)
+        {
+          mFollowerLevel = (mFollowerLevel - Level) * Follower.AttackCoefficient() + Level;
+        }
+        else if (mFollowerLevel > (double)0.00001f)
+        {
+          mFollowerLevel = (mFollowerLevel - Level) * Follower.ReleaseCoefficient() + Level;
+        }
+        mEnvelope = (mEnvelope - mFollowerLevel) * Follower.SmoothingCoefficient() +
+          mFollowerLevel;
+
+        double Frequency = mEnvelope * Modulation + Probe.Frequency();
+        Frequency = std::isnan(Frequency) ? 1.0 : std::clamp(Frequency, 1.0, 22050.0);
+        const double Step = 1.0 / std::max(Probe.SampleRate() / Frequency, 1.0);
+        if (Step > mPhase)
+        {
+          mHeldLeft = SFinite(pLeft[i]);
+          mHeldRight = SFinite(pRight[i]);
+        }
+        mPhase = std::fmod(Step + mPhase, 1.0);
+        pLeft[i] = TMorvexLofiDspDevice::SQuantize(mHeldLeft, Probe.BitDepth(), Probe.Type());
+        pRight[i] = TMorvexLofiDspDevice::SQuantize(mHeldRight, Probe.BitDepth(), Probe.Type());
+      }
+    }
+  };
+}
+
+TEST_F(TMorvexLofiDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
+{
+  struct TCase
+  {
+    float mFrequency;
+    float mBitDepth;
+    int mType;
+    float mFMDepth;
+    int mRate;
+    int mBlockFrames;
+  };
+  const TCase Cases[] = {
+    // FM depth at its centre: the frequency stays.
+    { 11025.0f, 8.0f, TMorvexLofiDspDevice::kTypeSigned, 0.5f, 44100, 512 },
+    { 3000.0f, 4.5f, TMorvexLofiDspDevice::kTypeSigned, 0.5f, 96000, 129 },
+    { 22050.0f, 13.0f, TMorvexLofiDspDevice::kTypeSigned, 0.5f, 22050, 1 },
+    { 7000.0f, 3.0f, TMorvexLofiDspDevice::kTypeUnsigned, 0.5f, 48000, 127 },
+    // The level moves the frequency, up or down, into the clamps.
+    { 11025.0f, 8.0f, TMorvexLofiDspDevice::kTypeSigned, 1.0f, 44100, 128 },
+    { 2000.0f, 1.0f, TMorvexLofiDspDevice::kTypeSigned, 0.7f, 44100, 300 },
+    { 20000.0f, 6.0f, TMorvexLofiDspDevice::kTypeUnsigned, 0.0f, 192000, 2048 },
+    { 500.0f, 12.9f, TMorvexLofiDspDevice::kTypeSigned, 0.3f, 88200, 7 },
+  };
+
+  for (const TCase& Case : Cases)
+  {
+    SCOPED_TRACE(testing::Message() << Case.mFrequency << " Hz, " << Case.mBitDepth <<
+      " bits, type " << Case.mType << ", FM " << Case.mFMDepth << ", " << Case.mRate <<
+      " Hz, blocks of " << Case.mBlockFrames);
+    SetParameters(Case.mFrequency, Case.mBitDepth, Case.mType, Case.mFMDepth);
+    MakeDevice(Case.mRate);
+
+    // Loud and quiet stretches, and samples that are not finite or
+    // beyond the quantiser's whole numbers.
+    const int Frames = 6000;
+    std::vector<float> Left(Frames), Right(Frames);
+    uint32_t Noise = 12345u;
+    for (int i = 0; i < Frames; ++i)
+    {
+      Noise = Noise * 1664525u + 1013904223u;
+      const float Amplitude = ((i / 1500) % 2 == 0) ? 30000.0f : 300.0f;
+      Left[i] = Amplitude * std::sin(0.01f * (float)i) + (float)(Noise >> 20) - 2048.0f;
+      Right[i] = -0.5f * Left[i] + (float)(Noise & 0xff);
+    }
+    Left[100] = NAN;
+    Right[101] = INFINITY;
+    Left[2000] = -INFINITY;
+    Right[2001] = 1.0e30f;
+    Left[2002] = -9.0e6f;
+    Left[2003] = -0.0f;
+
+    TLofiReference Reference = { Probe().Phase(), Probe().HeldLeft(), Probe().HeldRight(),
+      Probe().FollowerLevel(), Probe().Envelope() };
+    std::vector<float> ExpectedLeft = Left, ExpectedRight = Right;
+    Reference.Process(Probe(), ExpectedLeft.data(), ExpectedRight.data(), Frames);
+    ProcessInPlace(Left, Right, Case.mBlockFrames);
+
+    for (int i = 0; i < Frames; ++i)
+    {
+      ASSERT_EQ(std::memcmp(&Left[i], &ExpectedLeft[i], sizeof(float)), 0) << "frame " << i <<
+        ": " << Left[i] << " for " << ExpectedLeft[i];
+      ASSERT_EQ(std::memcmp(&Right[i], &ExpectedRight[i], sizeof(float)), 0) << "frame " <<
+        i << ": " << Right[i] << " for " << ExpectedRight[i];
+    }
+    EXPECT_EQ(Probe().Phase(), Reference.mPhase);
+    EXPECT_EQ(Probe().FollowerLevel(), Reference.mFollowerLevel);
+    EXPECT_EQ(Probe().Envelope(), Reference.mEnvelope);
+    EXPECT_EQ(Probe().HeldLeft(), Reference.mHeldLeft);
+    EXPECT_EQ(Probe().HeldRight(), Reference.mHeldRight);
   }
 }
