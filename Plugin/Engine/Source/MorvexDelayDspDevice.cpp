@@ -295,10 +295,28 @@ namespace
     int LeftWrite = Left.mWritePosition;
     int RightWrite = Right.mWritePosition;
 
+    // Where each frame reads, in a pass of its own: the main loop's frames
+    // then start with their loads, and more of them overlap.
+    alignas(16) double Fractions[2 * kChunkFrames];
+    alignas(16) int Indices[2 * kChunkFrames];
     for (int i = 0; i < Frames; ++i)
     {
       const __m128d Delay = kDelayMoves ?
         _mm_set_pd(Right.mpDelays[i], Left.mpDelays[i]) : FixedDelay;
+      const __m128d WritePosition = _mm_cvtepi32_pd(_mm_unpacklo_epi32(
+        _mm_cvtsi32_si128((LeftWrite + i) & LeftMask),
+        _mm_cvtsi32_si128((RightWrite + i) & RightMask)));
+      __m128d ReadPosition = _mm_sub_pd(WritePosition, Delay);
+      const __m128d Below = _mm_cmplt_pd(ReadPosition, Zero);
+      ReadPosition = _mm_or_pd(_mm_and_pd(Below, _mm_add_pd(ReadPosition, Size)),
+        _mm_andnot_pd(Below, ReadPosition));
+      const __m128i Index = _mm_cvttpd_epi32(ReadPosition);
+      _mm_store_pd(&Fractions[2 * i], _mm_sub_pd(ReadPosition, _mm_cvtepi32_pd(Index)));
+      _mm_storel_epi64((__m128i*)&Indices[2 * i], Index);
+    }
+
+    for (int i = 0; i < Frames; ++i)
+    {
       const __m128d Send = kLevelsMove ?
         _mm_set_pd((double)Right.mpSends[i], (double)Left.mpSends[i]) :
         _mm_set_pd((double)Right.mSend, (double)Left.mSend);
@@ -306,16 +324,9 @@ namespace
         _mm_set_pd((double)Right.mpReturns[i], (double)Left.mpReturns[i]) :
         _mm_set_pd((double)Right.mReturn, (double)Left.mReturn);
 
-      const __m128d WritePosition = _mm_cvtepi32_pd(_mm_unpacklo_epi32(
-        _mm_cvtsi32_si128(LeftWrite), _mm_cvtsi32_si128(RightWrite)));
-      __m128d ReadPosition = _mm_sub_pd(WritePosition, Delay);
-      const __m128d Below = _mm_cmplt_pd(ReadPosition, Zero);
-      ReadPosition = _mm_or_pd(_mm_and_pd(Below, _mm_add_pd(ReadPosition, Size)),
-        _mm_andnot_pd(Below, ReadPosition));
-      const __m128i Index = _mm_cvttpd_epi32(ReadPosition);
-      const __m128d Fraction = _mm_sub_pd(ReadPosition, _mm_cvtepi32_pd(Index));
-      const int LeftIndex = _mm_cvtsi128_si32(Index);
-      const int RightIndex = _mm_cvtsi128_si32(_mm_shuffle_epi32(Index, 1));
+      const __m128d Fraction = _mm_load_pd(&Fractions[2 * i]);
+      const int LeftIndex = Indices[2 * i];
+      const int RightIndex = Indices[2 * i + 1];
 
       const __m128d YM1 = _mm_cvtps_pd(_mm_unpacklo_ps(
         _mm_load_ss(&pLeftLine[(LeftIndex - 1) & LeftMask]),
