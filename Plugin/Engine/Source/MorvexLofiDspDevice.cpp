@@ -266,8 +266,6 @@ namespace
     double mPhase;
     float mHeldLeft;
     float mHeldRight;
-    float mOutputLeft;
-    float mOutputRight;
   };
 
   struct TCoefficients
@@ -281,33 +279,32 @@ namespace
     double mFixedStep;
   };
 
-  // One chunk's per-frame inputs, and where its output goes.
+  // One chunk's per-frame inputs, and what the frame loop leaves: the held
+  // samples one after the other (the one held before the chunk first), and
+  // for each frame the index of the one it plays.
   struct TChunk
   {
     const double* mpLevels;
     const float* mpFiniteLeft;
     const float* mpFiniteRight;
-    const float* mpQuantizedLeft;
-    const float* mpQuantizedRight;
-    float* mpLeft;
-    float* mpRight;
+    float* mpHeldLeft;
+    float* mpHeldRight;
+    int* mpSources;
     int mFrames;
   };
 
-  // The follower, the clock and the hold. The quantised samples change only
-  // when new ones are held; with a fixed frequency the step is one for the
-  // block.
+  // The follower, the clock and the hold; returns the number of held
+  // samples. With a fixed frequency the step is one for the block.
   template <bool kFrequencyMoves>
-  void SRunChunk(const TChunk& Chunk, const TCoefficients& Coefficients, TState& State)
+  int SRunChunk(const TChunk& Chunk, const TCoefficients& Coefficients, TState& State)
   {
     TFollowerStep Follower(Coefficients.mAttack, Coefficients.mRelease,
       Coefficients.mSmoothing, State.mFollowerLevel, State.mEnvelope);
     double Phase = State.mPhase;
-    float HeldLeft = State.mHeldLeft;
-    float HeldRight = State.mHeldRight;
-    float OutputLeft = State.mOutputLeft;
-    float OutputRight = State.mOutputRight;
     double Step = Coefficients.mFixedStep;
+    Chunk.mpHeldLeft[0] = State.mHeldLeft;
+    Chunk.mpHeldRight[0] = State.mHeldRight;
+    int Held = 1;
 
     for (int i = 0; i < Chunk.mFrames; ++i)
     {
@@ -320,25 +317,21 @@ namespace
       }
 
       // The clock wrapped since the last frame (or runs at the full rate).
-      const bool Hold = Step > Phase;
-      HeldLeft = Hold ? Chunk.mpFiniteLeft[i] : HeldLeft;
-      HeldRight = Hold ? Chunk.mpFiniteRight[i] : HeldRight;
-      OutputLeft = Hold ? Chunk.mpQuantizedLeft[i] : OutputLeft;
-      OutputRight = Hold ? Chunk.mpQuantizedRight[i] : OutputRight;
+      // Written every frame, kept by moving on.
+      Chunk.mpHeldLeft[Held] = Chunk.mpFiniteLeft[i];
+      Chunk.mpHeldRight[Held] = Chunk.mpFiniteRight[i];
+      Held += (Step > Phase) ? 1 : 0;
+      Chunk.mpSources[i] = Held - 1;
 
       Phase = gFastRemainder(Step + Phase, 1.0);
-
-      Chunk.mpLeft[i] = OutputLeft;
-      Chunk.mpRight[i] = OutputRight;
     }
 
     State.mFollowerLevel = Follower.Level();
     State.mEnvelope = Follower.Envelope();
     State.mPhase = Phase;
-    State.mHeldLeft = HeldLeft;
-    State.mHeldRight = HeldRight;
-    State.mOutputLeft = OutputLeft;
-    State.mOutputRight = OutputRight;
+    State.mHeldLeft = Chunk.mpHeldLeft[Held - 1];
+    State.mHeldRight = Chunk.mpHeldRight[Held - 1];
+    return Held;
   }
 }
 
@@ -493,8 +486,6 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
   State.mPhase = mPhase;
   State.mHeldLeft = mHeldLeft;
   State.mHeldRight = mHeldRight;
-  State.mOutputLeft = Quantizer.Apply(State.mHeldLeft);
-  State.mOutputRight = Quantizer.Apply(State.mHeldRight);
 
   // With the depth at its centre the frequency cannot move: envelope * 0
   // adds a zero to it as long as the envelope stays finite, which it does
@@ -505,14 +496,18 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
     std::fabs(SmoothingCoefficient) <= 1.0;
   const double FixedStep = SStep(0.0 * Modulation + BaseFrequency, SampleRate);
 
-  // The levels and the quantised samples are computed for every frame in
-  // loops without dependencies from one frame to the next (vectorised);
-  // the recurrences (follower, clock, hold) then run over the chunk alone.
+  // The levels are computed for every frame in loops without dependencies
+  // from one frame to the next (vectorised); the recurrences (follower,
+  // clock, hold) then run over the chunk alone, and the held samples alone
+  // are quantised, again vectorised.
   double Levels[kChunkFrames];
   float FiniteLeft[kChunkFrames];
   float FiniteRight[kChunkFrames];
-  float QuantizedLeft[kChunkFrames];
-  float QuantizedRight[kChunkFrames];
+  float HeldLeft[kChunkFrames + 1];
+  float HeldRight[kChunkFrames + 1];
+  float QuantizedLeft[kChunkFrames + 1];
+  float QuantizedRight[kChunkFrames + 1];
+  int Sources[kChunkFrames];
 
   for (int First = 0; First < Frames; First += kChunkFrames)
   {
@@ -532,20 +527,21 @@ void TMorvexLofiDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames
       FiniteLeft[i] = gFiniteOrZero(pChunkLeft[i]);
       FiniteRight[i] = gFiniteOrZero(pChunkRight[i]);
     }
-    Quantizer.ApplyAll(FiniteLeft, QuantizedLeft, Count);
-    Quantizer.ApplyAll(FiniteRight, QuantizedRight, Count);
 
-    const TChunk Chunk = { Levels, FiniteLeft, FiniteRight, QuantizedLeft, QuantizedRight,
-      pChunkLeft, pChunkRight, Count };
+    const TChunk Chunk = { Levels, FiniteLeft, FiniteRight, HeldLeft, HeldRight, Sources,
+      Count };
     const TCoefficients Coefficients = { AttackCoefficient, ReleaseCoefficient,
       SmoothingCoefficient, Modulation, BaseFrequency, SampleRate, FixedStep };
-    if (FrequencyFixed)
-    {
-      SRunChunk<false>(Chunk, Coefficients, State);
-    }
-    else
-    {
+    const int Held = FrequencyFixed ? SRunChunk<false>(Chunk, Coefficients, State) :
       SRunChunk<true>(Chunk, Coefficients, State);
+
+    // The quantised samples change only when new ones are held.
+    Quantizer.ApplyAll(HeldLeft, QuantizedLeft, Held);
+    Quantizer.ApplyAll(HeldRight, QuantizedRight, Held);
+    for (int i = 0; i < Count; ++i)
+    {
+      pChunkLeft[i] = QuantizedLeft[Sources[i]];
+      pChunkRight[i] = QuantizedRight[Sources[i]];
     }
   }
 
