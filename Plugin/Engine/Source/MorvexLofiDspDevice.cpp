@@ -80,11 +80,11 @@ namespace
     return std::bit_cast<float>((RoundedBits & InRange) | (Bits & ~InRange));
   }
 
-  // One step of the follower and its smoothing. Both ways of the follower
-  // are worked out and one is taken without a branch: the compiler would
-  // branch, and on noise the branch mispredicts often. With SSE2 the
-  // values sit in both lanes of a register, which keeps the selection out
-  // of the general registers (the same operations, bit for bit).
+  // One step of the follower and its smoothing. Whether the level rises
+  // or falls is a selection, not a branch: on noise a branch mispredicts
+  // often. With SSE2 the values sit in both lanes of a register, which
+  // keeps the selection out of the general registers (the same operations,
+  // bit for bit).
 #if defined(__SSE2__) || defined(_M_X64)
   class TFollowerStep
   {
@@ -100,14 +100,18 @@ namespace
     void Step(double Input)
     {
       const __m128d Level = _mm_set1_pd(Input);
-      const __m128d Difference = _mm_sub_pd(mLevel, Level);
-      const __m128d Attacked = _mm_add_pd(_mm_mul_pd(Difference, mAttack), Level);
-      const __m128d Released = _mm_add_pd(_mm_mul_pd(Difference, mRelease), Level);
-      const __m128d Releasing = _mm_cmpgt_pd(mLevel, mFloor);
-      const __m128d Falling = _mm_or_pd(_mm_and_pd(Releasing, Released),
-        _mm_andnot_pd(Releasing, mLevel));
+      // The coefficient is chosen before the multiplication, off the chain
+      // from one level to the next.
       const __m128d Rising = _mm_cmpge_pd(Level, mLevel);
-      mLevel = _mm_or_pd(_mm_and_pd(Rising, Attacked), _mm_andnot_pd(Rising, Falling));
+      const __m128d Coefficient = _mm_or_pd(_mm_and_pd(Rising, mAttack),
+        _mm_andnot_pd(Rising, mRelease));
+      const __m128d Next = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(mLevel, Level), Coefficient), Level);
+      // A falling level at the floor stays: rare, and a branch then costs
+      // less than a selection on the chain.
+      if (_mm_movemask_pd(_mm_or_pd(Rising, _mm_cmpgt_pd(mLevel, mFloor))) != 0)
+      {
+        mLevel = Next;
+      }
       mEnvelope = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(mEnvelope, mLevel), mSmoothing), mLevel);
     }
 

@@ -362,9 +362,11 @@ TEST_F(TMorvexLofiDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     SetParameters(Case.mFrequency, Case.mBitDepth, Case.mType, Case.mFMDepth);
     MakeDevice(Case.mRate);
 
-    // Loud and quiet stretches, and samples that are not finite or
-    // beyond the quantiser's whole numbers.
-    const int Frames = 6000;
+    // Loud and quiet stretches, silence (the follower stops at its
+    // floor), and samples that are not finite or beyond the quantiser's
+    // whole numbers.
+    const int Silence = 3 * Case.mRate / 2;
+    const int Frames = 6000 + Silence;
     std::vector<float> Left(Frames), Right(Frames);
     uint32_t Noise = 12345u;
     for (int i = 0; i < Frames; ++i)
@@ -373,6 +375,12 @@ TEST_F(TMorvexLofiDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
       const float Amplitude = ((i / 1500) % 2 == 0) ? 30000.0f : 300.0f;
       Left[i] = Amplitude * std::sin(0.01f * (float)i) + (float)(Noise >> 20) - 2048.0f;
       Right[i] = -0.5f * Left[i] + (float)(Noise & 0xff);
+      // Last, so that the follower's state at its floor is compared too.
+      if (i >= 6000)
+      {
+        Left[i] = (i < 6000 + Silence / 2) ? 0.0f : 0.0001f * (float)(Noise >> 24);
+        Right[i] = 0.0f;
+      }
     }
     Left[100] = NAN;
     Right[101] = INFINITY;
