@@ -273,7 +273,7 @@ namespace
 #if defined(__SSE2__) || defined(_M_X64)
   // SRunLine for both channels at once, the left in the low lanes and the
   // right in the high ones: the same operations in the same order, bit for
-  // bit, in half the instructions.
+  // bit, in half the instructions. At most kChunkFrames frames.
   template <bool kDelayMoves, bool kLevelsMove>
   void SRunLines(TLineRun* pRuns, float* pLeft, float* pRight, int Frames)
   {
