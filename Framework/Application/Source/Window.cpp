@@ -47,6 +47,27 @@ namespace
     return Pixels * Scale.Denominator() / Scale.Numerator();
   }
 
+  TRectT<int> gBoundingRect(const TRectT<int>& A, const TRectT<int>& B)
+  {
+    const int Left = std::min(A.Left(), B.Left());
+    const int Top = std::min(A.Top(), B.Top());
+    return TRectT<int>(Left, Top, std::max(A.Right(), B.Right()) - Left,
+      std::max(A.Bottom(), B.Bottom()) - Top);
+  }
+
+  bool gContainedInAny(const TRectT<int>& Area, const TList<TRectT<int> >& Rects)
+  {
+    for (const TRectT<int>& rRect : Rects)
+    {
+      if (rRect.Left() <= Area.Left() && rRect.Top() <= Area.Top() &&
+          rRect.Right() >= Area.Right() && rRect.Bottom() >= Area.Bottom())
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+
   bool gAnyButtonHeld()
   {
     // A context without a cursor counts as no button held.
@@ -752,11 +773,105 @@ void TWindow::Close()
   }
 }
 
+namespace {
+
+// The window whose Paint follows the current event pump, if any.
+TWeakPtr<TWindow> sPaintFollowsWindow;
+
+} // namespace
+
 void TWindow::RunModal()
 {
   if (mpImpl)
   {
+    // The loop's frames do not paint the window the pump belongs to.
+    RootWindow()->PresentWaitingExposedAreas();
+    const TPaintFollowsScope NoPaintFollows(nullptr);
     mpImpl->RunModal();
+  }
+}
+
+TWindow::TPaintFollowsScope::TPaintFollowsScope(TWindow* pWindow)
+  : mpPreviousWindow(sPaintFollowsWindow)
+{
+  if (!pWindow && mpPreviousWindow.Object())
+  {
+    // What waited for the outer Paint goes up now.
+    mpPreviousWindow.Object()->RootWindow()->PresentWaitingExposedAreas();
+  }
+  sPaintFollowsWindow = TWeakPtr<TWindow>(pWindow);
+}
+
+TWindow::TPaintFollowsScope::~TPaintFollowsScope()
+{
+  sPaintFollowsWindow = mpPreviousWindow;
+}
+
+bool TWindow::SPaintFollows(const TWindow* pWindow)
+{
+  const TWindow* pPainted = sPaintFollowsWindow.Object();
+  for (const TWindow* p = pWindow; p && pPainted; p = p->ParentWindow())
+  {
+    if (p == pPainted)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TWindow::PresentExposedArea(const TRectT<int>& Area)
+{
+  if (Area.IsEmpty())
+  {
+    return;
+  }
+  if (SPaintFollows(this))
+  {
+    // Bounded: areas that pile up become their bounding rectangle.
+    if (mWaitingExposedAreas.Size() >= 16)
+    {
+      TRectT<int> Bounds = Area;
+      for (const TRectT<int>& rWaiting : mWaitingExposedAreas)
+      {
+        Bounds = gBoundingRect(Bounds, rWaiting);
+      }
+      mWaitingExposedAreas.Empty();
+      mWaitingExposedAreas.Append(Bounds);
+    }
+    else
+    {
+      mWaitingExposedAreas.Append(Area);
+    }
+    return;
+  }
+  if (TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance())
+  {
+    if (mpSurface)
+    {
+      pGraphPort->PresentRect(this, TPointT<int>(Area.Left(), Area.Top()), mpSurface.Object(),
+        Area);
+    }
+  }
+}
+
+void TWindow::PresentWaitingExposedAreas()
+{
+  const TList<TRectT<int> > Waiting = mWaitingExposedAreas;
+  mWaitingExposedAreas.Empty();
+  TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance();
+  if (pGraphPort && mpSurface && IsVisible())
+  {
+    for (const TRectT<int>& rArea : Waiting)
+    {
+      pGraphPort->PresentRect(this, TPointT<int>(rArea.Left(), rArea.Top()),
+        mpSurface.Object(), rArea);
+    }
+  }
+  const TList<TPtr<TWindow> > Children = mChildWindows;
+  for (const TPtr<TWindow>& pChild : Children)
+  {
+    pChild->PresentWaitingExposedAreas();
   }
 }
 
@@ -851,6 +966,18 @@ void TWindow::Paint()
     {
       LogPaintFailure("unknown exception");
     }
+    if (!mWaitingExposedAreas.IsEmpty())
+    {
+      // What the failed drawing did not present still goes up.
+      try
+      {
+        PresentWaitingExposedAreas();
+      }
+      catch (...)
+      {
+        mWaitingExposedAreas.Empty();
+      }
+    }
   }
 
   const TList<TPtr<TWindow> > Children = mChildWindows;
@@ -907,6 +1034,15 @@ void TWindow::PaintWindow()
     pSurface->Unlock();
   }
 
+  // An exposed area the frame drew anyway goes up once, with the frame.
+  for (const TRectT<int>& rArea : mWaitingExposedAreas)
+  {
+    if (!gContainedInAny(rArea, Dirty))
+    {
+      Dirty.Append(rArea);
+    }
+  }
+  mWaitingExposedAreas.Empty();
   if (TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance())
   {
     pGraphPort->PresentDirtyAreas(this, Dirty);
@@ -966,6 +1102,7 @@ void TWindow::UpdateSurface()
   const TFraction Scale = pSurface->ScaleFactor();
   TList<TRectT<int> > All;
   All.Append(TRectT<int>(0, 0, gToLogical(Size.X(), Scale), gToLogical(Size.Y(), Scale)));
+  mWaitingExposedAreas.Empty();
   pGraphPort->PresentDirtyAreas(this, All);
 }
 

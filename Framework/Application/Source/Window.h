@@ -220,6 +220,32 @@ public:
   // Makes a back buffer of the window's size and presents all of it.
   void UpdateSurface();
 
+  // Made by a frame's sender around the event pump that its Paint of the
+  // window follows. An exposed area of that window or of one of its child
+  // windows then waits for the Paint and goes to the screen with the
+  // frame's dirty areas, so that an area the frame draws anyway is
+  // uploaded once. A modal loop presents what waits at once and pumps its
+  // own events without waiting.
+  class TPaintFollowsScope
+  {
+  public:
+    explicit TPaintFollowsScope(TWindow* pWindow);
+    ~TPaintFollowsScope();
+    TPaintFollowsScope(const TPaintFollowsScope&) = delete;
+    TPaintFollowsScope& operator=(const TPaintFollowsScope&) = delete;
+
+  private:
+    TWeakPtr<TWindow> mpPreviousWindow;
+  };
+  // True when a Paint of the window surely follows the current event pump.
+  static bool SPaintFollows(const TWindow* pWindow);
+  // Presents an exposed area (logical units) of the back buffer: at once,
+  // or with the next Paint while SPaintFollows.
+  void PresentExposedArea(const TRectT<int>& Area);
+  // Presents the exposed areas that wait for a Paint, of this window and
+  // of its child windows, at once.
+  void PresentWaitingExposedAreas();
+
 protected:
   void CreateImpl();
   void DeleteImpl();
@@ -247,6 +273,8 @@ private:
   // Set while an exception of the drawing has been logged; cleared by the
   // next frame that draws.
   bool mPaintFailureLogged;
+  // Exposed areas (logical units) that wait for the next Paint.
+  TList<TRectT<int> > mWaitingExposedAreas;
   TPtr<TSurface> mpSurface;
   TList<TPtr<TWindow> > mChildWindows;
   TPtr<TKeyboardBindings> mpKeyBindings;

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 int gModifierKeyFlags = 0;
 int gClickCount = 0;
@@ -43,6 +44,18 @@ int gLastClickY = 0;
 
 namespace
 {
+  // Handlers running: above 1 inside a pump that a handler runs.
+  int gXEventDepth = 0;
+
+  class TXEventDepthScope
+  {
+  public:
+    TXEventDepthScope() { ++gXEventDepth; }
+    ~TXEventDepthScope() { --gXEventDepth; }
+    TXEventDepthScope(const TXEventDepthScope&) = delete;
+    TXEventDepthScope& operator=(const TXEventDepthScope&) = delete;
+  };
+
   enum
   {
     kDoubleClickTimeMs = 300,
@@ -205,8 +218,16 @@ void TWindowImpl::ProcessXEvent(XEvent* pEvent)
 {
   // The owner may lose its last other reference inside a handler.
   const TPtr<TWindow> pHold(mpWindow);
+  const TXEventDepthScope Depth;
   try
   {
+    // A pump inside a handler (a modal loop, a wait for the server) is not
+    // followed by the outer frame's Paint: nothing may wait for it.
+    std::optional<TWindow::TPaintFollowsScope> NoPaintFollows;
+    if (gXEventDepth > 1)
+    {
+      NoPaintFollows.emplace(nullptr);
+    }
     const TGlobalStorage::TContextSwitch Switch(GlobalContextId());
     if (pEvent->type > kLastHandledEventType)
     {
@@ -650,11 +671,7 @@ void TWindowImpl::HandleExpose(XEvent* pEvent)
   {
     return;
   }
-  if (TGraphPort* pGraphPort = TSingleton<TGraphPort>::SInstance())
-  {
-    pGraphPort->PresentRect(mpWindow, TPointT<int>(Left, Top), pSurface,
-      TRectT<int>(Left, Top, Width, Height));
-  }
+  mpWindow->PresentExposedArea(TRectT<int>(Left, Top, Width, Height));
 }
 
 void TWindowImpl::ChangeVisibility(bool WasVisible)

@@ -164,10 +164,16 @@ namespace
   {
     const IppStatus Status = (value == nullptr) ? ippStsNullPtrErr :
       gCheckImage(pDst, dstStep, roiSize, N);
+    // A copy the stores cannot alias: the loops need not read it again.
+    Ipp8u Value[N] = {};
+    if (value)
+    {
+      std::memcpy(Value, value, N);
+    }
     return gForEachRow(Status, pDst, dstStep, roiSize, [&](Ipp8u* pRow) {
       for (int x = 0; x < roiSize.width; ++x)
       {
-        std::memcpy(pRow + x * N, value, N);
+        std::memcpy(pRow + x * N, Value, N);
       }
     });
   }
@@ -194,12 +200,17 @@ namespace
     {
       Status = ippStsSizeErr;
     }
+    Ipp8u Value[N] = {};
+    if (value)
+    {
+      std::memcpy(Value, value, N);
+    }
     return gForEachRow(Status, pSrcDst, srcDstStep, roiSize, [&](Ipp8u* pRow) {
       for (int x = 0; x < roiSize.width; ++x)
       {
         for (int c = 0; c < N; ++c)
         {
-          const int Sum = (pRow[x * N + c] + value[c]) >> scaleFactor;
+          const int Sum = (pRow[x * N + c] + Value[c]) >> scaleFactor;
           pRow[x * N + c] = (Ipp8u)((Sum > 255) ? 255 : Sum);
         }
       }

@@ -4,10 +4,15 @@
 #include "Framework/CoreTypes/Source/Memory.h"
 #include "Framework/Graphics/Source/PixelCopySurface.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace
 {
+  // Four 32-bit pixels as bytes, and as 16-bit lanes for the blend.
+  typedef unsigned char TU8x16 __attribute__((vector_size(16)));
+  typedef unsigned short TU16x16 __attribute__((vector_size(32)));
+
   // Half away from zero, then truncated.
   int gRound(double Value)
   {
@@ -140,12 +145,39 @@ void TPixelCopyT<P>::BlendRect(const TRectT<int>& Rect, unsigned int Value, floa
   }
   else
   {
-    Ipp8u* pFirst = reinterpret_cast<Ipp8u*>(Row(Rect.Top()) + Rect.Left());
-    ippiAlphaPremulC_8u_C4IR((Ipp8u)Beta, pFirst, mPitch * 4, gSize(Rect));
-    const Ipp8u Channels[4] = { (Ipp8u)((Alpha * (int)(Value & 0xff)) >> 8),
+    // One pass of what scaling by beta (rounded) and then adding the
+    // weighted colour (saturated) give; alpha always ends at 255. The
+    // division by 255 is exact for the sums that occur (at most 65152).
+    const Ipp8u Add[4] = { (Ipp8u)((Alpha * (int)(Value & 0xff)) >> 8),
       (Ipp8u)((Alpha * (int)((Value >> 8) & 0xff)) >> 8),
       (Ipp8u)((Alpha * (int)((Value >> 16) & 0xff)) >> 8), 255 };
-    ippiAddC_8u_C4IRSfs(Channels, pFirst, mPitch * 4, gSize(Rect), 0);
+    const unsigned short Weight = (Ipp8u)Beta;
+    TU16x16 AddLanes;
+    for (int i = 0; i < 16; ++i)
+    {
+      AddLanes[i] = Add[i % 4];
+    }
+    const int Groups = Rect.Width() / 4;
+    for (int y = Rect.Top(); y < Rect.Bottom(); ++y)
+    {
+      Ipp8u* pRow = reinterpret_cast<Ipp8u*>(Row(y) + Rect.Left());
+      for (int g = 0; g < Groups; ++g)
+      {
+        TU8x16 Bytes;
+        std::memcpy(&Bytes, pRow + g * 16, 16);
+        const TU16x16 Scaled = __builtin_convertvector(Bytes, TU16x16) * Weight + 127;
+        TU16x16 Sum = ((Scaled + 1 + (Scaled >> 8)) >> 8) + AddLanes;
+        Sum = Sum > 255 ? 255 : Sum;
+        const TU8x16 Result = __builtin_convertvector(Sum, TU8x16);
+        std::memcpy(pRow + g * 16, &Result, 16);
+      }
+      for (int i = Groups * 16; i < Rect.Width() * 4; ++i)
+      {
+        const unsigned int Scaled = pRow[i] * (unsigned int)Weight + 127;
+        const unsigned int Sum = ((Scaled + 1 + (Scaled >> 8)) >> 8) + Add[i % 4];
+        pRow[i] = (Ipp8u)(Sum > 255 ? 255 : Sum);
+      }
+    }
   }
 }
 

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <type_traits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace PixelCopyAgg;
 
@@ -207,6 +209,9 @@ private:
 
   template <class VertexSource, class Scanline>
   void RenderShape(VertexSource& Shape, Scanline& ScanlineContainer);
+  template <class Scanline>
+  void RenderOpaqueShape(Scanline& ScanlineContainer);
+  void FillOpaqueRun(int X1, int Y, int X2, uint32_t Value);
 
   // The source rectangle clipped for a 1:1 draw, with the destination moved
   // along; false when nothing is left or the blit cannot be drawn.
@@ -344,7 +349,85 @@ void TPixelCopyAggRendererT<F>::RenderShape(VertexSource& Shape, Scanline& Scanl
 {
   mShapeRasterizer.reset();
   mShapeRasterizer.add_path(Shape, 0);
+  if constexpr (std::is_same_v<F, TBgra32>)
+  {
+    if (mSolidRenderer.color().a == agg::rgba8::base_mask)
+    {
+      RenderOpaqueShape(ScanlineContainer);
+      return;
+    }
+  }
   agg::render_scanlines(mShapeRasterizer, ScanlineContainer, mSolidRenderer);
+}
+
+template <class F>
+template <class Scanline>
+void TPixelCopyAggRendererT<F>::RenderOpaqueShape(Scanline& ScanlineContainer)
+{
+  // What the solid renderer does, but a fully covered run of an opaque
+  // colour (the inside of a shape) is one fill of whole pixels instead of
+  // a pixel-by-pixel loop.
+  if (!mShapeRasterizer.rewind_scanlines())
+  {
+    return;
+  }
+  ScanlineContainer.reset(mShapeRasterizer.min_x(), mShapeRasterizer.max_x());
+  const agg::rgba8 Color = mSolidRenderer.color();
+  typedef typename TAggPixelFormat::order_type TOrder;
+  agg::int8u Pixel[4];
+  Pixel[TOrder::R] = Color.r;
+  Pixel[TOrder::G] = Color.g;
+  Pixel[TOrder::B] = Color.b;
+  Pixel[TOrder::A] = Color.a;
+  uint32_t Value = 0;
+  std::memcpy(&Value, Pixel, sizeof(Value));
+  while (mShapeRasterizer.sweep_scanline(ScanlineContainer))
+  {
+    const int Y = ScanlineContainer.y();
+    unsigned int Spans = ScanlineContainer.num_spans();
+    typename Scanline::const_iterator pSpan = ScanlineContainer.begin();
+    for (;;)
+    {
+      const int X = pSpan->x;
+      if (pSpan->len > 0)
+      {
+        mBaseRenderer.blend_solid_hspan(X, Y, (unsigned)pSpan->len, Color, pSpan->covers);
+      }
+      else if (*pSpan->covers == agg::cover_full)
+      {
+        FillOpaqueRun(X, Y, (int)(unsigned)(X - pSpan->len - 1), Value);
+      }
+      else
+      {
+        mBaseRenderer.blend_hline(X, Y, (int)(unsigned)(X - pSpan->len - 1), Color,
+          *pSpan->covers);
+      }
+      if (--Spans == 0)
+      {
+        break;
+      }
+      ++pSpan;
+    }
+  }
+}
+
+template <class F>
+void TPixelCopyAggRendererT<F>::FillOpaqueRun(int X1, int Y, int X2, uint32_t Value)
+{
+  // Clipped as the base renderer clips a run.
+  if (X1 > X2)
+  {
+    std::swap(X1, X2);
+  }
+  if (Y > mBaseRenderer.ymax() || Y < mBaseRenderer.ymin() || X1 > mBaseRenderer.xmax() ||
+      X2 < mBaseRenderer.xmin())
+  {
+    return;
+  }
+  X1 = std::max(X1, mBaseRenderer.xmin());
+  X2 = std::min(X2, mBaseRenderer.xmax());
+  uint32_t* pFirst = reinterpret_cast<uint32_t*>(mBuffer.row_ptr(Y)) + X1;
+  std::fill(pFirst, pFirst + (X2 - X1 + 1), Value);
 }
 
 template <class F>

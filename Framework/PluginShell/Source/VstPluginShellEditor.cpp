@@ -355,7 +355,12 @@ void TVstPluginShell::TVstEditor::EndSuspendedFrame()
 
 void TVstPluginShell::TVstEditor::RunFrame()
 {
-  gProcessVstEditorEvents(250);
+  {
+    // The Paint below presents the exposed areas with what it draws.
+    const TPtr<TViewWindow> pPainted = mpWindow;
+    const TWindow::TPaintFollowsScope PaintFollows(pPainted.Object());
+    gProcessVstEditorEvents(250);
+  }
   gProcessGuiThreadCommands();
   if (!mOpen || !mpWindow)
   {

@@ -177,3 +177,119 @@ TEST_F(TWindowTest, PresentRectIsClippedToTheWindowsOwnBackBuffer)
   EXPECT_EQ(SPixel(pWindow, 95, 95), kGreen);
   EXPECT_EQ(SPixel(pWindow, 89, 89), kBlack);
 }
+
+namespace
+{
+  // An Expose of the window's top left 10 x 10 pixels, over a black window
+  // whose back buffer is green.
+  void SExposeOverBlack(TWindow* pWindow)
+  {
+    XSetForeground(gXDisplay(), pWindow->Impl()->GC(), 0);
+    XFillRectangle(gXDisplay(), pWindow->PlatformWindowHandle(), pWindow->Impl()->GC(), 0, 0,
+      100, 100);
+    XSync(gXDisplay(), False);
+    XEvent Event = {};
+    Event.xexpose.type = Expose;
+    Event.xexpose.window = pWindow->PlatformWindowHandle();
+    Event.xexpose.width = 10;
+    Event.xexpose.height = 10;
+    pWindow->Impl()->ProcessXEvent(&Event);
+    XSync(gXDisplay(), False);
+  }
+}
+
+TEST_F(TWindowTest, ExposeWaitsForThePaintThatFollowsTheEventPump)
+{
+  enum { kNone, kItself, kItsParent, kAnotherWindow };
+  const struct
+  {
+    const char* mpName;
+    int mScope;
+    bool mWaits;
+  } Cases[] = {
+    { "no pump of a frame", kNone, false },
+    { "the frame paints the window", kItself, true },
+    { "the frame paints its parent", kItsParent, true },
+    { "the frame paints another window", kAnotherWindow, false },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mpName);
+    TRecordingWindow* pParent = MakeWindow(nullptr, TWindow::kNormal);
+    TRecordingWindow* pWindow = MakeWindow(pParent, TWindow::kPopup);
+    TRecordingWindow* pOther = MakeWindow(nullptr, TWindow::kNormal);
+    pWindow->Show(false, false);
+    ASSERT_TRUE(pWindow->IsVisible());
+    ASSERT_NE(pWindow->Surface(), nullptr);
+    SFillBackBufferGreen(pWindow);
+
+    TWindow* pPainted = Case.mScope == kItself ? pWindow :
+      Case.mScope == kItsParent ? pParent : Case.mScope == kAnotherWindow ? pOther : nullptr;
+    {
+      const TWindow::TPaintFollowsScope PaintFollows(pPainted);
+      SExposeOverBlack(pWindow);
+      EXPECT_EQ(SPixel(pWindow, 5, 5), Case.mWaits ? kBlack : kGreen);
+    }
+    // The frame draws nothing, yet shows the exposed area.
+    (pPainted ? pPainted : pWindow)->Paint();
+    XSync(SDisplay(), False);
+    EXPECT_EQ(SPixel(pWindow, 5, 5), kGreen);
+    EXPECT_EQ(SPixel(pWindow, 15, 15), kBlack);
+    pWindow->Close();
+    pOther->Close();
+    pParent->Close();
+  }
+}
+
+TEST_F(TWindowTest, WaitingExposeGoesUpWhenNoPaintFollowsAnyMore)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->Show(false, false);
+  ASSERT_NE(pWindow->Surface(), nullptr);
+  SFillBackBufferGreen(pWindow);
+
+  const TWindow::TPaintFollowsScope PaintFollows(pWindow);
+  SExposeOverBlack(pWindow);
+  EXPECT_EQ(SPixel(pWindow, 5, 5), kBlack);
+  {
+    // A pump of its own (a modal loop's) is not followed by that Paint.
+    const TWindow::TPaintFollowsScope NoPaintFollows(nullptr);
+    XSync(SDisplay(), False);
+    EXPECT_EQ(SPixel(pWindow, 5, 5), kGreen);
+    EXPECT_FALSE(TWindow::SPaintFollows(pWindow));
+  }
+  EXPECT_TRUE(TWindow::SPaintFollows(pWindow));
+}
+
+TEST_F(TWindowTest, WaitingExposeGoesUpWhenThePaintThrows)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->Show(false, false);
+  ASSERT_NE(pWindow->Surface(), nullptr);
+  SFillBackBufferGreen(pWindow);
+  {
+    const TWindow::TPaintFollowsScope PaintFollows(pWindow);
+    SExposeOverBlack(pWindow);
+  }
+  pWindow->mThrowOnPaint = true;
+  EXPECT_NO_THROW(pWindow->Paint());
+  XSync(SDisplay(), False);
+  EXPECT_EQ(SPixel(pWindow, 5, 5), kGreen);
+}
+
+TEST_F(TWindowTest, ExposedAreaTheFrameDrawsShowsTheNewFrame)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->Show(false, false);
+  ASSERT_NE(pWindow->Surface(), nullptr);
+  SFillBackBufferGreen(pWindow);
+  {
+    const TWindow::TPaintFollowsScope PaintFollows(pWindow);
+    SExposeOverBlack(pWindow);
+  }
+  pWindow->mFills = { TRectT<int>(0, 0, 20, 20) };
+  pWindow->Paint();
+  XSync(SDisplay(), False);
+  EXPECT_EQ(SPixel(pWindow, 5, 5), kRed);
+  EXPECT_EQ(SPixel(pWindow, 15, 15), kRed);
+}

@@ -217,6 +217,69 @@ TEST_F(TPixelCopyAggRendererTest, RoundedRectFillAndOutlineShareTheRectangle)
   });
 }
 
+// Opaque shapes over a pattern, clipped or not, write in 32 bits the colours
+// the 24-bit layout writes: inside, edges and outside alike.
+TEST_F(TPixelCopyAggRendererTest, OpaqueShapesWriteTheSameColoursIn24And32Bits)
+{
+  const TFormat& Bgr24 = kFormats[2];
+  const TFormat& Bgra32 = kFormats[3];
+  const TColor Colour(200, 96, 16);
+  const TPointT<int> Size(48, 40);
+  const struct
+  {
+    const char* mpName;
+    TRectT<int> mClip;
+    std::function<void(TPixelCopyAggRenderer*)> mDraw;
+  } Cases[] = {
+    { "rounded rectangle", TRectT<int>(0, 0, 48, 40),
+      [&](TPixelCopyAggRenderer* p) {
+        p->FillRoundedRect(TRectT<int>(3, 4, 40, 30), Colour, 1.0f, 6, 6, 3, 0);
+      } },
+    { "rounded rectangle, clipped inside", TRectT<int>(9, 7, 21, 17),
+      [&](TPixelCopyAggRenderer* p) {
+        p->FillRoundedRect(TRectT<int>(3, 4, 40, 30), Colour, 1.0f, 6, 6, 6, 6);
+      } },
+    { "rounded rectangle past the edges", TRectT<int>(0, 0, 48, 40),
+      [&](TPixelCopyAggRenderer* p) {
+        p->FillRoundedRect(TRectT<int>(-10, -6, 70, 30), Colour, 1.0f, 8, 8, 8, 8);
+      } },
+    { "ring", TRectT<int>(0, 0, 48, 40),
+      [&](TPixelCopyAggRenderer* p) {
+        p->DrawRoundedRect(TRectT<int>(5, 5, 30, 20), Colour, 1.0f, 3.0f, 5, 5, 5, 5);
+      } },
+    { "ellipse", TRectT<int>(2, 0, 40, 33),
+      [&](TPixelCopyAggRenderer* p) {
+        p->FillEllipse(TPointT<float>(20.5f, 18.25f), Colour, 14, 11, 1.0f);
+      } },
+    { "polygon", TRectT<int>(0, 0, 48, 40),
+      [&](TPixelCopyAggRenderer* p) {
+        p->FillPolygon(SPoints({ { 2.5f, 1 }, { 45, 9.75f }, { 30, 38 }, { 1, 30 } }),
+          Colour, 1.0f);
+      } },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mpName);
+    TPtr<TPixelCopySurface> pNarrow = SPattern(Bgr24, Size);
+    TPtr<TPixelCopySurface> pWide = SPattern(Bgra32, Size);
+    ASSERT_TRUE(pNarrow && pWide);
+    pNarrow->SetClipRect(Case.mClip);
+    pWide->SetClipRect(Case.mClip);
+    Case.mDraw(SRenderer(Bgr24, pNarrow).Object());
+    Case.mDraw(SRenderer(Bgra32, pWide).Object());
+    int Drawn = 0;
+    for (int y = 0; y < Size.Y(); ++y)
+    {
+      for (int x = 0; x < Size.X(); ++x)
+      {
+        ASSERT_EQ(SAt(pWide, x, y), SAt(pNarrow, x, y)) << x << "," << y;
+        Drawn += SAt(pWide, x, y) == Colour ? 1 : 0;
+      }
+    }
+    EXPECT_GT(Drawn, 20);
+  }
+}
+
 TEST_F(TPixelCopyAggRendererTest, StrokesFillsAndOpacity)
 {
   ForEachFormat([](const TFormat& Format) {
