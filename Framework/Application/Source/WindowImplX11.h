@@ -147,10 +147,19 @@ public:
   // change (its pop-ups and tool tips close).
   void FollowHostActivation();
   void UpdateKeyboardGrab();
+  // Every X event taken from the queue, of our windows or foreign ones:
+  // the server's focus changes and the reparenting or destruction of a
+  // window, which the host's activation is judged again after.
+  static void SNoteXEvent(const XEvent* pEvent);
 
   // Moves the window into a foreign window at its top-left corner. False
   // when the server refused (a host window that is gone).
   bool Reparent(unsigned long XParent, bool ForceInputFocus);
+  // Asks the server where the focus is and whether that is inside the
+  // host's top-level window; after a change of the ancestry it first
+  // selects the events that tell the next change.
+  void JudgeHostFocus();
+  void FollowHostAncestry();
 
   // The dispatch of one X event of this window, in the window's context.
   void ProcessXEvent(XEvent* pEvent);
@@ -238,8 +247,22 @@ private:
   // An embedded window's activation by a click in it, kept while the
   // pointer stays over it or its child windows.
   bool mIsActiveByClick;
-  // The X focus the host's activation was last judged for, and the verdict.
-  unsigned long mLastHostFocus;
+  // Where the X focus was when the host's activation was last judged, and
+  // the verdict. The focus is asked for again only after a focus event or
+  // a change of the window's ancestry (SNoteXEvent counts them): the host's
+  // top-level window and the root window report focus changes to us, the
+  // ancestors their reparenting and destruction.
+  enum THostFocus
+  {
+    kHostFocusUnknown,
+    kHostFocusFollowsPointer,
+    kHostFocusOnOtherOwnWindow,
+    kHostFocusOnWindow
+  };
+  THostFocus mHostFocus;
+  unsigned long mHostFocusEpoch;
+  unsigned long mHostAncestryEpoch;
+  unsigned long mHostTopLevel;
   bool mIsHostActive;
   // The iconic state of WM_STATE as last read. Every change of the property
   // comes with a PropertyNotify, so it is read again only after an event of

@@ -518,9 +518,11 @@ bool TWindowImpl::DrainFocusQueue(int Type)
   XEvent Event;
   while (XCheckMaskEvent(gXDisplay(), FocusChangeMask, &Event))
   {
-    Found = Found || Event.type == Type;
+    SNoteXEvent(&Event);
+    // The host's top-level and the root report focus changes as well.
     if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
     {
+      Found = Found || Event.type == Type;
       pImpl->mFocusEventForwarded = true;
       pImpl->ProcessXEvent(&Event);
     }
@@ -1019,6 +1021,7 @@ void TWindowImpl::RunModal()
       {
         XEvent Event;
         XNextEvent(pDisplay, &Event);
+        TWindowImpl::SNoteXEvent(&Event);
         const TXEventHandler Handler = gXEventHandlerFor(Event.xany.window);
         if (Handler)
         {
