@@ -218,6 +218,9 @@ protected:
   TMainFrameView* mpMainFrameView;
   TView* mpParent;
   TList<TPtr<TView> > mSubviews;
+  // Counts every change of mSubviews, so that a walk over it notices a
+  // callback that added or removed subviews.
+  unsigned int mSubviewsChangeCount = 0;
   TList<TOwnerPtr<TLinkedViewValueBase> > mLinkedValues;
   TString mToolTipText;
   TToolTipFunction mToolTipFunction;
