@@ -245,6 +245,8 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
     mHostAncestryEpoch(0),
     mHostTopLevel(0),
     mIsHostActive(false),
+    mShownOnScreenEpoch(0),
+    mIsShownOnScreen(false),
     mWmStateKnown(false),
     mIsIconic(false)
 {
@@ -1625,6 +1627,8 @@ namespace
   // windows, as the event queue delivered them.
   unsigned long sFocusEpoch = 1;
   unsigned long sAncestryEpoch = 1;
+  // And of mapped and unmapped windows.
+  unsigned long sMapEpoch = 1;
 }
 
 void TWindowImpl::SNoteXEvent(const XEvent* pEvent)
@@ -1643,10 +1647,32 @@ void TWindowImpl::SNoteXEvent(const XEvent* pEvent)
   case DestroyNotify:
     ++sAncestryEpoch;
     ++sFocusEpoch;
+    ++sMapEpoch;
+    break;
+  case MapNotify:
+  case UnmapNotify:
+    ++sMapEpoch;
     break;
   default:
     break;
   }
+}
+
+bool TWindowImpl::ShownOnScreenFromEvents(bool& rShown) const
+{
+  if (!mIsEmbedded || !mHostTopLevel || mHostAncestryEpoch != sAncestryEpoch ||
+      mShownOnScreenEpoch != sMapEpoch)
+  {
+    return false;
+  }
+  rShown = mIsShownOnScreen;
+  return true;
+}
+
+void TWindowImpl::KeepShownOnScreen(bool Shown)
+{
+  mShownOnScreenEpoch = sMapEpoch;
+  mIsShownOnScreen = Shown;
 }
 
 void TWindowImpl::FollowHostAncestry()

@@ -151,6 +151,10 @@ public:
   // the server's focus changes and the reparenting or destruction of a
   // window, which the host's activation is judged again after.
   static void SNoteXEvent(const XEvent* pEvent);
+  // Whether the window and all its ancestors are mapped, from the events
+  // alone; false when they cannot tell.
+  bool ShownOnScreenFromEvents(bool& rShown) const;
+  void KeepShownOnScreen(bool Shown);
 
   // Moves the window into a foreign window at its top-left corner. False
   // when the server refused (a host window that is gone).
@@ -264,6 +268,11 @@ private:
   unsigned long mHostAncestryEpoch;
   unsigned long mHostTopLevel;
   bool mIsHostActive;
+  // IsShownOnScreen's last answer for an embedded window, kept while no
+  // window was mapped, unmapped, reparented or destroyed: the ancestors
+  // report theirs once the host's activation followed them.
+  unsigned long mShownOnScreenEpoch;
+  bool mIsShownOnScreen;
   // The iconic state of WM_STATE as last read. Every change of the property
   // comes with a PropertyNotify, so it is read again only after an event of
   // this window, not in every frame.

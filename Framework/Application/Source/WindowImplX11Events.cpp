@@ -946,13 +946,20 @@ bool TWindow::IsShownOnScreen() const
   {
     return false;
   }
+  bool Shown = false;
+  if (mpImpl->ShownOnScreenFromEvents(Shown))
+  {
+    return Shown;
+  }
   // The host may have destroyed its window and ours with it.
   const TXErrorTrap Trap;
   XWindowAttributes Attributes;
   std::memset(&Attributes, 0, sizeof(Attributes));
   const Status Answered = XGetWindowAttributes(pDisplay, XWindow, &Attributes);
   XSync(pDisplay, False);
-  return Answered != 0 && !Trap.ErrorOccurred() && Attributes.map_state == IsViewable;
+  Shown = Answered != 0 && !Trap.ErrorOccurred() && Attributes.map_state == IsViewable;
+  mpImpl->KeepShownOnScreen(Shown);
+  return Shown;
 }
 
 namespace {
