@@ -148,8 +148,9 @@ public:
   void FollowHostActivation();
   void UpdateKeyboardGrab();
   // Every X event taken from the queue, of our windows or foreign ones:
-  // the server's focus changes and the reparenting or destruction of a
-  // window, which the host's activation is judged again after.
+  // counts the server's focus changes and the mapping, unmapping,
+  // reparenting or destruction of windows, after which the host's
+  // activation and IsShownOnScreen ask the server again.
   static void SNoteXEvent(const XEvent* pEvent);
   // Whether the window and all its ancestors are mapped, from the events
   // alone; false when they cannot tell.
@@ -159,11 +160,6 @@ public:
   // Moves the window into a foreign window at its top-left corner. False
   // when the server refused (a host window that is gone).
   bool Reparent(unsigned long XParent, bool ForceInputFocus);
-  // Asks the server where the focus is and whether that is inside the
-  // host's top-level window; after a change of the ancestry it first
-  // selects the events that tell the next change.
-  void JudgeHostFocus();
-  void FollowHostAncestry();
 
   // The dispatch of one X event of this window, in the window's context.
   void ProcessXEvent(XEvent* pEvent);
@@ -180,6 +176,11 @@ private:
   TPointT<int> PixelSize(const TPointT<int>& LogicalSize) const;
   void ChangeVisibility(bool WasVisible);
   void SendSyntheticFocus(unsigned long XWindow, bool IsFocusIn);
+  // Asks the server where the focus is and whether that is inside the
+  // host's top-level window; after a change of the ancestry it first
+  // selects the events that tell the next change.
+  void JudgeHostFocus();
+  void FollowHostAncestry();
   void DrainFocusEvents();
   // Answers whether an event of the type was among them.
   bool DrainFocusQueue(int Type);
