@@ -132,6 +132,10 @@ void TView::InsertSubview(TView* pChild, int Index)
   }
   mSubviews.Insert(pHold, Index);
   ++mSubviewsChangeCount;
+  if (pChild->mFrameWorkCount != 0)
+  {
+    AddFrameWork(pChild->mFrameWorkCount);
+  }
   pChild->SetParent(this);
   pChild->OnAddedToParent();
   OnSubviewAdded(pChild);
@@ -179,6 +183,10 @@ void TView::RemoveSubview(TView* pChild)
     {
       mSubviews.Delete(i);
       ++mSubviewsChangeCount;
+      if (pChild->mFrameWorkCount != 0)
+      {
+        AddFrameWork(-pChild->mFrameWorkCount);
+      }
       break;
     }
   }
@@ -941,7 +949,12 @@ TString TView::CurrentToolTipText()
 
 void TView::AddLinkedValue(TLinkedViewValueBase* pValue)
 {
+  const bool Had = HasOwnFrameWork();
   mLinkedValues.Append(TOwnerPtr<TLinkedViewValueBase>(pValue));
+  if (!Had)
+  {
+    AddFrameWork(1);
+  }
 }
 
 void TView::RemoveLinkedValue(TLinkedViewValueBase* pValue)
@@ -951,8 +964,34 @@ void TView::RemoveLinkedValue(TLinkedViewValueBase* pValue)
     if (mLinkedValues[i].Object() == pValue)
     {
       mLinkedValues.Delete(i);
+      if (!HasOwnFrameWork())
+      {
+        AddFrameWork(-1);
+      }
       return;
     }
+  }
+}
+
+void TView::SetWantsFrameUpdates(bool Wants)
+{
+  if (Wants == mWantsFrameUpdates)
+  {
+    return;
+  }
+  const bool Had = HasOwnFrameWork();
+  mWantsFrameUpdates = Wants;
+  if (Had != HasOwnFrameWork())
+  {
+    AddFrameWork(Had ? -1 : 1);
+  }
+}
+
+void TView::AddFrameWork(int Delta)
+{
+  for (TView* pView = this; pView; pView = pView->mpParent)
+  {
+    pView->mFrameWorkCount += Delta;
   }
 }
 
@@ -964,13 +1003,14 @@ void TView::UpdateLinkedValues()
   }
   OnLinkedValuesUpdated();
   OnFrameUpdate();
-  // Every frame over every visible view: walked in place, without a copy
-  // of each list. A callback that adds or removes subviews makes the walk
-  // go on after the child it was in, or at its old place when it is gone.
+  // Every frame over the visible views with something to update: walked
+  // in place, without a copy of each list. A callback that adds or removes
+  // subviews makes the walk go on after the child it was in, or at its old
+  // place when it is gone.
   for (int i = 0; i < mSubviews.Size(); ++i)
   {
     TView* pChild = mSubviews[i].Object();
-    if (!pChild->mVisible)
+    if (!pChild->mVisible || pChild->mFrameWorkCount == 0)
     {
       continue;
     }

@@ -198,7 +198,11 @@ namespace
   class TFrameLoggingView : public TView
   {
   public:
-    TFrameLoggingView(const std::string& Name, TCallLog* pLog) : mName(Name), mpLog(pLog) { }
+    TFrameLoggingView(const std::string& Name, TCallLog* pLog) : mName(Name), mpLog(pLog)
+    {
+      SetWantsFrameUpdates(true);
+    }
+    using TView::SetWantsFrameUpdates;
     void OnFrameUpdate() override
     {
       mpLog->push_back(mName);
@@ -289,5 +293,75 @@ TEST_F(TViewTreeTest, FrameWalkSurvivesSubviewChangesFromItsCallbacks)
       Expected.push_back(static_cast<TFrameLoggingView*>(pRoot->Subviews()[i].Object())->mName);
     }
     EXPECT_EQ(Log, Expected);
+  }
+}
+
+TEST_F(TViewTreeTest, FrameWalkReachesEveryViewWithSomethingToUpdate)
+{
+  // Plain panels around a view that shows a host value and one that
+  // animates; the walk skips what has nothing, never what has something.
+  enum TChange { kNone, kMoveValueView, kRemoveAndAddBranch, kHideBranch, kStopAnimating };
+  const struct
+  {
+    const char* mName;
+    TChange mChange;
+    bool mValueFollows;
+    TCallLog mAnimated;
+  } Cases[] = {
+    { "as built", kNone, true, { "animated" } },
+    { "value view moved to another panel", kMoveValueView, true, { "animated" } },
+    { "branch removed and added again", kRemoveAndAddBranch, true, { "animated" } },
+    { "branch hidden", kHideBranch, false, { "animated" } },
+    { "animation ended", kStopAnimating, true, {} },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    TCallLog Log;
+    TPtr<TView> pRoot = new TView;
+    TView* pBranch = new TView;
+    pRoot->AddSubview(pBranch);
+    TView* pPanel = new TView;
+    pBranch->AddSubview(pPanel);
+    TView* pOtherPanel = new TView;
+    pRoot->AddSubview(pOtherPanel);
+    for (int i = 0; i < 3; ++i)
+    {
+      pPanel->AddSubview(new TView);
+    }
+    TPtr<TView> pValueView = new TView;
+    pPanel->AddSubview(pValueView.Object());
+    sHostValue = 1;
+    TConstLinkedViewValue<int>* pValue =
+      new TConstLinkedViewValue<int>(pValueView.Object(), &SHostValue);
+    TFrameLoggingView* pAnimated = new TFrameLoggingView("animated", &Log);
+    pOtherPanel->AddSubview(pAnimated);
+
+    switch (Case.mChange)
+    {
+    case kNone:
+      break;
+    case kMoveValueView:
+      pOtherPanel->AddSubview(pValueView.Object());
+      break;
+    case kRemoveAndAddBranch:
+    {
+      const TPtr<TView> pHold(pBranch);
+      pRoot->RemoveSubview(pBranch);
+      pRoot->AddSubview(pBranch);
+      break;
+    }
+    case kHideBranch:
+      pBranch->SetVisible(false);
+      break;
+    case kStopAnimating:
+      pAnimated->SetWantsFrameUpdates(false);
+      break;
+    }
+    // The host changes the value; the next frame shows it.
+    sHostValue = 2;
+    pRoot->UpdateLinkedValues();
+    EXPECT_EQ(pValue->Value(), Case.mValueFollows ? 2 : 1);
+    EXPECT_EQ(Log, Case.mAnimated);
   }
 }
