@@ -12,6 +12,7 @@ namespace
 {
   void SDispatchXEvent(XEvent* pEvent)
   {
+    TWindowImpl::SNoteXEvent(pEvent);
     const TXEventHandler Handler = gXEventHandlerFor(pEvent->xany.window);
     if (Handler)
     {

@@ -240,8 +240,13 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
     mWaitAtom(0),
     mWaitExpected(false),
     mIsActiveByClick(false),
-    mLastHostFocus(0),
+    mHostFocus(kHostFocusUnknown),
+    mHostFocusEpoch(0),
+    mHostAncestryEpoch(0),
+    mHostTopLevel(0),
     mIsHostActive(false),
+    mShownOnScreenEpoch(0),
+    mIsShownOnScreen(false),
     mWmStateKnown(false),
     mIsIconic(false)
 {
@@ -1132,6 +1137,7 @@ bool TWindowImpl::Wait(long Mask, const char* pName, const TFunctionPtr<bool>& C
     XEvent Event;
     if (XCheckMaskEvent(pDisplay, Mask, &Event))
     {
+      SNoteXEvent(&Event);
       if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
       {
         pImpl->ProcessXEvent(&Event);
@@ -1340,6 +1346,7 @@ void TWindowImpl::DrainFocusEvents()
   XEvent Event;
   while (XCheckMaskEvent(gDisplay(), FocusChangeMask, &Event))
   {
+    SNoteXEvent(&Event);
     if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
     {
       pImpl->ProcessXEvent(&Event);
@@ -1451,6 +1458,7 @@ void TWindowImpl::Close()
     XEvent Event;
     while (XCheckMaskEvent(pDisplay, StructureNotifyMask, &Event))
     {
+      SNoteXEvent(&Event);
       if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
       {
         pImpl->ProcessXEvent(&Event);
@@ -1608,7 +1616,175 @@ bool TWindowImpl::Reparent(unsigned long XParent, bool ForceInputFocus)
     return false;
   }
   mXParentWindow = XParent;
+  mHostFocus = kHostFocusUnknown;
+  mHostTopLevel = 0;
   return true;
+}
+
+namespace
+{
+  // Counts of the server's focus changes and of reparented or destroyed
+  // windows, as the event queue delivered them.
+  unsigned long sFocusEpoch = 1;
+  unsigned long sAncestryEpoch = 1;
+  // And of mapped and unmapped windows.
+  unsigned long sMapEpoch = 1;
+}
+
+void TWindowImpl::SNoteXEvent(const XEvent* pEvent)
+{
+  switch (pEvent->type)
+  {
+  case FocusIn:
+  case FocusOut:
+    // Our own synthetic focus events move no focus at the server.
+    if (!pEvent->xfocus.send_event)
+    {
+      ++sFocusEpoch;
+    }
+    break;
+  case ReparentNotify:
+  case DestroyNotify:
+    ++sAncestryEpoch;
+    ++sFocusEpoch;
+    ++sMapEpoch;
+    break;
+  case MapNotify:
+  case UnmapNotify:
+    ++sMapEpoch;
+    break;
+  default:
+    break;
+  }
+}
+
+bool TWindowImpl::ShownOnScreenFromEvents(bool& rShown) const
+{
+  if (!mIsEmbedded || !mHostTopLevel || mHostAncestryEpoch != sAncestryEpoch ||
+      mShownOnScreenEpoch != sMapEpoch)
+  {
+    return false;
+  }
+  rShown = mIsShownOnScreen;
+  return true;
+}
+
+void TWindowImpl::KeepShownOnScreen(bool Shown)
+{
+  mShownOnScreenEpoch = sMapEpoch;
+  mIsShownOnScreen = Shown;
+}
+
+void TWindowImpl::FollowHostAncestry()
+{
+  Display* pDisplay = gDisplay();
+  mHostTopLevel = 0;
+  const auto ParentOf = [pDisplay](Window Child) -> Window
+  {
+    Window Root = 0;
+    Window Parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int Count = 0;
+    if (!XQueryTree(pDisplay, Child, &Root, &Parent, &pChildren, &Count))
+    {
+      return 0;
+    }
+    if (pChildren)
+    {
+      XFree(pChildren);
+    }
+    return Parent == Root ? 0 : Parent;
+  };
+  std::vector<Window> Ancestors;
+  for (Window Parent = ParentOf(mXWindow); Parent; Parent = ParentOf(Parent))
+  {
+    Ancestors.push_back(Parent);
+  }
+  // Any client may select these on a foreign window; what we selected
+  // there before stays selected.
+  const auto Select = [pDisplay](Window XWindow, long Mask)
+  {
+    XWindowAttributes Attributes;
+    std::memset(&Attributes, 0, sizeof(Attributes));
+    if (XGetWindowAttributes(pDisplay, XWindow, &Attributes))
+    {
+      XSelectInput(pDisplay, XWindow, Attributes.your_event_mask | Mask);
+    }
+  };
+  for (size_t i = 0; i < Ancestors.size(); ++i)
+  {
+    // A reparenting or destruction changes the top-level window; focus
+    // moving into or out of the top-level reaches the top-level itself.
+    Select(Ancestors[i], StructureNotifyMask |
+      (i + 1 == Ancestors.size() ? FocusChangeMask : 0));
+  }
+  // The focus becoming PointerRoot or None, or leaving it, reaches the root.
+  Select(DefaultRootWindow(pDisplay), FocusChangeMask);
+  mHostTopLevel = Ancestors.empty() ? mXWindow : Ancestors.back();
+}
+
+void TWindowImpl::JudgeHostFocus()
+{
+  Display* pDisplay = gDisplay();
+  // Taken before asking: a change after the answer comes as an event.
+  mHostFocusEpoch = sFocusEpoch;
+  mHostFocus = kHostFocusUnknown;
+  mIsHostActive = false;
+  const TXErrorTrap Trap;
+  if (!mHostTopLevel || mHostAncestryEpoch != sAncestryEpoch)
+  {
+    mHostAncestryEpoch = sAncestryEpoch;
+    FollowHostAncestry();
+  }
+  Window Focus = 0;
+  int Revert = 0;
+  XGetInputFocus(pDisplay, &Focus, &Revert);
+  if (Focus == None || Focus == PointerRoot)
+  {
+    // The server's own focus events follow the pointer then.
+    mHostFocus = kHostFocusFollowsPointer;
+    return;
+  }
+  const TWindowImpl* pFocusImpl = SFromXWindow(Focus);
+  if (pFocusImpl && pFocusImpl != this)
+  {
+    // One of our own windows (a dialog, an edit window) has the focus and
+    // the toolkit's focus state with it.
+    mHostFocus = kHostFocusOnOtherOwnWindow;
+    return;
+  }
+  // Inside the host's top-level: the focus window or one of its ancestors
+  // is the topmost ancestor of ours below the root.
+  mHostFocus = kHostFocusOnWindow;
+  for (Window Current = Focus; Current && !Trap.ErrorOccurred(); )
+  {
+    if (Current == mHostTopLevel)
+    {
+      mIsHostActive = true;
+      break;
+    }
+    Window Root = 0;
+    Window Parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int Count = 0;
+    if (!XQueryTree(pDisplay, Current, &Root, &Parent, &pChildren, &Count))
+    {
+      break;
+    }
+    if (pChildren)
+    {
+      XFree(pChildren);
+    }
+    Current = Parent == Root ? 0 : Parent;
+  }
+  if (Trap.ErrorOccurred())
+  {
+    // A window went while we walked: not active now, judged again next
+    // time (no count is 0).
+    mHostFocusEpoch = 0;
+    mHostTopLevel = 0;
+    mIsHostActive = false;
+  }
 }
 
 void TWindowImpl::FollowHostActivation()
@@ -1619,67 +1795,18 @@ void TWindowImpl::FollowHostActivation()
     return;
   }
   const TPtr<TWindow> pHold(mpWindow);
-  Window Focus = 0;
-  int Revert = 0;
-  XGetInputFocus(pDisplay, &Focus, &Revert);
-  if (Focus == None || Focus == PointerRoot)
+  if (mHostFocus == kHostFocusUnknown || mHostFocusEpoch != sFocusEpoch)
   {
-    // The server's own focus events follow the pointer then.
-    mLastHostFocus = 0;
+    JudgeHostFocus();
+  }
+  if (mHostFocus == kHostFocusFollowsPointer)
+  {
     mIsActiveByClick = false;
     return;
   }
-  const TWindowImpl* pFocusImpl = SFromXWindow(Focus);
-  if (pFocusImpl && pFocusImpl != this)
+  if (mHostFocus != kHostFocusOnWindow)
   {
-    // One of our own windows (a dialog, an edit window) has the focus and
-    // the toolkit's focus state with it.
-    mLastHostFocus = 0;
     return;
-  }
-
-  if (Focus != mLastHostFocus)
-  {
-    // Inside the host's top-level: the focus window or one of its
-    // ancestors is the topmost ancestor of ours below the root.
-    mLastHostFocus = Focus;
-    mIsHostActive = false;
-    const TXErrorTrap Trap;
-    const auto ParentOf = [pDisplay](Window Child) -> Window
-    {
-      Window Root = 0;
-      Window Parent = 0;
-      Window* pChildren = nullptr;
-      unsigned int Count = 0;
-      if (!XQueryTree(pDisplay, Child, &Root, &Parent, &pChildren, &Count))
-      {
-        return 0;
-      }
-      if (pChildren)
-      {
-        XFree(pChildren);
-      }
-      return Parent == Root ? 0 : Parent;
-    };
-    Window TopLevel = mXWindow;
-    for (Window Parent = ParentOf(TopLevel); Parent; Parent = ParentOf(Parent))
-    {
-      TopLevel = Parent;
-    }
-    for (Window Current = Focus; Current && !Trap.ErrorOccurred(); Current = ParentOf(Current))
-    {
-      if (Current == TopLevel)
-      {
-        mIsHostActive = true;
-        break;
-      }
-    }
-    if (Trap.ErrorOccurred())
-    {
-      // A window went while we walked: judge again next time.
-      mLastHostFocus = 0;
-      mIsHostActive = false;
-    }
   }
 
   if (mIsActiveByClick && !mIsHostActive)

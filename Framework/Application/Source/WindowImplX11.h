@@ -147,6 +147,15 @@ public:
   // change (its pop-ups and tool tips close).
   void FollowHostActivation();
   void UpdateKeyboardGrab();
+  // Every X event taken from the queue, of our windows or foreign ones:
+  // counts the server's focus changes and the mapping, unmapping,
+  // reparenting or destruction of windows, after which the host's
+  // activation and IsShownOnScreen ask the server again.
+  static void SNoteXEvent(const XEvent* pEvent);
+  // Whether the window and all its ancestors are mapped, from the events
+  // alone; false when they cannot tell.
+  bool ShownOnScreenFromEvents(bool& rShown) const;
+  void KeepShownOnScreen(bool Shown);
 
   // Moves the window into a foreign window at its top-left corner. False
   // when the server refused (a host window that is gone).
@@ -167,6 +176,11 @@ private:
   TPointT<int> PixelSize(const TPointT<int>& LogicalSize) const;
   void ChangeVisibility(bool WasVisible);
   void SendSyntheticFocus(unsigned long XWindow, bool IsFocusIn);
+  // Asks the server where the focus is and whether that is inside the
+  // host's top-level window; after a change of the ancestry it first
+  // selects the events that tell the next change.
+  void JudgeHostFocus();
+  void FollowHostAncestry();
   void DrainFocusEvents();
   // Answers whether an event of the type was among them.
   bool DrainFocusQueue(int Type);
@@ -238,9 +252,28 @@ private:
   // An embedded window's activation by a click in it, kept while the
   // pointer stays over it or its child windows.
   bool mIsActiveByClick;
-  // The X focus the host's activation was last judged for, and the verdict.
-  unsigned long mLastHostFocus;
+  // Where the X focus was when the host's activation was last judged, and
+  // the verdict. The focus is asked for again only after a focus event or
+  // a change of the window's ancestry (SNoteXEvent counts them): the host's
+  // top-level window and the root window report focus changes to us, the
+  // ancestors their reparenting and destruction.
+  enum THostFocus
+  {
+    kHostFocusUnknown,
+    kHostFocusFollowsPointer,
+    kHostFocusOnOtherOwnWindow,
+    kHostFocusOnWindow
+  };
+  THostFocus mHostFocus;
+  unsigned long mHostFocusEpoch;
+  unsigned long mHostAncestryEpoch;
+  unsigned long mHostTopLevel;
   bool mIsHostActive;
+  // IsShownOnScreen's last answer for an embedded window, kept while no
+  // window was mapped, unmapped, reparented or destroyed: the ancestors
+  // report theirs once the host's activation followed them.
+  unsigned long mShownOnScreenEpoch;
+  bool mIsShownOnScreen;
   // The iconic state of WM_STATE as last read. Every change of the property
   // comes with a PropertyNotify, so it is read again only after an event of
   // this window, not in every frame.

@@ -539,9 +539,11 @@ bool TWindowImpl::DrainFocusQueue(int Type)
   XEvent Event;
   while (XCheckMaskEvent(gXDisplay(), FocusChangeMask, &Event))
   {
-    Found = Found || Event.type == Type;
+    SNoteXEvent(&Event);
+    // The host's top-level and the root report focus changes as well.
     if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
     {
+      Found = Found || Event.type == Type;
       pImpl->mFocusEventForwarded = true;
       pImpl->ProcessXEvent(&Event);
     }
@@ -961,13 +963,20 @@ bool TWindow::IsShownOnScreen() const
   {
     return false;
   }
+  bool Shown = false;
+  if (mpImpl->ShownOnScreenFromEvents(Shown))
+  {
+    return Shown;
+  }
   // The host may have destroyed its window and ours with it.
   const TXErrorTrap Trap;
   XWindowAttributes Attributes;
   std::memset(&Attributes, 0, sizeof(Attributes));
   const Status Answered = XGetWindowAttributes(pDisplay, XWindow, &Attributes);
   XSync(pDisplay, False);
-  return Answered != 0 && !Trap.ErrorOccurred() && Attributes.map_state == IsViewable;
+  Shown = Answered != 0 && !Trap.ErrorOccurred() && Attributes.map_state == IsViewable;
+  mpImpl->KeepShownOnScreen(Shown);
+  return Shown;
 }
 
 namespace {
@@ -1036,6 +1045,7 @@ void TWindowImpl::RunModal()
       {
         XEvent Event;
         XNextEvent(pDisplay, &Event);
+        TWindowImpl::SNoteXEvent(&Event);
         const TXEventHandler Handler = gXEventHandlerFor(Event.xany.window);
         if (Handler)
         {

@@ -11,6 +11,7 @@
 #include "Framework/Views/Source/MainFrameView.h"
 #include "Framework/Views/Source/TextView.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -108,6 +109,7 @@ TView::~TView()
   }
   mLinkedValues.DeleteRange(0, mLinkedValues.Size());
   mSubviews.DeleteRange(0, mSubviews.Size());
+  ++mSubviewsChangeCount;
 }
 
 // Tree
@@ -129,6 +131,11 @@ void TView::InsertSubview(TView* pChild, int Index)
     Index = mSubviews.Size();
   }
   mSubviews.Insert(pHold, Index);
+  ++mSubviewsChangeCount;
+  if (pChild->mFrameWorkCount != 0)
+  {
+    AddFrameWork(pChild->mFrameWorkCount);
+  }
   pChild->SetParent(this);
   pChild->OnAddedToParent();
   OnSubviewAdded(pChild);
@@ -175,6 +182,11 @@ void TView::RemoveSubview(TView* pChild)
     if (mSubviews[i].Object() == pChild)
     {
       mSubviews.Delete(i);
+      ++mSubviewsChangeCount;
+      if (pChild->mFrameWorkCount != 0)
+      {
+        AddFrameWork(-pChild->mFrameWorkCount);
+      }
       break;
     }
   }
@@ -937,7 +949,12 @@ TString TView::CurrentToolTipText()
 
 void TView::AddLinkedValue(TLinkedViewValueBase* pValue)
 {
+  const bool Had = HasOwnFrameWork();
   mLinkedValues.Append(TOwnerPtr<TLinkedViewValueBase>(pValue));
+  if (!Had)
+  {
+    AddFrameWork(1);
+  }
 }
 
 void TView::RemoveLinkedValue(TLinkedViewValueBase* pValue)
@@ -947,8 +964,34 @@ void TView::RemoveLinkedValue(TLinkedViewValueBase* pValue)
     if (mLinkedValues[i].Object() == pValue)
     {
       mLinkedValues.Delete(i);
+      if (!HasOwnFrameWork())
+      {
+        AddFrameWork(-1);
+      }
       return;
     }
+  }
+}
+
+void TView::SetWantsFrameUpdates(bool Wants)
+{
+  if (Wants == mWantsFrameUpdates)
+  {
+    return;
+  }
+  const bool Had = HasOwnFrameWork();
+  mWantsFrameUpdates = Wants;
+  if (Had != HasOwnFrameWork())
+  {
+    AddFrameWork(Had ? -1 : 1);
+  }
+}
+
+void TView::AddFrameWork(int Delta)
+{
+  for (TView* pView = this; pView; pView = pView->mpParent)
+  {
+    pView->mFrameWorkCount += Delta;
   }
 }
 
@@ -960,12 +1003,32 @@ void TView::UpdateLinkedValues()
   }
   OnLinkedValuesUpdated();
   OnFrameUpdate();
-  const TList<TPtr<TView> > Subviews(mSubviews);
-  for (int i = 0; i < Subviews.Size(); ++i)
+  // Every frame over the visible views with something to update: walked
+  // in place, without a copy of each list. A callback that adds or removes
+  // subviews makes the walk go on after the child it was in, or at its old
+  // place when it is gone.
+  for (int i = 0; i < mSubviews.Size(); ++i)
   {
-    if (Subviews[i]->mVisible)
+    TView* pChild = mSubviews[i].Object();
+    if (!pChild->mVisible || pChild->mFrameWorkCount == 0)
     {
-      Subviews[i]->UpdateLinkedValues();
+      continue;
+    }
+    const unsigned int ChangeCount = mSubviewsChangeCount;
+    const TPtr<TView> pHold(pChild);
+    pChild->UpdateLinkedValues();
+    if (ChangeCount != mSubviewsChangeCount)
+    {
+      int Found = -1;
+      for (int j = 0; j < mSubviews.Size(); ++j)
+      {
+        if (mSubviews[j].Object() == pChild)
+        {
+          Found = j;
+          break;
+        }
+      }
+      i = Found >= 0 ? Found : std::min(i, mSubviews.Size()) - 1;
     }
   }
 }

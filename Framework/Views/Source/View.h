@@ -46,8 +46,9 @@ public:
   virtual void Draw(TSurface* pSurface) { }
   virtual void DrawOverlay(TSurface* pSurface) { }
   virtual void OnLinkedValuesUpdated() { }
-  // Once per repaint pass for every visible view, after its linked values
-  // re-read their models: views that poll what no notification reports.
+  // Once per repaint pass for every visible view that asked for it
+  // (SetWantsFrameUpdates), after its linked values re-read their models:
+  // views that poll what no notification reports.
   virtual void OnFrameUpdate() { }
   virtual void OnAddedToParent() { }
   virtual void OnRemovedFromParent() { }
@@ -182,7 +183,9 @@ public:
   // Linked values, owned by the view.
   void AddLinkedValue(TLinkedViewValueBase* pValue);
   void RemoveLinkedValue(TLinkedViewValueBase* pValue);
-  // Also runs OnFrameUpdate of this view and of every visible subview.
+  // Also runs OnFrameUpdate of this view and of the visible subviews. The
+  // walk enters only subtrees in which a view has linked values or asked
+  // for frame updates.
   void UpdateLinkedValues();
   // Installs AddLinkedValue as the linked values' way into their view.
   static void SInstallLinkedValueHook();
@@ -200,6 +203,8 @@ public:
 
 protected:
   void SetParent(TView* pParent);
+  // For views that override OnFrameUpdate.
+  void SetWantsFrameUpdates(bool Wants);
   bool UpdateAbsolutePosition(const TPointT<int>& ParentAbsolutePosition);
   bool UpdateVisibleRect(const TRectT<int>& ParentVisibleRect, bool Force);
   bool UpdateMainFrameView();
@@ -218,7 +223,14 @@ protected:
   TMainFrameView* mpMainFrameView;
   TView* mpParent;
   TList<TPtr<TView> > mSubviews;
+  // Counts every change of mSubviews, so that a walk over it notices a
+  // callback that added or removed subviews.
+  unsigned int mSubviewsChangeCount = 0;
   TList<TOwnerPtr<TLinkedViewValueBase> > mLinkedValues;
+  bool mWantsFrameUpdates = false;
+  // The views in this subtree, itself included, that have linked values or
+  // want frame updates.
+  int mFrameWorkCount = 0;
   TString mToolTipText;
   TToolTipFunction mToolTipFunction;
   int mCursor;
@@ -227,6 +239,9 @@ private:
   friend class TViewUpdateLock;
 
   TFunctionPtr<void> TimerFunction();
+  bool HasOwnFrameWork() const { return mWantsFrameUpdates || !mLinkedValues.IsEmpty(); }
+  // Adds to the count of this view and its ancestors.
+  void AddFrameWork(int Delta);
   void BroadcastAttachedToMainFrame();
   static void SAddLinkedValueToView(TView* pView, TLinkedViewValueBase* pValue);
 };

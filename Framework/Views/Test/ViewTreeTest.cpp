@@ -1,5 +1,7 @@
 #include "Framework/Views/Test/ViewTestSupport.h"
 
+#include <functional>
+
 typedef TViewTest TViewTreeTest;
 
 TEST_F(TViewTreeTest, GeometryFollowsTheParent)
@@ -187,4 +189,179 @@ TEST_F(TViewTreeTest, LinkedValuesRefreshInTreeOrder)
   pChild->RemoveLinkedValue(pValue);
   // Ignored: the value is gone.
   pChild->RemoveLinkedValue(pValue);
+}
+
+namespace
+{
+  // A view that logs its frame update and may change its parent's subviews
+  // from there, as a callback of a linked value may.
+  class TFrameLoggingView : public TView
+  {
+  public:
+    TFrameLoggingView(const std::string& Name, TCallLog* pLog) : mName(Name), mpLog(pLog)
+    {
+      SetWantsFrameUpdates(true);
+    }
+    using TView::SetWantsFrameUpdates;
+    void OnFrameUpdate() override
+    {
+      mpLog->push_back(mName);
+      if (mAction)
+      {
+        const std::function<void()> Action = mAction;
+        mAction = nullptr;
+        Action();
+      }
+    }
+    std::string mName;
+    TCallLog* mpLog;
+    std::function<void()> mAction;
+  };
+
+  int sHostValue = 0;
+  int SHostValue() { return sHostValue; }
+}
+
+TEST_F(TViewTreeTest, FrameWalkSurvivesSubviewChangesFromItsCallbacks)
+{
+  enum TAction { kNothing, kRemoveItself, kRemoveEarlier, kRemoveLater, kInsertFirst, kAppend };
+  const struct
+  {
+    const char* mName;
+    TAction mAction;
+    TCallLog mVisited;
+  } Cases[] = {
+    { "nothing", kNothing, { "root", "a", "b", "c", "d" } },
+    { "removes itself", kRemoveItself, { "root", "a", "b", "c", "d" } },
+    { "removes an earlier sibling", kRemoveEarlier, { "root", "a", "b", "c", "d" } },
+    { "removes a later sibling", kRemoveLater, { "root", "a", "b", "d" } },
+    // Added before the walk's place: its turn is the next frame.
+    { "inserts a first sibling", kInsertFirst, { "root", "a", "b", "c", "d" } },
+    { "appends a sibling", kAppend, { "root", "a", "b", "c", "d", "e" } },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    TCallLog Log;
+    TPtr<TFrameLoggingView> pRoot = new TFrameLoggingView("root", &Log);
+    TFrameLoggingView* pViews[4] = {};
+    const char* const Names[] = { "a", "b", "c", "d" };
+    for (int i = 0; i < 4; ++i)
+    {
+      pViews[i] = new TFrameLoggingView(Names[i], &Log);
+      pRoot->AddSubview(pViews[i]);
+    }
+    TPtr<TFrameLoggingView> pAdded = new TFrameLoggingView("e", &Log);
+    TView* pParent = pRoot.Object();
+    switch (Case.mAction)
+    {
+    case kNothing:
+      break;
+    case kRemoveItself:
+      pViews[1]->mAction = [pParent, &pViews] { pParent->RemoveSubview(pViews[1]); };
+      break;
+    case kRemoveEarlier:
+      pViews[1]->mAction = [pParent, &pViews] { pParent->RemoveSubview(pViews[0]); };
+      break;
+    case kRemoveLater:
+      pViews[1]->mAction = [pParent, &pViews] { pParent->RemoveSubview(pViews[2]); };
+      break;
+    case kInsertFirst:
+      pViews[1]->mAction = [pParent, &pAdded] { pParent->InsertSubview(pAdded.Object(), 0); };
+      break;
+    case kAppend:
+      pViews[1]->mAction = [pParent, &pAdded] { pParent->AddSubview(pAdded.Object()); };
+      break;
+    }
+    // The host changes the value the last view shows; the same pass brings
+    // it to the view.
+    sHostValue = 1;
+    TConstLinkedViewValue<int>* pValue = new TConstLinkedViewValue<int>(pViews[3], &SHostValue);
+    sHostValue = 2;
+    pRoot->UpdateLinkedValues();
+    EXPECT_EQ(Log, Case.mVisited);
+    EXPECT_EQ(pValue->Value(), 2);
+
+    // The next pass walks the changed list as it is.
+    Log.clear();
+    sHostValue = 3;
+    pRoot->UpdateLinkedValues();
+    EXPECT_EQ(pValue->Value(), 3);
+    TCallLog Expected = { "root" };
+    for (int i = 0; i < pRoot->Subviews().Size(); ++i)
+    {
+      Expected.push_back(static_cast<TFrameLoggingView*>(pRoot->Subviews()[i].Object())->mName);
+    }
+    EXPECT_EQ(Log, Expected);
+  }
+}
+
+TEST_F(TViewTreeTest, FrameWalkReachesEveryViewWithSomethingToUpdate)
+{
+  // Plain panels around a view that shows a host value and one that
+  // animates; the walk skips what has nothing, never what has something.
+  enum TChange { kNone, kMoveValueView, kRemoveAndAddBranch, kHideBranch, kStopAnimating };
+  const struct
+  {
+    const char* mName;
+    TChange mChange;
+    bool mValueFollows;
+    TCallLog mAnimated;
+  } Cases[] = {
+    { "as built", kNone, true, { "animated" } },
+    { "value view moved to another panel", kMoveValueView, true, { "animated" } },
+    { "branch removed and added again", kRemoveAndAddBranch, true, { "animated" } },
+    { "branch hidden", kHideBranch, false, { "animated" } },
+    { "animation ended", kStopAnimating, true, {} },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    TCallLog Log;
+    TPtr<TView> pRoot = new TView;
+    TView* pBranch = new TView;
+    pRoot->AddSubview(pBranch);
+    TView* pPanel = new TView;
+    pBranch->AddSubview(pPanel);
+    TView* pOtherPanel = new TView;
+    pRoot->AddSubview(pOtherPanel);
+    for (int i = 0; i < 3; ++i)
+    {
+      pPanel->AddSubview(new TView);
+    }
+    TPtr<TView> pValueView = new TView;
+    pPanel->AddSubview(pValueView.Object());
+    sHostValue = 1;
+    TConstLinkedViewValue<int>* pValue =
+      new TConstLinkedViewValue<int>(pValueView.Object(), &SHostValue);
+    TFrameLoggingView* pAnimated = new TFrameLoggingView("animated", &Log);
+    pOtherPanel->AddSubview(pAnimated);
+
+    switch (Case.mChange)
+    {
+    case kNone:
+      break;
+    case kMoveValueView:
+      pOtherPanel->AddSubview(pValueView.Object());
+      break;
+    case kRemoveAndAddBranch:
+    {
+      const TPtr<TView> pHold(pBranch);
+      pRoot->RemoveSubview(pBranch);
+      pRoot->AddSubview(pBranch);
+      break;
+    }
+    case kHideBranch:
+      pBranch->SetVisible(false);
+      break;
+    case kStopAnimating:
+      pAnimated->SetWantsFrameUpdates(false);
+      break;
+    }
+    // The host changes the value; the next frame shows it.
+    sHostValue = 2;
+    pRoot->UpdateLinkedValues();
+    EXPECT_EQ(pValue->Value(), Case.mValueFollows ? 2 : 1);
+    EXPECT_EQ(Log, Case.mAnimated);
+  }
 }

@@ -55,6 +55,8 @@ TMorvexSequencerEffectListView::TMorvexSequencerEffectListView(TMorvexDocument* 
     mRowHeight(20.0),
     mSoloRow(TMorvexDocument::kNoSolo)
 {
+  // Follows the audio thread's randomly chosen device in every frame.
+  SetWantsFrameUpdates(true);
   // The buttons take their clicks before the rows do.
   SetEventOrder(0);
   mpDragHandle = gLoadOptionalBitmap<TRecolorableBitmap>("Icons/DragHandle.png", true);

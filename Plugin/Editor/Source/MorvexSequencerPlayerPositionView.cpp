@@ -19,6 +19,8 @@ TMorvexSequencerPlayerPositionView::TMorvexSequencerPlayerPositionView(
     mNumberOfSteps(16),
     mCurrentStep(-1)
 {
+  // Follows the audio thread's step in every frame.
+  SetWantsFrameUpdates(true);
   mpDocument->ActiveProgramIndex().AddObserver(TObservable::TObserverCallback(this,
     &TMorvexSequencerPlayerPositionView::OnActiveProgramChanged),
     TObservable::kDeliverInObserverThread);

@@ -186,3 +186,123 @@ TEST_F(TWindowTest, ClickedEmbeddedWindowIsActiveWhileThePointerStaysOverIt)
   pGlue = nullptr;
   SDrain();
 }
+
+TEST_F(TWindowTest, EmbeddedWindowFollowsTheFocusInAndOutOfTheHostsTopLevel)
+{
+  THost Host;
+  ASSERT_NE(Host.mpDisplay, nullptr);
+  Host.Focus(Host.mOther);
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
+  ASSERT_TRUE(pGlue->IsAttached());
+  SFrame();
+  EXPECT_FALSE(pEditor->IsActive());
+
+  // The host's windows send the editor's window no focus event of its own;
+  // each step is judged in the frame after it.
+  const struct
+  {
+    const char* mName;
+    Window mFocus;
+    // Moves the editor's parent into the other top-level first.
+    bool mMoveParentToOther;
+    bool mIsActive;
+  } Steps[] = {
+    { "host's focus proxy", Host.mProxy, false, true },
+    { "another top-level", Host.mOther, false, false },
+    { "host's top-level", Host.mTopLevel, false, true },
+    { "host's top-level again", Host.mTopLevel, false, true },
+    { "editor's parent", Host.mParent, false, true },
+    { "another top-level again", Host.mOther, false, false },
+    // Following the pointer, the server's own focus events decide.
+    { "pointer root", PointerRoot, false, false },
+    { "host's focus proxy after pointer root", Host.mProxy, false, true },
+    // The other top-level becomes the host's top-level.
+    { "parent moved, other top-level", Host.mOther, true, true },
+    { "old top-level's proxy", Host.mProxy, false, false },
+    { "new top-level's child", Host.mParent, false, true },
+  };
+  for (const auto& Step : Steps)
+  {
+    SCOPED_TRACE(Step.mName);
+    if (Step.mMoveParentToOther)
+    {
+      XReparentWindow(Host.mpDisplay, Host.mParent, Host.mOther, 0, 0);
+      XSync(Host.mpDisplay, False);
+    }
+    Host.Focus(Step.mFocus);
+    SFrame();
+    EXPECT_EQ(pEditor->IsActive(), Step.mIsActive);
+    // Kept until the focus moves again.
+    SFrame();
+    EXPECT_EQ(pEditor->IsActive(), Step.mIsActive);
+  }
+
+  pEditor->Close();
+  pGlue = nullptr;
+  SDrain();
+}
+
+TEST_F(TWindowTest, EmbeddedWindowKnowsFromEventsWhetherItIsShownOnScreen)
+{
+  THost Host;
+  ASSERT_NE(Host.mpDisplay, nullptr);
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
+  ASSERT_TRUE(pGlue->IsAttached());
+  SFrame();
+  EXPECT_TRUE(pEditor->IsShownOnScreen());
+  const Window Editor = pEditor->PlatformWindowHandle();
+
+  enum TAction { kUnmap, kMap, kMoveParentToOther };
+  const struct
+  {
+    const char* mName;
+    TAction mAction;
+    Window mWindow;
+    bool mIsShown;
+  } Steps[] = {
+    { "host's top-level unmapped", kUnmap, Host.mTopLevel, false },
+    { "host's top-level mapped", kMap, Host.mTopLevel, true },
+    { "editor's parent unmapped", kUnmap, Host.mParent, false },
+    { "editor's parent mapped", kMap, Host.mParent, true },
+    { "editor unmapped by the host", kUnmap, Editor, false },
+    { "editor mapped by the host", kMap, Editor, true },
+    { "parent moved into the other top-level", kMoveParentToOther, Host.mParent, true },
+    { "other top-level unmapped", kUnmap, Host.mOther, false },
+    { "other top-level mapped", kMap, Host.mOther, true },
+  };
+  for (const auto& Step : Steps)
+  {
+    SCOPED_TRACE(Step.mName);
+    switch (Step.mAction)
+    {
+    case kUnmap:
+      XUnmapWindow(Host.mpDisplay, Step.mWindow);
+      break;
+    case kMap:
+      XMapWindow(Host.mpDisplay, Step.mWindow);
+      break;
+    case kMoveParentToOther:
+      XReparentWindow(Host.mpDisplay, Step.mWindow, Host.mOther, 0, 0);
+      break;
+    }
+    XSync(Host.mpDisplay, False);
+    // A manager may map a top-level later.
+    for (int Try = 0; Try < 500 && Host.Viewable(Editor) != Step.mIsShown; ++Try)
+    {
+      usleep(10000);
+    }
+    ASSERT_EQ(Host.Viewable(Editor), Step.mIsShown);
+    SFrame();
+    EXPECT_EQ(pEditor->IsShownOnScreen(), Step.mIsShown);
+    SFrame();
+    EXPECT_EQ(pEditor->IsShownOnScreen(), Step.mIsShown);
+  }
+
+  pEditor->Close();
+  pGlue = nullptr;
+  SDrain();
+}
