@@ -271,6 +271,123 @@ namespace
   }
 
 #if defined(__SSE2__) || defined(_M_X64)
+  // True when the frames' reads, from FirstIndex - 1 on, one more per frame,
+  // and the chunk's writes, from WritePosition on, are runs in the line that
+  // neither wrap nor meet: no frame then reads what another one wrote, and
+  // the frames can be worked out side by side.
+  bool SReadsApart(int FirstIndex, int WritePosition, int Mask, int Frames)
+  {
+    const int FirstRead = FirstIndex - 1;
+    const int LastRead = FirstIndex + Frames + 1;
+    const int LastWrite = WritePosition + Frames - 1;
+    return FirstRead >= 0 && LastRead <= Mask && LastWrite <= Mask &&
+      (LastRead < WritePosition || FirstRead > LastWrite);
+  }
+
+  // Two neighbouring samples, or one in the low lane when kPair is false.
+  template <bool kPair>
+  __m128 SLoad(const float* pSamples)
+  {
+    return kPair ? _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)pSamples)) :
+      _mm_load_ss(pSamples);
+  }
+
+  template <bool kPair>
+  void SStore(float* pSamples, __m128 Samples)
+  {
+    if (kPair)
+    {
+      _mm_storel_epi64((__m128i*)pSamples, _mm_castps_si128(Samples));
+    }
+    else
+    {
+      _mm_store_ss(pSamples, Samples);
+    }
+  }
+
+  // One channel's frames First and First + 1 (or First alone), in the
+  // lanes, with the operations of SRunLines' loop in the same order.
+  // The levels of a chunk, read before its loop: the loop's stores could
+  // otherwise be taken to change them.
+  struct TApartLevels
+  {
+    const float* mpSends;
+    const float* mpReturns;
+    __m128d mSend;
+    __m128d mReturn;
+    __m128d mFeedback;
+  };
+
+  template <bool kPair, bool kLevelsMove>
+  void SRunApartFrames(const TApartLevels& Levels, float* pBuffer, const float* pRead,
+    float* pWrite, __m128d Fraction, int First)
+  {
+    const __m128d Half = _mm_set1_pd(0.5);
+    const __m128d Two = _mm_set1_pd(2.0);
+    const __m128d TwoAndAHalf = _mm_set1_pd(2.5);
+    const __m128d OneAndAHalf = _mm_set1_pd(1.5);
+    const __m128i Exponent = _mm_set1_epi32(0x7f800000);
+    const __m128d Feedback = Levels.mFeedback;
+    const __m128d Send = kLevelsMove ? _mm_cvtps_pd(SLoad<kPair>(&Levels.mpSends[First])) :
+      Levels.mSend;
+    const __m128d Return = kLevelsMove ? _mm_cvtps_pd(SLoad<kPair>(&Levels.mpReturns[First])) :
+      Levels.mReturn;
+
+    const __m128d YM1 = _mm_cvtps_pd(SLoad<kPair>(pRead - 1));
+    const __m128d Y0 = _mm_cvtps_pd(SLoad<kPair>(pRead));
+    const __m128d Y1 = _mm_cvtps_pd(SLoad<kPair>(pRead + 1));
+    const __m128d Y2 = _mm_cvtps_pd(SLoad<kPair>(pRead + 2));
+    const __m128d FirstTerm = _mm_mul_pd(_mm_sub_pd(Y1, YM1), Half);
+    const __m128d Second = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(YM1, _mm_mul_pd(TwoAndAHalf, Y0)),
+      _mm_mul_pd(Two, Y1)), _mm_mul_pd(Half, Y2));
+    const __m128d Third = _mm_add_pd(_mm_mul_pd(OneAndAHalf, _mm_sub_pd(Y0, Y1)),
+      _mm_mul_pd(Half, _mm_sub_pd(Y2, YM1)));
+    const __m128d Echo = _mm_add_pd(Y0, _mm_mul_pd(Fraction, _mm_add_pd(FirstTerm,
+      _mm_mul_pd(Fraction, _mm_add_pd(Second, _mm_mul_pd(Fraction, Third))))));
+
+    const __m128d Input = _mm_cvtps_pd(SLoad<kPair>(&pBuffer[First]));
+    const __m128i Fed = _mm_castps_si128(_mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(Send, Input),
+      _mm_mul_pd(Feedback, Echo))));
+    SStore<kPair>(pWrite, _mm_castsi128_ps(_mm_andnot_si128(
+      _mm_cmpeq_epi32(_mm_and_si128(Fed, Exponent), Exponent), Fed)));
+    SStore<kPair>(&pBuffer[First], _mm_cvtpd_ps(_mm_add_pd(Input, _mm_mul_pd(Return, Echo))));
+  }
+
+  // SRunLines for a chunk whose reads and writes SReadsApart keeps apart:
+  // the lanes hold neighbouring frames of one channel, the reads and writes
+  // are plain runs.
+  template <bool kLevelsMove>
+  void SRunApartLines(TLineRun* pRuns, float* pLeft, float* pRight, int Frames,
+    const double* pFractions, const int* pIndices)
+  {
+    float* const pBuffers[2] = { pLeft, pRight };
+    for (int Channel = 0; Channel < 2; ++Channel)
+    {
+      TLineRun& Run = pRuns[Channel];
+      float* const pBuffer = pBuffers[Channel];
+      const float* const pRead = Run.mpLine + pIndices[Channel];
+      float* const pWrite = Run.mpLine + Run.mWritePosition;
+      const double* const pChannelFractions = pFractions + Channel;
+      const TApartLevels Levels = { Run.mpSends, Run.mpReturns,
+        _mm_set1_pd((double)Run.mSend), _mm_set1_pd((double)Run.mReturn),
+        _mm_set1_pd(Run.mFeedback) };
+
+      int i = 0;
+      for (; i + 1 < Frames; i += 2)
+      {
+        const __m128d Fraction = _mm_set_pd(pChannelFractions[2 * i + 2],
+          pChannelFractions[2 * i]);
+        SRunApartFrames<true, kLevelsMove>(Levels, pBuffer, pRead + i, pWrite + i, Fraction, i);
+      }
+      if (i < Frames)
+      {
+        SRunApartFrames<false, kLevelsMove>(Levels, pBuffer, pRead + i, pWrite + i,
+          _mm_set_sd(pChannelFractions[2 * i]), i);
+      }
+      Run.mWritePosition = (Run.mWritePosition + Frames) & Run.mMask;
+    }
+  }
+
   // SRunLine for both channels at once, the left in the low lanes and the
   // right in the high ones: the same operations in the same order, bit for
   // bit, in half the instructions. At most kChunkFrames frames.
@@ -299,6 +416,10 @@ namespace
     // then start with their loads, and more of them overlap.
     alignas(16) double Fractions[2 * kChunkFrames];
     alignas(16) int Indices[2 * kChunkFrames];
+    // Nonzero when a frame's index is not the first frame's plus its
+    // distance from it, in either channel.
+    __m128i Steps = _mm_setzero_si128();
+    __m128i FirstIndex = _mm_setzero_si128();
     for (int i = 0; i < Frames; ++i)
     {
       const __m128d Delay = kDelayMoves ?
@@ -313,6 +434,21 @@ namespace
       const __m128i Index = _mm_cvttpd_epi32(ReadPosition);
       _mm_store_pd(&Fractions[2 * i], _mm_sub_pd(ReadPosition, _mm_cvtepi32_pd(Index)));
       _mm_storel_epi64((__m128i*)&Indices[2 * i], Index);
+      if (i == 0)
+      {
+        FirstIndex = Index;
+      }
+      Steps = _mm_or_si128(Steps, _mm_xor_si128(FirstIndex,
+        _mm_sub_epi32(Index, _mm_set1_epi32(i))));
+    }
+
+    // The low two lanes hold the channels.
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi32(Steps, _mm_setzero_si128())) & 0xff) == 0xff &&
+      SReadsApart(Indices[0], LeftWrite, LeftMask, Frames) &&
+      SReadsApart(Indices[1], RightWrite, RightMask, Frames))
+    {
+      SRunApartLines<kLevelsMove>(pRuns, pLeft, pRight, Frames, Fractions, Indices);
+      return;
     }
 
     for (int i = 0; i < Frames; ++i)

@@ -378,6 +378,7 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     float mSpread;
     int mRate;
     int mBlockFrames;
+    float mTempo = 120.0f;
   };
   const TCase Cases[] = {
     // Settled times and levels.
@@ -386,10 +387,20 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     // Times gliding, slowly and at the fastest rate.
     { 16.0f, 32.0f, 0.2f, 0.5f, 0.5f, 0.5f, 44100, 128 },
     { 64.0f, 4.0f, 1.0f, 0.5f, 0.8f, 0.1f, 48000, 2048 },
+    // So slow a glide that some chunks still read one sample further per
+    // frame and others do not.
+    { 16.0f, 8.0f, 0.0f, 0.5f, 0.5f, 0.5f, 44100, 64 },
     // Levels ramping, with and without a glide.
     { 32.0f, 32.0f, 0.5f, 0.0f, 0.3f, 0.5f, 44100, 32 },
     { 8.0f, 64.0f, 1.0f, 1.0f, 0.0f, 0.7f, 192000, 7 },
     { 32.0f, 16.0f, 0.7f, 0.2f, 0.95f, 0.3f, 22050, 1 },
+    // The shortest time, 44 samples: a chunk of 42 frames reads none of its
+    // own writes, one of 43 reads its first write in its last frame, longer
+    // ones read more of them; odd chunks leave one frame over.
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 44100, 42, 999.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 44100, 43, 999.0f },
+    { 256.0f, 256.0f, 0.5f, 0.2f, 0.9f, 0.5f, 44100, 128, 999.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 1.0f, 44100, 33, 999.0f },
   };
 
   for (const TCase& Case : Cases)
@@ -397,7 +408,7 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     SCOPED_TRACE(testing::Message() << "1/" << Case.mDivision << " to 1/" << Case.mNewDivision <<
       ", slew " << Case.mSlew << ", send " << Case.mSend << ", feedback " << Case.mFeedback <<
       ", spread " << Case.mSpread << ", " << Case.mRate << " Hz, blocks of " <<
-      Case.mBlockFrames);
+      Case.mBlockFrames << ", " << Case.mTempo << " bpm");
     mpModel->TimeParameter()->SetDisplayValue(Case.mDivision);
     mpModel->SlewParameter()->SetValue(Case.mSlew);
     mpModel->SendParameter()->SetValue(0.5f);
@@ -406,6 +417,7 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     mpModel->SpreadParameter()->SetValue(Case.mSpread);
     MakeDevice();
     mpDevice->SetSampleRate(Case.mRate);
+    mpDevice->SetTempo(Case.mTempo);
     mpDevice->Start();
 
     const int Frames = 3 * Case.mRate;
