@@ -273,15 +273,84 @@ namespace
 #if defined(__SSE2__) || defined(_M_X64)
   // True when the frames' reads, from FirstIndex - 1 on, one more per frame,
   // and the chunk's writes, from WritePosition on, are runs in the line that
-  // neither wrap nor meet: no frame then reads what another one wrote, and
-  // the frames can be worked out side by side.
+  // do not wrap, and no frame reads the sample of the frame before it:
+  // SRunApartLines then gives every frame what the frames before it wrote,
+  // though it loads two frames' samples before it stores theirs.
   bool SReadsApart(int FirstIndex, int WritePosition, int Mask, int Frames)
   {
     const int FirstRead = FirstIndex - 1;
     const int LastRead = FirstIndex + Frames + 1;
-    const int LastWrite = WritePosition + Frames - 1;
-    return FirstRead >= 0 && LastRead <= Mask && LastWrite <= Mask &&
-      (LastRead < WritePosition || FirstRead > LastWrite);
+    // A frame reads from Offset - 1 to Offset + 2 samples after its own
+    // write; the frame before wrote at -1.
+    const int Offset = FirstIndex - WritePosition;
+    return FirstRead >= 0 && LastRead <= Mask && WritePosition + Frames - 1 <= Mask &&
+      (Offset > 0 || Offset < -3);
+  }
+
+  // One step of SApartReads: frames First and First + 1, or First alone.
+  template <bool kPair, bool kDelayMoves>
+  __m128i SApartRead(const double* pDelays, __m128d FixedDelay, __m128d Size, int First,
+    __m128d WritePosition, __m128i Expected, double* pFractions)
+  {
+    const __m128d Delay = !kDelayMoves ? FixedDelay :
+      (kPair ? _mm_loadu_pd(&pDelays[First]) : _mm_load_sd(&pDelays[First]));
+    __m128d ReadPosition = _mm_sub_pd(WritePosition, Delay);
+    // Adding zero keeps the others as they are: a whole write position less
+    // a positive delay is never -0.
+    ReadPosition = _mm_add_pd(ReadPosition,
+      _mm_and_pd(_mm_cmplt_pd(ReadPosition, _mm_setzero_pd()), Size));
+    const __m128i Index = _mm_cvttpd_epi32(ReadPosition);
+    const __m128d Fraction = _mm_sub_pd(ReadPosition, _mm_cvtepi32_pd(Index));
+    const __m128i Step = _mm_xor_si128(Index, Expected);
+    if (kPair)
+    {
+      _mm_storeu_pd(&pFractions[First], Fraction);
+      return Step;
+    }
+    _mm_store_sd(&pFractions[First], Fraction);
+    return _mm_and_si128(Step, _mm_cvtsi32_si128(-1));
+  }
+
+  // Where one channel's frames read, two frames per register, for a chunk
+  // whose writes do not wrap: true when each frame reads one sample
+  // further than the one before. The same operations as SRunLines' pass.
+  template <bool kDelayMoves>
+  bool SApartReads(const TLineRun& Run, int Frames, double* pFractions, int& FirstIndex)
+  {
+    double FirstRead = (double)Run.mWritePosition -
+      (kDelayMoves ? Run.mpDelays[0] : Run.mFixedDelay);
+    if (FirstRead < 0.0)
+    {
+      FirstRead += Run.mSize;
+    }
+    FirstIndex = (int)FirstRead;
+
+    const double* const pDelays = Run.mpDelays;
+    const __m128d FixedDelay = _mm_set1_pd(Run.mFixedDelay);
+    const __m128d Size = _mm_set1_pd(Run.mSize);
+    const __m128d Two = _mm_set1_pd(2.0);
+    const __m128i TwoFrames = _mm_set1_epi32(2);
+    __m128d WritePosition = _mm_set_pd((double)(Run.mWritePosition + 1),
+      (double)Run.mWritePosition);
+    __m128i Expected = _mm_set_epi32(0, 0, FirstIndex + 1, FirstIndex);
+    __m128i Steps = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 1 < Frames; i += 2)
+    {
+      Steps = _mm_or_si128(Steps,
+        SApartRead<true, kDelayMoves>(pDelays, FixedDelay, Size, i, WritePosition, Expected,
+          pFractions));
+      Expected = _mm_add_epi32(Expected, TwoFrames);
+      WritePosition = _mm_add_pd(WritePosition, Two);
+    }
+    if (i < Frames)
+    {
+      Steps = _mm_or_si128(Steps,
+        SApartRead<false, kDelayMoves>(pDelays, FixedDelay, Size, i, WritePosition, Expected,
+          pFractions));
+    }
+    // The low two lanes hold the frames.
+    return (_mm_movemask_epi8(_mm_cmpeq_epi32(Steps, _mm_setzero_si128())) & 0xff) == 0xff;
   }
 
   // Two neighbouring samples, or one in the low lane when kPair is false.
@@ -353,12 +422,11 @@ namespace
     SStore<kPair>(&pBuffer[First], _mm_cvtpd_ps(_mm_add_pd(Input, _mm_mul_pd(Return, Echo))));
   }
 
-  // SRunLines for a chunk whose reads and writes SReadsApart keeps apart:
-  // the lanes hold neighbouring frames of one channel, the reads and writes
-  // are plain runs.
+  // SRunLines for a chunk that SReadsApart allows: the lanes hold
+  // neighbouring frames of one channel, the reads and writes are plain runs.
   template <bool kLevelsMove>
   void SRunApartLines(TLineRun* pRuns, float* pLeft, float* pRight, int Frames,
-    const double* pFractions, const int* pIndices)
+    const double (*pFractions)[kChunkFrames], const int* pIndices)
   {
     float* const pBuffers[2] = { pLeft, pRight };
     for (int Channel = 0; Channel < 2; ++Channel)
@@ -367,7 +435,7 @@ namespace
       float* const pBuffer = pBuffers[Channel];
       const float* const pRead = Run.mpLine + pIndices[Channel];
       float* const pWrite = Run.mpLine + Run.mWritePosition;
-      const double* const pChannelFractions = pFractions + Channel;
+      const double* const pChannelFractions = pFractions[Channel];
       const TApartLevels Levels = { Run.mpSends, Run.mpReturns,
         _mm_set1_pd((double)Run.mSend), _mm_set1_pd((double)Run.mReturn),
         _mm_set1_pd(Run.mFeedback) };
@@ -375,14 +443,13 @@ namespace
       int i = 0;
       for (; i + 1 < Frames; i += 2)
       {
-        const __m128d Fraction = _mm_set_pd(pChannelFractions[2 * i + 2],
-          pChannelFractions[2 * i]);
-        SRunApartFrames<true, kLevelsMove>(Levels, pBuffer, pRead + i, pWrite + i, Fraction, i);
+        SRunApartFrames<true, kLevelsMove>(Levels, pBuffer, pRead + i, pWrite + i,
+          _mm_loadu_pd(&pChannelFractions[i]), i);
       }
       if (i < Frames)
       {
         SRunApartFrames<false, kLevelsMove>(Levels, pBuffer, pRead + i, pWrite + i,
-          _mm_set_sd(pChannelFractions[2 * i]), i);
+          _mm_load_sd(&pChannelFractions[i]), i);
       }
       Run.mWritePosition = (Run.mWritePosition + Frames) & Run.mMask;
     }
@@ -412,14 +479,24 @@ namespace
     int LeftWrite = Left.mWritePosition;
     int RightWrite = Right.mWritePosition;
 
+    if (LeftWrite + Frames <= LeftMask + 1 && RightWrite + Frames <= RightMask + 1)
+    {
+      alignas(16) double ApartFractions[2][kChunkFrames];
+      int FirstIndices[2];
+      if (SApartReads<kDelayMoves>(Left, Frames, ApartFractions[0], FirstIndices[0]) &&
+        SApartReads<kDelayMoves>(Right, Frames, ApartFractions[1], FirstIndices[1]) &&
+        SReadsApart(FirstIndices[0], LeftWrite, LeftMask, Frames) &&
+        SReadsApart(FirstIndices[1], RightWrite, RightMask, Frames))
+      {
+        SRunApartLines<kLevelsMove>(pRuns, pLeft, pRight, Frames, ApartFractions, FirstIndices);
+        return;
+      }
+    }
+
     // Where each frame reads, in a pass of its own: the main loop's frames
     // then start with their loads, and more of them overlap.
     alignas(16) double Fractions[2 * kChunkFrames];
     alignas(16) int Indices[2 * kChunkFrames];
-    // Nonzero when a frame's index is not the first frame's plus its
-    // distance from it, in either channel.
-    __m128i Steps = _mm_setzero_si128();
-    __m128i FirstIndex = _mm_setzero_si128();
     for (int i = 0; i < Frames; ++i)
     {
       const __m128d Delay = kDelayMoves ?
@@ -434,21 +511,6 @@ namespace
       const __m128i Index = _mm_cvttpd_epi32(ReadPosition);
       _mm_store_pd(&Fractions[2 * i], _mm_sub_pd(ReadPosition, _mm_cvtepi32_pd(Index)));
       _mm_storel_epi64((__m128i*)&Indices[2 * i], Index);
-      if (i == 0)
-      {
-        FirstIndex = Index;
-      }
-      Steps = _mm_or_si128(Steps, _mm_xor_si128(FirstIndex,
-        _mm_sub_epi32(Index, _mm_set1_epi32(i))));
-    }
-
-    // The low two lanes hold the channels.
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi32(Steps, _mm_setzero_si128())) & 0xff) == 0xff &&
-      SReadsApart(Indices[0], LeftWrite, LeftMask, Frames) &&
-      SReadsApart(Indices[1], RightWrite, RightMask, Frames))
-    {
-      SRunApartLines<kLevelsMove>(pRuns, pLeft, pRight, Frames, Fractions, Indices);
-      return;
     }
 
     for (int i = 0; i < Frames; ++i)

@@ -394,13 +394,19 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     { 32.0f, 32.0f, 0.5f, 0.0f, 0.3f, 0.5f, 44100, 32 },
     { 8.0f, 64.0f, 1.0f, 1.0f, 0.0f, 0.7f, 192000, 7 },
     { 32.0f, 16.0f, 0.7f, 0.2f, 0.95f, 0.3f, 22050, 1 },
-    // The shortest time, 44 samples: a chunk of 42 frames reads none of its
-    // own writes, one of 43 reads its first write in its last frame, longer
-    // ones read more of them; odd chunks leave one frame over.
-    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 44100, 42, 999.0f },
+    // The shortest time, one millisecond: 44 samples, shorter than a chunk,
+    // so that frames read what earlier frames of their chunk wrote; odd
+    // chunks leave one frame over.
     { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 44100, 43, 999.0f },
     { 256.0f, 256.0f, 0.5f, 0.2f, 0.9f, 0.5f, 44100, 128, 999.0f },
     { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 1.0f, 44100, 33, 999.0f },
+    // Times of a few samples at a low rate: 2, 2.5, 2.5 and 3.75, 3.5 (a
+    // frame reads up to two samples after Y0, so at 2.5 it reads the sample
+    // the frame just before it wrote, at 3.5 the one before that).
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 2000, 64, 999.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 2000, 64, 750.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 1.0f, 2000, 65, 750.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 2000, 64, 1875.0f / 3.5f },
   };
 
   for (const TCase& Case : Cases)
