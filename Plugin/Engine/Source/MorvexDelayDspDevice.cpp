@@ -6,6 +6,8 @@
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 
+#include <cstdint>
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -374,8 +376,6 @@ namespace
     }
   }
 
-  // One channel's frames First and First + 1 (or First alone), in the
-  // lanes, with the operations of SRunLines' loop in the same order.
   // The levels of a chunk, read before its loop: the loop's stores could
   // otherwise be taken to change them.
   struct TApartLevels
@@ -387,6 +387,8 @@ namespace
     __m128d mFeedback;
   };
 
+  // One channel's frames First and First + 1 (or First alone), in the
+  // lanes, with the operations of SRunLines' loop in the same order.
   template <bool kPair, bool kLevelsMove>
   void SRunApartFrames(const TApartLevels& Levels, float* pBuffer, const float* pRead,
     float* pWrite, __m128d Fraction, int First)
@@ -479,7 +481,13 @@ namespace
     int LeftWrite = Left.mWritePosition;
     int RightWrite = Right.mWritePosition;
 
-    if (LeftWrite + Frames <= LeftMask + 1 && RightWrite + Frames <= RightMask + 1)
+    // The side-by-side loop runs one channel after the other: channels that
+    // share samples keep the loop that reads both before it writes.
+    const uintptr_t LeftStart = (uintptr_t)pLeft;
+    const uintptr_t RightStart = (uintptr_t)pRight;
+    const uintptr_t Bytes = (uintptr_t)Frames * sizeof(float);
+    if ((LeftStart + Bytes <= RightStart || RightStart + Bytes <= LeftStart) &&
+      LeftWrite + Frames <= LeftMask + 1 && RightWrite + Frames <= RightMask + 1)
     {
       alignas(16) double ApartFractions[2][kChunkFrames];
       int FirstIndices[2];

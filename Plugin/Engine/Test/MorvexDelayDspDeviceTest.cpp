@@ -473,3 +473,37 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     EXPECT_EQ(Probe().RightLine().WritePosition(), Reference.mWritePositions[1]);
   }
 }
+
+TEST_F(TMorvexDelayDspDeviceTest, ChannelsInOneBufferReadTheirInputBeforeEitherWrites)
+{
+  // Both channels in the same samples: each frame's input feeds both lines,
+  // and the right channel's output is what stays, as with two buffers.
+  const int BlockFrames[] = { 128, 33 };
+  for (int Block : BlockFrames)
+  {
+    SCOPED_TRACE(testing::Message() << "blocks of " << Block);
+    MakeDevice();
+    mpDevice->Start();
+    const int Frames = 3 * 44100;
+    std::vector<float> Shared((size_t)Frames);
+    for (int i = 0; i < Frames; ++i)
+    {
+      Shared[(size_t)i] = 20000.0f * std::sin(0.003f * (float)i) + (float)(i % 97);
+    }
+    std::vector<float> Left = Shared, Right = Shared;
+    for (int Start = 0; Start < Frames; Start += Block)
+    {
+      const int Count = std::min(Block, Frames - Start);
+      mpDevice->ProcessEffect(&Shared[(size_t)Start], &Shared[(size_t)Start], Count);
+    }
+
+    MakeDevice();
+    mpDevice->Start();
+    ProcessInPlace(Left, Right, Block);
+    for (size_t i = 0; i < Shared.size(); ++i)
+    {
+      ASSERT_EQ(std::memcmp(&Shared[i], &Right[i], sizeof(float)), 0) << "frame " << i <<
+        ": " << Shared[i] << " for " << Right[i];
+    }
+  }
+}
