@@ -6,6 +6,7 @@
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -486,7 +487,12 @@ namespace
     const uintptr_t LeftStart = (uintptr_t)pLeft;
     const uintptr_t RightStart = (uintptr_t)pRight;
     const uintptr_t Bytes = (uintptr_t)Frames * sizeof(float);
-    if ((LeftStart + Bytes <= RightStart || RightStart + Bytes <= LeftStart) &&
+    // Times that move by a sample or more over the chunk cannot read one
+    // sample further per frame.
+    const bool DelaysSteady = !kDelayMoves ||
+      (std::fabs(Left.mpDelays[Frames - 1] - Left.mpDelays[0]) < 1.0 &&
+        std::fabs(Right.mpDelays[Frames - 1] - Right.mpDelays[0]) < 1.0);
+    if ((LeftStart + Bytes <= RightStart || RightStart + Bytes <= LeftStart) && DelaysSteady &&
       LeftWrite + Frames <= LeftMask + 1 && RightWrite + Frames <= RightMask + 1)
     {
       alignas(16) double ApartFractions[2][kChunkFrames];

@@ -389,7 +389,8 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     { 64.0f, 4.0f, 1.0f, 0.5f, 0.8f, 0.1f, 48000, 2048 },
     // So slow a glide that some chunks still read one sample further per
     // frame and others do not.
-    { 16.0f, 8.0f, 0.0f, 0.5f, 0.5f, 0.5f, 44100, 64 },
+    { 16.0f, 8.0f, 0.0f, 0.5f, 0.5f, 0.5f, 44100, 16 },
+    { 16.0f, 8.0f, 0.0f, 0.0f, 0.5f, 0.5f, 44100, 13 },
     // Levels ramping, with and without a glide.
     { 32.0f, 32.0f, 0.5f, 0.0f, 0.3f, 0.5f, 44100, 32 },
     { 8.0f, 64.0f, 1.0f, 1.0f, 0.0f, 0.7f, 192000, 7 },
