@@ -6,6 +6,9 @@
 #include "Plugin/Engine/Source/MorvexDeviceParameter.h"
 #include "Plugin/Engine/Source/MorvexScene.h"
 
+#include <cmath>
+#include <cstdint>
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -271,6 +274,190 @@ namespace
   }
 
 #if defined(__SSE2__) || defined(_M_X64)
+  // True when the frames' reads, from FirstIndex - 1 on, one more per frame,
+  // and the chunk's writes, from WritePosition on, are runs in the line that
+  // do not wrap, and no frame reads the sample of the frame before it:
+  // SRunApartLines then gives every frame what the frames before it wrote,
+  // though it loads two frames' samples before it stores theirs.
+  bool SReadsApart(int FirstIndex, int WritePosition, int Mask, int Frames)
+  {
+    const int FirstRead = FirstIndex - 1;
+    const int LastRead = FirstIndex + Frames + 1;
+    // A frame reads from Offset - 1 to Offset + 2 samples after its own
+    // write; the frame before wrote at -1.
+    const int Offset = FirstIndex - WritePosition;
+    return FirstRead >= 0 && LastRead <= Mask && WritePosition + Frames - 1 <= Mask &&
+      (Offset > 0 || Offset < -3);
+  }
+
+  // One step of SApartReads: frames First and First + 1, or First alone.
+  template <bool kPair, bool kDelayMoves>
+  __m128i SApartRead(const double* pDelays, __m128d FixedDelay, __m128d Size, int First,
+    __m128d WritePosition, __m128i Expected, double* pFractions)
+  {
+    const __m128d Delay = !kDelayMoves ? FixedDelay :
+      (kPair ? _mm_loadu_pd(&pDelays[First]) : _mm_load_sd(&pDelays[First]));
+    __m128d ReadPosition = _mm_sub_pd(WritePosition, Delay);
+    // Adding zero keeps the others as they are: a whole write position less
+    // a positive delay is never -0.
+    ReadPosition = _mm_add_pd(ReadPosition,
+      _mm_and_pd(_mm_cmplt_pd(ReadPosition, _mm_setzero_pd()), Size));
+    const __m128i Index = _mm_cvttpd_epi32(ReadPosition);
+    const __m128d Fraction = _mm_sub_pd(ReadPosition, _mm_cvtepi32_pd(Index));
+    const __m128i Step = _mm_xor_si128(Index, Expected);
+    if (kPair)
+    {
+      _mm_storeu_pd(&pFractions[First], Fraction);
+      return Step;
+    }
+    _mm_store_sd(&pFractions[First], Fraction);
+    return _mm_and_si128(Step, _mm_cvtsi32_si128(-1));
+  }
+
+  // Where one channel's frames read, two frames per register, for a chunk
+  // whose writes do not wrap: true when each frame reads one sample
+  // further than the one before. The same operations as SRunLines' pass.
+  template <bool kDelayMoves>
+  bool SApartReads(const TLineRun& Run, int Frames, double* pFractions, int& FirstIndex)
+  {
+    double FirstRead = (double)Run.mWritePosition -
+      (kDelayMoves ? Run.mpDelays[0] : Run.mFixedDelay);
+    if (FirstRead < 0.0)
+    {
+      FirstRead += Run.mSize;
+    }
+    FirstIndex = (int)FirstRead;
+
+    const double* const pDelays = Run.mpDelays;
+    const __m128d FixedDelay = _mm_set1_pd(Run.mFixedDelay);
+    const __m128d Size = _mm_set1_pd(Run.mSize);
+    const __m128d Two = _mm_set1_pd(2.0);
+    const __m128i TwoFrames = _mm_set1_epi32(2);
+    __m128d WritePosition = _mm_set_pd((double)(Run.mWritePosition + 1),
+      (double)Run.mWritePosition);
+    __m128i Expected = _mm_set_epi32(0, 0, FirstIndex + 1, FirstIndex);
+    __m128i Steps = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 1 < Frames; i += 2)
+    {
+      Steps = _mm_or_si128(Steps,
+        SApartRead<true, kDelayMoves>(pDelays, FixedDelay, Size, i, WritePosition, Expected,
+          pFractions));
+      Expected = _mm_add_epi32(Expected, TwoFrames);
+      WritePosition = _mm_add_pd(WritePosition, Two);
+    }
+    if (i < Frames)
+    {
+      Steps = _mm_or_si128(Steps,
+        SApartRead<false, kDelayMoves>(pDelays, FixedDelay, Size, i, WritePosition, Expected,
+          pFractions));
+    }
+    // The low two lanes hold the frames.
+    return (_mm_movemask_epi8(_mm_cmpeq_epi32(Steps, _mm_setzero_si128())) & 0xff) == 0xff;
+  }
+
+  // Two neighbouring samples, or one in the low lane when kPair is false.
+  template <bool kPair>
+  __m128 SLoad(const float* pSamples)
+  {
+    return kPair ? _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)pSamples)) :
+      _mm_load_ss(pSamples);
+  }
+
+  template <bool kPair>
+  void SStore(float* pSamples, __m128 Samples)
+  {
+    if (kPair)
+    {
+      _mm_storel_epi64((__m128i*)pSamples, _mm_castps_si128(Samples));
+    }
+    else
+    {
+      _mm_store_ss(pSamples, Samples);
+    }
+  }
+
+  // The levels of a chunk, read before its loop: the loop's stores could
+  // otherwise be taken to change them.
+  struct TApartLevels
+  {
+    const float* mpSends;
+    const float* mpReturns;
+    __m128d mSend;
+    __m128d mReturn;
+    __m128d mFeedback;
+  };
+
+  // One channel's frames First and First + 1 (or First alone), in the
+  // lanes, with the operations of SRunLines' loop in the same order.
+  template <bool kPair, bool kLevelsMove>
+  void SRunApartFrames(const TApartLevels& Levels, float* pBuffer, const float* pRead,
+    float* pWrite, __m128d Fraction, int First)
+  {
+    const __m128d Half = _mm_set1_pd(0.5);
+    const __m128d Two = _mm_set1_pd(2.0);
+    const __m128d TwoAndAHalf = _mm_set1_pd(2.5);
+    const __m128d OneAndAHalf = _mm_set1_pd(1.5);
+    const __m128i Exponent = _mm_set1_epi32(0x7f800000);
+    const __m128d Feedback = Levels.mFeedback;
+    const __m128d Send = kLevelsMove ? _mm_cvtps_pd(SLoad<kPair>(&Levels.mpSends[First])) :
+      Levels.mSend;
+    const __m128d Return = kLevelsMove ? _mm_cvtps_pd(SLoad<kPair>(&Levels.mpReturns[First])) :
+      Levels.mReturn;
+
+    const __m128d YM1 = _mm_cvtps_pd(SLoad<kPair>(pRead - 1));
+    const __m128d Y0 = _mm_cvtps_pd(SLoad<kPair>(pRead));
+    const __m128d Y1 = _mm_cvtps_pd(SLoad<kPair>(pRead + 1));
+    const __m128d Y2 = _mm_cvtps_pd(SLoad<kPair>(pRead + 2));
+    const __m128d FirstTerm = _mm_mul_pd(_mm_sub_pd(Y1, YM1), Half);
+    const __m128d Second = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(YM1, _mm_mul_pd(TwoAndAHalf, Y0)),
+      _mm_mul_pd(Two, Y1)), _mm_mul_pd(Half, Y2));
+    const __m128d Third = _mm_add_pd(_mm_mul_pd(OneAndAHalf, _mm_sub_pd(Y0, Y1)),
+      _mm_mul_pd(Half, _mm_sub_pd(Y2, YM1)));
+    const __m128d Echo = _mm_add_pd(Y0, _mm_mul_pd(Fraction, _mm_add_pd(FirstTerm,
+      _mm_mul_pd(Fraction, _mm_add_pd(Second, _mm_mul_pd(Fraction, Third))))));
+
+    const __m128d Input = _mm_cvtps_pd(SLoad<kPair>(&pBuffer[First]));
+    const __m128i Fed = _mm_castps_si128(_mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(Send, Input),
+      _mm_mul_pd(Feedback, Echo))));
+    SStore<kPair>(pWrite, _mm_castsi128_ps(_mm_andnot_si128(
+      _mm_cmpeq_epi32(_mm_and_si128(Fed, Exponent), Exponent), Fed)));
+    SStore<kPair>(&pBuffer[First], _mm_cvtpd_ps(_mm_add_pd(Input, _mm_mul_pd(Return, Echo))));
+  }
+
+  // SRunLines for a chunk that SReadsApart allows: the lanes hold
+  // neighbouring frames of one channel, the reads and writes are plain runs.
+  template <bool kLevelsMove>
+  void SRunApartLines(TLineRun* pRuns, float* pLeft, float* pRight, int Frames,
+    const double (*pFractions)[kChunkFrames], const int* pIndices)
+  {
+    float* const pBuffers[2] = { pLeft, pRight };
+    for (int Channel = 0; Channel < 2; ++Channel)
+    {
+      TLineRun& Run = pRuns[Channel];
+      float* const pBuffer = pBuffers[Channel];
+      const float* const pRead = Run.mpLine + pIndices[Channel];
+      float* const pWrite = Run.mpLine + Run.mWritePosition;
+      const double* const pChannelFractions = pFractions[Channel];
+      const TApartLevels Levels = { Run.mpSends, Run.mpReturns,
+        _mm_set1_pd((double)Run.mSend), _mm_set1_pd((double)Run.mReturn),
+        _mm_set1_pd(Run.mFeedback) };
+
+      int i = 0;
+      for (; i + 1 < Frames; i += 2)
+      {
+        SRunApartFrames<true, kLevelsMove>(Levels, pBuffer, pRead + i, pWrite + i,
+          _mm_loadu_pd(&pChannelFractions[i]), i);
+      }
+      if (i < Frames)
+      {
+        SRunApartFrames<false, kLevelsMove>(Levels, pBuffer, pRead + i, pWrite + i,
+          _mm_load_sd(&pChannelFractions[i]), i);
+      }
+      Run.mWritePosition = (Run.mWritePosition + Frames) & Run.mMask;
+    }
+  }
+
   // SRunLine for both channels at once, the left in the low lanes and the
   // right in the high ones: the same operations in the same order, bit for
   // bit, in half the instructions. At most kChunkFrames frames.
@@ -294,6 +481,31 @@ namespace
     const __m128i Exponent = _mm_set1_epi32(0x7f800000);
     int LeftWrite = Left.mWritePosition;
     int RightWrite = Right.mWritePosition;
+
+    // The side-by-side loop runs one channel after the other: channels that
+    // share samples keep the loop that reads both before it writes.
+    const uintptr_t LeftStart = (uintptr_t)pLeft;
+    const uintptr_t RightStart = (uintptr_t)pRight;
+    const uintptr_t Bytes = (uintptr_t)Frames * sizeof(float);
+    // Times that move by a sample or more over the chunk cannot read one
+    // sample further per frame.
+    const bool DelaysSteady = !kDelayMoves ||
+      (std::fabs(Left.mpDelays[Frames - 1] - Left.mpDelays[0]) < 1.0 &&
+        std::fabs(Right.mpDelays[Frames - 1] - Right.mpDelays[0]) < 1.0);
+    if ((LeftStart + Bytes <= RightStart || RightStart + Bytes <= LeftStart) && DelaysSteady &&
+      LeftWrite + Frames <= LeftMask + 1 && RightWrite + Frames <= RightMask + 1)
+    {
+      alignas(16) double ApartFractions[2][kChunkFrames];
+      int FirstIndices[2];
+      if (SApartReads<kDelayMoves>(Left, Frames, ApartFractions[0], FirstIndices[0]) &&
+        SApartReads<kDelayMoves>(Right, Frames, ApartFractions[1], FirstIndices[1]) &&
+        SReadsApart(FirstIndices[0], LeftWrite, LeftMask, Frames) &&
+        SReadsApart(FirstIndices[1], RightWrite, RightMask, Frames))
+      {
+        SRunApartLines<kLevelsMove>(pRuns, pLeft, pRight, Frames, ApartFractions, FirstIndices);
+        return;
+      }
+    }
 
     // Where each frame reads, in a pass of its own: the main loop's frames
     // then start with their loads, and more of them overlap.

@@ -378,6 +378,7 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     float mSpread;
     int mRate;
     int mBlockFrames;
+    float mTempo = 120.0f;
   };
   const TCase Cases[] = {
     // Settled times and levels.
@@ -386,10 +387,27 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     // Times gliding, slowly and at the fastest rate.
     { 16.0f, 32.0f, 0.2f, 0.5f, 0.5f, 0.5f, 44100, 128 },
     { 64.0f, 4.0f, 1.0f, 0.5f, 0.8f, 0.1f, 48000, 2048 },
+    // So slow a glide that some chunks still read one sample further per
+    // frame and others do not.
+    { 16.0f, 8.0f, 0.0f, 0.5f, 0.5f, 0.5f, 44100, 16 },
+    { 16.0f, 8.0f, 0.0f, 0.0f, 0.5f, 0.5f, 44100, 13 },
     // Levels ramping, with and without a glide.
     { 32.0f, 32.0f, 0.5f, 0.0f, 0.3f, 0.5f, 44100, 32 },
     { 8.0f, 64.0f, 1.0f, 1.0f, 0.0f, 0.7f, 192000, 7 },
     { 32.0f, 16.0f, 0.7f, 0.2f, 0.95f, 0.3f, 22050, 1 },
+    // The shortest time, one millisecond: 44 samples, shorter than a chunk,
+    // so that frames read what earlier frames of their chunk wrote; odd
+    // chunks leave one frame over.
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 44100, 43, 999.0f },
+    { 256.0f, 256.0f, 0.5f, 0.2f, 0.9f, 0.5f, 44100, 128, 999.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 1.0f, 44100, 33, 999.0f },
+    // Times of a few samples at a low rate: 2, 2.5, 2.5 and 3.75, 3.5 (a
+    // frame reads up to two samples after Y0, so at 2.5 it reads the sample
+    // the frame just before it wrote, at 3.5 the one before that).
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 2000, 64, 999.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 2000, 64, 750.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 1.0f, 2000, 65, 750.0f },
+    { 256.0f, 256.0f, 0.5f, 0.5f, 0.9f, 0.5f, 2000, 64, 1875.0f / 3.5f },
   };
 
   for (const TCase& Case : Cases)
@@ -397,7 +415,7 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     SCOPED_TRACE(testing::Message() << "1/" << Case.mDivision << " to 1/" << Case.mNewDivision <<
       ", slew " << Case.mSlew << ", send " << Case.mSend << ", feedback " << Case.mFeedback <<
       ", spread " << Case.mSpread << ", " << Case.mRate << " Hz, blocks of " <<
-      Case.mBlockFrames);
+      Case.mBlockFrames << ", " << Case.mTempo << " bpm");
     mpModel->TimeParameter()->SetDisplayValue(Case.mDivision);
     mpModel->SlewParameter()->SetValue(Case.mSlew);
     mpModel->SendParameter()->SetValue(0.5f);
@@ -406,6 +424,7 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     mpModel->SpreadParameter()->SetValue(Case.mSpread);
     MakeDevice();
     mpDevice->SetSampleRate(Case.mRate);
+    mpDevice->SetTempo(Case.mTempo);
     mpDevice->Start();
 
     const int Frames = 3 * Case.mRate;
@@ -453,5 +472,39 @@ TEST_F(TMorvexDelayDspDeviceTest, BlockLoopsGiveTheSamplesOfAPlainFrameLoop)
     EXPECT_EQ(Probe().RightDelay(), Reference.mDelays[1]);
     EXPECT_EQ(Probe().LeftLine().WritePosition(), Reference.mWritePositions[0]);
     EXPECT_EQ(Probe().RightLine().WritePosition(), Reference.mWritePositions[1]);
+  }
+}
+
+TEST_F(TMorvexDelayDspDeviceTest, ChannelsInOneBufferReadTheirInputBeforeEitherWrites)
+{
+  // Both channels in the same samples: each frame's input feeds both lines,
+  // and the right channel's output is what stays, as with two buffers.
+  const int BlockFrames[] = { 128, 33 };
+  for (int Block : BlockFrames)
+  {
+    SCOPED_TRACE(testing::Message() << "blocks of " << Block);
+    MakeDevice();
+    mpDevice->Start();
+    const int Frames = 3 * 44100;
+    std::vector<float> Shared((size_t)Frames);
+    for (int i = 0; i < Frames; ++i)
+    {
+      Shared[(size_t)i] = 20000.0f * std::sin(0.003f * (float)i) + (float)(i % 97);
+    }
+    std::vector<float> Left = Shared, Right = Shared;
+    for (int Start = 0; Start < Frames; Start += Block)
+    {
+      const int Count = std::min(Block, Frames - Start);
+      mpDevice->ProcessEffect(&Shared[(size_t)Start], &Shared[(size_t)Start], Count);
+    }
+
+    MakeDevice();
+    mpDevice->Start();
+    ProcessInPlace(Left, Right, Block);
+    for (size_t i = 0; i < Shared.size(); ++i)
+    {
+      ASSERT_EQ(std::memcmp(&Shared[i], &Right[i], sizeof(float)), 0) << "frame " << i <<
+        ": " << Shared[i] << " for " << Right[i];
+    }
   }
 }
