@@ -1616,6 +1616,7 @@ bool TWindowImpl::Reparent(unsigned long XParent, bool ForceInputFocus)
     return false;
   }
   mXParentWindow = XParent;
+  mWmStateKnown = false;
   mHostFocus = kHostFocusUnknown;
   mHostTopLevel = 0;
   return true;

@@ -234,8 +234,14 @@ void TWindowImpl::ProcessXEvent(XEvent* pEvent)
       return;
     }
     // The handlers judge the window's visibility by the server's present
-    // WM_STATE; between events the last reading stands.
-    mWmStateKnown = false;
+    // WM_STATE; between events the last reading stands. No manager sets
+    // WM_STATE on an embedded window, and any change of it comes as a
+    // property event of our own mask, so there only that event reads again.
+    if (!mIsEmbedded || pEvent->type == ReparentNotify ||
+        (pEvent->type == PropertyNotify && pEvent->xproperty.atom == gXAtomWM_STATE))
+    {
+      mWmStateKnown = false;
+    }
     gTrackPointer(*pEvent);
     switch (pEvent->type)
     {

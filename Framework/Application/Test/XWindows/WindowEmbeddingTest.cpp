@@ -306,3 +306,54 @@ TEST_F(TWindowTest, EmbeddedWindowKnowsFromEventsWhetherItIsShownOnScreen)
   pGlue = nullptr;
   SDrain();
 }
+
+TEST_F(TWindowTest, EmbeddedWindowFollowsItsWmStateFromPropertyEvents)
+{
+  THost Host;
+  ASSERT_NE(Host.mpDisplay, nullptr);
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
+  ASSERT_TRUE(pGlue->IsAttached());
+  SFrame();
+  EXPECT_FALSE(pEditor->IsMinimized());
+  const Window Editor = pEditor->PlatformWindowHandle();
+  const Atom WmState = XInternAtom(Host.mpDisplay, "WM_STATE", False);
+
+  // Another client writes the property; the editor's window hears of it
+  // by its own property events, and the next frame judges by them.
+  const struct
+  {
+    const char* mName;
+    long mState;
+    bool mIsMinimized;
+  } Steps[] = {
+    { "iconic", IconicState, true },
+    { "normal", NormalState, false },
+    { "iconic again", IconicState, true },
+    { "removed", -1, false },
+  };
+  for (const auto& Step : Steps)
+  {
+    SCOPED_TRACE(Step.mName);
+    if (Step.mState < 0)
+    {
+      XDeleteProperty(Host.mpDisplay, Editor, WmState);
+    }
+    else
+    {
+      const long Data[2] = { Step.mState, 0 };
+      XChangeProperty(Host.mpDisplay, Editor, WmState, WmState, 32, PropModeReplace,
+        (const unsigned char*)Data, 2);
+    }
+    XSync(Host.mpDisplay, False);
+    SFrame();
+    EXPECT_EQ(pEditor->IsMinimized(), Step.mIsMinimized);
+    SFrame();
+    EXPECT_EQ(pEditor->IsMinimized(), Step.mIsMinimized);
+  }
+
+  pEditor->Close();
+  pGlue = nullptr;
+  SDrain();
+}
