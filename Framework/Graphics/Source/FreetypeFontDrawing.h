@@ -54,9 +54,8 @@ namespace TGlyphBlitter
   }
 
   // (t × new + (256 − t) × old) >> 8 per channel with t = trunc(weight × 256).
-  inline TColor SBlend(const TColor& Old, const TColor& New, float Weight)
+  inline TColor SBlendWeighted(const TColor& Old, const TColor& New, int t)
   {
-    const int t = (int)(Weight * 256.0f);
     const auto Channel = [t](int OldValue, int NewValue)
     {
       const int Value = (t * NewValue + (256 - t) * OldValue) >> 8;
@@ -64,6 +63,11 @@ namespace TGlyphBlitter
     };
     return TColor(Channel(Old.Red(), New.Red()), Channel(Old.Green(), New.Green()),
       Channel(Old.Blue(), New.Blue()));
+  }
+
+  inline TColor SBlend(const TColor& Old, const TColor& New, float Weight)
+  {
+    return SBlendWeighted(Old, New, (int)(Weight * 256.0f));
   }
 
   // One glyph pixel with coverage as the glyph blitters write it.
@@ -168,6 +172,100 @@ namespace TGlyphBlitter
       AlphaMaskMode, Opacity, MaxMaskOpacity);
   }
 
+  // A grey glyph without a mask as TPixelWriter::WriteGrey writes it, a
+  // row at a time on the copier's P pixels; Visible lies inside the clip.
+  // Text mostly lies on one background: the last old pixel's colour, and
+  // the last blend's result for the same old pixel and weight, are kept.
+  template <typename P, int kNumGrays, class TSurfaceT, class TCopy, class TWriter>
+  void SBlitGreyRows(TSurfaceT& Surface, const TCopy& Copy, const TWriter& Writer,
+    const TGlyph* pGlyph, const TRectT<int>& Visible, int Left, int Top)
+  {
+    // A constant grey count lets the compiler turn the division into a
+    // multiplication with the same integer result.
+    const int NumGrays = kNumGrays > 0 ? kNumGrays : pGlyph->mNumGrays;
+    const P Opaque = (P)Writer.mPixelValue;
+    unsigned int LastOld = Copy.Row(Visible.Top())[Visible.Left()];
+    TColor LastOldColor = Surface.PixelToColor(LastOld);
+    int LastWeight = -1;
+    P LastBlended = 0;
+    for (int y = Visible.Top(); y < Visible.Bottom(); ++y)
+    {
+      P* pRow = Copy.Row(y);
+      const unsigned char* pCoverage = pGlyph->mpBuffer + (y - Top) * pGlyph->mPitch;
+      for (int x = Visible.Left(); x < Visible.Right(); ++x)
+      {
+        const int Value = pCoverage[x - Left];
+        if (!Value)
+        {
+          continue;
+        }
+        const float a = Writer.mOpacity * Writer.mpTable[SCoverageIndex(Value, NumGrays)];
+        if (a >= 1.0f)
+        {
+          pRow[x] = Opaque;
+        }
+        else if (a > kNoCoverage)
+        {
+          const unsigned int Old = pRow[x];
+          const int Weight = (int)(a * 256.0f);
+          if (Old != LastOld)
+          {
+            LastOld = Old;
+            LastOldColor = Surface.PixelToColor(Old);
+            LastWeight = -1;
+          }
+          if (Weight != LastWeight)
+          {
+            LastBlended = (P)Surface.ColorToPixel(
+              SBlendWeighted(LastOldColor, Writer.mColor, Weight));
+            LastWeight = Weight;
+          }
+          pRow[x] = LastBlended;
+        }
+      }
+    }
+  }
+
+  template <typename P, class TSurfaceT, class TCopy, class TWriter>
+  void SBlitGreyRowsOn(TSurfaceT& Surface, const TCopy& Copy, const TWriter& Writer,
+    const TGlyph* pGlyph, const TRectT<int>& Visible, int Left, int Top)
+  {
+    if (pGlyph->mNumGrays == 256)
+    {
+      SBlitGreyRows<P, 256>(Surface, Copy, Writer, pGlyph, Visible, Left, Top);
+    }
+    else
+    {
+      SBlitGreyRows<P, 0>(Surface, Copy, Writer, pGlyph, Visible, Left, Top);
+    }
+  }
+
+  // True when the glyph went through SBlitGreyRows: grey, no mask, and a
+  // copier that keeps rows of 32 or 16-bit pixels.
+  template <class TSurfaceT, class TWriter>
+  bool SBlitGreyRowsIfDirect(TSurfaceT& Surface, const TWriter& Writer, const TGlyph* pGlyph,
+    const TRectT<int>& Visible, int Left, int Top)
+  {
+    if constexpr (requires { Surface.template PixelCopyAs<unsigned int>(); })
+    {
+      if (pGlyph->mPixelMode == 1 || Writer.mUseMask)
+      {
+        return false;
+      }
+      if (const auto* pCopy = Surface.template PixelCopyAs<unsigned int>())
+      {
+        SBlitGreyRowsOn<unsigned int>(Surface, *pCopy, Writer, pGlyph, Visible, Left, Top);
+        return true;
+      }
+      if (const auto* pCopy = Surface.template PixelCopyAs<unsigned short>())
+      {
+        SBlitGreyRowsOn<unsigned short>(Surface, *pCopy, Writer, pGlyph, Visible, Left, Top);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // The part of a glyph's bitmap at (Left, Top) inside the pixel clip; empty
   // for a glyph without a bitmap.
   template <class TSurfaceT>
@@ -197,6 +295,10 @@ namespace TGlyphBlitter
     }
 
     auto Writer = SMakeWriter(Surface, Color, AlphaMaskMode, Opacity, MaxMaskOpacity);
+    if (SBlitGreyRowsIfDirect(Surface, Writer, pGlyph, Visible, Left, Top))
+    {
+      return;
+    }
     for (int y = Visible.Top(); y < Visible.Bottom(); ++y)
     {
       for (int x = Visible.Left(); x < Visible.Right(); ++x)

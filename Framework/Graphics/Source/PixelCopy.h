@@ -30,6 +30,9 @@ public:
   // Skips the source pixels that equal the source's colour key.
   virtual void CopyRectWithColorKey(const TPointT<int>& Destination,
     const TPixelCopySurface* pSource, const TRectT<int>& SourceRect) = 0;
+  // sizeof(P) for a TPixelCopyT<P>, whose rows callers may then work on
+  // directly; 0 for other copiers.
+  virtual int RowPixelBytes() const { return 0; }
 };
 
 // P is unsigned short for 16-bit pixels, unsigned int for 32-bit pixels.
@@ -52,9 +55,12 @@ public:
     const TRectT<int>& SourceRect) override;
   void CopyRectWithColorKey(const TPointT<int>& Destination, const TPixelCopySurface* pSource,
     const TRectT<int>& SourceRect) override;
+  int RowPixelBytes() const override { return (int)sizeof(P); }
+
+  // The pixels GetPixel and SetPixel read and write in row Y.
+  P* Row(int Y) const { return mpPixels + (ptrdiff_t)Y * mPitch; }
 
 private:
-  P* Row(int Y) const { return mpPixels + (ptrdiff_t)Y * mPitch; }
   static const P* SSourceRow(const TPixelCopySurface* pSource, int Y);
 
   TPixelFormat mPixelFormat;

@@ -131,6 +131,15 @@ public:
   void SetColorAtPixel(const TPointT<int>& Point, const TColor& Color);
   void BlendColorAtPixel(const TPointT<int>& Point, const TColor& Color, float Opacity);
   void SetPixelValueAt(const TPointT<int>& Point, unsigned int Value);
+  // The copier whose rows those read and write, when it keeps its pixels as
+  // P (unsigned int or unsigned short), else null: the glyph blitters then
+  // go pixel by pixel.
+  template <typename P>
+  const TPixelCopyT<P>* PixelCopyAs() const
+  {
+    return mpPixelCopy && mpPixelCopy->RowPixelBytes() == (int)sizeof(P) ?
+      static_cast<const TPixelCopyT<P>*>(mpPixelCopy.Object()) : nullptr;
+  }
 
   // Logical to pixel coordinates with this surface's scale factor: a
   // rectangle's edges are converted, so adjacent rectangles stay adjacent.

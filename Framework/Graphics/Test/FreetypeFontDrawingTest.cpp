@@ -3,6 +3,7 @@
 #include "Framework/Graphics/Source/FontSettings.h"
 #include "Framework/Graphics/Source/FreetypeFont.h"
 #include "Framework/Graphics/Source/FreetypeFontDrawing.h"
+#include "Framework/Graphics/Test/MemorySurface.h"
 #include "Framework/Graphics/Test/PixelSets.h"
 #include "Framework/Graphics/Test/TestSurface.h"
 
@@ -299,4 +300,128 @@ TEST(TFreetypeFontDrawingTest, DrawsCharactersFromFallbackFaces)
   pFont->DrawTextOn(Surface, TPointT<int>(2, 2), TString(u"\u3042"), kWhite, 0, 1.0f, 1.0f, 0);
   EXPECT_GT(Surface.Painted().size(), 20u);
   EXPECT_EQ(pFont->FallbackFonts().Size(), 1);
+}
+
+namespace
+{
+  // A grey glyph whose coverage runs through every level of its grey count
+  // in each row: column x of row y holds (7x + y) mod 256, scaled down.
+  struct TGreyGlyph
+  {
+    std::vector<unsigned char> mCoverage;
+    TFreetypeFont::TCachedGlyph mGlyph;
+
+    TGreyGlyph(int Width, int Rows, int NumGrays)
+      : mCoverage((size_t)Width * (size_t)Rows)
+    {
+      for (int y = 0; y < Rows; ++y)
+      {
+        for (int x = 0; x < Width; ++x)
+        {
+          mCoverage[(size_t)y * Width + x] =
+            (unsigned char)((7 * x + y) % 256 * (NumGrays - 1) / 255);
+        }
+      }
+      mGlyph.mLeft = 3;
+      mGlyph.mTop = 2;
+      mGlyph.mRows = Rows;
+      mGlyph.mWidth = Width;
+      mGlyph.mPitch = Width;
+      mGlyph.mpBuffer = mCoverage.data();
+      mGlyph.mNumGrays = (uint16_t)NumGrays;
+      mGlyph.mPixelMode = 2;
+    }
+    ~TGreyGlyph() { mGlyph.mpBuffer = nullptr; }
+  };
+
+  // Every red and green value in the rows, and runs of three equal pixels
+  // along them, so that kept and fresh blends both occur.
+  void SFillBackground(TMemorySurface& Surface)
+  {
+    for (int y = 0; y < Surface.Size().Y(); ++y)
+    {
+      for (int x = 0; x < Surface.Size().X(); ++x)
+      {
+        const int v = y & 255;
+        Surface.SetColorAtPixel(TPointT<int>(x, y), TColor(v, 255 - v, (x / 3 * 5 + v) & 255));
+      }
+    }
+  }
+
+  // The glyph pixel by pixel through the writer, as every glyph once went.
+  void SReferenceBlit(TMemorySurface& Surface, const TPointT<int>& Pen, const TColor& Color,
+    const TFreetypeFont::TCachedGlyph* pGlyph, float Opacity)
+  {
+    using namespace TGlyphBlitter;
+    const int Left = Pen.X() + pGlyph->mLeft, Top = Pen.Y() + pGlyph->mTop;
+    const TRectT<int> Visible = SVisibleRect(Surface, pGlyph, Left, Top);
+    auto Writer = SMakeWriter(Surface, Color, 0, Opacity, Opacity);
+    for (int y = Visible.Top(); y < Visible.Bottom(); ++y)
+    {
+      for (int x = Visible.Left(); x < Visible.Right(); ++x)
+      {
+        if (const int Value = SGreyValue(pGlyph, y - Top, x - Left))
+        {
+          Writer.WriteGrey(TPointT<int>(x, y), Value, pGlyph->mNumGrays);
+        }
+      }
+    }
+  }
+
+  std::vector<unsigned char> SPixelBytes(const TMemorySurface& Surface)
+  {
+    const unsigned char* pBytes = (const unsigned char*)Surface.Pixels();
+    return std::vector<unsigned char>(pBytes,
+      pBytes + (size_t)Surface.BytesPerLine() * (size_t)Surface.Size().Y());
+  }
+}
+
+TEST(TFreetypeFontDrawingTest, GreyGlyphsWriteWhatThePixelByPixelWriterWrites)
+{
+  const struct
+  {
+    TPixelFormat::TAggFormat mFormat;
+    const char* mName;
+  } Formats[] = { { TPixelFormat::kBgra32, "bgra32" }, { TPixelFormat::kRgb565, "rgb565" },
+    { TPixelFormat::kRgb555, "rgb555" }, { TPixelFormat::kBgr24, "bgr24" } };
+  // Bright and dark colours read different coverage tables.
+  const TColor Colors[] = { kWhite, TColor(20, 40, 60), TColor(200, 30, 90) };
+  const float Opacities[] = { 1.0f, 0.999f, 0.5f, 0.3f };
+  const int NumGrays[] = { 256, 16 };
+  // The whole glyph, then a clip that cuts it on every side.
+  const TRectT<int> Clips[] = { TRectT<int>(0, 0, 262, 262), TRectT<int>(40, 30, 150, 120) };
+
+  for (const auto& Format : Formats)
+  {
+    for (const int Grays : NumGrays)
+    {
+      TGreyGlyph Glyph(256, 256, Grays);
+      for (const TColor& Color : Colors)
+      {
+        for (const float Opacity : Opacities)
+        {
+          for (const TRectT<int>& Clip : Clips)
+          {
+            SCOPED_TRACE(testing::Message() << Format.mName << " grays " << Grays << " colour "
+              << Color.Red() << "," << Color.Green() << "," << Color.Blue() << " opacity "
+              << Opacity << " clip " << Clip.Left());
+            TMemorySurface Expected(Format.mFormat, TPointT<int>(262, 262));
+            TMemorySurface Drawn(Format.mFormat, TPointT<int>(262, 262));
+            SFillBackground(Expected);
+            SFillBackground(Drawn);
+            Expected.SetClipRect(Clip);
+            Drawn.SetClipRect(Clip);
+
+            SReferenceBlit(Expected, TPointT<int>(1, 1), Color, &Glyph.mGlyph, Opacity);
+            TGlyphBlitter::SBlitGlyph(Drawn, TPointT<int>(1, 1), Color, &Glyph.mGlyph, 0,
+              Opacity, Opacity);
+            EXPECT_TRUE(SPixelBytes(Drawn) == SPixelBytes(Expected));
+            // 32 and 16-bit pixels go by rows, three-byte ones pixel by pixel.
+            EXPECT_EQ(Drawn.PixelCopyAs<unsigned int>() || Drawn.PixelCopyAs<unsigned short>(),
+              Format.mFormat != TPixelFormat::kBgr24);
+          }
+        }
+      }
+    }
+  }
 }
