@@ -40,6 +40,25 @@ namespace
   // The pop-up window that holds our keyboard grab; 0 without one.
   unsigned long gPopupKeyboardGrabWindow = 0;
 
+  // The window's parent below the root: 0 when the parent is the root or
+  // the tree cannot be read.
+  Window gParentBelowRoot(Display* pDisplay, Window Child)
+  {
+    Window Root = 0;
+    Window Parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int Count = 0;
+    if (!XQueryTree(pDisplay, Child, &Root, &Parent, &pChildren, &Count))
+    {
+      return 0;
+    }
+    if (pChildren)
+    {
+      XFree(pChildren);
+    }
+    return Parent == Root ? 0 : Parent;
+  }
+
   // The host's top-level client window above an embedded window: the first
   // ancestor that a window manager manages (it carries WM_STATE), else,
   // without a window manager, the ancestor that is a child of the root (the
@@ -69,19 +88,8 @@ namespace
           return Current;
         }
       }
-      Window Root = 0;
-      Window Parent = 0;
-      Window* pChildren = nullptr;
-      unsigned int Count = 0;
-      if (!XQueryTree(pDisplay, Current, &Root, &Parent, &pChildren, &Count))
-      {
-        break;
-      }
-      if (pChildren)
-      {
-        XFree(pChildren);
-      }
-      if (!Parent || Parent == Root)
+      const Window Parent = gParentBelowRoot(pDisplay, Current);
+      if (!Parent)
       {
         break;
       }
@@ -1680,24 +1688,9 @@ void TWindowImpl::FollowHostAncestry()
 {
   Display* pDisplay = gDisplay();
   mHostTopLevel = 0;
-  const auto ParentOf = [pDisplay](Window Child) -> Window
-  {
-    Window Root = 0;
-    Window Parent = 0;
-    Window* pChildren = nullptr;
-    unsigned int Count = 0;
-    if (!XQueryTree(pDisplay, Child, &Root, &Parent, &pChildren, &Count))
-    {
-      return 0;
-    }
-    if (pChildren)
-    {
-      XFree(pChildren);
-    }
-    return Parent == Root ? 0 : Parent;
-  };
   std::vector<Window> Ancestors;
-  for (Window Parent = ParentOf(mXWindow); Parent; Parent = ParentOf(Parent))
+  for (Window Parent = gParentBelowRoot(pDisplay, mXWindow); Parent;
+       Parent = gParentBelowRoot(pDisplay, Parent))
   {
     Ancestors.push_back(Parent);
   }
@@ -1764,19 +1757,7 @@ void TWindowImpl::JudgeHostFocus()
       mIsHostActive = true;
       break;
     }
-    Window Root = 0;
-    Window Parent = 0;
-    Window* pChildren = nullptr;
-    unsigned int Count = 0;
-    if (!XQueryTree(pDisplay, Current, &Root, &Parent, &pChildren, &Count))
-    {
-      break;
-    }
-    if (pChildren)
-    {
-      XFree(pChildren);
-    }
-    Current = Parent == Root ? 0 : Parent;
+    Current = gParentBelowRoot(pDisplay, Current);
   }
   if (Trap.ErrorOccurred())
   {

@@ -2,6 +2,8 @@
 
 #include "Framework/Application/Source/WindowGlue.h"
 
+#include <optional>
+
 namespace
 {
   // A host's editor window: mapped, on the test's side of the connection.
@@ -187,16 +189,60 @@ TEST_F(TWindowTest, ClickedEmbeddedWindowIsActiveWhileThePointerStaysOverIt)
   SDrain();
 }
 
-TEST_F(TWindowTest, EmbeddedWindowFollowsTheFocusInAndOutOfTheHostsTopLevel)
+namespace
 {
-  THost Host;
+  // A host on a connection of its own and the editor's window embedded into
+  // the host's parent as the glue does it; the editor is closed before the
+  // host's windows go.
+  class TEmbeddedWindowTest : public TWindowTest
+  {
+  protected:
+    void TearDown() override
+    {
+      if (mpEditor)
+      {
+        mpEditor->Close();
+      }
+      mpGlue = nullptr;
+      SDrain();
+      mHost.reset();
+      TWindowTest::TearDown();
+    }
+
+    THost& MakeHost()
+    {
+      mHost.emplace();
+      return *mHost;
+    }
+
+    // The embedded editor after its first frame; null when the glue failed.
+    TRecordingWindow* Embed(Window Parent)
+    {
+      mpEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+      mpEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
+      mpGlue = new TWindowGlue(mpEditor, Parent, 0, false, 0);
+      if (!mpGlue->IsAttached())
+      {
+        return nullptr;
+      }
+      SFrame();
+      return mpEditor;
+    }
+
+  private:
+    std::optional<THost> mHost;
+    TRecordingWindow* mpEditor = nullptr;
+    TPtr<TWindowGlue> mpGlue;
+  };
+}
+
+TEST_F(TEmbeddedWindowTest, FollowsTheFocusInAndOutOfTheHostsTopLevel)
+{
+  THost& Host = MakeHost();
   ASSERT_NE(Host.mpDisplay, nullptr);
   Host.Focus(Host.mOther);
-  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
-  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
-  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
-  ASSERT_TRUE(pGlue->IsAttached());
-  SFrame();
+  TRecordingWindow* pEditor = Embed(Host.mParent);
+  ASSERT_NE(pEditor, nullptr);
   EXPECT_FALSE(pEditor->IsActive());
 
   // The host's windows send the editor's window no focus event of its own;
@@ -238,21 +284,14 @@ TEST_F(TWindowTest, EmbeddedWindowFollowsTheFocusInAndOutOfTheHostsTopLevel)
     SFrame();
     EXPECT_EQ(pEditor->IsActive(), Step.mIsActive);
   }
-
-  pEditor->Close();
-  pGlue = nullptr;
-  SDrain();
 }
 
-TEST_F(TWindowTest, EmbeddedWindowKnowsFromEventsWhetherItIsShownOnScreen)
+TEST_F(TEmbeddedWindowTest, KnowsFromEventsWhetherItIsShownOnScreen)
 {
-  THost Host;
+  THost& Host = MakeHost();
   ASSERT_NE(Host.mpDisplay, nullptr);
-  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
-  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
-  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
-  ASSERT_TRUE(pGlue->IsAttached());
-  SFrame();
+  TRecordingWindow* pEditor = Embed(Host.mParent);
+  ASSERT_NE(pEditor, nullptr);
   EXPECT_TRUE(pEditor->IsShownOnScreen());
   const Window Editor = pEditor->PlatformWindowHandle();
 
@@ -301,21 +340,14 @@ TEST_F(TWindowTest, EmbeddedWindowKnowsFromEventsWhetherItIsShownOnScreen)
     SFrame();
     EXPECT_EQ(pEditor->IsShownOnScreen(), Step.mIsShown);
   }
-
-  pEditor->Close();
-  pGlue = nullptr;
-  SDrain();
 }
 
-TEST_F(TWindowTest, EmbeddedWindowFollowsItsWmStateFromPropertyEvents)
+TEST_F(TEmbeddedWindowTest, FollowsItsWmStateFromPropertyEvents)
 {
-  THost Host;
+  THost& Host = MakeHost();
   ASSERT_NE(Host.mpDisplay, nullptr);
-  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
-  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(300, 200));
-  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Host.mParent, 0, false, 0));
-  ASSERT_TRUE(pGlue->IsAttached());
-  SFrame();
+  TRecordingWindow* pEditor = Embed(Host.mParent);
+  ASSERT_NE(pEditor, nullptr);
   EXPECT_FALSE(pEditor->IsMinimized());
   const Window Editor = pEditor->PlatformWindowHandle();
   const Atom WmState = XInternAtom(Host.mpDisplay, "WM_STATE", False);
@@ -352,8 +384,4 @@ TEST_F(TWindowTest, EmbeddedWindowFollowsItsWmStateFromPropertyEvents)
     SFrame();
     EXPECT_EQ(pEditor->IsMinimized(), Step.mIsMinimized);
   }
-
-  pEditor->Close();
-  pGlue = nullptr;
-  SDrain();
 }
