@@ -65,7 +65,6 @@ function(morvex_library name)
       add_executable(${name}Test ${tests})
       target_link_libraries(${name}Test PRIVATE ${name} ${ARG_TEST_LINK}
         GTest::gtest GTest::gtest_main GTest::gmock)
-      target_compile_definitions(${name}Test PRIVATE NOMINMAX)
       add_test(NAME ${name}Test COMMAND ${name}Test
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test)
       set_tests_properties(${name}Test PROPERTIES TIMEOUT 300)

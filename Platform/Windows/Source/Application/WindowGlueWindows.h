@@ -6,12 +6,6 @@
 #include "Framework/CoreTypes/Source/ReferenceCountable.h"
 #include "Framework/CoreTypes/Source/WeakPtr.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 // The Windows glue: the editor window becomes a child of the host's window;

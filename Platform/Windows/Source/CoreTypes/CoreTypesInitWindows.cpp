@@ -8,12 +8,6 @@
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Platform/Windows/Source/CoreTypes/CoreTypesInitWindowsImpl.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 TDirectory gCoreTypesTempBaseDir()

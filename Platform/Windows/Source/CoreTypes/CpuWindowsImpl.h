@@ -2,12 +2,6 @@
 
 #include "Framework/CoreTypes/Source/Cpu.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 // The pieces of TCpu::Init on Windows, apart so that other machines' answers

@@ -7,12 +7,6 @@
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/CoreTypes/Source/System.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 // The text as the wide-character string Win32 takes (both are UTF-16).

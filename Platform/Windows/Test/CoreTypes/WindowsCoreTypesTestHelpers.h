@@ -4,12 +4,6 @@
 // system's temporary folder, registry keys of the current user that are
 // removed again, and the helper modes of the test program itself.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <string>
