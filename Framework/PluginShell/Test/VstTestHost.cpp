@@ -1,6 +1,7 @@
 #include "Framework/PluginShell/Test/VstTestHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace AVstSdk;
@@ -44,6 +45,29 @@ void TVstAudioBuffers::FillOutputs(float value)
   {
     std::fill(pointer, pointer + mFrames, value);
   }
+}
+
+void TVstAudioBuffers::FillInputsWithTestSignal()
+{
+  for (size_t channel = 0; channel < mInputs.size(); ++channel)
+  {
+    std::vector<float>& input = mInputs[channel];
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+      input[i] = 0.5f * std::sin(0.01f * (float)i * (float)(channel + 1)) +
+        0.25f * std::sin(0.173f * (float)i + (float)channel);
+    }
+  }
+}
+
+int gCountOccurrences(const std::string& text, const std::string& what)
+{
+  int count = 0;
+  for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+  {
+    ++count;
+  }
+  return count;
 }
 
 // =================================================================================================

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+// How often `what` occurs in `text` (a line in a plug-in's log, say).
+int gCountOccurrences(const std::string& text, const std::string& what);
+
 // Channel buffers for one process call: one float vector per channel and the
 // pointer arrays a host hands to the effect.
 class TVstAudioBuffers
@@ -40,6 +43,9 @@ public:
   void ShareInput(int channel, int sameAs);
   // Fills every output buffer with the value (to see what the effect wrote).
   void FillOutputs(float value);
+  // Fills every input buffer with a test signal, a different pattern per
+  // channel.
+  void FillInputsWithTestSignal();
 
 private:
   int mFrames;

@@ -94,30 +94,6 @@ std::string gReadLog()
   return Contents.str();
 }
 
-int gCount(const std::string& Text, const std::string& What)
-{
-  int Count = 0;
-  for (size_t Pos = Text.find(What); Pos != std::string::npos; Pos = Text.find(What, Pos + 1))
-  {
-    ++Count;
-  }
-  return Count;
-}
-
-// A test signal with a different pattern per channel.
-void gFillInputs(TVstAudioBuffers& Buffers)
-{
-  for (int Channel = 0; Channel < Buffers.NumInputs(); ++Channel)
-  {
-    std::vector<float>& Input = Buffers.Input(Channel);
-    for (size_t i = 0; i < Input.size(); ++i)
-    {
-      Input[i] = 0.5f * std::sin(0.01f * (float)i * (float)(Channel + 1)) +
-        0.25f * std::sin(0.173f * (float)i + (float)Channel);
-    }
-  }
-}
-
 class TVstPluginShellTest : public ::testing::Test
 {
 protected:
@@ -168,15 +144,15 @@ TEST_F(TVstPluginShellTest, WithoutDisplayTheEditorHasItsSizeButDoesNotOpen)
 
   // Any window id: there is no server to show anything on, not even a
   // message.
-  const int Before = gCount(gReadLog(), "No X display: the plugin editor cannot open");
+  const int Before = gCountOccurrences(gReadLog(), "No X display: the plugin editor cannot open");
   EXPECT_EQ(mHost.Dispatch(effEditOpen, 0, 0, (void*)(uintptr_t)0x400001), 0);
-  EXPECT_EQ(gCount(gReadLog(), "No X display: the plugin editor cannot open"), Before + 1);
+  EXPECT_EQ(gCountOccurrences(gReadLog(), "No X display: the plugin editor cannot open"), Before + 1);
   mHost.Dispatch(effEditIdle);
   mHost.Dispatch(effEditClose);
 
   mHost.Start();
   TVstAudioBuffers Buffers(2, 2, 512);
-  gFillInputs(Buffers);
+  Buffers.FillInputsWithTestSignal();
   for (int Block = 0; Block < 4; ++Block)
   {
     mHost.ProcessReplacing(Buffers);
@@ -421,7 +397,7 @@ TEST_F(TVstPluginShellTest, IdleSequencerPassesAudioThroughInAnyCallSize)
     {
       SCOPED_TRACE(testing::Message() << "mode " << Mode << ", frames " << Frames);
       TVstAudioBuffers Buffers(2, 2, Frames);
-      gFillInputs(Buffers);
+      Buffers.FillInputsWithTestSignal();
       if (Mode == kInPlace)
       {
         Buffers.SetInPlace();
@@ -597,7 +573,7 @@ TEST_F(TVstPluginShellTest, ProcessWithoutResumeStartsTheEngine)
 {
   // No effOpen, no effMainsChanged: the first block resumes at 44100 / 1024.
   TVstAudioBuffers Buffers(2, 2, 300);
-  gFillInputs(Buffers);
+  Buffers.FillInputsWithTestSignal();
   Buffers.FillOutputs(99.0f);
   mHost.ProcessReplacing(Buffers);
   for (int i = 0; i < 300; ++i)
@@ -622,21 +598,21 @@ TEST(TPluginEntryTest, TwoInstancesStartAndStopTheApiOnce)
     EXPECT_NE(First.Effect(), Second.Effect());
 
     std::string Log = gReadLog().substr(Start);
-    EXPECT_EQ(gCount(Log, "Initializing the API..."), 1);
-    EXPECT_EQ(gCount(Log, "Creating plugin shell instance..."), 2);
-    EXPECT_EQ(gCount(Log, "Running in '"), 1);
-    EXPECT_EQ(gCount(Log, "Running in 'Same 7'"), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "Initializing the API..."), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "Creating plugin shell instance..."), 2);
+    EXPECT_EQ(gCountOccurrences(Log, "Running in '"), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "Running in 'Same 7'"), 1);
 
     EXPECT_EQ(First.Close(), 1);
     Log = gReadLog().substr(Start);
-    EXPECT_EQ(gCount(Log, "Releasing plugin shell instance..."), 1);
-    EXPECT_EQ(gCount(Log, "Finalizing the API..."), 0);
+    EXPECT_EQ(gCountOccurrences(Log, "Releasing plugin shell instance..."), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "Finalizing the API..."), 0);
 
     EXPECT_EQ(Second.Close(), 1);
     Log = gReadLog().substr(Start);
-    EXPECT_EQ(gCount(Log, "Releasing plugin shell instance..."), 2);
-    EXPECT_EQ(gCount(Log, "Finalizing the API..."), 1);
-    EXPECT_EQ(gCount(Log, "Initializing the API..."), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "Releasing plugin shell instance..."), 2);
+    EXPECT_EQ(gCountOccurrences(Log, "Finalizing the API..."), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "Initializing the API..."), 1);
   }
   // Everything went down: the next instance starts it all again and asks
   // the host again.
@@ -644,8 +620,8 @@ TEST(TPluginEntryTest, TwoInstancesStartAndStopTheApiOnce)
   Third.SetHostStrings("Vendor", "Product", 9);
   ASSERT_TRUE(Third.Load(MORVEX_PLUGIN_PATH));
   const std::string Log = gReadLog().substr(Start);
-  EXPECT_EQ(gCount(Log, "Initializing the API..."), 2);
-  EXPECT_EQ(gCount(Log, "Running in 'Vendor Product 9'"), 1);
+  EXPECT_EQ(gCountOccurrences(Log, "Initializing the API..."), 2);
+  EXPECT_EQ(gCountOccurrences(Log, "Running in 'Vendor Product 9'"), 1);
 }
 
 TEST(TPluginEntryTest, UnterminatedHostStringsAreCut)
@@ -656,7 +632,7 @@ TEST(TPluginEntryTest, UnterminatedHostStringsAreCut)
   Host.SetUnterminatedHostStrings(true);
   ASSERT_TRUE(Host.Load(MORVEX_PLUGIN_PATH)) << Host.LastError();
   const std::string Log = gReadLog().substr(Start);
-  EXPECT_EQ(gCount(Log, "Running in '" + std::string(63, 'v') + " " + std::string(63, 'p') +
+  EXPECT_EQ(gCountOccurrences(Log, "Running in '" + std::string(63, 'v') + " " + std::string(63, 'p') +
     " 5'"), 1) << Log;
 }
 
@@ -671,7 +647,7 @@ TEST(TPluginEntryTest, HostWithoutVst2GetsNoEffectAndLeavesNothingBehind)
   const size_t Start = gReadLog().size();
   TVstTestHost Host;
   ASSERT_TRUE(Host.Load(MORVEX_PLUGIN_PATH));
-  EXPECT_EQ(gCount(gReadLog().substr(Start), "Initializing the API..."), 1);
+  EXPECT_EQ(gCountOccurrences(gReadLog().substr(Start), "Initializing the API..."), 1);
 }
 
 TEST(TPluginEntryTest, InstancesMadeAndClosedOnSeveralThreads)
@@ -691,7 +667,7 @@ TEST(TPluginEntryTest, InstancesMadeAndClosedOnSeveralThreads)
           ++Loaded;
           Host.Start();
           TVstAudioBuffers Buffers(2, 2, 256);
-          gFillInputs(Buffers);
+          Buffers.FillInputsWithTestSignal();
           Host.ProcessReplacing(Buffers);
         }
       }
@@ -703,8 +679,8 @@ TEST(TPluginEntryTest, InstancesMadeAndClosedOnSeveralThreads)
   }
   EXPECT_EQ(Loaded.load(), 2 * kThreads);
   const std::string Log = gReadLog().substr(Start);
-  EXPECT_EQ(gCount(Log, "Creating plugin shell instance..."), 2 * kThreads);
-  EXPECT_EQ(gCount(Log, "Initializing the API..."), gCount(Log, "Finalizing the API..."));
+  EXPECT_EQ(gCountOccurrences(Log, "Creating plugin shell instance..."), 2 * kThreads);
+  EXPECT_EQ(gCountOccurrences(Log, "Initializing the API..."), gCountOccurrences(Log, "Finalizing the API..."));
 }
 
 TEST(TPluginEntryTest, MissingResourceFolderRefusesTheInstanceAndUndoesEverything)
@@ -726,11 +702,11 @@ TEST(TPluginEntryTest, MissingResourceFolderRefusesTheInstanceAndUndoesEverythin
     EXPECT_FALSE(Host.Load(Copy));
   }
   std::string Log = gReadLog().substr(Start);
-  EXPECT_EQ(gCount(Log, "Failed to locate the resource directory for Morvex2."), 1) << Log;
-  EXPECT_EQ(gCount(Log, "'Renamed.res' folder as well."), 1) << Log;
-  EXPECT_EQ(gCount(Log, "Creating plugin shell instance..."), 0);
-  EXPECT_EQ(gCount(Log, "Initializing the API..."), 1);
-  EXPECT_EQ(gCount(Log, "Finalizing the API..."), 1);
+  EXPECT_EQ(gCountOccurrences(Log, "Failed to locate the resource directory for Morvex2."), 1) << Log;
+  EXPECT_EQ(gCountOccurrences(Log, "'Renamed.res' folder as well."), 1) << Log;
+  EXPECT_EQ(gCountOccurrences(Log, "Creating plugin shell instance..."), 0);
+  EXPECT_EQ(gCountOccurrences(Log, "Initializing the API..."), 1);
+  EXPECT_EQ(gCountOccurrences(Log, "Finalizing the API..."), 1);
 
   // Both counters went back to 0: the next attempt starts the API again
   // (and fails again, the resource folder is looked up once per process).
@@ -740,8 +716,8 @@ TEST(TPluginEntryTest, MissingResourceFolderRefusesTheInstanceAndUndoesEverythin
     EXPECT_FALSE(Host.Load(Copy));
   }
   Log = gReadLog().substr(Start);
-  EXPECT_EQ(gCount(Log, "Initializing the API..."), 1);
-  EXPECT_EQ(gCount(Log, "Finalizing the API..."), 1);
+  EXPECT_EQ(gCountOccurrences(Log, "Initializing the API..."), 1);
+  EXPECT_EQ(gCountOccurrences(Log, "Finalizing the API..."), 1);
 }
 
 TEST(TPluginEntryTest, ProcessMayEndWithAnInstanceStillOpen)
@@ -760,7 +736,7 @@ TEST(TPluginEntryTest, ProcessMayEndWithAnInstanceStillOpen)
     }
     spHost->Start(44100.0f, 256);
     TVstAudioBuffers Buffers(2, 2, 256);
-    gFillInputs(Buffers);
+    Buffers.FillInputsWithTestSignal();
     spHost->ProcessReplacing(Buffers);
     std::exit(0);
   }
@@ -801,7 +777,7 @@ TEST(TPluginEntryTest, WithoutADisplayInstancesStartProcessAndClose)
       ASSERT_TRUE(Host.Load(MORVEX_PLUGIN_PATH)) << Host.LastError();
       Host.Start();
       TVstAudioBuffers Buffers(2, 2, 256);
-      gFillInputs(Buffers);
+      Buffers.FillInputsWithTestSignal();
       for (int Block = 0; Block < 4; ++Block)
       {
         Host.ProcessReplacing(Buffers);
@@ -813,10 +789,10 @@ TEST(TPluginEntryTest, WithoutADisplayInstancesStartProcessAndClose)
 
     // Each new instance tries the display once more.
     const std::string Log = gReadLog().substr(Start);
-    EXPECT_EQ(gCount(Log, Case.mUnset ? std::string("Opening the default XDisplay (:0.0)...") :
+    EXPECT_EQ(gCountOccurrences(Log, Case.mUnset ? std::string("Opening the default XDisplay (:0.0)...") :
       "Opening XDisplay '" + Name + "' (configured via 'DISPLAY' env)..."), 1);
-    EXPECT_EQ(gCount(Log, "X ERROR: Failed to open the X Display. Bailing out..."), 1);
-    EXPECT_EQ(gCount(Log, "Finalizing the API..."), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "X ERROR: Failed to open the X Display. Bailing out..."), 1);
+    EXPECT_EQ(gCountOccurrences(Log, "Finalizing the API..."), 1);
   }
   setenv("DISPLAY", gDisplayNamingNoServer().c_str(), 1);
 }

@@ -32,29 +32,6 @@ namespace {
 const int kEditorWidth = 962;
 const int kEditorHeight = 595;
 
-int gCount(const std::string& Text, const std::string& What)
-{
-  int Count = 0;
-  for (size_t Pos = Text.find(What); Pos != std::string::npos; Pos = Text.find(What, Pos + 1))
-  {
-    ++Count;
-  }
-  return Count;
-}
-
-void gFillInputs(TVstAudioBuffers& Buffers)
-{
-  for (int Channel = 0; Channel < Buffers.NumInputs(); ++Channel)
-  {
-    std::vector<float>& Input = Buffers.Input(Channel);
-    for (size_t i = 0; i < Input.size(); ++i)
-    {
-      Input[i] = 0.5f * std::sin(0.01f * (float)i * (float)(Channel + 1)) +
-        0.25f * std::sin(0.173f * (float)i + (float)Channel);
-    }
-  }
-}
-
 TVstPluginShell* gShellOf(TVstTestHost& Host)
 {
   AEffect* pEffect = Host.Effect();
@@ -179,7 +156,7 @@ TEST_F(TMorvexDllTest, IdleSequencerPassesTheInputThrough)
 {
   Host().Start();
   TVstAudioBuffers Buffers(2, 2, 512);
-  gFillInputs(Buffers);
+  Buffers.FillInputsWithTestSignal();
   for (int Block = 0; Block < 4; ++Block)
   {
     Host().ProcessReplacing(Buffers);
@@ -448,7 +425,7 @@ TEST_F(TLinkedEntryTest, HostCheckDecidesOncePerProcess)
   ASSERT_TRUE(Make(First.Host())) << First.Host().LastError();
   ASSERT_TRUE(Make(Second.Host())) << Second.Host().LastError();
   // Other programs of the run may have written to the same log.
-  const int Before = gCount(gReadWindowsPluginLog(), kLine);
+  const int Before = gCountOccurrences(gReadWindowsPluginLog(), kLine);
   for (TWindowsEditorHost* pEditor : { &First, &Second, &First })
   {
     pEditor->Host().Start();
@@ -459,7 +436,7 @@ TEST_F(TLinkedEntryTest, HostCheckDecidesOncePerProcess)
     pEditor->Host().Stop();
   }
   // Written while the instances' log is open, once for the process.
-  EXPECT_EQ(gCount(gReadWindowsPluginLog(), kLine), Before + (Swallows ? 1 : 0));
+  EXPECT_EQ(gCountOccurrences(gReadWindowsPluginLog(), kLine), Before + (Swallows ? 1 : 0));
   First.Host().Close();
   Second.Host().Close();
 }

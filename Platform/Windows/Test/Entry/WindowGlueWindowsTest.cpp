@@ -108,16 +108,6 @@ WNDPROC gWindowProcOf(HWND Window)
   return reinterpret_cast<WNDPROC>(GetWindowLongW(Window, GWL_WNDPROC));
 }
 
-int gCount(const std::string& Text, const std::string& What)
-{
-  int Count = 0;
-  for (size_t Pos = Text.find(What); Pos != std::string::npos; Pos = Text.find(What, Pos + 1))
-  {
-    ++Count;
-  }
-  return Count;
-}
-
 // An instance of the linked entry, started, whose editor opens in a given
 // host window.
 class TEditorInstance
@@ -222,10 +212,10 @@ TEST(TWindowGlueTest, SecondEditorOnOneFrameLogsOnceAndStillEmbeds)
   TEditorInstance First;
   TEditorInstance Second;
   const std::string kFailure = "FAILED to install a window subproc. Proc already installed?";
-  const int Before = gCount(gReadWindowsPluginLog(), kFailure);
+  const int Before = gCountOccurrences(gReadWindowsPluginLog(), kFailure);
   ASSERT_TRUE(First.Open(FirstHost));
   ASSERT_TRUE(Second.Open(SecondHost));
-  EXPECT_EQ(gCount(gReadWindowsPluginLog(), kFailure), Before + 1);
+  EXPECT_EQ(gCountOccurrences(gReadWindowsPluginLog(), kFailure), Before + 1);
   EXPECT_NE(GetWindow(SecondHost, GW_CHILD), nullptr);
   EXPECT_TRUE(IsWindowVisible(GetWindow(SecondHost, GW_CHILD)));
   Second.Close();
