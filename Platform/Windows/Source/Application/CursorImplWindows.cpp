@@ -94,16 +94,43 @@ TCursorImpl::TCursorImpl()
   {
     rCursor = nullptr;
   }
-  for (const int Shape : kLoadOrder)
+  try
   {
-    mCursors[Shape] = LoadCursors(TString(kCursorFiles[Shape]));
+    for (const int Shape : kLoadOrder)
+    {
+      mCursors[Shape] = LoadCursors(TString(kCursorFiles[Shape]));
+    }
+  }
+  catch (...)
+  {
+    // No destructor runs for a constructor that throws.
+    DestroyLoadedCursors();
+    throw;
   }
 }
 
 TCursorImpl::~TCursorImpl()
 {
-  // Cursors from files live as long as the process; shared ones (the
-  // system arrow) must not be destroyed at all.
+  DestroyLoadedCursors();
+}
+
+void TCursorImpl::DestroyLoadedCursors()
+{
+  // The system arrow that stands in for a missing file is shared by the
+  // whole process: only what was loaded from a file is ours to destroy.
+  const HCURSOR SharedArrow = ::LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
+  for (void*& rCursor : mCursors)
+  {
+    if (rCursor && (HCURSOR)rCursor != SharedArrow)
+    {
+      if (::GetCursor() == (HCURSOR)rCursor)
+      {
+        ::SetCursor(SharedArrow);
+      }
+      ::DestroyCursor((HCURSOR)rCursor);
+    }
+    rCursor = nullptr;
+  }
 }
 
 int TCursorImpl::Shape() const

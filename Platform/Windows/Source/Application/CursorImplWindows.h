@@ -6,7 +6,8 @@
 
 // The Win32 mouse cursor: the 34 shapes of the skin's "Cursors" folder as
 // ".cur" files, loaded at construction. The window procedure shows the
-// current shape again on WM_SETCURSOR. GUI thread only.
+// current shape again on WM_SETCURSOR. The cursors loaded from files are
+// destroyed with it. GUI thread only.
 class TCursorImpl : public TCursor
 {
 public:
@@ -44,6 +45,9 @@ public:
   void* CursorHandle(int Shape) const;
 
 private:
+  // Destroys the cursors loaded from files, never the shared system arrow.
+  void DestroyLoadedCursors();
+
   int mShape;
   void* mCursors[kNumberOfShapes];
 };

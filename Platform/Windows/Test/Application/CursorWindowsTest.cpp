@@ -14,6 +14,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -196,6 +197,58 @@ TEST_F(CursorWindowsTest, GeneratedFolderGivesThirtyFourDistinctCursors)
   EXPECT_EQ(Handles.size(), 34u);
   EXPECT_STREQ(TCursorImpl::SCursorFileName(7), "CannotDrop.cur");
   EXPECT_EQ(Cursor.Shape(), 0);
+}
+
+namespace
+{
+  bool SCursorIsAlive(void* pCursor)
+  {
+    ICONINFO Info = {};
+    if (!::GetIconInfo((HCURSOR)pCursor, &Info))
+    {
+      return false;
+    }
+    if (Info.hbmMask)
+    {
+      ::DeleteObject(Info.hbmMask);
+    }
+    if (Info.hbmColor)
+    {
+      ::DeleteObject(Info.hbmColor);
+    }
+    return true;
+  }
+}
+
+TEST_F(CursorWindowsTest, EndingTheCursorDestroysWhatItLoadedAndKeepsTheSystemArrow)
+{
+  SWriteGeneratedCursors(CursorFolder());
+  // Two shapes without a file stand in as the shared system arrow.
+  std::filesystem::remove(CursorFolder() / "Zoom.cur");
+  std::filesystem::remove(CursorFolder() / "Play.cur");
+  std::vector<void*> Loaded;
+  {
+    TCursorScope Scope;
+    for (int Shape = 0; Shape < TCursorImpl::kNumberOfShapes; ++Shape)
+    {
+      if (Shape != 24 && Shape != 33)
+      {
+        Loaded.push_back(Scope->CursorHandle(Shape));
+        EXPECT_TRUE(SCursorIsAlive(Loaded.back())) << Shape;
+      }
+    }
+    EXPECT_EQ(Scope->CursorHandle(24), (void*)SArrow());
+    EXPECT_EQ(Scope->CursorHandle(33), (void*)SArrow());
+    // Shown at the end: the system shows another one then.
+    Scope->SetShape(15);
+  }
+  ASSERT_EQ(Loaded.size(), 32u);
+  for (void* pCursor : Loaded)
+  {
+    EXPECT_FALSE(SCursorIsAlive(pCursor));
+  }
+  EXPECT_TRUE(SCursorIsAlive(SArrow()));
+  EXPECT_NE((void*)::GetCursor(), Loaded[15]);
 }
 
 TEST_F(CursorWindowsTest, MissingFolderGivesTheSystemArrowForEveryShape)
