@@ -31,8 +31,11 @@
 namespace
 {
   // Per thread, so that documents loaded on different threads do not mix
-  // their messages.
-  thread_local std::string sLastLibXmlError;
+  // their messages. A plain buffer: a thread-local object with a destructor
+  // makes the Windows runtime keep the plug-in's library loaded until the
+  // thread ends, and a host's GUI thread never ends.
+  const size_t kMaxLibXmlErrorSize = 4095;
+  thread_local char sLastLibXmlError[kMaxLibXmlErrorSize + 1] = {};
   thread_local int sXmlOperationDepth = 0;
 
   // Untrusted input: no network, no DTD loading, no entity substitution.
@@ -61,15 +64,15 @@ namespace
     }
 
     std::string Message(pError->message);
-    if (Message.size() > 4095)
+    if (Message.size() > kMaxLibXmlErrorSize)
     {
-      Message.resize(4095);
+      Message.resize(kMaxLibXmlErrorSize);
     }
     while (!Message.empty() && (Message.back() == '\n' || Message.back() == '\r'))
     {
       Message.pop_back();
     }
-    sLastLibXmlError = Message;
+    std::memcpy(sLastLibXmlError, Message.c_str(), Message.size() + 1);
   }
 
   // Documents open no other resource: external entities and DTDs are
@@ -396,12 +399,12 @@ void TXmlDocument::AddChildDocument(TXmlDocument* pChild, const TString& Key, in
 
 TString TXmlDocument::SLastLibXmlError()
 {
-  return TString(sLastLibXmlError.c_str(), TString::kUtf8);
+  return TString(sLastLibXmlError, TString::kUtf8);
 }
 
 void TXmlDocument::SClearLastLibXmlError()
 {
-  sLastLibXmlError.clear();
+  sLastLibXmlError[0] = '\0';
 }
 
 // -------------------------------------------------------------------------------------------------

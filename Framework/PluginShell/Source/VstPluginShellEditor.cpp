@@ -68,7 +68,8 @@ TVstPluginShell::TVstEditor::TVstEditor(TVstPluginShell* pEffect, TAudioPluginSh
     mpGui(pGui),
     mOpen(false),
     mFrameCount(0),
-    mXEventWindow(0)
+    mXEventWindow(0),
+    mApplicationHandle(nullptr)
 {
   mRect.top = mRect.left = mRect.bottom = mRect.right = 0;
   if (pGui)
@@ -173,7 +174,17 @@ bool TVstPluginShell::TVstEditor::open(void* pParent)
     mpGlue = new TWindowGlue(mpWindow.Object(), (unsigned long)(uintptr_t)pParent, 0,
       mpGui->WantsKeyboardFocus(),
       gVstEditorWindowGlueFlags(static_cast<TVstPluginShell*>(effect)));
-    TSystem::SetApplicationHandle((void*)(uintptr_t)mpWindow->PlatformWindowHandle());
+    if (!mpGlue->IsAttached())
+    {
+      // Not in the host's window: no editor at all rather than a stray one.
+      gLogLine("The editor could not be embedded into the host's window");
+      mOpen = false;
+      CloseWindow();
+      gProcessGuiThreadCommands();
+      return false;
+    }
+    mApplicationHandle = (void*)(uintptr_t)mpWindow->PlatformWindowHandle();
+    TSystem::SetApplicationHandle(mApplicationHandle);
   }
   catch (const TReadableException& Exception)
   {
@@ -231,11 +242,15 @@ void TVstPluginShell::TVstEditor::CloseWindow()
   if (mpWindow)
   {
     mpWindow->CloseChildWindows();
-    if (TSystem::ApplicationHandle() == (void*)(uintptr_t)mpWindow->PlatformWindowHandle())
-    {
-      TSystem::SetApplicationHandle(nullptr);
-    }
   }
+  // The handle this editor made the application handle: the window may be
+  // gone already (the host destroyed its own window first), its handle is
+  // not to outlive the editor.
+  if (mApplicationHandle && TSystem::ApplicationHandle() == mApplicationHandle)
+  {
+    TSystem::SetApplicationHandle(nullptr);
+  }
+  mApplicationHandle = nullptr;
   systemWindow = nullptr;
   mpGlue = nullptr;
   if (mpWindow)

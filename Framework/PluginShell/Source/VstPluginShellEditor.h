@@ -83,4 +83,6 @@ private:
   int mFrameCount;
   // The X window offered to hosts that deliver its events themselves.
   unsigned long mXEventWindow;
+  // The window handle open made the application handle; close resets it.
+  void* mApplicationHandle;
 };

@@ -3,6 +3,7 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Platform/Windows/Source/Application/CursorImplWindows.h"
 #include "Platform/Windows/Source/Application/KeyboardWindows.h"
+#include "Platform/Windows/Source/Application/WindowImplWindows.h"
 
 void gPlatformInstallApplicationStartUp()
 {
@@ -22,4 +23,5 @@ void gPlatformInitWindowSystem()
 void gPlatformExitWindowSystem()
 {
   gDestroyWinKeyboardHandler();
+  TWindowImpl::SUnregisterWindowClass();
 }

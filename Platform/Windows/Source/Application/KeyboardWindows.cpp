@@ -572,6 +572,14 @@ void TWinKeyboardHandler::UnregisterClient(const TClient& Client)
       mClients.Delete(i);
     }
   }
+  if (mCurrentClient == Client)
+  {
+    // The device lets go of the closed window (or of the host frame it
+    // lived in) instead of keeping it until the next client.
+    Unacquire();
+    mCooperativeLevelSet = false;
+    mCurrentClient = TClient();
+  }
 }
 
 bool TWinKeyboardHandler::ClientIsEnabled(const TClient& Client) const

@@ -127,6 +127,19 @@ TWindowGlueImpl::TWindowGlueImpl(TWindow* pWindow, HWND HostWindow, int Reserved
     mpWindow(pWindow),
     mIsAttached(false)
 {
+  if (!IsWindow(mHostWindow))
+  {
+    // Nothing of the host's to subclass, hook or embed into; shown on its
+    // own the editor would open as a stray window.
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->AddLine(kLogCategory, "Failed to embed the editor into the host window 0x%lx",
+        (unsigned long)reinterpret_cast<uintptr_t>(mHostWindow));
+    }
+    mSubclassedWindow = nullptr;
+    return;
+  }
+
   // The frame: up the chain of child windows to the first top-level one,
   // stopping early at a host's plug-in form or MDI client.
   if (GetWindowLongW(mHostWindow, GWL_STYLE) & WS_CHILD)
@@ -226,7 +239,12 @@ TWindowGlueImpl::~TWindowGlueImpl()
     else
     {
       // Another procedure sits over ours and still calls it: the record
-      // stays so that ours hands on to the host's.
+      // stays so that ours hands on to the host's. Ours must then outlive
+      // any FreeLibrary of the host's, or the frame would call into an
+      // unmapped library: this is the one place the library pins itself.
+      HMODULE Pinned = nullptr;
+      GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+        reinterpret_cast<LPCWSTR>(&SGlueHostWindowProc), &Pinned);
       Record->second.mpGlue = nullptr;
       ++Record;
     }

@@ -31,6 +31,8 @@ namespace
   // Set once both classes exist.
   bool sWindowClassesRegistered = false;
   HICON sBigIcon = nullptr;
+  // The classes' cursor, loaded from the skin: destroyed with the classes.
+  HCURSOR sClassCursor = nullptr;
 
   typedef BOOL (WINAPI* TSetLayeredWindowAttributes)(HWND, COLORREF, BYTE, DWORD);
   bool sLayeredLookupDone = false;
@@ -202,9 +204,59 @@ void TWindowImpl::SRegisterWindowClass()
   }
 
   const TString ProductClass = TProductDescription::ProductName();
-  gRegisterOneClass(ProductClass, Cursor);
-  gRegisterOneClass(ProductClass + TString("_Lists"), Cursor);
+  try
+  {
+    gRegisterOneClass(ProductClass, Cursor);
+    gRegisterOneClass(ProductClass + TString("_Lists"), Cursor);
+  }
+  catch (...)
+  {
+    UnregisterClassW(reinterpret_cast<const wchar_t*>(ProductClass.Chars()), gModuleInstance());
+    if (Cursor)
+    {
+      DestroyCursor(Cursor);
+    }
+    throw;
+  }
+  sClassCursor = Cursor;
   sWindowClassesRegistered = true;
+}
+
+void TWindowImpl::SUnregisterWindowClass()
+{
+  // Windows of another instance may still use them: the last one to go
+  // takes them along.
+  if (!sWindowClassesRegistered || !gHandleToWindowImpl.empty())
+  {
+    return;
+  }
+  const TString ProductClass = TProductDescription::ProductName();
+  bool Unregistered = true;
+  for (const TString& Name : { ProductClass, ProductClass + TString("_Lists") })
+  {
+    if (!UnregisterClassW(reinterpret_cast<const wchar_t*>(Name.Chars()), gModuleInstance()))
+    {
+      Unregistered = false;
+      const DWORD Error = GetLastError();
+      if (TLog* pLog = TLog::SLog())
+      {
+        pLog->AddLine("GraphPort", "'UnregisterClass' of '%s' failed with error: '%s'",
+          gUtf8(Name).c_str(), gUtf8(gErrorText(Error)).c_str());
+      }
+    }
+  }
+  if (!Unregistered)
+  {
+    // A class still in use keeps its cursor; the next start-up finds it.
+    return;
+  }
+  if (sClassCursor)
+  {
+    DestroyCursor(sClassCursor);
+    sClassCursor = nullptr;
+  }
+  sBigIcon = nullptr;
+  sWindowClassesRegistered = false;
 }
 
 // -------------------------------------------------------------------------------------------------

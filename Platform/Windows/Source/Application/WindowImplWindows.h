@@ -37,6 +37,9 @@ public:
   // Registers "Morvex2" and "Morvex2_Lists" once per process; a class left by
   // an earlier load of the library is no error. Throws TReadableException.
   static void SRegisterWindowClass();
+  // Unregisters both again once no window of the process is left, so that
+  // nothing of the library stays registered after it is unloaded.
+  static void SUnregisterWindowClass();
   // The class window procedure (a WNDPROC).
   static long __stdcall SWindowProc(void* Handle, unsigned int Message,
     unsigned int WParam, long LParam);

@@ -201,6 +201,11 @@ long __stdcall TWindowImpl::SWindowProc(void* Handle, unsigned int Message,
   {
     if (TWindowImpl* pImpl = SFromHandle(gHandle(Window)))
     {
+      // A handler may drop the last outside reference (close and release
+      // the window): it lives until the message is handled. A window still
+      // being made is not counted yet and has no owner to let go of it.
+      TWindow* pWindow = pImpl->OwnerWindow();
+      const TPtr<TWindow> pHold(pWindow && pWindow->RefCount() > 0 ? pWindow : nullptr);
       return pImpl->HandleMessage(Message, WParam, LParam);
     }
   }

@@ -16,6 +16,7 @@
 
 
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -24,7 +25,11 @@ const char* const kLogCategory = "VST Shell";
 // Process-wide, touched on the host's GUI thread only.
 HHOOK sMouseWheelHook = nullptr;
 int sHookKeyboardEventsWorkaround = -1;
-std::map<UINT_PTR, TVstPluginShell*> sIdleTimers;
+// The editor timers by the window they live on. The host may open and
+// close instances on different threads.
+std::map<HWND, TVstPluginShell*> sIdleTimers;
+std::mutex sIdleTimersMutex;
+const UINT_PTR kIdleTimerId = 1;
 // While a frame pumps the thread's messages, the timer's own WM_TIMER comes
 // through that pump: the frame around it is running already.
 int sEventPumpDepth = 0;
@@ -102,7 +107,17 @@ void gRunIdleTimerStep(TVstPluginShell* pShell)
   }
 }
 
-void CALLBACK SIdleTimerProc(HWND, UINT, UINT_PTR TimerId, DWORD)
+void gLogTimerFailure(const char* pFormat)
+{
+  const DWORD Error = GetLastError();
+  if (TLog* pLog = TLog::SLog())
+  {
+    SetLastError(Error);
+    pLog->AddLine(kLogCategory, pFormat, gLastErrorText().CString(TString::kUtf8));
+  }
+}
+
+void CALLBACK SIdleTimerProc(HWND Window, UINT, UINT_PTR, DWORD)
 {
   try
   {
@@ -110,13 +125,18 @@ void CALLBACK SIdleTimerProc(HWND, UINT, UINT_PTR TimerId, DWORD)
     {
       return;
     }
-    const auto Entry = sIdleTimers.find(TimerId);
-    if (Entry == sIdleTimers.end())
+    TVstPluginShell* pShell = nullptr;
     {
-      // A timer being stopped.
-      return;
+      const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
+      const auto Entry = sIdleTimers.find(Window);
+      if (Entry == sIdleTimers.end())
+      {
+        // A timer being stopped.
+        return;
+      }
+      pShell = Entry->second;
     }
-    gRunIdleTimerStep(Entry->second);
+    gRunIdleTimerStep(pShell);
   }
   catch (...)
   {
@@ -266,40 +286,71 @@ void gSetVstIdleTimerCalls(const TVstIdleTimerCalls& Calls)
 
 int gVstIdleTimerCount()
 {
+  const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
   return (int)sIdleTimers.size();
 }
 
 bool TVstPluginShell::TVstEditor::StartIdleTimer(TVstPluginShell* pShell)
 {
   const UINT kIntervalMs = 10;
-  const UINT_PTR TimerId = sTimerCalls.mpSetTimer ?
-    sTimerCalls.mpSetTimer(kIntervalMs, reinterpret_cast<void*>(&SIdleTimerProc)) :
-    SetTimer(nullptr, 0, kIntervalMs, SIdleTimerProc);
-  if (!TimerId)
+  // The timer lives on a message-only window of a system class (no
+  // procedure of ours): unlike a thread timer it can be killed from any
+  // thread of the process, and the window, asked to close from another
+  // thread, is destroyed by the system's own code.
+  const HWND Window = CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+    nullptr, nullptr, nullptr);
+  if (!Window)
   {
+    gLogTimerFailure("The editor timer's window could not be made: %s");
     return false;
   }
-  sIdleTimers[TimerId] = pShell;
+  const UINT_PTR TimerId = sTimerCalls.mpSetTimer ?
+    sTimerCalls.mpSetTimer(Window, kIdleTimerId, kIntervalMs,
+      reinterpret_cast<void*>(&SIdleTimerProc)) :
+    SetTimer(Window, kIdleTimerId, kIntervalMs, SIdleTimerProc);
+  if (!TimerId)
+  {
+    DestroyWindow(Window);
+    return false;
+  }
+  const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
+  sIdleTimers[Window] = pShell;
   return true;
 }
 
 void TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell* pShell)
 {
-  for (auto Entry = sIdleTimers.begin(); Entry != sIdleTimers.end(); ++Entry)
+  HWND Window = nullptr;
   {
-    if (Entry->second == pShell)
+    const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
+    for (auto Entry = sIdleTimers.begin(); Entry != sIdleTimers.end(); ++Entry)
     {
-      const UINT_PTR TimerId = Entry->first;
-      sIdleTimers.erase(Entry);
-      if (sTimerCalls.mpKillTimer)
+      if (Entry->second == pShell)
       {
-        sTimerCalls.mpKillTimer(TimerId);
+        Window = Entry->first;
+        sIdleTimers.erase(Entry);
+        break;
       }
-      else
-      {
-        KillTimer(nullptr, TimerId);
-      }
-      return;
     }
+  }
+  if (!Window)
+  {
+    return;
+  }
+  const bool Killed = sTimerCalls.mpKillTimer ?
+    sTimerCalls.mpKillTimer(Window, kIdleTimerId) :
+    KillTimer(Window, kIdleTimerId) != 0;
+  if (!Killed)
+  {
+    gLogTimerFailure("Stopping the editor timer failed: %s");
+  }
+  // Closing the window takes its timers with it, on the thread that owns it.
+  if (GetWindowThreadProcessId(Window, nullptr) == GetCurrentThreadId())
+  {
+    DestroyWindow(Window);
+  }
+  else if (!PostMessageW(Window, WM_CLOSE, 0, 0))
+  {
+    gLogTimerFailure("The editor timer's window could not be closed: %s");
   }
 }

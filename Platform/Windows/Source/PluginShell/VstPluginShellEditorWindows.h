@@ -11,12 +11,14 @@ class TVstPluginShell;
 // entry points below are what the tests need to see or replace.
 
 // The system's timer calls behind the editor idle timer (SetTimer and
-// KillTimer without a window). Tests put their own in front to read the
-// arguments or to make the start fail; null members mean the system's.
+// KillTimer on the timer's message-only window, an HWND). Tests put their
+// own in front to read the arguments or to make a call fail; null members
+// mean the system's.
 struct TVstIdleTimerCalls
 {
-  uintptr_t (*mpSetTimer)(unsigned int ElapseMs, void* pTimerProc);
-  bool (*mpKillTimer)(uintptr_t TimerId);
+  uintptr_t (*mpSetTimer)(void* Window, uintptr_t TimerId, unsigned int ElapseMs,
+    void* pTimerProc);
+  bool (*mpKillTimer)(void* Window, uintptr_t TimerId);
 };
 void gSetVstIdleTimerCalls(const TVstIdleTimerCalls& Calls);
 // The idle timers running now, one per opened instance.

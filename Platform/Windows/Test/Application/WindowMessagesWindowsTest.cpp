@@ -56,6 +56,27 @@ namespace
     int mChanges = 0;
   };
 
+  // Lets go of the last reference to a window when the application is
+  // deactivated, as a handler that closes and forgets a window does.
+  class TReleasingListener : public TApplicationEventListener
+  {
+  public:
+    int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+    bool HandleEvent(TApplicationEvent* pEvent) override
+    {
+      if (dynamic_cast<TAppDeactivatedEvent*>(pEvent) && mpWindow)
+      {
+        mpWindow = nullptr;
+        mAliveAfterRelease = mpWeakWindow.Object() != nullptr;
+      }
+      return true;
+    }
+
+    TPtr<TWindow> mpWindow;
+    TWeakPtr<TWindow> mpWeakWindow;
+    bool mAliveAfterRelease = false;
+  };
+
   // Vetoes nothing: it throws.
   class TThrowingCloseWindow : public TRecordingWindow
   {
@@ -263,6 +284,29 @@ TEST_F(TWin32MessageTest, DeactivationClosesMenusAndToolTips)
   SendMessageW(SHandle(pWindow), WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_FALSE(pMenu->IsOpen());
   EXPECT_FALSE(pTip->IsOpen());
+}
+
+TEST_F(TWin32MessageTest, AWindowReleasedWhileItHandlesAMessageLivesUntilItIsHandled)
+{
+  TPtr<TReleasingListener> pListener(new TReleasingListener());
+  pListener->mpWindow = new TRecordingWindow(nullptr, TWindow::kEmbedded);
+  pListener->mpWeakWindow = pListener->mpWindow.Object();
+  TWindow* pWindow = pListener->mpWindow.Object();
+  pWindow->SetClientPositionAndSize(TPointT<int>(100, 100), TPointT<int>(200, 120));
+  pWindow->Show(false, true);
+  const HWND Window = SHandle(pWindow);
+  // The main window: its deactivation is sent to the application.
+  TSystem::SetApplicationHandle(Window);
+  TForeignWindow Other;
+  SetForegroundWindow(Other.mHandle);
+
+  SendMessageW(Window, WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_TRUE(pListener->mAliveAfterRelease);
+  EXPECT_EQ(pListener->mpWindow.Object(), nullptr);
+  SProcessCommands();
+  EXPECT_EQ(pListener->mpWeakWindow.Object(), nullptr);
+  EXPECT_FALSE(IsWindow(Window));
+  TSystem::SetApplicationHandle(nullptr);
 }
 
 TEST_F(TWin32MessageTest, SizeZeroMakesTheWindowInvisibleOnce)

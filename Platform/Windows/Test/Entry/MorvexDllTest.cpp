@@ -6,11 +6,13 @@
 #include "Framework/Application/Source/Window.h"
 #include "Framework/CoreTypes/Source/Command.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
+#include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/ThreadCommunicator.h"
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
 #include "Platform/Windows/Source/Application/WindowGlueWindows.h"
+#include "Platform/Windows/Source/Application/WindowImplWindows.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 #include "Platform/Windows/Source/PluginShell/VstPluginShellEditorWindows.h"
 #include "Platform/Windows/Test/Entry/EditorHostWindows.h"
@@ -20,9 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace AVstSdk;
@@ -42,22 +46,40 @@ TVstPluginShell* gShellOf(TVstTestHost& Host)
 // -------------------------------------------------------------------------------------------------
 // The system's timer calls as the editor timer makes them, recorded.
 
-std::vector<unsigned int> sTimerIntervals;
-bool sRefuseTimers = false;
+struct TTimerRecord
+{
+  HWND mWindow;
+  uintptr_t mId;
+};
 
-uintptr_t gRecordingSetTimer(unsigned int ElapseMs, void* pTimerProc)
+std::vector<unsigned int> sTimerIntervals;
+std::vector<TTimerRecord> sTimersMade;
+std::vector<bool> sTimerKills;
+bool sRefuseTimers = false;
+bool sRefuseKills = false;
+
+uintptr_t gRecordingSetTimer(void* Window, uintptr_t TimerId, unsigned int ElapseMs,
+  void* pTimerProc)
 {
   sTimerIntervals.push_back(ElapseMs);
   if (sRefuseTimers)
   {
     return 0;
   }
-  return SetTimer(nullptr, 0, ElapseMs, reinterpret_cast<TIMERPROC>(pTimerProc));
+  const uintptr_t Made = SetTimer(static_cast<HWND>(Window), TimerId, ElapseMs,
+    reinterpret_cast<TIMERPROC>(pTimerProc));
+  if (Made)
+  {
+    sTimersMade.push_back(TTimerRecord{ static_cast<HWND>(Window), TimerId });
+  }
+  return Made;
 }
 
-bool gRecordingKillTimer(uintptr_t TimerId)
+bool gRecordingKillTimer(void* Window, uintptr_t TimerId)
 {
-  return KillTimer(nullptr, TimerId) != 0;
+  const bool Killed = !sRefuseKills && KillTimer(static_cast<HWND>(Window), TimerId) != 0;
+  sTimerKills.push_back(Killed);
+  return Killed;
 }
 
 class TTimerCallsScope
@@ -66,7 +88,10 @@ public:
   TTimerCallsScope()
   {
     sTimerIntervals.clear();
+    sTimersMade.clear();
+    sTimerKills.clear();
     sRefuseTimers = false;
+    sRefuseKills = false;
     gSetVstIdleTimerCalls(TVstIdleTimerCalls{ &gRecordingSetTimer, &gRecordingKillTimer });
   }
   ~TTimerCallsScope() { gSetVstIdleTimerCalls(TVstIdleTimerCalls{ nullptr, nullptr }); }
@@ -233,6 +258,202 @@ TEST_F(TMorvexDllTest, TwoInstancesEachOpenOneEditor)
 }
 
 // =================================================================================================
+// A host's evening: the DLL freed and loaded again, and instances with their
+// editors opened and closed in one process.
+
+namespace {
+
+// The largest block of free address space: a walk over every region.
+size_t gLargestFreeBlock()
+{
+  size_t Largest = 0;
+  const char* pAddress = nullptr;
+  MEMORY_BASIC_INFORMATION Region;
+  while (VirtualQuery(pAddress, &Region, sizeof(Region)) == sizeof(Region))
+  {
+    if (Region.State == MEM_FREE && Region.RegionSize > Largest)
+    {
+      Largest = Region.RegionSize;
+    }
+    const char* pNext = static_cast<const char*>(Region.BaseAddress) + Region.RegionSize;
+    if (pNext <= pAddress)
+    {
+      break;
+    }
+    pAddress = pNext;
+  }
+  return Largest;
+}
+
+// The cursor the editor shows over its client area: one the instance
+// loaded from its skin.
+HCURSOR gEditorClientCursor(HWND Editor)
+{
+  SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW));
+  SendMessageW(Editor, WM_SETCURSOR, (WPARAM)Editor, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  return GetCursor();
+}
+
+bool gCursorIsAlive(HCURSOR Cursor)
+{
+  ICONINFO Info = {};
+  if (!GetIconInfo(Cursor, &Info))
+  {
+    return false;
+  }
+  if (Info.hbmMask)
+  {
+    DeleteObject(Info.hbmMask);
+  }
+  if (Info.hbmColor)
+  {
+    DeleteObject(Info.hbmColor);
+  }
+  return true;
+}
+
+// The library under the name the system knows it by.
+HMODULE gLoadedPlugin()
+{
+  return GetModuleHandleW(L"Morvex2.dll");
+}
+
+const double kMiB = 1024.0 * 1024.0;
+
+} // namespace
+
+TEST(TMorvexDllLifeTest, FreedLibraryLoadsAgainAndDrawsItsEditor)
+{
+  ASSERT_EQ(gLoadedPlugin(), nullptr) << "nothing else of this process loads the plug-in";
+  for (int Load = 0; Load < 2; ++Load)
+  {
+    SCOPED_TRACE(Load == 0 ? "first load" : "loaded again");
+    HMODULE Module = nullptr;
+    {
+      TWindowsEditorHost Editor;
+      ASSERT_TRUE(Editor.Host().Load(MORVEX_PLUGIN_PATH)) << Editor.Host().LastError();
+      Module = gLoadedPlugin();
+      ASSERT_NE(Module, nullptr);
+      Editor.Host().Start();
+      ASSERT_EQ(Editor.Open(), 1);
+      ASSERT_NE(Editor.EditorWindow(), nullptr);
+      Editor.Idle(30);
+      gExpectPanelsDrawn(gScreenshot(Editor.EditorWindow()));
+      Editor.Close();
+      Editor.Host().Stop();
+      Editor.Host().Unload();
+    }
+    gPumpHostMessages(50);
+    // Nothing of the library is left to call it back: it is unmapped.
+    EXPECT_EQ(gLoadedPlugin(), nullptr);
+    WNDCLASSW Class = {};
+    EXPECT_FALSE(GetClassInfoW(Module, L"Morvex2", &Class));
+    EXPECT_FALSE(GetClassInfoW(Module, L"Morvex2_Lists", &Class));
+  }
+}
+
+// The host's own subclass, put over the plug-in's on the host's frame.
+WNDPROC sUnderHostSubclass = nullptr;
+int sHostSubclassCalls = 0;
+LRESULT CALLBACK gHostSubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+  ++sHostSubclassCalls;
+  return CallWindowProcW(sUnderHostSubclass, Window, Message, WParam, LParam);
+}
+
+// Runs after the case above: from here on the library stays for good.
+TEST(TMorvexDllLifeTest, AFrameSubclassedOverTheEditorsKeepsTheLibraryForGood)
+{
+  {
+    TWindowsEditorHost Editor;
+    ASSERT_TRUE(Editor.Host().Load(MORVEX_PLUGIN_PATH)) << Editor.Host().LastError();
+    Editor.Host().Start();
+    ASSERT_EQ(Editor.Open(), 1);
+    const HWND Frame = Editor.Window().Handle();
+    sUnderHostSubclass = reinterpret_cast<WNDPROC>(SetWindowLongW(Frame, GWL_WNDPROC,
+      (LONG)reinterpret_cast<LONG_PTR>(&gHostSubclassProc)));
+    Editor.Close();
+    Editor.Host().Stop();
+    Editor.Host().Unload();
+    // The frame still calls the plug-in's procedure through the host's.
+    ASSERT_NE(gLoadedPlugin(), nullptr);
+    sHostSubclassCalls = 0;
+    SendMessageW(Frame, WM_ACTIVATEAPP, FALSE, 0);
+    SendMessageW(Frame, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_EQ(sHostSubclassCalls, 2);
+  }
+  gPumpHostMessages(20);
+  EXPECT_NE(gLoadedPlugin(), nullptr);
+}
+
+TEST(TMorvexDllLifeTest, AHundredAndFiftyInstancesWithTheirEditorsLeaveNothingBehind)
+{
+  // The library stays loaded between the instances, as in a host that
+  // keeps it; every instance starts and stops the plug-in's whole API.
+  const std::wstring Path = []() {
+    const std::string Narrow = MORVEX_PLUGIN_PATH;
+    return std::wstring(Narrow.begin(), Narrow.end());
+  }();
+  const HMODULE Library = LoadLibraryExW(Path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(Library, nullptr);
+
+  const int kCycles = 150;
+  size_t FreeAfterFirst = 0;
+  DWORD UserObjectsAfterFirst = 0;
+  DWORD GdiObjectsAfterFirst = 0;
+  HCURSOR FirstCursor = nullptr;
+  TWindowsEditorHost Editor;
+  for (int Cycle = 1; Cycle <= kCycles; ++Cycle)
+  {
+    SCOPED_TRACE("cycle " + std::to_string(Cycle));
+    ASSERT_TRUE(Editor.Host().Load(MORVEX_PLUGIN_PATH)) << Editor.Host().LastError();
+    Editor.Host().Start();
+    ASSERT_EQ(Editor.Open(), 1);
+    const HWND EditorWindow = Editor.EditorWindow();
+    ASSERT_NE(EditorWindow, nullptr);
+    Editor.Idle(Cycle == kCycles ? 30 : 2);
+    if (Cycle == 1)
+    {
+      FirstCursor = gEditorClientCursor(EditorWindow);
+      ASSERT_NE(FirstCursor, LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW));
+      ASSERT_TRUE(gCursorIsAlive(FirstCursor));
+    }
+    if (Cycle == kCycles)
+    {
+      gExpectPanelsDrawn(gScreenshot(EditorWindow));
+    }
+    Editor.Close();
+    Editor.Host().Stop();
+    Editor.Host().Unload();
+    gPumpHostMessages(5);
+    if (Cycle == 1)
+    {
+      EXPECT_FALSE(gCursorIsAlive(FirstCursor)) << "the closed instance's cursors are destroyed";
+      FreeAfterFirst = gLargestFreeBlock();
+      UserObjectsAfterFirst = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+      GdiObjectsAfterFirst = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    }
+  }
+
+  const size_t FreeAtEnd = gLargestFreeBlock();
+  std::printf("largest free block: %.1f MiB after the first cycle, %.1f MiB after %d\n",
+    FreeAfterFirst / kMiB, FreeAtEnd / kMiB, kCycles);
+  EXPECT_GE(FreeAtEnd / kMiB + 24.0, FreeAfterFirst / kMiB);
+  // Wine's count is always 0: only a real count says something.
+  const DWORD UserObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  const DWORD GdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (UserObjectsAfterFirst != 0)
+  {
+    EXPECT_LE(UserObjects, UserObjectsAfterFirst + 64);
+  }
+  if (GdiObjectsAfterFirst != 0)
+  {
+    EXPECT_LE(GdiObjects, GdiObjectsAfterFirst + 64);
+  }
+  FreeLibrary(Library);
+}
+
+// =================================================================================================
 // Instances of the entry linked into the program.
 
 namespace {
@@ -317,6 +538,102 @@ TEST_F(TLinkedEntryTest, ATimerThatCannotStartMakesOpenAskForIdleCalls)
   EXPECT_EQ(gVstIdleTimerCount(), Before);
   EXPECT_EQ(Host.CallbackCount(audioMasterNeedIdle), 1);
   Host.Dispatch(effClose);
+}
+
+TEST_F(TLinkedEntryTest, AnInstanceClosedOnAnotherThreadStopsItsTimer)
+{
+  const TTimerCallsScope TimerCalls;
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const int Before = gVstIdleTimerCount();
+  Host.Dispatch(effOpen);
+  ASSERT_EQ(sTimersMade.size(), 1u);
+  const TTimerRecord Timer = sTimersMade[0];
+
+  std::thread Closer([&Host]() { Host.Close(); });
+  Closer.join();
+  EXPECT_EQ(sTimerKills, std::vector<bool>{ true });
+  EXPECT_EQ(gVstIdleTimerCount(), Before);
+  // On the thread that made it nothing of it is left once its messages ran.
+  gPumpHostMessages(50);
+  EXPECT_FALSE(KillTimer(Timer.mWindow, Timer.mId));
+  EXPECT_FALSE(IsWindow(Timer.mWindow));
+}
+
+TEST_F(TLinkedEntryTest, ATimerThatDoesNotStopIsLoggedAndGoesWithItsWindow)
+{
+  const TTimerCallsScope TimerCalls;
+  sRefuseKills = true;
+  const std::string kLine = "Stopping the editor timer failed";
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const int Before = gCountOccurrences(gReadWindowsPluginLog(), kLine);
+  Host.Dispatch(effOpen);
+  ASSERT_EQ(sTimersMade.size(), 1u);
+  const TTimerRecord Timer = sTimersMade[0];
+  Host.Close();
+  EXPECT_EQ(sTimerKills, std::vector<bool>{ false });
+  EXPECT_EQ(gCountOccurrences(gReadWindowsPluginLog(), kLine), Before + 1);
+  EXPECT_FALSE(IsWindow(Timer.mWindow));
+  EXPECT_FALSE(KillTimer(Timer.mWindow, Timer.mId));
+}
+
+TEST_F(TLinkedEntryTest, AHostWindowDestroyedBeforeTheEditorClosesLeavesNoApplicationHandle)
+{
+  TWindowsEditorHost Editor;
+  ASSERT_TRUE(Make(Editor.Host())) << Editor.Host().LastError();
+  Editor.Host().Start();
+  ASSERT_EQ(Editor.Open(), 1);
+  const HWND EditorWindow = Editor.EditorWindow();
+  ASSERT_NE(EditorWindow, nullptr);
+  TVstPluginShell* pShell = gShellOf(Editor.Host());
+  {
+    const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+    EXPECT_EQ(TSystem::ApplicationHandle(), (void*)EditorWindow);
+  }
+  // The host's window goes first, the editor's with it.
+  DestroyWindow(Editor.Window().Handle());
+  gPumpHostMessages(20);
+  ASSERT_FALSE(IsWindow(EditorWindow));
+  Editor.Close();
+  {
+    const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+    EXPECT_EQ(TSystem::ApplicationHandle(), nullptr);
+  }
+
+  // A new window of the host's gets a whole editor.
+  THostWindow Second(1002, 635);
+  ASSERT_EQ(Editor.Host().Dispatch(effEditOpen, 0, 0, (void*)Second.Handle()), 1);
+  ASSERT_EQ(Second.Children().size(), 1u);
+  for (int Call = 0; Call < 30; ++Call)
+  {
+    Editor.Host().Dispatch(effEditIdle);
+    gPumpHostMessages(16);
+  }
+  gExpectPanelsDrawn(gScreenshot(Second.Children()[0]));
+  Editor.Host().Dispatch(effEditClose);
+  Editor.Host().Stop();
+}
+
+TEST_F(TLinkedEntryTest, AHostHandleThatIsNoWindowOpensNothing)
+{
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  Host.Start();
+  const HWND NoWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0000));
+  ASSERT_FALSE(IsWindow(NoWindow));
+  const size_t WindowsBefore = gHandleToWindowImpl.size();
+  EXPECT_EQ(Host.Dispatch(effEditOpen, 0, 0, (void*)NoWindow), 0);
+  EXPECT_EQ(gHandleToWindowImpl.size(), WindowsBefore);
+  EXPECT_EQ(FindWindowW(L"Morvex2", nullptr), nullptr);
+  EXPECT_FALSE(TWindowGlueImpl::SHasFrameRecord(NoWindow));
+  {
+    const TGlobalStorage::TContextSwitch Switch(gShellOf(Host)->GlobalContextId());
+    EXPECT_EQ(TSystem::ApplicationHandle(), nullptr);
+  }
+  Host.Dispatch(effEditIdle);
+  Host.Dispatch(effEditClose);
+  Host.Stop();
 }
 
 TEST_F(TLinkedEntryTest, HostsKnownToSwallowKeyMessages)
