@@ -297,6 +297,32 @@ TEST_F(TWindowTest, OnlyFocusEventsAboutTheWindowItselfChangeItsFocus)
   }
 }
 
+// Without a window manager the server gives the keyboard back to the
+// pointer when the focused window goes.
+TEST_F(TWindowTest, ClosingTheFocusedWindowGivesTheFocusBackToTheOneBefore)
+{
+  TRecordingWindow* pFirst = MakeWindow(nullptr, TWindow::kNormal);
+  pFirst->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(200, 150));
+  pFirst->Show(false, true);
+  SDrain();
+  ASSERT_TRUE(pFirst->IsActive());
+  // Opened over it without being its child, as a message box is.
+  TRecordingWindow* pSecond = MakeWindow(nullptr, TWindow::kDialog);
+  pSecond->SetClientPositionAndSize(TPointT<int>(300, 0), TPointT<int>(200, 150));
+  pSecond->Show(false, true);
+  SDrain();
+  ASSERT_TRUE(pSecond->IsActive());
+  ASSERT_FALSE(pFirst->IsActive());
+
+  pSecond->Close();
+  SDrain();
+  EXPECT_TRUE(pFirst->IsActive());
+  Window Focus = 0;
+  int Revert = 0;
+  XGetInputFocus(SDisplay(), &Focus, &Revert);
+  EXPECT_EQ(Focus, pFirst->PlatformWindowHandle());
+}
+
 TEST_F(TWindowTest, ReleaseInTheEditorClosesAnOpenMenuInsteadOfReachingIt)
 {
   TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kNormal);
