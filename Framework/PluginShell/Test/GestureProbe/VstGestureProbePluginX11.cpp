@@ -2,7 +2,8 @@
 // gestures by itself: from its idle call (or, with MORVEX_PROBE_ORDER=open,
 // once from its open call) it begins an edit of its one parameter, moves the
 // value through audioMasterAutomate for a few idle calls and ends the edit,
-// over and over. It prints each step, so that a host that dies shows how far
+// over and over (automate-only: no begin and end; begin-only: a begin and
+// an end with nothing between, only while the transport rolls). It prints each step, so that a host that dies shows how far
 // it got. Built by tools/ardour-touch-check against our own VST layer.
 
 #include "Framework/PluginShell/Source/VstSdk.h"
@@ -60,8 +61,8 @@ public:
       XMapWindow(mpDisplay, mWindow);
       XSync(mpDisplay, False);
     }
-    gSay("editor open (order '%d' = idle 0, open 1, automate-only 2)",
-      mOrder == "open" ? 1 : mOrder == "automate-only" ? 2 : 0);
+    gSay("editor open (order '%d' = idle 0, open 1, automate-only 2, begin-only 3)",
+      mOrder == "open" ? 1 : mOrder == "automate-only" ? 2 : mOrder == "begin-only" ? 3 : 0);
     mIdles = 0;
     mStep = -1;
     if (mOrder == "open")
@@ -73,7 +74,7 @@ public:
 
   void close() override
   {
-    if (mStep >= 0 && mOrder != "automate-only")
+    if (mStep >= 0 && mOrder != "automate-only" && mOrder != "begin-only")
     {
       mpEffect->endEdit(0);
     }
@@ -95,6 +96,19 @@ public:
     {
       gSay("idle %d", mIdles);
       gSay("transport playing %d", sTransportPlaying.load());
+    }
+    if (mOrder == "begin-only")
+    {
+      // Only a begin and an end, while the transport rolls.
+      if (mIdles % 60 == 0 && sTransportPlaying.load() == 1)
+      {
+        gSay("begin edit %d", ++mGestures);
+        mpEffect->beginEdit(0);
+        gSay("begin edit returned %d", mGestures);
+        mpEffect->endEdit(0);
+        gSay("end edit returned %d", mGestures);
+      }
+      return;
     }
     if (mStep < 0)
     {
