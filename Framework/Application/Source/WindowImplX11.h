@@ -184,10 +184,10 @@ private:
   bool ClickActivationLasts() const;
   void FollowHostAncestry();
   void DrainFocusEvents();
-  // Answers whether an event of the type was among them.
   // Whether a focus event tells of the window's own focus (the server's
   // NotifyPointer events do not).
   static bool SMovesTheFocus(const XEvent& rEvent);
+  // Answers whether an event of the type was among them.
   bool DrainFocusQueue(int Type);
   void FocusRoundTrip();
   bool Wait(long Mask, const char* pName, const TFunctionPtr<bool>& Condition);
@@ -255,7 +255,8 @@ private:
   bool mWaitExpected;
   mutable std::string mDebugName;
   // An embedded window's activation by a click in it, kept while the
-  // pointer stays over it or its child windows.
+  // pointer stays over it or its child windows, or a button pressed in one
+  // of our windows is held.
   bool mIsActiveByClick;
   // The X window of the toolkit window that was active when this one was
   // activated; it takes the focus back when this one closes with it.
