@@ -248,6 +248,7 @@ TWindowImpl::TWindowImpl(TWindow* pWindow, const TPointT<int>& RequestedClientSi
     mWaitAtom(0),
     mWaitExpected(false),
     mIsActiveByClick(false),
+    mFocusBeforeXWindow(0),
     mHostFocus(kHostFocusUnknown),
     mHostFocusEpoch(0),
     mHostAncestryEpoch(0),
@@ -1386,6 +1387,13 @@ void TWindowImpl::Activate(bool CheckFocus)
   }
   Display* pDisplay = gDisplay();
   const TPtr<TWindow> pHold(mpWindow);
+  if (TWindowImpl* pBefore = SFirstActiveWindow())
+  {
+    if (pBefore != this)
+    {
+      mFocusBeforeXWindow = pBefore->mXWindow;
+    }
+  }
   XRaiseWindow(pDisplay, mXWindow);
   if (!mIsEmbedded || mForceInputFocus)
   {
@@ -1443,6 +1451,25 @@ void TWindowImpl::Close()
   mpWindow->OnClose();
 
   Display* pDisplay = gDisplay();
+  // A window holding the X focus hands the keyboard back to the pointer
+  // when it goes, and the server tells the window under the pointer only
+  // that the pointer is there: the window that was active before this one
+  // (else the one it was opened over) takes the focus instead, as a window
+  // manager would give it.
+  unsigned long HandBackXWindow = 0;
+  if (mIsActive && mpWindow->Type() != TWindow::kPopup &&
+      mpWindow->Type() != TWindow::kToolTip)
+  {
+    Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(pDisplay, &Focus, &Revert);
+    if (Focus == mXWindow)
+    {
+      TWindow* pParent = mpWindow->ParentWindow();
+      HandBackXWindow = SFromXWindow(mFocusBeforeXWindow) ? mFocusBeforeXWindow :
+        pParent ? pParent->PlatformWindowHandle() : 0;
+    }
+  }
   const bool Destroyed = XDestroyWindow(pDisplay, mXWindow) != 0;
   if (TWindow* pParent = mpWindow->ParentWindow())
   {
@@ -1472,6 +1499,16 @@ void TWindowImpl::Close()
         pImpl->ProcessXEvent(&Event);
       }
     }
+  }
+
+  TWindowImpl* pHandBack = HandBackXWindow ? SFromXWindow(HandBackXWindow) : nullptr;
+  if (pHandBack && pHandBack->IsOpen() && pHandBack->mIsMapped && !pHandBack->mIsActive &&
+      pHandBack->mpWindow->CanBeActivated() &&
+      pHandBack->mpWindow->Type() != TWindow::kPopup &&
+      pHandBack->mpWindow->Type() != TWindow::kToolTip)
+  {
+    const TPtr<TWindow> pHold(pHandBack->mpWindow);
+    pHandBack->Activate(!pHandBack->mIsEmbedded);
   }
 }
 
@@ -1735,7 +1772,8 @@ void TWindowImpl::JudgeHostFocus()
   XGetInputFocus(pDisplay, &Focus, &Revert);
   if (Focus == None || Focus == PointerRoot)
   {
-    // The server's own focus events follow the pointer then.
+    // The keyboard follows the pointer then: the window stays as a click or
+    // the last real focus change left it.
     mHostFocus = kHostFocusFollowsPointer;
     return;
   }
@@ -1769,6 +1807,18 @@ void TWindowImpl::JudgeHostFocus()
   }
 }
 
+bool TWindowImpl::ClickActivationLasts() const
+{
+  // While the pointer stays over the window or its pop-ups, and through a
+  // drag that began there, wherever the pointer goes meanwhile.
+  if (gPointerButtonHeldFromEvents())
+  {
+    return true;
+  }
+  TWindow* pUnderMouse = TWindow::SWindowUnderMouse();
+  return pUnderMouse && pUnderMouse->RootWindow() == mpWindow;
+}
+
 void TWindowImpl::FollowHostActivation()
 {
   Display* pDisplay = gDisplay();
@@ -1783,7 +1833,9 @@ void TWindowImpl::FollowHostActivation()
   }
   if (mHostFocus == kHostFocusFollowsPointer)
   {
-    mIsActiveByClick = false;
+    // Kept as below, so that a focus given elsewhere meanwhile is judged as
+    // after a click.
+    mIsActiveByClick = mIsActiveByClick && ClickActivationLasts();
     return;
   }
   if (mHostFocus != kHostFocusOnWindow)
@@ -1793,8 +1845,7 @@ void TWindowImpl::FollowHostActivation()
 
   if (mIsActiveByClick && !mIsHostActive)
   {
-    TWindow* pUnderMouse = TWindow::SWindowUnderMouse();
-    mIsActiveByClick = pUnderMouse && pUnderMouse->RootWindow() == mpWindow;
+    mIsActiveByClick = ClickActivationLasts();
   }
 
   const bool Active = mIsHostActive || mIsActiveByClick;

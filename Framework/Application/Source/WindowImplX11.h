@@ -180,8 +180,13 @@ private:
   // host's top-level window; after a change of the ancestry it first
   // selects the events that tell the next change.
   void JudgeHostFocus();
+  // Whether an embedded window activated by a click stays active.
+  bool ClickActivationLasts() const;
   void FollowHostAncestry();
   void DrainFocusEvents();
+  // Whether a focus event tells of the window's own focus (the server's
+  // NotifyPointer events do not).
+  static bool SMovesTheFocus(const XEvent& rEvent);
   // Answers whether an event of the type was among them.
   bool DrainFocusQueue(int Type);
   void FocusRoundTrip();
@@ -250,8 +255,12 @@ private:
   bool mWaitExpected;
   mutable std::string mDebugName;
   // An embedded window's activation by a click in it, kept while the
-  // pointer stays over it or its child windows.
+  // pointer stays over it or its child windows, or a button pressed in one
+  // of our windows is held.
   bool mIsActiveByClick;
+  // The X window of the toolkit window that was active when this one was
+  // activated; it takes the focus back when this one closes with it.
+  unsigned long mFocusBeforeXWindow;
   // Where the X focus was when the host's activation was last judged, and
   // the verdict. The focus is asked for again only after a focus event or
   // a change of the window's ancestry (SNoteXEvent counts them): the host's
@@ -285,6 +294,9 @@ private:
 // our windows report it (null: none of ours). False when they cannot tell
 // (a button is held, a grab moved the crossings): the server is asked then.
 bool gPointerWindowFromEvents(TWindow*& rpWindow);
+// A button pressed in one of our windows is still held, as their events
+// report it (the server then sends the pointer's events to that window).
+bool gPointerButtonHeldFromEvents();
 
 // The click series and the tracked modifier keys: process-wide.
 extern int gModifierKeyFlags;

@@ -214,6 +214,11 @@ bool gPointerWindowFromEvents(TWindow*& rpWindow)
   return true;
 }
 
+bool gPointerButtonHeldFromEvents()
+{
+  return gPointerButtons != 0;
+}
+
 void TWindowImpl::ProcessXEvent(XEvent* pEvent)
 {
   // The owner may lose its last other reference inside a handler.
@@ -537,6 +542,35 @@ void TWindowImpl::HandleMotion(XEvent* pEvent)
 
 // -------------------------------------------------------------------------------------------------
 
+bool TWindowImpl::SMovesTheFocus(const XEvent& rAnyEvent)
+{
+  const XFocusChangeEvent& rEvent = rAnyEvent.xfocus;
+  if (rEvent.mode != NotifyNormal)
+  {
+    return false;
+  }
+  // Sent by a client (our own round trip among them): taken as it says.
+  if (rEvent.send_event)
+  {
+    return true;
+  }
+  // From the server, the window itself or one of its inferiors gained or
+  // lost the focus only with these details. NotifyPointer just follows the
+  // pointer through a focus change above the window (the host's top-level
+  // taking the focus from its own child, say); the host's focus itself is
+  // judged from its top-level's and the root's events.
+  switch (rEvent.detail)
+  {
+  case NotifyAncestor:
+  case NotifyVirtual:
+  case NotifyNonlinear:
+  case NotifyNonlinearVirtual:
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool TWindowImpl::DrainFocusQueue(int Type)
 {
   // Focus events of our windows behind this one: the focus moved between
@@ -547,7 +581,8 @@ bool TWindowImpl::DrainFocusQueue(int Type)
   {
     SNoteXEvent(&Event);
     // The host's top-level and the root report focus changes as well.
-    if (TWindowImpl* pImpl = SFromXWindow(Event.xany.window))
+    TWindowImpl* pImpl = SFromXWindow(Event.xany.window);
+    if (pImpl && SMovesTheFocus(Event))
     {
       Found = Found || Event.type == Type;
       pImpl->mFocusEventForwarded = true;
@@ -559,7 +594,7 @@ bool TWindowImpl::DrainFocusQueue(int Type)
 
 void TWindowImpl::HandleFocusIn(XEvent* pEvent)
 {
-  if (pEvent->xfocus.mode != NotifyNormal || !mIsMapped)
+  if (!SMovesTheFocus(*pEvent) || !mIsMapped)
   {
     return;
   }
@@ -583,7 +618,7 @@ void TWindowImpl::HandleFocusIn(XEvent* pEvent)
 
 void TWindowImpl::HandleFocusOut(XEvent* pEvent)
 {
-  if (pEvent->xfocus.mode != NotifyNormal || !mIsMapped)
+  if (!SMovesTheFocus(*pEvent) || !mIsMapped)
   {
     return;
   }

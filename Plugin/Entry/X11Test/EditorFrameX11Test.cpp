@@ -1298,6 +1298,163 @@ TEST_F(TEditorFrameTest, HidingTheHostWindowTakesTheAboutBoxAndTheFileDialog)
   }
 }
 
+// Waits until the window manager has framed the window and shows it; false
+// when it never does (a hang guard, not a time limit). A map request made
+// while the manager still starts up is lost: asked again every half second.
+bool gWaitUntilManaged(::Display* pDisplay, Window XWindow)
+{
+  for (int Try = 0; Try < 3000; ++Try)
+  {
+    if (Try % 50 == 49)
+    {
+      XMapWindow(pDisplay, XWindow);
+      XSync(pDisplay, False);
+    }
+    Window Root = 0;
+    Window Parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int Count = 0;
+    XWindowAttributes Attributes;
+    if (XQueryTree(pDisplay, XWindow, &Root, &Parent, &pChildren, &Count))
+    {
+      if (pChildren)
+      {
+        XFree(pChildren);
+      }
+      if (Parent != Root && XGetWindowAttributes(pDisplay, XWindow, &Attributes) &&
+          Attributes.map_state == IsViewable)
+      {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A mapped top-level window that the window manager places where asked.
+Window gMakeManagedWindow(::Display* pDisplay, int X, int Y, int Width, int Height,
+  const char* pName)
+{
+  const Window XWindow = XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), X, Y,
+    (unsigned int)Width, (unsigned int)Height, 0, 0, 0);
+  XSizeHints Hints = {};
+  Hints.flags = USPosition | USSize;
+  Hints.x = X;
+  Hints.y = Y;
+  Hints.width = Width;
+  Hints.height = Height;
+  XSetWMNormalHints(pDisplay, XWindow, &Hints);
+  XStoreName(pDisplay, XWindow, pName);
+  XMapWindow(pDisplay, XWindow);
+  XSync(pDisplay, False);
+  return XWindow;
+}
+
+// With a window manager, a click gives the focus to the host's top level,
+// and hosts move the focus among their windows while the pointer is over
+// the editor: the server then tells the editor's window only that the
+// pointer is inside (detail NotifyPointer). A knob drag goes on through
+// that; the focus leaving the editor's own window for another program's
+// ends it where the value then was.
+TEST_F(TEditorFrameTest, KnobDragGoesOnWhileTheFocusMovesAboveTheEditor)
+{
+  ::Display* pHost = mDisplay.XDisplay();
+  // The fixture's own (unmanaged) parent would lie over the managed one.
+  XUnmapWindow(pHost, mDisplay.Parent());
+  mDisplay.Sync();
+  TWindowManagerScope Manager(pHost);
+  ASSERT_TRUE(Manager.Running()) << "openbox did not start";
+  int Width = 0;
+  int Height = 0;
+  ASSERT_TRUE(mEditor.EditorSize(&Width, &Height));
+  const Window Top = gMakeManagedWindow(pHost, 0, 200, Width, Height, "Host");
+  ASSERT_TRUE(gWaitUntilManaged(pHost, Top)) << "hung: the host's window is not managed";
+  // Another program, with a window away from the editor.
+  ::Display* pOther = XOpenDisplay(XDisplayString(pHost));
+  ASSERT_NE(pOther, nullptr);
+  const Window Elsewhere = gMakeManagedWindow(pOther, 2300, 1300, 200, 200, "Elsewhere");
+  ASSERT_TRUE(gWaitUntilManaged(pOther, Elsewhere)) << "hung: the other window is not managed";
+
+  ASSERT_EQ(mEditor.Host().Dispatch(effEditOpen, 0, 0, (void*)(uintptr_t)Top), 1);
+  mEditor.Idle(30);
+  const Window Editor = mpShell->Editor()->Window()->PlatformWindowHandle();
+  TMorvexMasterPanelView* pMaster = gFindView<TMorvexMasterPanelView>(mpShell->Gui());
+  ASSERT_NE(pMaster, nullptr);
+  TView* pKnob = pMaster->Knob(2);
+  const TPointT<int> Point = Pixel(pKnob, pKnob->Width() / 2, pKnob->Height() / 3);
+  const int Scale = WindowScale();
+
+  const auto Focus = [&](::Display* pClient, Window XWindow)
+  {
+    XSetInputFocus(pClient, XWindow, RevertToPointerRoot, CurrentTime);
+    XSync(pClient, False);
+    mEditor.Idle(2);
+  };
+  const struct
+  {
+    const char* mName;
+    std::function<void()> mMoveFocus;
+    bool mGoesOn;
+  } Cases[] = {
+    { "pointer root, then the host's top level",
+      [&] { Focus(pHost, PointerRoot); Focus(pHost, Top); }, true },
+    { "pointer root, then another program's window",
+      [&] { Focus(pHost, PointerRoot); Focus(pOther, Elsewhere); }, true },
+    { "the host's top level, then another program's window",
+      [&] { Focus(pHost, Top); Focus(pOther, Elsewhere); }, true },
+    { "the editor's own window, then another program's",
+      [&] { Focus(pHost, Editor); Focus(pOther, Elsewhere); }, false },
+  };
+  const auto Drag = [&](int Steps)
+  {
+    for (int Step = 0; Step < Steps; ++Step)
+    {
+      XTestFakeRelativeMotionEvent(pHost, 0, -5 * Scale, 0);
+      mDisplay.Sync();
+      mEditor.Idle(1);
+    }
+  };
+  // Without the warp the pointer leaves the editor before the drag ends.
+  for (const bool Warp : { true, false })
+  {
+    SCOPED_TRACE(Warp ? "warp" : "no warp");
+    InContext([&] { TSingleton<TBaseViewsPrefs>::SInstance()->mWarpCursorOnDrag = Warp; });
+    for (const auto& Case : Cases)
+    {
+      SCOPED_TRACE(Case.mName);
+      mEditor.Host().SetParameter(3, 0.5f);
+      mEditor.Idle(3);
+      mEditor.Host().ClearRecords();
+      mDisplay.MoveTo(Editor, Point.X(), Point.Y());
+      mEditor.Idle(2);
+      mDisplay.FirstPress(1);
+      mEditor.Idle(2);
+      Drag(5);
+      const float Halfway = mEditor.Host().GetParameter(3);
+      EXPECT_NEAR(Halfway, 0.6f, 0.011f);
+      Case.mMoveFocus();
+      Drag(5);
+      mDisplay.Button(1, false);
+      mEditor.Idle(3);
+
+      EXPECT_NEAR(mEditor.Host().GetParameter(3), Case.mGoesOn ? 0.7f : Halfway, 0.011f);
+      // One gesture either way, ended once.
+      EXPECT_EQ(mEditor.Host().CallbackCount(audioMasterBeginEdit), 1);
+      EXPECT_EQ(mEditor.Host().CallbackCount(audioMasterEndEdit), 1);
+      const std::vector<TVstTestHost::TCallback> Calls = mEditor.Host().Callbacks(
+        { audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit });
+      EXPECT_TRUE(!Calls.empty() && Calls.back().mOpcode == audioMasterEndEdit);
+    }
+  }
+  mEditor.Close();
+  XDestroyWindow(pOther, Elsewhere);
+  XCloseDisplay(pOther);
+  XDestroyWindow(pHost, Top);
+  XMapWindow(pHost, mDisplay.Parent());
+  mDisplay.Sync();
+}
+
 // Run once under the program's own name and once through a link whose name
 // begins with "reaper": only the second host gets the focus workaround.
 TEST_F(TEditorFrameTest, ForcedFocusHostsEditorTakesTheInputFocusItself)

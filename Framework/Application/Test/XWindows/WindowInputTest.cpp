@@ -241,6 +241,88 @@ TEST_F(TWindowTest, FocusWithinTheInstanceSendsNoActivationEvents)
   EXPECT_FALSE(pEditor->Impl()->IsActive());
 }
 
+// The server reports a focus change to every window on the pointer's path
+// below the old and the new focus (detail NotifyPointer): those windows
+// neither had the focus nor get it. A client's event (our own round trip's,
+// detail NotifyPointer too) is taken as it says.
+TEST_F(TWindowTest, OnlyFocusEventsAboutTheWindowItselfChangeItsFocus)
+{
+  TRecordingWindow* pWindow = MakeWindow(nullptr, TWindow::kNormal);
+  pWindow->Show(false, false);
+  SDrain();
+
+  const struct
+  {
+    const char* mName;
+    int mMode;
+    int mDetail;
+    bool mSentByAClient;
+    bool mCounts;
+  } Cases[] = {
+    { "ancestor", NotifyNormal, NotifyAncestor, false, true },
+    { "virtual", NotifyNormal, NotifyVirtual, false, true },
+    { "nonlinear", NotifyNormal, NotifyNonlinear, false, true },
+    { "nonlinear virtual", NotifyNormal, NotifyNonlinearVirtual, false, true },
+    { "pointer", NotifyNormal, NotifyPointer, false, false },
+    { "pointer root", NotifyNormal, NotifyPointerRoot, false, false },
+    { "detail none", NotifyNormal, NotifyDetailNone, false, false },
+    { "inferior", NotifyNormal, NotifyInferior, false, false },
+    { "pointer, sent by a client", NotifyNormal, NotifyPointer, true, true },
+    { "nonlinear, sent by a client", NotifyNormal, NotifyNonlinear, true, true },
+    { "nonlinear while grabbed", NotifyWhileGrabbed, NotifyNonlinear, false, false },
+    { "nonlinear grab", NotifyGrab, NotifyNonlinear, false, false },
+  };
+  for (const auto& Case : Cases)
+  {
+    SCOPED_TRACE(Case.mName);
+    for (const int Type : { FocusIn, FocusOut })
+    {
+      SCOPED_TRACE(Type == FocusIn ? "FocusIn" : "FocusOut");
+      // First the opposite state, from an event that always counts.
+      SDeliver(pWindow, SFocus(pWindow, Type == FocusIn ? FocusOut : FocusIn));
+      SDrain();
+      const int Gained = pWindow->mFocusGained;
+      const int Lost = pWindow->mFocusLost;
+
+      XEvent Event = SFocus(pWindow, Type);
+      Event.xfocus.mode = Case.mMode;
+      Event.xfocus.detail = Case.mDetail;
+      Event.xfocus.send_event = Case.mSentByAClient ? True : False;
+      SDeliver(pWindow, Event);
+      SDrain();
+      EXPECT_EQ(pWindow->mFocusGained - Gained, Type == FocusIn && Case.mCounts ? 1 : 0);
+      EXPECT_EQ(pWindow->mFocusLost - Lost, Type == FocusOut && Case.mCounts ? 1 : 0);
+      EXPECT_EQ(pWindow->Impl()->IsActive(), (Type == FocusIn) == Case.mCounts);
+    }
+  }
+}
+
+// Without a window manager the server gives the keyboard back to the
+// pointer when the focused window goes.
+TEST_F(TWindowTest, ClosingTheFocusedWindowGivesTheFocusBackToTheOneBefore)
+{
+  TRecordingWindow* pFirst = MakeWindow(nullptr, TWindow::kNormal);
+  pFirst->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(200, 150));
+  pFirst->Show(false, true);
+  SDrain();
+  ASSERT_TRUE(pFirst->IsActive());
+  // Opened over it without being its child, as a message box is.
+  TRecordingWindow* pSecond = MakeWindow(nullptr, TWindow::kDialog);
+  pSecond->SetClientPositionAndSize(TPointT<int>(300, 0), TPointT<int>(200, 150));
+  pSecond->Show(false, true);
+  SDrain();
+  ASSERT_TRUE(pSecond->IsActive());
+  ASSERT_FALSE(pFirst->IsActive());
+
+  pSecond->Close();
+  SDrain();
+  EXPECT_TRUE(pFirst->IsActive());
+  Window Focus = 0;
+  int Revert = 0;
+  XGetInputFocus(SDisplay(), &Focus, &Revert);
+  EXPECT_EQ(Focus, pFirst->PlatformWindowHandle());
+}
+
 TEST_F(TWindowTest, ReleaseInTheEditorClosesAnOpenMenuInsteadOfReachingIt)
 {
   TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kNormal);

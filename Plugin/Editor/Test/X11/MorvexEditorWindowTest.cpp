@@ -10,6 +10,7 @@
 #include "Framework/Skin/Source/Skin.h"
 #include "Framework/Skin/Source/SkinColors.h"
 #include "Framework/Skin/Test/SkinTestEnvironment.h"
+#include "Framework/Views/Source/PopUpMenu.h"
 #include "Framework/Views/Source/TextField.h"
 #include "Framework/Views/Source/ViewWindow.h"
 #include "Framework/Views/Source/ViewsInit.h"
@@ -456,6 +457,90 @@ TEST_F(TEditorWindowTest, ClosedChoosersReadInFull)
       EXPECT_GE(Ink.mRight - Ink.mLeft + 1, (Case.mAdvance - 4) * S);
       // The last glyph is a letter or a digit, not a full stop on the baseline.
       EXPECT_GT(Ink.mLastColumnHeight, 2 * S);
+    }
+  }
+}
+
+// The open Trigger and Quantize lists, at 100 % and 200 %, saved beside the
+// other screenshots. The list holds the keyboard focus, so its four corner
+// marks (L-shaped, in the selection colour, inside the corners of the item
+// area) show; the first row is the current one, under the selection bar,
+// and every row shows text beside the marks.
+TEST_F(TEditorWindowTest, OpenChooserListsShowTheFocusMarksInTheirCorners)
+{
+  const auto SameColour = [](const TRgb& A, const TRgb& B) {
+    return std::abs(A.mRed - B.mRed) <= 3 && std::abs(A.mGreen - B.mGreen) <= 3 &&
+      std::abs(A.mBlue - B.mBlue) <= 3;
+  };
+  OpenEditor();
+  for (const int S : { 1, 2 })
+  {
+    SetScale(S == 1 ? TGraphPortEnums::kScaleFactor100 : TGraphPortEnums::kScaleFactor200);
+    gDrainXEvents();
+    for (const bool Quantize : { false, true })
+    {
+      SCOPED_TRACE(std::string(Quantize ? "Quantize" : "Trigger") + " at scale " +
+        std::to_string(S));
+      TMorvexProgramPanelView* pPanel = First<TMorvexProgramPanelView>();
+      ASSERT_NE(pPanel, nullptr);
+      TPopUpMenu* pMenu = Quantize ? pPanel->QuantizeMenu()->PopUpMenu()
+        : pPanel->TriggerMenu()->PopUpMenu();
+      (Quantize ? mpHarness->Program()->QuantizeFactor()
+        : mpHarness->Program()->TriggerMode()).SetValue(0);
+      pMenu->Open();
+      gDrainXEvents();
+      ASSERT_TRUE(pMenu->IsPopupOpen());
+      TViewWindow* pPopup = pMenu->PopupWindow();
+      pPopup->InvalidateAll();
+      pPopup->Paint();
+      gDrainXEvents();
+      const TImage Image = SReadWindow(pPopup->PlatformWindowHandle());
+      const std::string Name = std::string("open-list-") + (Quantize ? "quantize" : "trigger") +
+        "-" + std::to_string(S) + ".png";
+      EXPECT_TRUE(gWritePng(Image, std::string(MORVEX_SCREENSHOT_FOLDER) + "/" + Name));
+
+      // Rows of 16 units, one per entry, from the top.
+      const int Rows = pMenu->Entries().Size();
+      ASSERT_EQ(Image.mHeight, Rows * 16 * S);
+      const int W = Image.mWidth / S;
+      const int H = Rows * 16;
+      // Mark length and bar thickness by the item area's size.
+      const int L = (H > 200 && W > 200) ? 24 : (H > 100 && W > 100) ? 18 : H <= 40 ? 6 :
+        W > 40 ? 10 : 6;
+      const int T = (L == 6) ? 2 : 3;
+      const auto Px = [&](int X, int Y) { return Image.At(X * S + S / 2, Y * S + S / 2); };
+      // The selection bar of the first row, away from its text.
+      const TRgb Selection = Px(W - L - 2, 8);
+      const TRgb Back = Px(W / 2, H - T - 2);
+      EXPECT_FALSE(SameColour(Selection, Back));
+      // The bottom marks: both bars, in the selection colour.
+      for (const TPointT<int>& Unit : { TPointT<int>(0, H - 1), TPointT<int>(T - 1, H - L),
+             TPointT<int>(L - 1, H - T), TPointT<int>(W - 1, H - 1),
+             TPointT<int>(W - T, H - L), TPointT<int>(W - L, H - T) })
+      {
+        EXPECT_TRUE(SameColour(Px(Unit.X(), Unit.Y()), Selection)) << Unit.X() << "," << Unit.Y();
+      }
+      // Beside them the list's background.
+      for (const TPointT<int>& Unit : { TPointT<int>(L, H - 1), TPointT<int>(0, H - L - 1),
+             TPointT<int>(W - L - 1, H - 1), TPointT<int>(W - 1, H - L - 1) })
+      {
+        EXPECT_TRUE(SameColour(Px(Unit.X(), Unit.Y()), Back)) << Unit.X() << "," << Unit.Y();
+      }
+      // Text in every row below the first, right of the marks' bars.
+      for (int Row = 1; Row < Rows; ++Row)
+      {
+        int Ink = 0;
+        for (int y = (Row * 16 + 2) * S; y < (Row * 16 + 14) * S; ++y)
+        {
+          for (int x = T * S; x < (W - T) * S; ++x)
+          {
+            Ink += SameColour(Image.At(x, y), Back) ? 0 : 1;
+          }
+        }
+        EXPECT_GT(Ink, 20 * S * S) << "row " << Row;
+      }
+      pPopup->Close();
+      gDrainXEvents();
     }
   }
 }
