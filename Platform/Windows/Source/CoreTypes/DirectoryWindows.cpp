@@ -171,7 +171,7 @@ namespace
 
   HANDLE SFindFirst(const TString& Pattern, bool FoldersOnly, WIN32_FIND_DATAW& Data)
   {
-    gSetFailCriticalErrorsMode();
+    const TFailCriticalErrorsScope QuietDrives;
     return ::FindFirstFileExW(SWide(Pattern).c_str(), FindExInfoBasic, &Data,
       FoldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr,
       FIND_FIRST_EX_LARGE_FETCH);
@@ -254,7 +254,7 @@ namespace
   time_t SModificationTime(const TDirectory& Folder)
   {
     WIN32_FILE_ATTRIBUTE_DATA Data;
-    gSetFailCriticalErrorsMode();
+    const TFailCriticalErrorsScope QuietDrives;
     if (!::GetFileAttributesExW(SWide(Folder.Path()).c_str(), GetFileExInfoStandard, &Data))
     {
       return 0;
@@ -423,7 +423,7 @@ bool TDirectory::ExistsIgnoreCase() const
   {
     return false;
   }
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   const DWORD Attributes = ::GetFileAttributesW(SWide(mDir).c_str());
   return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -445,7 +445,7 @@ bool TDirectory::Create(bool CreateParentDirs)
     }
   }
 
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   if (::_wmkdir(gWin32WidePath(mDir).c_str()) != 0)
   {
     return false;
@@ -591,7 +591,7 @@ time_t TDirectory::ModificationStatTime(bool CheckMostRecentSubFolders) const
 int64_t TDirectory::ModificationStatTimeNs() const
 {
   WIN32_FILE_ATTRIBUTE_DATA Data;
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   if (!::GetFileAttributesExW(SWide(mDir).c_str(), GetFileExInfoStandard, &Data))
   {
     return 0;
@@ -761,7 +761,7 @@ TList<TDirectory> gAvailableDrives()
 
 bool gCreatePrivateFile(const TString& Path)
 {
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   const HANDLE Handle = ::CreateFileW(SWide(Path).c_str(), GENERIC_WRITE, 0, nullptr,
     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (Handle == INVALID_HANDLE_VALUE)
@@ -777,7 +777,7 @@ bool gCreatePrivateFile(const TString& Path)
 
 bool gCreatePrivateFolder(const TString& Path)
 {
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   if (::CreateDirectoryW(SWide(SEntryPath(Path)).c_str(), nullptr))
   {
     return true;

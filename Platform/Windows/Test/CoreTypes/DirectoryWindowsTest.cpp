@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -308,4 +309,28 @@ TEST(WindowsDirectoryTest, LinksBackUpTheTreeAreNotFollowed)
   EXPECT_GT(Scratch.Folder().ModificationStatTime(true), 0);
 
   ::RemoveDirectoryW((const wchar_t*)Link.Chars());
+}
+
+TEST(WindowsDirectoryTest, FileCallsKeepTheHostsErrorMode)
+{
+  TScratchFolder Scratch("MorvexErrorMode");
+  const UINT HostMode = SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  const UINT Before = ::SetErrorMode(HostMode);
+  const DWORD ThreadMode = ::GetThreadErrorMode();
+
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path("a.txt"), "a"));
+  EXPECT_TRUE(ufexists(Scratch.Path("a.txt")));
+  EXPECT_TRUE(Scratch.Folder().Exists());
+  FILE* pFile = ufopen(Scratch.Path("a.txt"), "rb");
+  ASSERT_NE(pFile, nullptr);
+  std::fclose(pFile);
+  EXPECT_EQ(ufunlink(Scratch.Path("a.txt")), 0);
+  TDirectory Sub(Scratch.Folder());
+  Sub.Descend("sub");
+  EXPECT_TRUE(Sub.Create(false));
+  EXPECT_EQ(Scratch.Folder().FindSubDirNames("*", nullptr, true, true).Size(), 1);
+
+  EXPECT_EQ(::GetErrorMode(), HostMode);
+  EXPECT_EQ(::GetThreadErrorMode(), ThreadMode);
+  ::SetErrorMode(Before);
 }
