@@ -13,6 +13,8 @@ namespace
 {
   const int kExtendedLengthFrom = 248;
   const wchar_t kExtendedLengthPrefix[] = L"\\\\?\\";
+  // A share's extended form: "\\server\share" becomes "\\?\UNC\server\share".
+  const wchar_t kExtendedLengthUncPrefix[] = L"\\\\?\\UNC\\";
 
   // Mode texts have at most three characters ("rb", "wb", "r+b").
   std::wstring SWideMode(const char* pFlags)
@@ -30,13 +32,19 @@ namespace
 
 TString gExtendedLengthPath(const TString& Path)
 {
-  if (Path.IsEmpty() || Path.StartsWith(TString((const char16_t*)kExtendedLengthPrefix)))
+  // Device paths ("\\.\") have no longer form.
+  if (Path.IsEmpty() || Path.StartsWith(TString((const char16_t*)kExtendedLengthPrefix)) ||
+      Path.StartsWith(TString(u"\\\\.\\")))
   {
     return Path;
   }
 
   TString Result(Path);
   Result.ReplaceChar(u'/', u'\\');
+  if (Result.StartsWith(TString(u"\\\\")))
+  {
+    return TString((const char16_t*)kExtendedLengthUncPrefix) + Result.SubString(2);
+  }
   return TString((const char16_t*)kExtendedLengthPrefix) + Result;
 }
 

@@ -51,6 +51,33 @@ TEST(Win32PathNameTest, LongPathsTakeTheExtendedForm)
   EXPECT_EQ(SUtf8(gExtendedLengthPath(TString())), "");
 }
 
+TEST(Win32PathNameTest, ExtendedFormsOfDrivesSharesAndDevices)
+{
+  struct TCase
+  {
+    const char* mPath;
+    const char* mExtended;
+  };
+  const TCase kCases[] = {
+    {"C:\\Data\\x.wav", "\\\\?\\C:\\Data\\x.wav"},
+    {"C:/Data/x.wav", "\\\\?\\C:\\Data\\x.wav"},
+    {"\\\\server\\share\\x.wav", "\\\\?\\UNC\\server\\share\\x.wav"},
+    {"//server/share/x.wav", "\\\\?\\UNC\\server\\share\\x.wav"},
+    {"\\\\?\\UNC\\server\\share\\x.wav", "\\\\?\\UNC\\server\\share\\x.wav"},
+    {"\\\\?\\C:\\x.wav", "\\\\?\\C:\\x.wav"},
+    {"\\\\.\\COM1", "\\\\.\\COM1"},
+  };
+  for (const TCase& Case : kCases)
+  {
+    EXPECT_EQ(SUtf8(gExtendedLengthPath(TString(Case.mPath))), Case.mExtended) << Case.mPath;
+  }
+
+  // a long path on a share takes the share's form
+  const TString LongShare = TString("\\\\server\\share\\") + SRepeated('s', 260);
+  EXPECT_EQ(SUtf8(gWin32PathName(LongShare)),
+    "\\\\?\\UNC\\server\\share\\" + std::string(260, 's'));
+}
+
 TEST(WindowsDirectoryTest, DeepTreeIsMadeListedAndDeleted)
 {
   TScratchFolder Scratch("MorvexDeepTree");
