@@ -53,6 +53,13 @@ namespace
     return Entry;
   }
 
+  // A junction or folder link, never its target. Some file systems keep
+  // folder links as file links: those go as files.
+  bool SRemoveFolderLink(const TString& Link)
+  {
+    return ::RemoveDirectoryW(SWide(Link).c_str()) || ::DeleteFileW(SWide(Link).c_str());
+  }
+
   uint16_t SReadWord(const unsigned char* pBytes)
   {
     return (uint16_t)(pBytes[0] | (pBytes[1] << 8));
@@ -466,6 +473,22 @@ bool TDirectory::Unlink()
     SNotify(*this);
     return true;
   }
+  // A junction or folder link is never emptied, its files belong to its
+  // target: only the link itself goes.
+  const DWORD Attributes = ::GetFileAttributesW(SWide(SEntryPath(mDir)).c_str());
+  if (Attributes == INVALID_FILE_ATTRIBUTES)
+  {
+    return false;
+  }
+  if (Attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+  {
+    if (!SRemoveFolderLink(SEntryPath(mDir)))
+    {
+      return false;
+    }
+    SNotify(*this);
+    return true;
+  }
 
   WIN32_FIND_DATAW Data;
   {
@@ -483,7 +506,17 @@ bool TDirectory::Unlink()
       }
 
       const TString Name = gStringFromWide(Data.cFileName);
-      if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      if ((Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      {
+        // The link goes, never what it points to.
+        if (!SRemoveFolderLink(mDir + Name))
+        {
+          return false;
+        }
+        SNotify(*this);
+      }
+      else if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       {
         TDirectory SubFolder(*this);
         SubFolder.Descend(Name);

@@ -338,6 +338,48 @@ TEST(WindowsDirectoryTest, LinksBackUpTheTreeAreNotFollowed)
   ::RemoveDirectoryW((const wchar_t*)Link.Chars());
 }
 
+TEST(WindowsDirectoryTest, DeletingATreeRemovesFolderLinksNotTheirTargets)
+{
+  TScratchFolder Scratch("MorvexLinkUnlink");
+  TDirectory Target(Scratch.Folder());
+  Target.Descend("target");
+  ASSERT_TRUE(Target.Create(false));
+  ASSERT_TRUE(gWriteTestFile(Target.Path() + "keep.txt", "kept"));
+
+  TDirectory Doomed(Scratch.Folder());
+  Doomed.Descend("doomed");
+  ASSERT_TRUE(Doomed.Create(false));
+  ASSERT_TRUE(gWriteTestFile(Doomed.Path() + "gone.txt", "gone"));
+
+  const TString TargetEntry = Target.Path().SubString(0, Target.Path().Size() - 1);
+  const TString InnerLink = Doomed.Path() + "link";
+  const TString OuterLink = Scratch.Path("outer");
+  for (const TString& Link : {InnerLink, OuterLink})
+  {
+    if (!::CreateSymbolicLinkW((const wchar_t*)Link.Chars(), (const wchar_t*)TargetEntry.Chars(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY))
+    {
+      GTEST_SKIP() << "no folder links here (error " << ::GetLastError() << ")";
+    }
+  }
+  TDirectory Outer(OuterLink);
+  if (!Outer.Exists() || !ufexists(InnerLink + "\\keep.txt"))
+  {
+    GTEST_SKIP() << "folder links do not lead to their folders here";
+  }
+
+  // a tree holding a link: the tree and the link go, the target's file stays
+  EXPECT_TRUE(Doomed.Unlink());
+  EXPECT_FALSE(Doomed.Exists());
+  EXPECT_TRUE(ufexists(Target.Path() + "keep.txt"));
+
+  // a link deleted as a folder: the link goes, the target stays whole
+  EXPECT_TRUE(Outer.Unlink());
+  EXPECT_EQ(::GetFileAttributesW((const wchar_t*)OuterLink.Chars()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(Target.Exists());
+  EXPECT_TRUE(ufexists(Target.Path() + "keep.txt"));
+}
+
 TEST(WindowsDirectoryTest, FileCallsKeepTheHostsErrorMode)
 {
   TScratchFolder Scratch("MorvexErrorMode");
