@@ -11,6 +11,7 @@
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
+#include "Platform/Windows/Source/CoreTypes/StringEncodingWindows.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 #include <atomic>
@@ -186,7 +187,7 @@ namespace
 // DLL entry
 // =============================================================================
 
-// Runs under the loader lock: only stores and counts.
+// Runs under the loader lock: only stores, counts and frees.
 extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved)
 {
   sModuleHandle = Instance;
@@ -197,6 +198,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved
   else if (Reason == DLL_PROCESS_DETACH)
   {
     gExit();
+  }
+  else if (Reason == DLL_THREAD_DETACH)
+  {
+    // A host thread's C-string ring goes with the thread, while the DLL
+    // is still there to free it.
+    gReleaseThreadCStringRing();
   }
   return TRUE;
 }
