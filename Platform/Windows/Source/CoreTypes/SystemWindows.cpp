@@ -88,6 +88,21 @@ namespace
     }
     const DWORD Read = Bytes / sizeof(wchar_t);
     Buffer[Read < Units ? Read : Units - 1] = 0;
+    if (Type == REG_EXPAND_SZ)
+    {
+      // "%ProgramFiles%\..." names a program only once expanded.
+      const DWORD Needed = ::ExpandEnvironmentStringsW(Buffer.data(), nullptr, 0);
+      if (Needed == 0)
+      {
+        return TString();
+      }
+      std::vector<wchar_t> Expanded(Needed + 1, L'\0');
+      if (::ExpandEnvironmentStringsW(Buffer.data(), Expanded.data(), Needed + 1) == 0)
+      {
+        return TString();
+      }
+      return TString(Expanded.data());
+    }
     return TString(Buffer.data());
   }
 
