@@ -1,4 +1,5 @@
 #include "Plugin/Entry/Source/PluginEntry.h"
+#include "Plugin/Entry/Source/ResourceErrorDialog.h"
 
 #include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Application/Source/Window.h"
@@ -250,8 +251,7 @@ void gShowMissingResourcesDialog()
     "When renaming or moving the plugin file manually, make sure you've moved/renamed the "
     "accompanying '%s.res' folder as well.",
     LibraryName);
-  TSystem::ShowErrorDialog(Message, TStringTranslation::Translate("Missing resource files"),
-    false);
+  gShowResourceErrorDialog(Message, TStringTranslation::Translate("Missing resource files"));
 }
 
 } // namespace

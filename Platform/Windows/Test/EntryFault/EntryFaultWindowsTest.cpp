@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -135,4 +136,79 @@ TEST(TEntryFaultTest, AFaultWhileAnInstanceIsMadeAnswersNullAndTheNextInstanceWo
   EXPECT_EQ(gPluginFactoryInstanceCount(), Made);
   Living.Close();
   EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
+}
+
+// -------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct TMessageBoxSeen
+{
+  std::wstring mText;
+  bool mClosed = false;
+};
+
+BOOL CALLBACK gCollectStaticText(HWND Child, LPARAM Parameter)
+{
+  wchar_t Class[32] = {};
+  ::GetClassNameW(Child, Class, 31);
+  if (std::wstring(Class) == L"Static")
+  {
+    wchar_t Text[1024] = {};
+    ::GetWindowTextW(Child, Text, 1023);
+    reinterpret_cast<std::wstring*>(Parameter)->append(Text);
+  }
+  return TRUE;
+}
+
+// Waits for the system's message box titled Title, reads its text and
+// presses its button.
+void gAnswerMessageBox(const wchar_t* pTitle, TMessageBoxSeen& rSeen)
+{
+  for (int Attempt = 0; Attempt < 1200 && !rSeen.mClosed; ++Attempt)
+  {
+    if (HWND Box = ::FindWindowW(L"#32770", pTitle))
+    {
+      ::EnumChildWindows(Box, &gCollectStaticText, reinterpret_cast<LPARAM>(&rSeen.mText));
+      ::PostMessageW(Box, WM_COMMAND, IDOK, 0);
+      rSeen.mClosed = true;
+      return;
+    }
+    ::Sleep(100);
+  }
+}
+
+std::wstring gWide(const char* pText)
+{
+  return std::wstring(pText, pText + std::strlen(pText));
+}
+
+} // namespace
+
+TEST(TEntryFaultTest, ADllWithoutItsResourcesShowsTheSystemsMessageBoxAndAnswers)
+{
+  // A copy of the DLL alone in a folder, as a user who moved only the DLL.
+  wchar_t Temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH, Temp);
+  const std::wstring Folder =
+    std::wstring(Temp) + L"MorvexNoResources-" + std::to_wstring(::GetCurrentProcessId());
+  ::CreateDirectoryW(Folder.c_str(), nullptr);
+  const std::wstring Copy = Folder + L"\\Moved.dll";
+  ASSERT_TRUE(::CopyFileW(gWide(MORVEX_PLUGIN_PATH).c_str(), Copy.c_str(), FALSE));
+
+  TMessageBoxSeen Seen;
+  std::thread User([&Seen] { gAnswerMessageBox(L"Missing resource files", Seen); });
+  TVstTestHost Host;
+  EXPECT_FALSE(Host.Load(std::string(Copy.begin(), Copy.end())));
+  User.join();
+  Host.Unload();
+
+  EXPECT_TRUE(Seen.mClosed) << "no message box";
+  EXPECT_NE(Seen.mText.find(L"Failed to locate the resource directory for Morvex2."),
+    std::wstring::npos);
+  EXPECT_NE(Seen.mText.find(L"make sure you've moved/renamed the accompanying 'Moved.res' "
+    L"folder as well."), std::wstring::npos);
+
+  ::DeleteFileW(Copy.c_str());
+  ::RemoveDirectoryW(Folder.c_str());
 }
