@@ -30,12 +30,15 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a .lib)
 set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/i686-w64-mingw32-rules.cmake")
 
 # SSE2 arithmetic, so that the denormal guard can set flush-to-zero and
-# denormals-are-zero (x87 arithmetic has neither); DWARF 4 debug information.
+# denormals-are-zero (x87 arithmetic has neither); DWARF 4 debug information
+# with function names and line tables only (-g1): what the crash log names,
+# at a fifth of the full data, which the system's symbol handler has to
+# load into the host's 32-bit address space.
 # The compiler takes plain operator new for 16-byte alignment, but msvcrt's
 # malloc under it aligns to 8 on 32 bits: objects of 16-byte aligned types
 # go through the aligned operator new instead.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4 -faligned-new=8")
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4 -g1")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4 -g1 -faligned-new=8")
 # Everything static: the programs and the plug-in import only system DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

@@ -165,6 +165,7 @@ TStructuredExceptionHandler::TSigJmpBuffer& TStructuredExceptionHandler::SPushJu
   TSigJmpBuffer Buffer;
   ::memset(&Buffer, 0, sizeof(Buffer));
   pHandler->mJumpBuffers.Append(Buffer);
+  pHandler->mCrashReportWritten = false;
 
   return pHandler->mJumpBuffers.Last();
 }
@@ -175,10 +176,30 @@ void TStructuredExceptionHandler::SPopJumpBuffer()
   pHandler->mJumpBuffers.DeleteLast();
 }
 
+void TStructuredExceptionHandler::SNoteCrashReportWritten()
+{
+  if (spJumpHandler != nullptr)
+  {
+    SCurrentHandler()->mCrashReportWritten = true;
+  }
+}
+
 bool TStructuredExceptionHandler::SHandleException()
 {
   try
   {
+    // The report of the fault's own stack beats a walk of the recovery
+    // point's.
+    if (spJumpHandler != nullptr)
+    {
+      TStructuredExceptionHandler* pHandler = SCurrentHandler();
+      if (pHandler->mCrashReportWritten)
+      {
+        pHandler->mCrashReportWritten = false;
+        return true;
+      }
+    }
+
     TList<uint64_t> Addresses;
     TStackWalk::GetStack(Addresses, -1, 2);
 

@@ -158,7 +158,12 @@ public:
   static void SPopJumpBuffer();
 
   // Logs the calling thread's call stack under "CrashLog"; always true.
+  // When the fatal-error handler already wrote the report of this fault
+  // (SNoteCrashReportWritten), nothing is logged a second time.
   static bool SHandleException();
+  // Called by a fatal-error handler that wrote the fault's report itself
+  // before it jumps back.
+  static void SNoteCrashReportWritten();
 
   static bool SRunningInExceptionHandler();
 
@@ -178,6 +183,7 @@ private:
   static TThreadLocalValue<TStructuredExceptionHandler>* spJumpHandler;
 
   TList<TSigJmpBuffer> mJumpBuffers;
+  bool mCrashReportWritten = false;
 };
 
 // Captures and renders the calling thread's call stack.

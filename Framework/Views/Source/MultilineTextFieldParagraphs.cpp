@@ -5,6 +5,16 @@
 #include <algorithm>
 #include <cwctype>
 
+namespace
+{
+  // Lines break only between words: after white space, never after an
+  // apostrophe, a slash or other punctuation inside a word.
+  bool SIsWordGap(char16_t Char)
+  {
+    return std::iswspace((wint_t)Char) != 0;
+  }
+}
+
 // --- TParagraph
 
 TMultilineTextField::TParagraph::TParagraph(TMultilineTextField* pField, int Index,
@@ -134,11 +144,11 @@ void TMultilineTextField::TParagraph::Rewrap()
     for (;;)
     {
       int Candidate = End;
-      while (Candidate < Length && !TString::SIsSeperatorChar(Whole[Candidate]))
+      while (Candidate < Length && !SIsWordGap(Whole[Candidate]))
       {
         ++Candidate;
       }
-      while (Candidate < Length && TString::SIsSeperatorChar(Whole[Candidate]))
+      while (Candidate < Length && SIsWordGap(Whole[Candidate]))
       {
         ++Candidate;
       }

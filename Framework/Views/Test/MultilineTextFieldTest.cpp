@@ -175,6 +175,27 @@ TEST_P(TMultilineTextFieldTest, WrapsWordsAndBreaksOverlongOnes)
   }
 }
 
+TEST_P(TMultilineTextFieldTest, LinesBreakOnlyBetweenWords)
+{
+  // "make sure you'" fits, "make sure you've" does not: the whole word
+  // moves to the next line, not its tail after the apostrophe.
+  const char kText[] = "make sure you've moved it as well";
+  TMultilineTextField* pField = Make({kText}, 300);
+  const int Insets = 300 - pField->Paragraphs()->WrapWidth();
+  const int WrapWidth = SWidth("make sure you'") + 1;
+  ASSERT_LT(WrapWidth, SWidth("make sure you've"));
+  pField->SetSize(WrapWidth + Insets, 200);
+  ASSERT_EQ(pField->Paragraphs()->WrapWidth(), WrapWidth);
+  const TMultilineTextField::TParagraph* pParagraph = pField->Paragraphs()->At(0);
+  ASSERT_GE(pParagraph->LineStarts().Size(), 2);
+  EXPECT_EQ(pParagraph->LineStarts()[1], 10);
+  for (int i = 1; i < pParagraph->LineStarts().Size(); ++i)
+  {
+    const int Start = pParagraph->LineStarts()[i];
+    EXPECT_EQ(kText[Start - 1], ' ') << "line " << i << " starts inside a word at " << Start;
+  }
+}
+
 TEST_P(TMultilineTextFieldTest, PositionsFromPoints)
 {
   TMultilineTextField* pField = Make({"abc", "defg"});

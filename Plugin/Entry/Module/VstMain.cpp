@@ -2,10 +2,22 @@
 
 #if defined(_WIN32)
 
+#include "Platform/Windows/Source/Entry/ProcessorCheckWindows.h"
+
+#include <windows.h>
+
 // The DLL's exports are named in Morvex2.def, "main" there as an alias of
-// this one.
+// this one. This file is compiled without SSE2, like the check: a processor
+// without it gets no instance instead of an illegal instruction.
 extern "C" AVstSdk::AEffect* VSTPluginMain(AVstSdk::audioMasterCallback HostCallback)
 {
+  if (!gThisProcessorRunsThisBuild())
+  {
+    // Nothing of the core may run yet to log it.
+    ::OutputDebugStringA("Morvex2 requires a CPU with the SSE2 instruction set enabled and "
+      "hence cannot run on this computer.\n");
+    return nullptr;
+  }
   return gVstPluginMain(HostCallback);
 }
 

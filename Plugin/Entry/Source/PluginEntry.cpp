@@ -1,4 +1,5 @@
 #include "Plugin/Entry/Source/PluginEntry.h"
+#include "Plugin/Entry/Source/ResourceErrorDialog.h"
 
 #include "Framework/Application/Source/ApplicationInit.h"
 #include "Framework/Application/Source/Window.h"
@@ -60,6 +61,53 @@ std::recursive_mutex& gInstanceMutex()
   static std::recursive_mutex sMutex;
   return sMutex;
 }
+
+// How often the calling thread holds the instance lock. A fault caught by
+// the crash guard jumps past the holders' destructors: the guard's recovery
+// gives back what was taken inside its region.
+thread_local int tInstanceLockDepth = 0;
+
+class TInstanceLock
+{
+public:
+  TInstanceLock()
+  {
+    gInstanceMutex().lock();
+    ++tInstanceLockDepth;
+  }
+  ~TInstanceLock()
+  {
+    --tInstanceLockDepth;
+    gInstanceMutex().unlock();
+  }
+  TInstanceLock(const TInstanceLock&) = delete;
+  TInstanceLock& operator=(const TInstanceLock&) = delete;
+
+  static int SDepth() { return tInstanceLockDepth; }
+
+  static void SReleaseDownTo(int Depth)
+  {
+    while (tInstanceLockDepth > Depth)
+    {
+      --tInstanceLockDepth;
+      gInstanceMutex().unlock();
+    }
+  }
+};
+
+// Where the API stands. A fault while it started leaves it half made: it is
+// neither used nor taken down again, and later instances are refused.
+enum class TApiState
+{
+  kDown,
+  kStarting,
+  kUp,
+  kBroken
+};
+TApiState sApiState = TApiState::kDown;
+
+// For tests: runs inside the factory once the API is up.
+void (*spShellCreationHook)() = nullptr;
 
 void gLogLine(const char* pCategory, const char* pText)
 {
@@ -144,9 +192,10 @@ void gFileDialogsExitStep() { TOpenFileDialog::SExit(); }
 
 void gReleaseFactoryCounter()
 {
-  if (--sFactoryCounter == 0)
+  if (--sFactoryCounter == 0 && sApiState != TApiState::kBroken)
   {
     gLogLine(kFactoryLogCategory, "Finalizing the API...");
+    sApiState = TApiState::kDown;
     gFinalizePluginApi();
   }
 }
@@ -164,7 +213,7 @@ void gReleaseEntryCounter()
 // then destroy the context, all under the instance lock.
 void gCloseInstance(TVstPluginShell* pShell, TGlobalStorage::TContextId ContextId)
 {
-  const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+  const TInstanceLock Lock;
   {
     const TGlobalStorage::TContextSwitch Switch(ContextId);
     try
@@ -202,13 +251,17 @@ void gShowMissingResourcesDialog()
     "When renaming or moving the plugin file manually, make sure you've moved/renamed the "
     "accompanying '%s.res' folder as well.",
     LibraryName);
-  TSystem::ShowErrorDialog(Message, TStringTranslation::Translate("Missing resource files"),
-    false);
+  gShowResourceErrorDialog(Message, TStringTranslation::Translate("Missing resource files"));
 }
 
 } // namespace
 
 // =================================================================================================
+
+void gSetPluginShellCreationHook(void (*pHook)())
+{
+  spShellCreationHook = pHook;
+}
 
 int gPluginEntryInstanceCount()
 {
@@ -228,7 +281,7 @@ AEffect* gVstPluginMain(audioMasterCallback HostCallback)
   }
   try
   {
-    const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+    const TInstanceLock Lock;
     TVstPluginShell::SSetCloseHook(gCloseInstance);
 
     const TGlobalStorage::TContextId Context = TGlobalStorage::SCreateNewContext();
@@ -276,16 +329,46 @@ AEffect* gVstPluginMain(audioMasterCallback HostCallback)
 
 AEffect* gCreateVstPluginGuarded(audioMasterCallback HostCallback)
 {
-  // Both survive a jump back through the guard.
+  // These survive a jump back through the guard.
   TVstPluginShell* volatile pShell = nullptr;
   volatile bool Popped = false;
+  volatile bool Recovering = false;
+  // What the region may take and a jump back would not give back.
+  const int LockDepth = TInstanceLock::SDepth();
+  const int FactoryCounter = sFactoryCounter;
 
   TStructuredExceptionHandler::TSigJmpBuffer& rBuffer =
     TStructuredExceptionHandler::SPushJumpBuffer();
   if (MORVEX_SAVE_JUMP_CONTEXT(rBuffer.mBuffer) != 0)
   {
-    // A fatal fault while the instance was made.
+    // A fatal fault while the instance was made: its report is in the log.
     TStructuredExceptionHandler::SHandleException();
+    // The locks and the factory's count the region took come back, so that
+    // the next instance, from any thread, does not wait for them. A fault
+    // while this recovery takes the API down again ends it.
+    TInstanceLock::SReleaseDownTo(LockDepth);
+    if (Recovering)
+    {
+      sApiState = TApiState::kBroken;
+    }
+    else if (sFactoryCounter > FactoryCounter)
+    {
+      Recovering = true;
+      if (sApiState == TApiState::kStarting)
+      {
+        sApiState = TApiState::kBroken;
+      }
+      sFactoryCounter = FactoryCounter + 1;
+      try
+      {
+        gReleaseFactoryCounter();
+      }
+      catch (...)
+      {
+        gLogCurrentException("Finalizing the API");
+      }
+    }
+    sFactoryCounter = FactoryCounter;
     if (!Popped)
     {
       TStructuredExceptionHandler::SPopJumpBuffer();
@@ -373,19 +456,28 @@ void gFinalizePluginApi()
 
 TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
 {
-  const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+  const TInstanceLock Lock;
 
   // A display that was not there for an earlier instance may be now.
   gGraphicsInstanceStarts();
+
+  if (sApiState == TApiState::kBroken)
+  {
+    gLogLine(kFactoryLogCategory, "The API failed to start after a crash: no new instances");
+    return nullptr;
+  }
 
   if (sFactoryCounter++ == 0)
   {
     try
     {
+      sApiState = TApiState::kStarting;
       gInitializePluginApi();
+      sApiState = TApiState::kUp;
     }
     catch (...)
     {
+      sApiState = TApiState::kUp;
       gLogCurrentException("Initializing the API");
       gProcessAllPendingCommands();
       gReleaseFactoryCounter();
@@ -402,6 +494,10 @@ TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
   }
 
   gLogLine(kFactoryLogCategory, "Creating plugin shell instance...");
+  if (spShellCreationHook != nullptr)
+  {
+    spShellCreationHook();
+  }
 
   bool PrefsCreated = false;
   bool GuiFailed = false;
@@ -457,7 +553,7 @@ TVstPluginShell* gCreatePluginShell(audioMasterCallback HostCallback)
 
 void gReleasePluginShell(TVstPluginShell* pShell)
 {
-  const std::lock_guard<std::recursive_mutex> Lock(gInstanceMutex());
+  const TInstanceLock Lock;
 
   gLogLine(kFactoryLogCategory, "Releasing plugin shell instance...");
   if (pShell)

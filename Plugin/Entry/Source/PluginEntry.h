@@ -28,6 +28,10 @@ void gReleasePluginShell(TVstPluginShell* pShell);
 void gInitializePluginApi();
 void gFinalizePluginApi();
 
+// For tests: a function the factory calls while it makes an instance, after
+// the API started (null: none).
+void gSetPluginShellCreationHook(void (*pHook)());
+
 // For tests: the two instance counters.
 int gPluginEntryInstanceCount();
 int gPluginFactoryInstanceCount();

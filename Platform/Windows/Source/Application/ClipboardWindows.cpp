@@ -11,8 +11,10 @@
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Platform/Windows/Source/Application/ClipboardWindows.h"
+#include "Platform/Windows/Source/CoreTypes/FileWindows.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -71,6 +73,7 @@ namespace
   const char kAllocationFailed[] =
     "FAILED to allocate memory for the the system clipboard (Format: %s)!";
   const char kUpdateFailed[] = "FAILED to update the system clipboard (Format: %s)!";
+  const char kCopyFailed[] = "FAILED to copy from the system clipboard (Format: %s)!";
 
   // Hands Bytes to the open clipboard; the block is the system's once set.
   void SSetClipboardBlock(UINT Format, const void* pBytes, size_t Size, const char* pFormatName)
@@ -96,6 +99,44 @@ namespace
     }
   }
 
+  // A wave the toolkit's arrays and a 32-bit process can hold.
+  const uint64_t kMaxWaveBytes = INT_MAX;
+
+  uint64_t SFileSystemFileSize(const TString& Path)
+  {
+    WIN32_FILE_ATTRIBUTE_DATA Data;
+    if (!::GetFileAttributesExW(gWin32WidePath(Path).c_str(), GetFileExInfoStandard, &Data) ||
+        (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+      return 0;
+    }
+    return ((uint64_t)Data.nFileSizeHigh << 32) | Data.nFileSizeLow;
+  }
+
+  size_t SFileSystemWrite(TFile& File, const void* pBytes, size_t Size)
+  {
+    size_t Written = Size;
+    if (!File.WriteBytes(static_cast<const char*>(pBytes), &Written))
+    {
+      return 0;
+    }
+    return Written;
+  }
+
+  TClipboardWaveFileCalls sWaveFileCalls = { nullptr, nullptr };
+
+  uint64_t SWaveFileSize(const TString& Path)
+  {
+    return sWaveFileCalls.mpFileSize ? sWaveFileCalls.mpFileSize(Path) :
+      SFileSystemFileSize(Path);
+  }
+
+  size_t SWriteWave(TFile& File, const void* pBytes, size_t Size)
+  {
+    return sWaveFileCalls.mpWrite ? sWaveFileCalls.mpWrite(File, pBytes, Size) :
+      SFileSystemWrite(File, pBytes, Size);
+  }
+
   // Closes the clipboard (and unlocks the block) however the import ends.
   class TOpenClipboard
   {
@@ -117,6 +158,11 @@ namespace
 }
 
 // -------------------------------------------------------------------------------------------------
+
+void gSetClipboardWaveFileCalls(const TClipboardWaveFileCalls& Calls)
+{
+  sWaveFileCalls = Calls;
+}
 
 UINT gClipboardFormat(int Kind)
 {
@@ -142,12 +188,21 @@ void TClipboard::CopyToPlatformClipboard(int Format)
       TFile File(Path, TByteOrder::kLittleEndian);
       if (Path.IsNotEmpty() && File.Open(TFile::kRead))
       {
-        const size_t Size = File.SizeInBytes();
-        TArray<char> Bytes((int)Size);
-        size_t Read = Size;
-        if (Size > 0 && File.ReadBytes(Bytes.FirstWrite(), &Read) && Read == Size)
+        const uint64_t FileSize = SWaveFileSize(Path);
+        if (FileSize > kMaxWaveBytes)
         {
-          SSetClipboardBlock(CF_WAVE, Bytes.FirstRead(), Size, "Audio");
+          // Nothing of it is read: it could not be held.
+          SLogFailure(kAllocationFailed, "Audio");
+        }
+        else if (FileSize > 0)
+        {
+          const size_t Size = (size_t)FileSize;
+          TArray<char> Bytes((int)Size);
+          size_t Read = Size;
+          if (File.ReadBytes(Bytes.FirstWrite(), &Read) && Read == Size)
+          {
+            SSetClipboardBlock(CF_WAVE, Bytes.FirstRead(), Size, "Audio");
+          }
         }
         File.Close();
       }
@@ -216,9 +271,15 @@ bool TClipboard::CopyFromPlatformClipboard(int Format)
       TFile File(Path, TByteOrder::kLittleEndian);
       if (Path.IsNotEmpty() && File.Open(TFile::kWrite))
       {
-        size_t Written = Size;
-        File.WriteBytes(static_cast<const char*>(pData), &Written);
+        const size_t Written = SWriteWave(File, pData, Size);
         File.Close();
+        if (Written != Size)
+        {
+          // A cut wave is no change of the clipboard.
+          ufunlink(Path);
+          SLogFailure(kCopyFailed, "Audio");
+          return false;
+        }
 
         // Only the file made here is ours to delete, whatever the buffer named.
         DeleteOwnTemporaryFile();

@@ -13,6 +13,7 @@
 #include "Framework/Graphics/Source/Cursor.h"
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
+#include "Platform/Windows/Source/Graphics/GraphPortImplWindows.h"
 #include "Platform/Windows/Source/Application/KeyboardWindows.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
@@ -986,10 +987,11 @@ void TWindowImpl::CenterOnParent()
   }
   SetClientPos(TPointT<int>(X, Y));
 
-  RECT Work = { 0, 0, 0, 0 };
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+  // The whole desktop's work area: a parent on a second monitor keeps its
+  // dialogs there.
+  const TRectT<int> Work = gDesktopWorkArea();
   const TPointT<int> Outer = Position();
-  if (Outer.X() + Own.X() / 2 > Work.right || Outer.Y() + Own.Y() / 2 > Work.bottom)
+  if (Outer.X() + Own.X() / 2 > Work.Right() || Outer.Y() + Own.Y() / 2 > Work.Bottom())
   {
     CenterOnScreen();
   }

@@ -16,6 +16,8 @@
 #include "Framework/Graphics/Source/GraphPort.h"
 #include "Framework/Graphics/Source/GraphPortPrefs.h"
 #include "Framework/Graphics/Source/Surface.h"
+// Before any <windows.h>: its DrawText macro would rename the surface's.
+#include "Platform/Windows/Source/Graphics/SurfaceImplWindows.h"
 #include "Platform/Windows/Source/Application/KeyboardWindows.h"
 
 #include <windows.h>
@@ -159,7 +161,7 @@ namespace
   {
     if (TLog* pLog = TLog::SLog())
     {
-      pLog->AddLine("DirectDraw", "DirectDraw error 0x%08lx", (unsigned long)Result);
+      pLog->AddLineNoVarArgs("DirectDraw", gDirectDrawErrorText(Result));
     }
   }
 }

@@ -23,14 +23,14 @@ TDirectory gCoreTypesTempBaseDir()
 
 void gCheckCpuRequirements(int Caps)
 {
-  if ((Caps & TCpu::kSse) == 0)
+  if ((Caps & TCpu::kSse2) == 0)
   {
     if (TLog* pLog = TLog::SLog())
     {
-      pLog->AddLine("CPU", "SSE instruction set not supported. Bailing out..");
+      pLog->AddLine("CPU", "SSE2 instruction set not supported. Bailing out..");
     }
     throw TReadableException(TStringTranslation::Translate(TString(
-      "$MProductString requires a CPU with the SSE instruction set enabled and hence "
+      "$MProductString requires a CPU with the SSE2 instruction set enabled and hence "
       "cannot run on this computer.")));
   }
 }

@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <winioctl.h>
 
 // -------------------------------------------------------------------------------------------------
@@ -51,6 +52,13 @@ namespace
       Entry = Entry.SubString(0, Entry.Size() - 1);
     }
     return Entry;
+  }
+
+  // A junction or folder link, never its target. Some file systems keep
+  // folder links as file links: those go as files.
+  bool SRemoveFolderLink(const TString& Link)
+  {
+    return ::RemoveDirectoryW(SWide(Link).c_str()) || ::DeleteFileW(SWide(Link).c_str());
   }
 
   uint16_t SReadWord(const unsigned char* pBytes)
@@ -171,7 +179,7 @@ namespace
 
   HANDLE SFindFirst(const TString& Pattern, bool FoldersOnly, WIN32_FIND_DATAW& Data)
   {
-    gSetFailCriticalErrorsMode();
+    const TFailCriticalErrorsScope QuietDrives;
     return ::FindFirstFileExW(SWide(Pattern).c_str(), FindExInfoBasic, &Data,
       FoldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr,
       FIND_FIRST_EX_LARGE_FETCH);
@@ -254,7 +262,7 @@ namespace
   time_t SModificationTime(const TDirectory& Folder)
   {
     WIN32_FILE_ATTRIBUTE_DATA Data;
-    gSetFailCriticalErrorsMode();
+    const TFailCriticalErrorsScope QuietDrives;
     if (!::GetFileAttributesExW(SWide(Folder.Path()).c_str(), GetFileExInfoStandard, &Data))
     {
       return 0;
@@ -288,6 +296,187 @@ namespace
   {
     return SShellOperation(FO_MOVE, From, To, 0);
   }
+
+  // -- the recycle bin -----------------------------------------------------------
+
+  // Watches a delete of the shell's file operation: an item the shell would
+  // delete for good instead of recycling it (too large for the bin) is
+  // refused, so that the whole operation stops without a question.
+  class TRecycleOnlySink : public IFileOperationProgressSink
+  {
+  public:
+    bool mRefused = false;
+
+    IFACEMETHODIMP QueryInterface(REFIID Iid, void** ppObject) override
+    {
+      if (ppObject == nullptr)
+      {
+        return E_POINTER;
+      }
+      if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, __uuidof(IFileOperationProgressSink)))
+      {
+        *ppObject = static_cast<IFileOperationProgressSink*>(this);
+        return S_OK;
+      }
+      *ppObject = nullptr;
+      return E_NOINTERFACE;
+    }
+    // Lives on the caller's stack for the operation.
+    IFACEMETHODIMP_(ULONG) AddRef() override { return 2; }
+    IFACEMETHODIMP_(ULONG) Release() override { return 1; }
+
+    IFACEMETHODIMP PreDeleteItem(DWORD Flags, IShellItem*) override
+    {
+      if ((Flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) == 0)
+      {
+        mRefused = true;
+        return E_ABORT;
+      }
+      return S_OK;
+    }
+
+    IFACEMETHODIMP StartOperations() override { return S_OK; }
+    IFACEMETHODIMP FinishOperations(HRESULT) override { return S_OK; }
+    IFACEMETHODIMP PreRenameItem(DWORD, IShellItem*, LPCWSTR) override { return S_OK; }
+    IFACEMETHODIMP PostRenameItem(DWORD, IShellItem*, LPCWSTR, HRESULT, IShellItem*) override
+    {
+      return S_OK;
+    }
+    IFACEMETHODIMP PreMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
+    IFACEMETHODIMP PostMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+      IShellItem*) override
+    {
+      return S_OK;
+    }
+    IFACEMETHODIMP PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
+    IFACEMETHODIMP PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+      IShellItem*) override
+    {
+      return S_OK;
+    }
+    IFACEMETHODIMP PostDeleteItem(DWORD, IShellItem*, HRESULT, IShellItem*) override
+    {
+      return S_OK;
+    }
+    IFACEMETHODIMP PreNewItem(DWORD, IShellItem*, LPCWSTR) override { return S_OK; }
+    IFACEMETHODIMP PostNewItem(DWORD, IShellItem*, LPCWSTR, LPCWSTR, DWORD, HRESULT,
+      IShellItem*) override
+    {
+      return S_OK;
+    }
+    IFACEMETHODIMP UpdateProgress(UINT, UINT) override { return S_OK; }
+    IFACEMETHODIMP ResetTimer() override { return S_OK; }
+    IFACEMETHODIMP PauseTimer() override { return S_OK; }
+    IFACEMETHODIMP ResumeTimer() override { return S_OK; }
+  };
+
+  enum class TTrashResult
+  {
+    kMoved,
+    kNotMoved,
+    kNoFileOperation
+  };
+
+  // The move to the bin through the shell's file operation object, without
+  // any window of its own. kNoFileOperation where the system has none.
+  TTrashResult STrashWithFileOperation(const TString& Path)
+  {
+    const HRESULT Initialized = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // Any step the system does not implement: there is no file operation
+    // object to trust here.
+    HRESULT Failed = S_OK;
+    auto Step = [&Failed](HRESULT Result) {
+      if (FAILED(Result) && SUCCEEDED(Failed))
+      {
+        Failed = Result;
+      }
+      return SUCCEEDED(Result);
+    };
+
+    bool Moved = false;
+    IFileOperation* pOperation = nullptr;
+    if (Step(::CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL,
+          IID_PPV_ARGS(&pOperation))))
+    {
+      const DWORD Flags = FOF_ALLOWUNDO | FOF_NO_UI;
+      // The explicit recycle flag from Windows 8 on; older ones take the
+      // undo flag alone.
+      const bool FlagsSet = SUCCEEDED(pOperation->SetOperationFlags(Flags | FOFX_RECYCLEONDELETE)) ||
+        Step(pOperation->SetOperationFlags(Flags));
+      IShellItem* pItem = nullptr;
+      const std::wstring WidePath((const wchar_t*)SEntryPath(Path).Chars());
+      if (FlagsSet && Step(::SHCreateItemFromParsingName(WidePath.c_str(), nullptr,
+            IID_PPV_ARGS(&pItem))))
+      {
+        TRecycleOnlySink Sink;
+        DWORD Cookie = 0;
+        if (Step(pOperation->Advise(&Sink, &Cookie)))
+        {
+          if (Step(pOperation->DeleteItem(pItem, nullptr)) && Step(pOperation->PerformOperations()))
+          {
+            BOOL Aborted = FALSE;
+            Moved = SUCCEEDED(pOperation->GetAnyOperationsAborted(&Aborted)) && !Aborted &&
+              !Sink.mRefused;
+          }
+          pOperation->Unadvise(Cookie);
+        }
+        pItem->Release();
+      }
+      pOperation->Release();
+    }
+
+    if (SUCCEEDED(Initialized))
+    {
+      ::CoUninitialize();
+    }
+    if (Moved)
+    {
+      return TTrashResult::kMoved;
+    }
+    return (Failed == E_NOTIMPL || Failed == REGDB_E_CLASSNOTREG) ?
+      TTrashResult::kNoFileOperation : TTrashResult::kNotMoved;
+  }
+
+  // While it lives no dialog can open on this thread: a question the shell
+  // would ask inside the host is answered "no" by never showing it.
+  class TNoDialogsScope
+  {
+  public:
+    TNoDialogsScope()
+      : mHook(::SetWindowsHookExW(WH_CBT, &SRefuseDialogs, nullptr, ::GetCurrentThreadId()))
+    {
+    }
+    ~TNoDialogsScope()
+    {
+      if (mHook != nullptr)
+      {
+        ::UnhookWindowsHookEx(mHook);
+      }
+    }
+    TNoDialogsScope(const TNoDialogsScope&) = delete;
+    TNoDialogsScope& operator=(const TNoDialogsScope&) = delete;
+
+    bool IsActive() const { return mHook != nullptr; }
+
+  private:
+    static LRESULT CALLBACK SRefuseDialogs(int Code, WPARAM WParam, LPARAM LParam)
+    {
+      if (Code == HCBT_CREATEWND)
+      {
+        const CBT_CREATEWNDW* pCreate = reinterpret_cast<const CBT_CREATEWNDW*>(LParam);
+        // The dialog class's atom (WC_DIALOG) or its name.
+        const LPCWSTR pClass = pCreate->lpcs->lpszClass;
+        if (pClass == reinterpret_cast<LPCWSTR>((ULONG_PTR)0x8002) ||
+            (!IS_INTRESOURCE(pClass) && std::wcscmp(pClass, L"#32770") == 0))
+        {
+          return 1;
+        }
+      }
+      return ::CallNextHookEx(nullptr, Code, WParam, LParam);
+    }
+
+    HHOOK mHook;
+  };
 
   // The recycle bin of the drive that holds the path, if it has one.
   bool SHasRecycleBin(const TString& Path)
@@ -423,7 +612,7 @@ bool TDirectory::ExistsIgnoreCase() const
   {
     return false;
   }
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   const DWORD Attributes = ::GetFileAttributesW(SWide(mDir).c_str());
   return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -445,7 +634,7 @@ bool TDirectory::Create(bool CreateParentDirs)
     }
   }
 
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   if (::_wmkdir(gWin32WidePath(mDir).c_str()) != 0)
   {
     return false;
@@ -466,6 +655,22 @@ bool TDirectory::Unlink()
     SNotify(*this);
     return true;
   }
+  // A junction or folder link is never emptied, its files belong to its
+  // target: only the link itself goes.
+  const DWORD Attributes = ::GetFileAttributesW(SWide(SEntryPath(mDir)).c_str());
+  if (Attributes == INVALID_FILE_ATTRIBUTES)
+  {
+    return false;
+  }
+  if (Attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+  {
+    if (!SRemoveFolderLink(SEntryPath(mDir)))
+    {
+      return false;
+    }
+    SNotify(*this);
+    return true;
+  }
 
   WIN32_FIND_DATAW Data;
   {
@@ -483,7 +688,17 @@ bool TDirectory::Unlink()
       }
 
       const TString Name = gStringFromWide(Data.cFileName);
-      if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      if ((Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      {
+        // The link goes, never what it points to.
+        if (!SRemoveFolderLink(mDir + Name))
+        {
+          return false;
+        }
+        SNotify(*this);
+      }
+      else if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       {
         TDirectory SubFolder(*this);
         SubFolder.Descend(Name);
@@ -591,7 +806,7 @@ time_t TDirectory::ModificationStatTime(bool CheckMostRecentSubFolders) const
 int64_t TDirectory::ModificationStatTimeNs() const
 {
   WIN32_FILE_ATTRIBUTE_DATA Data;
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   if (!::GetFileAttributesExW(SWide(mDir).c_str(), GetFileExInfoStandard, &Data))
   {
     return 0;
@@ -677,12 +892,32 @@ bool gMoveFileToTrash(const TString& FileName)
     return false;
   }
 
-  if (!SShellOperation(FO_DELETE, FileName, TString(), FOF_ALLOWUNDO))
+  // A file too large for the bin is never deleted for good: the file
+  // operation refuses it; where there is none, the shell is asked to warn
+  // before such a delete and its question is never shown (no answer: no).
+  const TTrashResult Trashed = STrashWithFileOperation(FileName);
+  if (Trashed == TTrashResult::kNotMoved)
   {
     return false;
   }
+  if (Trashed == TTrashResult::kNoFileOperation)
+  {
+    const TNoDialogsScope NoQuestions;
+    if (!NoQuestions.IsActive() ||
+        !SShellOperation(FO_DELETE, FileName, TString(), FOF_ALLOWUNDO | FOF_WANTNUKEWARNING))
+    {
+      return false;
+    }
+  }
   SNotify(gExtractPath(FileName));
   return true;
+}
+
+bool gNoDialogCanOpenWhile(const std::function<void()>& Work)
+{
+  const TNoDialogsScope NoDialogs;
+  Work();
+  return NoDialogs.IsActive();
 }
 
 bool gRenameDirOrFile(const TString& OldName, const TString& NewName)
@@ -761,7 +996,7 @@ TList<TDirectory> gAvailableDrives()
 
 bool gCreatePrivateFile(const TString& Path)
 {
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   const HANDLE Handle = ::CreateFileW(SWide(Path).c_str(), GENERIC_WRITE, 0, nullptr,
     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (Handle == INVALID_HANDLE_VALUE)
@@ -777,7 +1012,7 @@ bool gCreatePrivateFile(const TString& Path)
 
 bool gCreatePrivateFolder(const TString& Path)
 {
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   if (::CreateDirectoryW(SWide(SEntryPath(Path)).c_str(), nullptr))
   {
     return true;

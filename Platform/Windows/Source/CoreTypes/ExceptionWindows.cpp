@@ -45,6 +45,7 @@ namespace
   typedef BOOL (WINAPI* TSymGetLineFromAddr64)(HANDLE, DWORD64, PDWORD, PIMAGEHLP_LINE64);
 
   bool sSymbolHandlerInitialized = false;
+  bool sPublicSymbolsOnly = false;
   bool sModuleSymbolsLoaded = false;
   TSymGetLineFromAddr64 spSymGetLineFromAddr64 = nullptr;
 
@@ -75,7 +76,7 @@ namespace
     if (::SymInitialize(Process, nullptr, FALSE))
     {
       // The options first, so that the host's module comes with its lines.
-      ::SymSetOptions(kSymbolOptions);
+      ::SymSetOptions(kSymbolOptions | (sPublicSymbolsOnly ? SYMOPT_PUBLICS_ONLY : 0));
       char HostPath[1024] = {};
       ::GetModuleFileNameA(nullptr, HostPath, sizeof(HostPath) - 1);
       ::SymLoadModule64(Process, nullptr, HostPath, nullptr, 0, 0);
@@ -293,6 +294,9 @@ namespace
     {
       return EXCEPTION_CONTINUE_SEARCH;
     }
+    // The report of the faulting stack is written: the region's recovery
+    // does not walk its own stack again.
+    TStructuredExceptionHandler::SNoteCrashReportWritten();
     TStructuredExceptionHandler::SInvokeExceptionHander();
   }
 }
@@ -314,6 +318,11 @@ LONG gStructuredExceptionFilter(EXCEPTION_POINTERS* pExceptionInfo)
     ::InterlockedExchange(&sReporting, 0);
   }
   return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void gSetCrashReportPublicSymbolsOnly(bool PublicsOnly)
+{
+  sPublicSymbolsOnly = PublicsOnly;
 }
 
 void TStackWalk::Init()

@@ -28,6 +28,12 @@ namespace TStackWalk
   const char* SShortSourcePath(const char* pFileName);
 }
 
+// For tests in programs whose own debug data the system's symbol handler
+// cannot load (Wine's gives up on a program that links the whole plug-in):
+// the report names functions from the symbol tables only, without source
+// lines. Set before the process's first report.
+void gSetCrashReportPublicSymbolsOnly(bool PublicsOnly);
+
 // The filter of a guarded region: writes the report, then asks the guard's
 // handler to run.
 LONG gStructuredExceptionFilter(EXCEPTION_POINTERS* pExceptionInfo);

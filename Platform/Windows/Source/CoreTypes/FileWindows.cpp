@@ -13,6 +13,8 @@ namespace
 {
   const int kExtendedLengthFrom = 248;
   const wchar_t kExtendedLengthPrefix[] = L"\\\\?\\";
+  // A share's extended form: "\\server\share" becomes "\\?\UNC\server\share".
+  const wchar_t kExtendedLengthUncPrefix[] = L"\\\\?\\UNC\\";
 
   // Mode texts have at most three characters ("rb", "wb", "r+b").
   std::wstring SWideMode(const char* pFlags)
@@ -30,13 +32,19 @@ namespace
 
 TString gExtendedLengthPath(const TString& Path)
 {
-  if (Path.IsEmpty() || Path.StartsWith(TString((const char16_t*)kExtendedLengthPrefix)))
+  // Device paths ("\\.\") have no longer form.
+  if (Path.IsEmpty() || Path.StartsWith(TString((const char16_t*)kExtendedLengthPrefix)) ||
+      Path.StartsWith(TString(u"\\\\.\\")))
   {
     return Path;
   }
 
   TString Result(Path);
   Result.ReplaceChar(u'/', u'\\');
+  if (Result.StartsWith(TString(u"\\\\")))
+  {
+    return TString((const char16_t*)kExtendedLengthUncPrefix) + Result.SubString(2);
+  }
   return TString((const char16_t*)kExtendedLengthPrefix) + Result;
 }
 
@@ -60,28 +68,77 @@ TString gStringFromWide(const wchar_t* pWide)
   return TString((const char16_t*)pWide);
 }
 
-void gSetFailCriticalErrorsMode()
+namespace
 {
-  ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  typedef BOOL (WINAPI* TPSetThreadErrorMode)(DWORD, LPDWORD);
+
+  TPSetThreadErrorMode SSetThreadErrorMode()
+  {
+    static const TPSetThreadErrorMode spSetThreadErrorMode = []() {
+      const HMODULE Kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+      return Kernel32 == nullptr ? nullptr : reinterpret_cast<TPSetThreadErrorMode>(
+        reinterpret_cast<void*>(::GetProcAddress(Kernel32, "SetThreadErrorMode")));
+    }();
+    return spSetThreadErrorMode;
+  }
+}
+
+TFailCriticalErrorsScope::TFailCriticalErrorsScope()
+  : mPreviousMode(0), mThreadMode(false)
+{
+  // The calling thread's own mode where there is one: the host's process
+  // mode stays as the host set it.
+  if (const TPSetThreadErrorMode pSetThreadErrorMode = SSetThreadErrorMode())
+  {
+    DWORD Previous = 0;
+    if (pSetThreadErrorMode(SEM_FAILCRITICALERRORS, &Previous))
+    {
+      if (Previous != SEM_FAILCRITICALERRORS)
+      {
+        pSetThreadErrorMode(Previous | SEM_FAILCRITICALERRORS, nullptr);
+      }
+      mPreviousMode = Previous;
+      mThreadMode = true;
+      return;
+    }
+  }
+  const UINT Previous = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  ::SetErrorMode(Previous | SEM_FAILCRITICALERRORS);
+  mPreviousMode = Previous;
+}
+
+TFailCriticalErrorsScope::~TFailCriticalErrorsScope()
+{
+  if (mThreadMode)
+  {
+    if (const TPSetThreadErrorMode pSetThreadErrorMode = SSetThreadErrorMode())
+    {
+      pSetThreadErrorMode(mPreviousMode, nullptr);
+    }
+  }
+  else
+  {
+    ::SetErrorMode((UINT)mPreviousMode);
+  }
 }
 
 // -------------------------------------------------------------------------------------------------
 
 FILE* ufopen(const TString& FileName, const char* pFlags)
 {
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   return ::_wfopen(gWin32WidePath(FileName).c_str(), SWideMode(pFlags).c_str());
 }
 
 FILE* ufreopen(const TString& FileName, const char* pFlags, FILE* FileHandle)
 {
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   return ::_wfreopen(gWin32WidePath(FileName).c_str(), SWideMode(pFlags).c_str(), FileHandle);
 }
 
 int ufunlink(const TString& FileName)
 {
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   return ::_wunlink(gWin32WidePath(FileName).c_str());
 }
 
@@ -96,7 +153,7 @@ bool ufexists(const TString& FileName)
   {
     return false;
   }
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   const DWORD Attributes = ::GetFileAttributesW(gWin32WidePath(FileName).c_str());
   return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -115,7 +172,7 @@ size_t TFile::SizeInBytes() const
   }
 
   WIN32_FILE_ATTRIBUTE_DATA Data;
-  gSetFailCriticalErrorsMode();
+  const TFailCriticalErrorsScope QuietDrives;
   if (mFileName.IsEmpty() || !::GetFileAttributesExW(gWin32WidePath(mFileName).c_str(),
         GetFileExInfoStandard, &Data) || (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
   {

@@ -16,5 +16,18 @@ std::wstring gWin32WidePath(const TString& Path);
 // A wide text from the system as a path text.
 TString gStringFromWide(const wchar_t* pWide);
 
-// Drives without media must fail quietly, not ask the user with a box.
-void gSetFailCriticalErrorsMode();
+// Drives without media must fail quietly, not ask the user with a box:
+// while it lives the calling thread fails critical errors, with the rest of
+// the error mode kept, and the mode before it comes back when it ends.
+class TFailCriticalErrorsScope
+{
+public:
+  TFailCriticalErrorsScope();
+  ~TFailCriticalErrorsScope();
+  TFailCriticalErrorsScope(const TFailCriticalErrorsScope&) = delete;
+  TFailCriticalErrorsScope& operator=(const TFailCriticalErrorsScope&) = delete;
+
+private:
+  unsigned long mPreviousMode;
+  bool mThreadMode;
+};

@@ -9,6 +9,7 @@
 #include "Framework/CoreTypes/Source/StringEncoding.h"
 #include "Framework/CoreTypes/Source/StringTranslation.h"
 #include "Framework/CoreTypes/Source/ThreadManager.h"
+#include "Platform/Windows/Source/CoreTypes/StringEncodingWindows.h"
 
 #include <cstring>
 
@@ -69,10 +70,77 @@ namespace
     kUnknownThreadSlot = 7
   };
 
-  // Slot n serves the thread with the thread manager's id n; every thread
-  // without an id shares slot 7.
-  TStaticArray<TStaticArray<TArray<char>, kNumberOfRingBuffers>, kNumberOfSlots> sCCharArrays;
-  TStaticArray<int, kNumberOfSlots> sLastCCharArray;
+  typedef TStaticArray<TArray<char>, kNumberOfRingBuffers> TCCharArrayRing;
+
+  // Slot n serves the thread with the thread manager's id n. Threads without
+  // an id (slot 7) each get a ring of their own below, so that two of them
+  // never overwrite or free each other's results nor race on an index.
+  TStaticArray<TCCharArrayRing, kUnknownThreadSlot> sCCharArrays;
+  TStaticArray<int, kUnknownThreadSlot> sLastCCharArray;
+
+  // The ring of one thread without an id, on the heap and listed, so that
+  // the string layer's shut-down and the thread's end can free it. The
+  // thread's own pointer is trivially destructible: no destructor of this
+  // library is left to run at a thread's end once it is unloaded.
+  struct TThreadRing
+  {
+    TCCharArrayRing mArrays;
+    int mLast = 0;
+    unsigned mGeneration = 0;
+    TThreadRing* mpPrevious = nullptr;
+    TThreadRing* mpNext = nullptr;
+  };
+
+  SRWLOCK sThreadRingsLock = SRWLOCK_INIT;
+  TThreadRing* spThreadRings = nullptr;
+  // Raised by each shut-down: a thread's pointer from an older generation
+  // names a freed ring and is never followed.
+  unsigned sThreadRingGeneration = 1;
+
+  thread_local TThreadRing* tpThreadRing = nullptr;
+  thread_local unsigned tThreadRingGeneration = 0;
+
+  void SUnlinkThreadRing(TThreadRing* pRing)
+  {
+    if (pRing->mpPrevious != nullptr)
+    {
+      pRing->mpPrevious->mpNext = pRing->mpNext;
+    }
+    else
+    {
+      spThreadRings = pRing->mpNext;
+    }
+    if (pRing->mpNext != nullptr)
+    {
+      pRing->mpNext->mpPrevious = pRing->mpPrevious;
+    }
+  }
+
+  TThreadRing& SCurrentThreadRing()
+  {
+    ::AcquireSRWLockShared(&sThreadRingsLock);
+    const bool Current = tpThreadRing != nullptr &&
+      tThreadRingGeneration == sThreadRingGeneration;
+    ::ReleaseSRWLockShared(&sThreadRingsLock);
+    if (Current)
+    {
+      return *tpThreadRing;
+    }
+
+    TThreadRing* pRing = new TThreadRing();
+    ::AcquireSRWLockExclusive(&sThreadRingsLock);
+    pRing->mGeneration = sThreadRingGeneration;
+    pRing->mpNext = spThreadRings;
+    if (spThreadRings != nullptr)
+    {
+      spThreadRings->mpPrevious = pRing;
+    }
+    spThreadRings = pRing;
+    tpThreadRing = pRing;
+    tThreadRingGeneration = pRing->mGeneration;
+    ::ReleaseSRWLockExclusive(&sThreadRingsLock);
+    return *pRing;
+  }
 
   int SCurrentSlot()
   {
@@ -90,6 +158,13 @@ namespace
   TArray<char>& SNextCCharArray()
   {
     const int Slot = SCurrentSlot();
+    if (Slot == kUnknownThreadSlot)
+    {
+      TThreadRing& rRing = SCurrentThreadRing();
+      const int Index = rRing.mLast;
+      rRing.mLast = (Index + 1) % kNumberOfRingBuffers;
+      return rRing.mArrays[Index];
+    }
     const int Index = sLastCCharArray[Slot];
     sLastCCharArray[Slot] = (Index + 1) % kNumberOfRingBuffers;
     return sCCharArrays[Slot][Index];
@@ -138,6 +213,33 @@ void TString::SExitPlatformString()
       sCCharArrays[Slot][i].Empty();
     }
   }
+
+  // The rings of threads without an id, the living ones' too.
+  ::AcquireSRWLockExclusive(&sThreadRingsLock);
+  TThreadRing* pRings = spThreadRings;
+  spThreadRings = nullptr;
+  ++sThreadRingGeneration;
+  ::ReleaseSRWLockExclusive(&sThreadRingsLock);
+  while (pRings != nullptr)
+  {
+    TThreadRing* pNext = pRings->mpNext;
+    delete pRings;
+    pRings = pNext;
+  }
+}
+
+void gReleaseThreadCStringRing()
+{
+  ::AcquireSRWLockExclusive(&sThreadRingsLock);
+  TThreadRing* pRing = nullptr;
+  if (tpThreadRing != nullptr && tThreadRingGeneration == sThreadRingGeneration)
+  {
+    pRing = tpThreadRing;
+    SUnlinkThreadRing(pRing);
+  }
+  tpThreadRing = nullptr;
+  ::ReleaseSRWLockExclusive(&sThreadRingsLock);
+  delete pRing;
 }
 
 TString::TString(const char* pString, TCStringEncoding Encoding)

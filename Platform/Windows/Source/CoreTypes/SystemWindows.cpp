@@ -11,6 +11,7 @@
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
 #include "Framework/CoreTypes/Source/TimeStamp.h"
 #include "Framework/CoreTypes/Source/ValueToString.h"
+#include "Platform/Windows/Source/CoreTypes/StringEncodingWindows.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 #include <atomic>
@@ -87,6 +88,21 @@ namespace
     }
     const DWORD Read = Bytes / sizeof(wchar_t);
     Buffer[Read < Units ? Read : Units - 1] = 0;
+    if (Type == REG_EXPAND_SZ)
+    {
+      // "%ProgramFiles%\..." names a program only once expanded.
+      const DWORD Needed = ::ExpandEnvironmentStringsW(Buffer.data(), nullptr, 0);
+      if (Needed == 0)
+      {
+        return TString();
+      }
+      std::vector<wchar_t> Expanded(Needed + 1, L'\0');
+      if (::ExpandEnvironmentStringsW(Buffer.data(), Expanded.data(), Needed + 1) == 0)
+      {
+        return TString();
+      }
+      return TString(Expanded.data());
+    }
     return TString(Buffer.data());
   }
 
@@ -186,7 +202,7 @@ namespace
 // DLL entry
 // =============================================================================
 
-// Runs under the loader lock: only stores and counts.
+// Runs under the loader lock: only stores, counts and frees.
 extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved)
 {
   sModuleHandle = Instance;
@@ -197,6 +213,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved
   else if (Reason == DLL_PROCESS_DETACH)
   {
     gExit();
+  }
+  else if (Reason == DLL_THREAD_DETACH)
+  {
+    // A host thread's C-string ring goes with the thread, while the DLL
+    // is still there to free it.
+    gReleaseThreadCStringRing();
   }
   return TRUE;
 }

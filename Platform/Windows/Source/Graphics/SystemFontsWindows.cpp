@@ -255,9 +255,11 @@ TFontFile gResolveFontFile(const TFontInfo& Query)
     return TFontFile(TString(), 0);
   }
 
-  // 2. The installed face of the family with the requested style.
+  // 2. The installed face of the family with the requested style. An empty
+  // face name would enumerate every family: no family asks for none.
   TEnumeration Enumeration;
   Enumeration.mpRequest = &Query;
+  if (Family.IsNotEmpty())
   {
     LOGFONTW LogFont;
     std::memset(&LogFont, 0, sizeof(LogFont));

@@ -196,3 +196,104 @@ TEST_F(TClipboardWindowsTest, WithoutAWindowNothingIsExported)
     "Clipboard: FAILED to open the system clipboard (Unknown reason)!"), std::string::npos);
   EXPECT_EQ(SSystemClipboardText(mWindow), "<none>");
 }
+
+namespace
+{
+  uint64_t SHugeWaveSize(const TString&)
+  {
+    return 0x80000000ull; // 2 GiB: more than a 32-bit process can hold
+  }
+
+  // The disk fills after half of the wave.
+  size_t SHalfWrite(TFile& File, const void* pBytes, size_t Size)
+  {
+    size_t Half = Size / 2;
+    File.WriteBytes(static_cast<const char*>(pBytes), &Half);
+    return Half;
+  }
+
+  class TWaveFileCallsScope
+  {
+  public:
+    explicit TWaveFileCallsScope(const TClipboardWaveFileCalls& Calls)
+    {
+      gSetClipboardWaveFileCalls(Calls);
+    }
+    ~TWaveFileCallsScope() { gSetClipboardWaveFileCalls(TClipboardWaveFileCalls{ nullptr, nullptr }); }
+  };
+
+  std::string STempWavePath()
+  {
+    wchar_t Folder[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH, Folder);
+    return SUtf8(TString(reinterpret_cast<const char16_t*>(Folder))) + "MorvexClipboard-" +
+      std::to_string(::GetCurrentProcessId()) + ".wav";
+  }
+}
+
+TEST_F(TClipboardWindowsTest, AWaveTooLargeToHoldIsRefusedWithALogLine)
+{
+  const std::string Path = STempWavePath();
+  const char kWave[] = "RIFF\x24\0\0\0WAVEfmt ";
+  {
+    TFile File(TString(Path.c_str(), TString::kUtf8), TByteOrder::kLittleEndian);
+    ASSERT_TRUE(File.Open(TFile::kWrite));
+    size_t Size = sizeof(kWave);
+    ASSERT_TRUE(File.WriteBytes(kWave, &Size));
+    File.Close();
+  }
+  SPutText(mWindow, u"before");
+
+  TClipboard* pAudio = Globals()->mpPrivateClipboard;
+  pAudio->SetText(TString(Path.c_str(), TString::kUtf8));
+  const size_t Before = SLogContent().size();
+  {
+    const TWaveFileCallsScope Huge(TClipboardWaveFileCalls{ &SHugeWaveSize, nullptr });
+    pAudio->CopyToPlatformClipboard(0);
+  }
+  EXPECT_NE(SLogContent().substr(Before).find(
+    "Clipboard: FAILED to allocate memory for the the system clipboard (Format: Audio)!"),
+    std::string::npos);
+  // the system clipboard is left as it was
+  EXPECT_EQ(SSystemClipboardText(mWindow), "before");
+  EXPECT_FALSE(::IsClipboardFormatAvailable(CF_WAVE));
+
+  // the same file at its real size goes out
+  pAudio->CopyToPlatformClipboard(0);
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_WAVE));
+  ::DeleteFileW((const wchar_t*)TString(Path.c_str(), TString::kUtf8).Chars());
+}
+
+TEST_F(TClipboardWindowsTest, AWaveCutShortByAFullDiskIsNoChange)
+{
+  char Wave[4096];
+  std::memcpy(Wave, "RIFF\xF8\x0F\0\0WAVEfmt ", 16);
+  for (size_t i = 16; i < sizeof(Wave); ++i)
+  {
+    Wave[i] = (char)(i * 7);
+  }
+  TClipboard* pAudio = Globals()->mpPrivateClipboard;
+  TString Kept;
+  pAudio->GetText(Kept);
+
+  SPutOnSystemClipboard(mWindow, CF_WAVE, Wave, sizeof(Wave));
+  const size_t Before = SLogContent().size();
+  {
+    const TWaveFileCallsScope Full(TClipboardWaveFileCalls{ nullptr, &SHalfWrite });
+    EXPECT_FALSE(pAudio->CopyFromPlatformClipboard(0));
+  }
+  EXPECT_NE(SLogContent().substr(Before).find(
+    "Clipboard: FAILED to copy from the system clipboard (Format: Audio)!"), std::string::npos);
+  TString After;
+  pAudio->GetText(After);
+  EXPECT_EQ(SUtf8(After), SUtf8(Kept));
+
+  // with room on the disk the whole wave comes in
+  EXPECT_TRUE(pAudio->CopyFromPlatformClipboard(0));
+  TString FilePath;
+  pAudio->GetText(FilePath);
+  TFile File(FilePath, TByteOrder::kLittleEndian);
+  ASSERT_TRUE(File.Open(TFile::kRead));
+  EXPECT_EQ(File.SizeInBytes(), sizeof(Wave));
+  File.Close();
+}

@@ -77,10 +77,13 @@ TEST(TCpuWindowsTest, CapabilitiesFromCpuid)
 {
   const int SseOnly = gCpuCapsFromCpuid(SCpuid((1u << 23) | (1u << 25), "GenuineIntel"));
   EXPECT_EQ(TCpu::kMmx | TCpu::kSse, SseOnly);
-  EXPECT_NO_THROW(gCheckCpuRequirements(SseOnly));
+  // The build's arithmetic is SSE2: SSE alone does not do.
+  EXPECT_THROW(gCheckCpuRequirements(SseOnly), TReadableException);
 
-  EXPECT_EQ(TCpu::kMmx | TCpu::kSse | TCpu::kSse2,
-    gCpuCapsFromCpuid(SCpuid((1u << 23) | (1u << 25) | (1u << 26), "GenuineIntel")));
+  const int WithSse2 =
+    gCpuCapsFromCpuid(SCpuid((1u << 23) | (1u << 25) | (1u << 26), "GenuineIntel"));
+  EXPECT_EQ(TCpu::kMmx | TCpu::kSse | TCpu::kSse2, WithSse2);
+  EXPECT_NO_THROW(gCheckCpuRequirements(WithSse2));
 
   TCpuidFacts Amd = SCpuid(1u << 23, "AuthenticAMD");
   Amd.mMaxExtendedLeaf = 0x80000001u;
@@ -103,13 +106,13 @@ TEST(TCpuWindowsTest, CapabilitiesFromCpuid)
   catch (const TReadableException& rException)
   {
     EXPECT_TRUE(rException.Message().EndsWith(TString(
-      " requires a CPU with the SSE instruction set enabled and hence cannot run on this "
+      " requires a CPU with the SSE2 instruction set enabled and hence cannot run on this "
       "computer.")));
     EXPECT_FALSE(rException.Message().Contains(TString("$M")));
   }
 
   // This machine passes.
-  EXPECT_NE(0, TCpu::Caps() & TCpu::kSse);
+  EXPECT_NE(0, TCpu::Caps() & TCpu::kSse2);
 }
 
 TEST(TCpuWindowsTest, SystemQueryCountsWithoutTouchingTheAffinity)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +49,33 @@ TEST(Win32PathNameTest, LongPathsTakeTheExtendedForm)
   const TString Extended = TString("\\\\?\\C:/") + SRepeated('c', 300);
   EXPECT_EQ(SUtf8(gWin32PathName(Extended)), SUtf8(Extended));
   EXPECT_EQ(SUtf8(gExtendedLengthPath(TString())), "");
+}
+
+TEST(Win32PathNameTest, ExtendedFormsOfDrivesSharesAndDevices)
+{
+  struct TCase
+  {
+    const char* mPath;
+    const char* mExtended;
+  };
+  const TCase kCases[] = {
+    {"C:\\Data\\x.wav", "\\\\?\\C:\\Data\\x.wav"},
+    {"C:/Data/x.wav", "\\\\?\\C:\\Data\\x.wav"},
+    {"\\\\server\\share\\x.wav", "\\\\?\\UNC\\server\\share\\x.wav"},
+    {"//server/share/x.wav", "\\\\?\\UNC\\server\\share\\x.wav"},
+    {"\\\\?\\UNC\\server\\share\\x.wav", "\\\\?\\UNC\\server\\share\\x.wav"},
+    {"\\\\?\\C:\\x.wav", "\\\\?\\C:\\x.wav"},
+    {"\\\\.\\COM1", "\\\\.\\COM1"},
+  };
+  for (const TCase& Case : kCases)
+  {
+    EXPECT_EQ(SUtf8(gExtendedLengthPath(TString(Case.mPath))), Case.mExtended) << Case.mPath;
+  }
+
+  // a long path on a share takes the share's form
+  const TString LongShare = TString("\\\\server\\share\\") + SRepeated('s', 260);
+  EXPECT_EQ(SUtf8(gWin32PathName(LongShare)),
+    "\\\\?\\UNC\\server\\share\\" + std::string(260, 's'));
 }
 
 TEST(WindowsDirectoryTest, DeepTreeIsMadeListedAndDeleted)
@@ -308,4 +336,70 @@ TEST(WindowsDirectoryTest, LinksBackUpTheTreeAreNotFollowed)
   EXPECT_GT(Scratch.Folder().ModificationStatTime(true), 0);
 
   ::RemoveDirectoryW((const wchar_t*)Link.Chars());
+}
+
+TEST(WindowsDirectoryTest, DeletingATreeRemovesFolderLinksNotTheirTargets)
+{
+  TScratchFolder Scratch("MorvexLinkUnlink");
+  TDirectory Target(Scratch.Folder());
+  Target.Descend("target");
+  ASSERT_TRUE(Target.Create(false));
+  ASSERT_TRUE(gWriteTestFile(Target.Path() + "keep.txt", "kept"));
+
+  TDirectory Doomed(Scratch.Folder());
+  Doomed.Descend("doomed");
+  ASSERT_TRUE(Doomed.Create(false));
+  ASSERT_TRUE(gWriteTestFile(Doomed.Path() + "gone.txt", "gone"));
+
+  const TString TargetEntry = Target.Path().SubString(0, Target.Path().Size() - 1);
+  const TString InnerLink = Doomed.Path() + "link";
+  const TString OuterLink = Scratch.Path("outer");
+  for (const TString& Link : {InnerLink, OuterLink})
+  {
+    if (!::CreateSymbolicLinkW((const wchar_t*)Link.Chars(), (const wchar_t*)TargetEntry.Chars(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY))
+    {
+      GTEST_SKIP() << "no folder links here (error " << ::GetLastError() << ")";
+    }
+  }
+  TDirectory Outer(OuterLink);
+  if (!Outer.Exists() || !ufexists(InnerLink + "\\keep.txt"))
+  {
+    GTEST_SKIP() << "folder links do not lead to their folders here";
+  }
+
+  // a tree holding a link: the tree and the link go, the target's file stays
+  EXPECT_TRUE(Doomed.Unlink());
+  EXPECT_FALSE(Doomed.Exists());
+  EXPECT_TRUE(ufexists(Target.Path() + "keep.txt"));
+
+  // a link deleted as a folder: the link goes, the target stays whole
+  EXPECT_TRUE(Outer.Unlink());
+  EXPECT_EQ(::GetFileAttributesW((const wchar_t*)OuterLink.Chars()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(Target.Exists());
+  EXPECT_TRUE(ufexists(Target.Path() + "keep.txt"));
+}
+
+TEST(WindowsDirectoryTest, FileCallsKeepTheHostsErrorMode)
+{
+  TScratchFolder Scratch("MorvexErrorMode");
+  const UINT HostMode = SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  const UINT Before = ::SetErrorMode(HostMode);
+  const DWORD ThreadMode = ::GetThreadErrorMode();
+
+  ASSERT_TRUE(gWriteTestFile(Scratch.Path("a.txt"), "a"));
+  EXPECT_TRUE(ufexists(Scratch.Path("a.txt")));
+  EXPECT_TRUE(Scratch.Folder().Exists());
+  FILE* pFile = ufopen(Scratch.Path("a.txt"), "rb");
+  ASSERT_NE(pFile, nullptr);
+  std::fclose(pFile);
+  EXPECT_EQ(ufunlink(Scratch.Path("a.txt")), 0);
+  TDirectory Sub(Scratch.Folder());
+  Sub.Descend("sub");
+  EXPECT_TRUE(Sub.Create(false));
+  EXPECT_EQ(Scratch.Folder().FindSubDirNames("*", nullptr, true, true).Size(), 1);
+
+  EXPECT_EQ(::GetErrorMode(), HostMode);
+  EXPECT_EQ(::GetThreadErrorMode(), ThreadMode);
+  ::SetErrorMode(Before);
 }

@@ -7,6 +7,7 @@
 #include "Framework/CoreTypes/Source/FolderLocations.h"
 #include "Framework/CoreTypes/Source/Log.h"
 #include "Framework/CoreTypes/Source/System.h"
+#include "Platform/Windows/Source/CoreTypes/DirectoryWindows.h"
 #include "Platform/Windows/Source/CoreTypes/FileWindows.h"
 #include "Platform/Windows/Source/CoreTypes/FolderLocationsWindows.h"
 
@@ -101,6 +102,36 @@ TEST(WindowsFileOperationsTest, TrashMovesTheFileIntoTheBin)
   const std::string Trash = STrashFilesFolder();
   ASSERT_FALSE(Trash.empty());
   EXPECT_TRUE(SUnixFileExists(Trash + "/" + SUtf8(Name))) << Trash;
+}
+
+TEST(WindowsFileOperationsTest, NoQuestionOfTheShellOpensDuringAMoveToTheBin)
+{
+  // The shell's question before a delete for good (a file too large for the
+  // bin) is a dialog on the calling thread: under the move's guard none
+  // opens, so it is never answered yes and the host never waits on it.
+  int Answer = -2;
+  HWND Dialog = reinterpret_cast<HWND>(1);
+  EXPECT_TRUE(gNoDialogCanOpenWhile([&] {
+    Answer = ::MessageBoxW(nullptr, L"Delete for good?", L"Morvex", MB_YESNO);
+    Dialog = ::CreateWindowExW(0, L"#32770", L"Question", WS_POPUP, 0, 0, 10, 10, nullptr,
+      nullptr, nullptr, nullptr);
+  }));
+  EXPECT_NE(Answer, IDYES);
+  EXPECT_EQ(Dialog, nullptr);
+
+  // Other windows of the thread are made as ever, and after the move
+  // dialogs open again.
+  HWND Window = nullptr;
+  gNoDialogCanOpenWhile([&] {
+    Window = ::CreateWindowExW(0, L"STATIC", L"Label", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+      nullptr, nullptr);
+  });
+  EXPECT_NE(Window, nullptr);
+  ::DestroyWindow(Window);
+  Dialog = ::CreateWindowExW(0, L"#32770", L"Question", WS_POPUP, 0, 0, 10, 10, nullptr,
+    nullptr, nullptr, nullptr);
+  EXPECT_NE(Dialog, nullptr);
+  ::DestroyWindow(Dialog);
 }
 
 TEST(WindowsFileOperationsTest, CaseOnlyRenamesOfFileAndFolder)

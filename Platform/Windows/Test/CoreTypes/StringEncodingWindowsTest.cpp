@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <windows.h>
 
@@ -61,6 +63,48 @@ TEST(TStringEncodingWindowsTest, RingOfFourBuffersPerThread)
 
   EXPECT_EQ(pFirst, pFifth);
   EXPECT_STREQ("fifth", pFirst);
+}
+
+TEST(TStringEncodingWindowsTest, ThreadsWithoutAnIdConvertAtOnceIntoRingsOfTheirOwn)
+{
+  // Two host threads (no thread manager id) convert texts of growing
+  // length at the same time; each keeps its last four results intact.
+  std::atomic<int> Ready(0);
+  std::atomic<bool> Failed(false);
+  auto Convert = [&](char Letter) {
+    ++Ready;
+    while (Ready.load() < 2)
+    {
+      std::this_thread::yield();
+    }
+    for (int Round = 0; Round < 2000 && !Failed; ++Round)
+    {
+      const char* pResults[4];
+      std::string Expected[4];
+      for (int i = 0; i < 4; ++i)
+      {
+        Expected[i] = std::string((size_t)(1 + (Round * 4 + i) % 300), Letter);
+        pResults[i] = TString(Expected[i].c_str()).CString(TString::kUtf8);
+      }
+      for (int i = 0; i < 4; ++i)
+      {
+        if (Expected[i] != pResults[i])
+        {
+          Failed = true;
+        }
+      }
+    }
+  };
+  std::thread First(Convert, 'a');
+  std::thread Second(Convert, 'b');
+  First.join();
+  Second.join();
+  EXPECT_FALSE(Failed);
+
+  // a thread's ring is its own from its first conversion on
+  const char* pMine = TString("mine").CString(TString::kUtf8);
+  std::thread([] { TString("theirs").CString(TString::kUtf8); }).join();
+  EXPECT_STREQ(pMine, "mine");
 }
 
 TEST(TStringEncodingWindowsTest, Utf8AndArrays)

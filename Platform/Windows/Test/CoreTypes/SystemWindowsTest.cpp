@@ -272,6 +272,31 @@ TEST(TSystemWindowsTest, DefaultBrowserGetsTheAddressQuoted)
   TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CLASSES_ROOT, kTestProgid);
 }
 
+TEST(TSystemWindowsTest, ExpandableBrowserCommandsAreExpanded)
+{
+  // Installers often register "%ProgramFiles%\..." as an expandable string.
+  TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CURRENT_USER, kUserChoiceKey);
+  ASSERT_TRUE(TWindowsTestHelpers::SSetRegistryString(HKEY_CURRENT_USER, kUserChoiceKey,
+    L"Progid", kTestProgid));
+  const std::wstring CommandKey = std::wstring(kTestProgid) + L"\\shell\\open\\command";
+  HKEY Key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CLASSES_ROOT, CommandKey.c_str(), 0, nullptr, 0, KEY_WRITE,
+    nullptr, &Key, nullptr), ERROR_SUCCESS);
+  const std::wstring Command = L"\"%MORVEX_TEST_BROWSERS%\\Web\\web.exe\" %1";
+  ::RegSetValueExW(Key, nullptr, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(Command.c_str()),
+    (DWORD)((Command.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(Key);
+  ::SetEnvironmentVariableW(L"MORVEX_TEST_BROWSERS", L"C:\\Browsers");
+
+  EXPECT_EQ(SWide(gDefaultBrowserCommandLine()), L"\"C:\\Browsers\\Web\\web.exe\" %1");
+  EXPECT_EQ(SWide(gBrowserProgramOfCommandLine(gDefaultBrowserCommandLine())),
+    L"C:\\Browsers\\Web\\web.exe");
+
+  ::SetEnvironmentVariableW(L"MORVEX_TEST_BROWSERS", nullptr);
+  TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CURRENT_USER, kUserChoiceKey);
+  TWindowsTestHelpers::SDeleteRegistryTree(HKEY_CLASSES_ROOT, kTestProgid);
+}
+
 // -- writing direction -------------------------------------------------------
 
 TEST(TSystemWindowsTest, WritingDirectionOfKeyboardLayouts)

@@ -231,6 +231,22 @@ TEST(TSystemFontsWindowsTest, ThePostScriptNameMatchesAndAFullPathIsKept)
     SResolve("DejaVu Sans", true, false, "A Morvex Script-Regular").mFirst);
 }
 
+TEST(TSystemFontsWindowsTest, AnEmptyFamilyResolvesToNoFont)
+{
+  const std::string Line = "Failed to resolve a font: Family name '' PostScript name: ''";
+  const int Before = SLogCount(Line);
+  EXPECT_TRUE(SResolve("").mFirst.IsEmpty());
+  EXPECT_TRUE(SResolve("", true).mFirst.IsEmpty());
+  EXPECT_EQ(Before + 2, SLogCount(Line));
+
+  // a PostScript name alone still finds its face
+  const TFontRegistryValue Value(L"A MorvexScript-Regular (TrueType)",
+    L"C:\\Morvex\\MorvexScript.otf");
+  ASSERT_TRUE(Value.IsSet());
+  EXPECT_EQ(TString("C:\\Morvex\\MorvexScript.otf"),
+    SResolve("", false, false, "A Morvex Script-Regular").mFirst);
+}
+
 TEST(TSystemFontsWindowsTest, FamiliesWithOnlyUnusableFacesFail)
 {
   // Symbol and raster faces of Wine.
