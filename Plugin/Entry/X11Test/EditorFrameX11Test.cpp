@@ -1238,9 +1238,15 @@ TEST_F(TEditorFrameTest, HidingTheHostWindowTakesTheAboutBoxAndTheFileDialog)
     {
       Top = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 0, 200, 962, 595, 0, 0, 0);
       XStoreName(pHost, Top, "Host");
-      XMapWindow(pHost, Top);
-      mDisplay.Sync();
+      // A map request made while openbox still starts up is lost: asked
+      // again every half second until openbox has shown the window.
+      int Polls = 0;
       ASSERT_TRUE(gPollUntil([&] {
+        if (Polls++ % 25 == 0)
+        {
+          XMapWindow(pHost, Top);
+          mDisplay.Sync();
+        }
         XWindowAttributes Attributes;
         return XGetWindowAttributes(pHost, Top, &Attributes) && Attributes.map_state == IsViewable;
       })) << "openbox never showed the host's window";
