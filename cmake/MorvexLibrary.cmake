@@ -18,6 +18,11 @@
 # The libraries whose shared tests also run on Windows.
 set(MORVEX_WINDOWS_SHARED_TESTS CoreTypes Document Audio)
 
+# Every test's time-out. It only tells a hang: the longest tests (the soaks
+# under the sanitizers, the editor's X tests) take minutes on a loaded
+# machine and must still pass on one four times slower.
+set(MORVEX_TEST_TIMEOUT 1500)
+
 function(morvex_library name)
   cmake_parse_arguments(ARG "" ""
     "DEPENDS;LINK;TEST_LINK;TEST_PROPERTIES;LINUX;LINUX_LINK;WINDOWS;WINDOWS_LINK" ${ARGN})
@@ -67,7 +72,7 @@ function(morvex_library name)
         GTest::gtest GTest::gtest_main GTest::gmock)
       add_test(NAME ${name}Test COMMAND ${name}Test
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test)
-      set_tests_properties(${name}Test PROPERTIES TIMEOUT 300)
+      set_tests_properties(${name}Test PROPERTIES TIMEOUT ${MORVEX_TEST_TIMEOUT})
     endif()
   endif()
 
@@ -82,8 +87,8 @@ function(morvex_library name)
       # own; X tests run through morvex_x_test.
       gtest_discover_tests(${name}Test
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 ENVIRONMENT "DISPLAY=:65533" ${ARG_TEST_PROPERTIES})
+        DISCOVERY_TIMEOUT 300
+        PROPERTIES TIMEOUT ${MORVEX_TEST_TIMEOUT} ENVIRONMENT "DISPLAY=:65533" ${ARG_TEST_PROPERTIES})
     endif()
   endif()
 endfunction()

@@ -27,7 +27,7 @@ function(morvex_x_test name)
     COMMAND ${PROJECT_SOURCE_DIR}/tools/xvfb-run-test ${launcher_args}
       -- $<TARGET_FILE:${ARG_TARGET}> ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES
-    TIMEOUT 300
+    TIMEOUT ${MORVEX_TEST_TIMEOUT}
     LABELS x11
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test
     ENVIRONMENT "MORVEX_TEST_X_DEPTH=${ARG_DEPTH};MORVEX_TEST_X_SHM=${shm}")

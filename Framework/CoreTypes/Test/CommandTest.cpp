@@ -215,7 +215,7 @@ TEST_F(TCommandQueueTest, WaitTillEmpty)
     mQueue.ProcessCommands();
     done = true;
   });
-  EXPECT_TRUE(mQueue.WaitTillEmpty(10000));
+  EXPECT_TRUE(mQueue.WaitTillEmpty(60000));
   consumer.join();
   EXPECT_TRUE(done.load());
 }
@@ -524,7 +524,8 @@ TEST_F(TCommandPoolGlobalsTest, ReleasingACommandTakesNoLock)
     released = true;
   });
 
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Only against a hang: a thread that takes no lock gets through at once.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!released.load() && std::chrono::steady_clock::now() < giveUp)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -23,7 +23,9 @@ namespace
 
   // Waits until the flag is set; gives up after a generous limit so that a
   // broken lock fails the test instead of hanging it.
-  bool SWaitFor(const std::atomic<bool>& flag, int limitMs = 5000)
+  const int kHangLimitMs = 60000;
+
+  bool SWaitFor(const std::atomic<bool>& flag, int limitMs = kHangLimitMs)
   {
     TTimeStamp stamp;
     while (!flag.load())
@@ -37,7 +39,7 @@ namespace
     return true;
   }
 
-  bool SWaitForCount(const std::atomic<int>& count, int expected, int limitMs = 5000)
+  bool SWaitForCount(const std::atomic<int>& count, int expected, int limitMs = kHangLimitMs)
   {
     TTimeStamp stamp;
     while (count.load() < expected)
@@ -280,24 +282,33 @@ TEST(TThreadLocalValueSlotTest, EachThreadSeesItsOwnValue)
 
 TEST(TTimeStampTest, MeasuresFractionsOfMilliseconds)
 {
-  TTimeStamp stamp;
-
-  // The first reading that moves must be well below a millisecond: the
-  // stamp keeps fractions instead of whole milliseconds.
-  float diff = 0.0f;
+  // Readings of the real clock are not whole milliseconds: the stamp keeps
+  // fractions. A clock of whole milliseconds shows only whole ones, however
+  // long the thread is kept from running between two readings.
+  bool sawFraction = false;
   TTimeStamp guard;
-  while ((diff = stamp.DiffInMs()) <= 0.0f && guard.DiffInMs() < 1000.0f)
+  while (!sawFraction && guard.DiffInMs() < 60000.0f)
   {
+    TTimeStamp stamp;
+    float diff = 0.0f;
+    while ((diff = stamp.DiffInMs()) <= 0.0f && guard.DiffInMs() < 60000.0f)
+    {
+    }
+    sawFraction = diff > 0.0f && diff != (float)(long)diff;
   }
-  EXPECT_GT(diff, 0.0f);
-  EXPECT_LT(diff, 1.0f);
+  EXPECT_TRUE(sawFraction);
 
+  // A stamp counts at least the time slept.
+  TTimeStamp stamp;
   SSleepMs(20);
   EXPECT_GE(stamp.DiffInMs(), 19.0f);
 
+  // Start restarts it: it reads no more than a stamp made just before.
+  TTimeStamp before;
   stamp.Start();
-  EXPECT_LT(stamp.DiffInMs(), 19.0f);
-  EXPECT_GE(stamp.DiffInMs(), 0.0f);
+  const float sinceStart = stamp.DiffInMs();
+  EXPECT_LE(sinceStart, before.DiffInMs());
+  EXPECT_GE(sinceStart, 0.0f);
 }
 
 // ---------------------------------------------------------------------------

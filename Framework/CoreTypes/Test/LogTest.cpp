@@ -7,6 +7,7 @@
 #include "Framework/CoreTypes/Source/String.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Framework/CoreTypes/Source/SystemGlobals.h"
+#include "Framework/CoreTypes/Source/TimeStamp.h"
 
 #include "Framework/CoreTypes/Test/CoreTypesTestSupport.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +40,34 @@ namespace
   }
 
   const std::string kSeparator(60, '=');
+
+  // The stamps' clock while it lives: it stands still until advanced, so
+  // that a pause between two lines is what the test says, not what the
+  // machine's load makes of it.
+  class TTestClock
+  {
+  public:
+    TTestClock()
+    {
+      sNow.tv_sec = 1000;
+      sNow.tv_nsec = 0;
+      TTimeStamp::SSetClock(SRead);
+    }
+    ~TTestClock() { TTimeStamp::SSetClock(nullptr); }
+
+    void AdvanceMs(int Ms)
+    {
+      const long long Ns = (long long)sNow.tv_nsec + (long long)Ms * 1000000;
+      sNow.tv_sec += (time_t)(Ns / 1000000000);
+      sNow.tv_nsec = (long)(Ns % 1000000000);
+    }
+
+  private:
+    static void SRead(timespec* pNow) { *pNow = sNow; }
+    static timespec sNow;
+  };
+
+  timespec TTestClock::sNow;
 
   class TLogTest : public ::testing::Test
   {
@@ -116,10 +146,12 @@ TEST_F(TLogTest, FreshFileStartsWithTheHeader)
 
 TEST_F(TLogTest, LinesOfOneCategoryWithinTwoSecondsFormOneBlock)
 {
+  TTestClock Clock;
   TPtr<TLog> pLog = NewLog();
 
   pLog->AddLine("VST Shell", "%s", "first");
   pLog->AddLine("System", "%s", "a");
+  Clock.AdvanceMs(1999);
   pLog->AddLine("System", "%s", "b");
   pLog->AddLine("Threads", "%s", "c");
   pLog->AddLineNoVarArgs("", "no category");
@@ -134,10 +166,11 @@ TEST_F(TLogTest, LinesOfOneCategoryWithinTwoSecondsFormOneBlock)
 
 TEST_F(TLogTest, SameCategoryAfterAPauseStartsANewBlock)
 {
+  TTestClock Clock;
   TPtr<TLog> pLog = NewLog();
 
   pLog->AddLine("System", "%s", "before");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  Clock.AdvanceMs(2001);
   pLog->AddLine("System", "%s", "after");
 
   EXPECT_EQ(Body(), "\nSystem: before\n\nSystem: after\n");

@@ -45,7 +45,9 @@ namespace
   // Records every argument of its call, each followed by a 0 byte.
   std::string SRecordArgumentsScript(const std::string& OutputPath, int ExitCode = 0)
   {
-    return "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + OutputPath + "'\n"
+    // Written aside and renamed: the file appears complete or not at all.
+    return "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + OutputPath + ".part'\n"
+      "/bin/mv '" + OutputPath + ".part' '" + OutputPath + "'\n"
       "exit " + std::to_string(ExitCode) + "\n";
   }
 
@@ -68,17 +70,15 @@ namespace
     return Result;
   }
 
-  // Waits (for a program that runs in the background) until the file holds
-  // something; false after ten seconds.
+  // Waits (for a program that runs in the background) until the file is
+  // there; false only after a minute, against a hang.
   bool SWaitForFile(const std::string& Path)
   {
-    for (int i = 0; i < 1000; ++i)
+    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < GiveUp)
     {
-      std::error_code Ignored;
-      if (fs::exists(Path) && fs::file_size(Path, Ignored) > 0)
+      if (fs::exists(Path))
       {
-        // the writer may still be busy with its last argument
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -717,7 +717,8 @@ TEST_F(TSystemTest, LaunchProcessInBackgroundInstallsNoSignalHandler)
 
   // The child is reaped by a later start, without any handler.
   bool Reaped = false;
-  for (int i = 0; i < 500 && !Reaped; ++i)
+  const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!Reaped && std::chrono::steady_clock::now() < GiveUp)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     TSystem::LaunchProcess(TString((Folder / "missing").c_str()), TList<TString>(), true);

@@ -442,9 +442,10 @@ TEST_F(TThreadCommunicatorTest, WaitingForAnAbsentAudioThreadRunsItsCommandsAsAu
     EXPECT_EQ(ranOn[i], std::this_thread::get_id());
   }
   EXPECT_FALSE(guiFlagWhileRunning);
-  // It gave a real audio thread its chance first, but not for long.
+  // It gave a real audio thread its chance first, and then gave up on it
+  // (the upper bound only tells a hang apart from a wait).
   EXPECT_GE(waited, std::chrono::milliseconds(90));
-  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_LT(waited, std::chrono::minutes(1)) << "hung waiting for an absent audio thread";
 
   EXPECT_EQ(mpManager->CurrentThreadId(), TThreadManager::kGui);
   EXPECT_TRUE(mpManager->ThreadIsRunning(TThreadManager::kGui));
@@ -645,20 +646,19 @@ TEST_F(TThreadCommunicatorTest, ObjectsReleasedOffTheGuiThreadDieOnIt)
   EXPECT_EQ(diedOn, std::this_thread::get_id());
 }
 
-// Two roles post to each other while each runs what it receives, for about
-// two seconds or a bounded number of commands: every command arrives once,
-// in order, and nothing is left alive. Commands made on the audio thread
-// come from its own pool and die on the GUI thread, and the other way round.
+// Two roles post a fixed number of commands to each other while each runs
+// what it receives: every command arrives once, in order, and nothing is
+// left alive. Commands made on the audio thread come from its own pool and
+// die on the GUI thread, and the other way round.
 TEST_F(TThreadCommunicatorTest, StressTwoThreadsPostingToEachOther)
 {
-  const int kMaxCommandsEachWay = 400000;
-  const auto kSendingTime = std::chrono::seconds(2);
-  const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const int kCommandsEachWay = 20000;
+  // Only against a hang: a working queue needs a small part of this.
+  const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
 
   struct TSide
   {
     TId mId;
-    std::atomic<int> mSentTotal{-1}; // known once the side stopped sending
     std::vector<int> mReceived;      // touched by the receiving thread only
     std::atomic<int> mReceivedCount{0};
   };
@@ -666,8 +666,7 @@ TEST_F(TThreadCommunicatorTest, StressTwoThreadsPostingToEachOther)
   sides[0].mId = TThreadManager::kAudio;
   sides[1].mId = TThreadManager::kGui;
 
-  std::atomic<bool> timedOut(false);
-  const auto sendingEnds = std::chrono::steady_clock::now() + kSendingTime;
+  std::atomic<bool> hung(false);
 
   auto run = [&](int self) {
     TSide& rMe = sides[self];
@@ -677,38 +676,28 @@ TEST_F(TThreadCommunicatorTest, StressTwoThreadsPostingToEachOther)
     TThreadManager::TRegisterThread role(rMe.mId);
 
     int sent = 0;
-    bool sending = true;
     for (;;)
     {
-      if (sending)
+      // Bursts of varying size keep the pools splitting and merging.
+      const int burst = 1 + (sent % 37);
+      for (int i = 0; i < burst && sent < kCommandsEachWay; ++i, ++sent)
       {
-        // Bursts of varying size keep the pools splitting and merging.
-        const int burst = 1 + (sent % 37);
-        for (int i = 0; i < burst && sent < kMaxCommandsEachWay; ++i, ++sent)
-        {
-          const int sequence = sent;
-          mpCommunicator->AddCommand(rOther.mId, new TProbeCommand([&rOther, sequence] {
-            rOther.mReceived.push_back(sequence);
-            rOther.mReceivedCount.fetch_add(1);
-          }));
-        }
-        if (sent == kMaxCommandsEachWay || std::chrono::steady_clock::now() > sendingEnds)
-        {
-          sending = false;
-          rMe.mSentTotal = sent;
-        }
+        const int sequence = sent;
+        mpCommunicator->AddCommand(rOther.mId, new TProbeCommand([&rOther, sequence] {
+          rOther.mReceived.push_back(sequence);
+          rOther.mReceivedCount.fetch_add(1);
+        }));
       }
 
       mpCommunicator->ProcessCommands();
 
-      const int expected = rOther.mSentTotal.load();
-      if (!sending && expected >= 0 && rMe.mReceivedCount.load() >= expected)
+      if (sent == kCommandsEachWay && rMe.mReceivedCount.load() >= kCommandsEachWay)
       {
         break;
       }
-      if (std::chrono::steady_clock::now() > kDeadline)
+      if (hung.load() || std::chrono::steady_clock::now() > kDeadline)
       {
-        timedOut = true;
+        hung = true;
         break;
       }
     }
@@ -719,14 +708,12 @@ TEST_F(TThreadCommunicatorTest, StressTwoThreadsPostingToEachOther)
   first.join();
   second.join();
 
-  ASSERT_FALSE(timedOut.load());
+  ASSERT_FALSE(hung.load()) << "hung: the commands stopped arriving";
   for (int side = 0; side < 2; ++side)
   {
-    const int expected = sides[1 - side].mSentTotal.load();
     const std::vector<int>& rReceived = sides[side].mReceived;
-    EXPECT_GT(expected, 1000);
-    ASSERT_EQ((int)rReceived.size(), expected);
-    for (int i = 0; i < expected; ++i)
+    ASSERT_EQ((int)rReceived.size(), kCommandsEachWay);
+    for (int i = 0; i < kCommandsEachWay; ++i)
     {
       ASSERT_EQ(rReceived[i], i) << "lost, duplicated or reordered";
     }

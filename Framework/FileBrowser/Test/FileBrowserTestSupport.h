@@ -136,7 +136,9 @@ namespace FileBrowserTest
     // The opener runs without being waited for: wait for its record.
     std::vector<std::string> TakeOpenerArguments() const
     {
-      for (int i = 0; i < 1000 && !fs::exists(mOpenLog); ++i)
+      // A minute only against a hang.
+      const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!fs::exists(mOpenLog) && std::chrono::steady_clock::now() < GiveUp)
       {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }

@@ -46,16 +46,17 @@ TEST_F(TEditorViewTest, MatrixAndGaterEditsWhileBlocksRender)
   std::atomic<int> Blocks(0);
   std::thread Audio([&]()
   {
-    while (!Done.load())
+    do
     {
       mpHarness->RenderSilence(256, 256);
       ++Blocks;
-    }
+    } while (!Done.load());
   });
 
   // On a loaded machine the audio thread may start late: the edits race
-  // with it only once it renders.
-  for (int Waited = 0; Blocks.load() < 1 && Waited < 10000; ++Waited)
+  // with it only once it renders (a minute only against a hang).
+  const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (Blocks.load() < 1 && std::chrono::steady_clock::now() < GiveUp)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -324,14 +324,20 @@ TEST(TAudioThreadProbeTest, CountsHeapAndLocksOfTheMarkedThreadOnly)
   EXPECT_EQ(Counts.mLockCalls, 1u) << gDescribe(Counts);
   EXPECT_EQ(Counts.mBlockingWaits, 0u) << gDescribe(Counts);
 
-  // A lock another thread holds is a wait.
+  // A lock another thread holds is a wait. The holder lets go only once the
+  // wait is seen, so that a slow start of this thread cannot find it free.
   TAudioThreadProbe::SReset();
   std::atomic<bool> Held(false);
   std::thread Holder([&]
   {
     Mutex.lock();
     Held = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (TAudioThreadProbe::SCounts().mBlockingWaits == 0 &&
+      std::chrono::steady_clock::now() < GiveUp)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     Mutex.unlock();
   });
   while (!Held)
@@ -429,10 +435,37 @@ void gRunUnderFullLoad(void* pEditorParent)
   bool OutputFinite = true;
   double OutputEnergy = 0.0;
 
+  // The GUI thread's share comes with the blocks, whatever the machine's
+  // load: a block waits (outside the plug-in's calls, as a sound card's
+  // pause between blocks) until the selections, editor frames and the load
+  // due by then have been made.
+  const int kBlocksPerSelection = 40;
+  const int kBlocksPerEditorFrame = 400;
+  const int kLoadAfterBlock = 1700;
+  const int kLoadStartedBy = 1750;
+  std::atomic<int> Selections(0);
+  std::atomic<int> EditorFrames(0);
+  std::atomic<bool> LoadStarted(false);
+  std::atomic<bool> Hung(false);
+  auto GuiShareDone = [&](int Block) {
+    return Selections.load() >= Block / kBlocksPerSelection &&
+      (!pEditorParent || EditorFrames.load() >= Block / kBlocksPerEditorFrame) &&
+      (Block < kLoadStartedBy || LoadStarted.load());
+  };
+
   std::thread Audio([&]
   {
     for (size_t i = 0; i < Plan.size(); ++i)
     {
+      const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (!GuiShareDone((int)i) && !Hung.load())
+      {
+        if (std::chrono::steady_clock::now() > GiveUp)
+        {
+          Hung = true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
       TBlock& rBlock = Plan[i];
       rTime.tempo = rBlock.mTempo;
       rTime.ppqPos = rBlock.mPpqPosition;
@@ -496,9 +529,7 @@ void gRunUnderFullLoad(void* pEditorParent)
   int NextProgram = 1;
   int Iteration = 0;
   std::chrono::steady_clock::time_point NextEditorIdle = std::chrono::steady_clock::now();
-  int EditorFrames = 0;
   int Loads = 0;
-  int Selections = 0;
   while (!AudioDone)
   {
     Host.Dispatch(effIdle);
@@ -515,8 +546,9 @@ void gRunUnderFullLoad(void* pEditorParent)
       NextProgram = (NextProgram + 1) % kNumberOfProgramsUsed;
       ++Selections;
     }
-    if (BlocksDone > 1700 && Loads == 0)
+    if (BlocksDone > kLoadAfterBlock && Loads == 0)
     {
+      LoadStarted = true;
       EXPECT_EQ(Host.SetChunk(ProgramChunk, true), 0);
       ++Loads;
     }
@@ -529,19 +561,20 @@ void gRunUnderFullLoad(void* pEditorParent)
 
   const TAudioThreadProbe::TCounts Counts = TAudioThreadProbe::SCounts();
   std::printf("[ RealTime ] %d blocks, %d GUI program selections, %d loads: %s\n",
-    (int)Plan.size(), Selections, Loads, gDescribe(Counts).c_str());
+    (int)Plan.size(), Selections.load(), Loads, gDescribe(Counts).c_str());
 
+  EXPECT_FALSE(Hung.load()) << "hung: the GUI thread stopped";
   // The load went on while blocks ran, as did the selections.
   EXPECT_EQ(Loads, 1);
   // Frames of the open editor take the GUI thread's time from the
   // selections: there, frames during the blocks are what counts.
   if (pEditorParent)
   {
-    EXPECT_GE(EditorFrames, 3);
+    EXPECT_GE(EditorFrames.load(), 3);
   }
   else
   {
-    EXPECT_GT(Selections, 20);
+    EXPECT_GT(Selections.load(), 20);
   }
   EXPECT_TRUE(OutputFinite);
   EXPECT_GT(OutputEnergy, 0.0);

@@ -161,6 +161,24 @@ public:
   bool mDialogOutlivedTheCall = false;
 };
 
+// Polls until the condition holds: what another process does (a window
+// manager, a second connection) takes what a busy machine makes of it. The
+// minute only tells a hang; false then.
+template <class TCondition>
+bool gPollUntil(TCondition Condition)
+{
+  const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!Condition())
+  {
+    if (std::chrono::steady_clock::now() > GiveUp)
+    {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 // openbox on the test's own server for the scope, as on a desktop; not
 // started (Running false) when the program cannot be run.
 class TWindowManagerScope
@@ -176,8 +194,7 @@ public:
       return;
     }
     const Atom Check = XInternAtom(mpDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-    for (int i = 0; i < 500 && !mRunning; ++i)
-    {
+    gPollUntil([&] {
       Atom Type = 0;
       int Format = 0;
       unsigned long Count = 0;
@@ -189,8 +206,8 @@ public:
         mRunning = Count > 0;
         XFree(pData);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+      return mRunning;
+    });
   }
   ~TWindowManagerScope()
   {
@@ -1054,25 +1071,19 @@ TEST_F(TEditorFrameTest, SavingTheProgramThroughTheFileDialogWritesAFileThatLoad
       return;
     }
     Window Dialog = 0;
-    for (int i = 0; i < 500 && !Dialog; ++i)
-    {
+    gPollUntil([&] {
       Dialog = gFindTopLevelWindow(pDisplay, "Save a Morvex 2 program");
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+      return Dialog != 0;
+    });
     if (Dialog)
     {
       DialogSeen = true;
-      for (int i = 0; i < 250; ++i)
-      {
+      gPollUntil([&] {
         Window Focus = 0;
         int Revert = 0;
         XGetInputFocus(pDisplay, &Focus, &Revert);
-        if (Focus == Dialog)
-        {
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+        return Focus == Dialog;
+      });
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       for (const char* pKey : { "s", "a", "v", "e", "d", "Return" })
       {
@@ -1227,9 +1238,18 @@ TEST_F(TEditorFrameTest, HidingTheHostWindowTakesTheAboutBoxAndTheFileDialog)
     {
       Top = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 0, 200, 962, 595, 0, 0, 0);
       XStoreName(pHost, Top, "Host");
-      XMapWindow(pHost, Top);
-      mDisplay.Sync();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // A map request made while openbox still starts up is lost: asked
+      // again every half second until openbox has shown the window.
+      int Polls = 0;
+      ASSERT_TRUE(gPollUntil([&] {
+        if (Polls++ % 25 == 0)
+        {
+          XMapWindow(pHost, Top);
+          mDisplay.Sync();
+        }
+        XWindowAttributes Attributes;
+        return XGetWindowAttributes(pHost, Top, &Attributes) && Attributes.map_state == IsViewable;
+      })) << "openbox never showed the host's window";
     }
     XMapWindow(pHost, Top);
     mDisplay.Sync();

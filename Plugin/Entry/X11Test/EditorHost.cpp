@@ -208,6 +208,20 @@ void THostDisplay::FirstPress(int Number)
   Button(Number, true);
 }
 
+void THostDisplay::DoubleClick(int Number)
+{
+  // One batch: the server stamps both presses within its double-click
+  // time, however long this process is kept from running in between.
+  std::this_thread::sleep_until(mLastPress + std::chrono::milliseconds(400));
+  for (int Click = 0; Click < 2; ++Click)
+  {
+    XTestFakeButtonEvent(mpDisplay, Number, True, 0);
+    XTestFakeButtonEvent(mpDisplay, Number, False, 0);
+  }
+  XSync(mpDisplay, False);
+  mLastPress = std::chrono::steady_clock::now();
+}
+
 void THostDisplay::Click(Window XWindow, int X, int Y)
 {
   MoveTo(XWindow, X, Y);
@@ -279,11 +293,7 @@ void TEditorHost::DoubleClick(int X, int Y)
 {
   mpDisplay->MoveTo(mpDisplay->EditorWindow(), X, Y);
   Idle(2);
-  mpDisplay->FirstPress(1);
-  mpDisplay->Button(1, false);
-  Idle(1);
-  mpDisplay->Button(1, true);
-  mpDisplay->Button(1, false);
+  mpDisplay->DoubleClick(1);
   Idle(4);
 }
 

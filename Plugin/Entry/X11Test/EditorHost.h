@@ -72,6 +72,8 @@ public:
   // last press, so that a gesture never joins the one before it into a
   // double click however fast the frames between them ran.
   void FirstPress(int Number);
+  // Two clicks of the button, sent to the server in one go.
+  void DoubleClick(int Number);
   void Click(Window XWindow, int X, int Y);
   void Sync() { XSync(mpDisplay, False); }
 

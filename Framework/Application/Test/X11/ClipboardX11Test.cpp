@@ -201,11 +201,11 @@ namespace
       }
     }
 
-    // Pumps until the condition holds, at most ten seconds.
+    // Pumps until the condition holds, at most a minute (against a hang).
     template <class TCondition>
     bool PumpUntil(TCondition Condition)
     {
-      const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
       while (!Condition())
       {
         if (std::chrono::steady_clock::now() > Deadline)

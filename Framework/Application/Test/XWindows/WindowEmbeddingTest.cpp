@@ -330,7 +330,7 @@ TEST_F(TEmbeddedWindowTest, KnowsFromEventsWhetherItIsShownOnScreen)
     }
     XSync(Host.mpDisplay, False);
     // A manager may map a top-level later.
-    for (int Try = 0; Try < 500 && Host.Viewable(Editor) != Step.mIsShown; ++Try)
+    for (int Try = 0; Try < 6000 && Host.Viewable(Editor) != Step.mIsShown; ++Try)
     {
       usleep(10000);
     }

@@ -343,8 +343,8 @@ protected:
       XMapWindow(mpDisplay, mTopLevel);
       XMapWindow(mpDisplay, mOther);
       XSync(mpDisplay, False);
-      // A manager may map and place them later.
-      for (int Try = 0; Try < 500 && !(Viewable(mProxy) && Viewable(mOther)); ++Try)
+      // A manager may map and place them later (a minute at least, against a hang).
+      for (int Try = 0; Try < 6000 && !(Viewable(mProxy) && Viewable(mOther)); ++Try)
       {
         usleep(10000);
       }
@@ -414,7 +414,7 @@ protected:
     XMapWindow(pHost, Elsewhere);
     XSync(pHost, False);
     // A manager may map and place them later.
-    for (int Try = 0; Try < 500; ++Try)
+    for (int Try = 0; Try < 6000; ++Try)
     {
       XWindowAttributes Attributes;
       if (XGetWindowAttributes(pHost, Elsewhere, &Attributes) &&

@@ -11,13 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
-  // Writes the text as UTF-16 into the file.
+  // Writes the text as UTF-16 into the file: aside first, then renamed, so
+  // that the file appears complete or not at all.
   void SWriteFile(const wchar_t* pPath, const wchar_t* pText)
   {
-    const HANDLE File = ::CreateFileW(pPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const std::wstring Part = std::wstring(pPath) + L".part";
+    const HANDLE File = ::CreateFileW(Part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (File == INVALID_HANDLE_VALUE)
     {
@@ -26,6 +29,7 @@ namespace
     DWORD Written = 0;
     ::WriteFile(File, pText, (DWORD)(::wcslen(pText) * sizeof(wchar_t)), &Written, nullptr);
     ::CloseHandle(File);
+    ::MoveFileExW(Part.c_str(), pPath, MOVEFILE_REPLACE_EXISTING);
   }
 
   // True when this process was started as a helper and has done its work.

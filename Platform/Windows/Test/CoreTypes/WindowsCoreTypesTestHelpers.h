@@ -112,16 +112,16 @@ public:
     return std::wstring(reinterpret_cast<const wchar_t*>(Bytes.data()), Bytes.size() / 2);
   }
 
-  // Waits for a file that another process writes; a generous bound keeps a
+  // Waits for a file that another process writes (complete once it is
+  // there: the helper renames it into place); a generous bound keeps a
   // program that never starts from hanging the run.
   static bool SWaitForFile(const std::wstring& Path)
   {
-    for (int i = 0; i < 1200; ++i)
+    const DWORD Start = ::GetTickCount();
+    while (::GetTickCount() - Start < 120000)
     {
-      const DWORD Attributes = ::GetFileAttributesW(Path.c_str());
-      if (Attributes != INVALID_FILE_ATTRIBUTES && !SReadBytes(Path, 2).empty())
+      if (::GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES)
       {
-        ::Sleep(100);
         return true;
       }
       ::Sleep(100);

@@ -104,6 +104,20 @@ void gPumpHostMessages(int Milliseconds)
   } while ((int)(GetTickCount() - Start) < Milliseconds);
 }
 
+bool gPumpHostMessagesUntil(const std::function<bool()>& Condition)
+{
+  const DWORD Start = GetTickCount();
+  while (!Condition())
+  {
+    if (GetTickCount() - Start > 60000)
+    {
+      return false;
+    }
+    gPumpHostMessages(10);
+  }
+  return true;
+}
+
 TWindowsScreenshot gScreenshot(HWND Window)
 {
   TWindowsScreenshot Shot;

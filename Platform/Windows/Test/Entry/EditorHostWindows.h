@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ private:
 
 // Takes the thread's messages for a while, as the host's loop does.
 void gPumpHostMessages(int Milliseconds);
+
+// Takes the thread's messages, as the host's loop does, until the condition
+// holds: what timers bring comes as late as a busy machine makes it. False
+// only after a minute, against a hang.
+bool gPumpHostMessagesUntil(const std::function<bool()>& Condition);
 
 // The window's client area as it is on the screen.
 TWindowsScreenshot gScreenshot(HWND Window);

@@ -504,7 +504,8 @@ TEST_F(TLinkedEntryTest, EachInstanceRunsATenMillisecondTimerFromOpenToClose)
   // instance's GUI thread commands (deferred deletions among them) run.
   sCommandsRun = 0;
   gPostGuiCommand(gShellOf(Second));
-  gPumpHostMessages(300);
+  EXPECT_TRUE(gPumpHostMessagesUntil([] { return sCommandsRun >= 1; }))
+    << "hung: the timer never ran the command";
   EXPECT_EQ(sCommandsRun, 1);
 
   Second.Dispatch(effClose);
@@ -519,8 +520,22 @@ TEST_F(TLinkedEntryTest, TimerTicksRunEditorFramesWithoutHostIdleCalls)
   ASSERT_EQ(Editor.Open(), 1);
   ASSERT_NE(Editor.EditorWindow(), nullptr);
   // Only the host's message loop, no effEditIdle: the frames that draw the
-  // panels come from the timer.
-  gPumpHostMessages(1000);
+  // panels come from the timer, as late as the machine's load makes them.
+  gPumpHostMessagesUntil([&] {
+    const TWindowsScreenshot Shot = gScreenshot(Editor.EditorWindow());
+    if (Shot.mWidth != kEditorWidth || Shot.mHeight != kEditorHeight)
+    {
+      return false;
+    }
+    for (const TPanel& Panel : kPanels)
+    {
+      if (Shot.ColourCount(Panel.mX, Panel.mY, Panel.mWidth, Panel.mHeight) < 4)
+      {
+        return false;
+      }
+    }
+    return true;
+  });
   gExpectPanelsDrawn(gScreenshot(Editor.EditorWindow()));
   Editor.Close();
   Editor.Host().Stop();

@@ -366,7 +366,9 @@ TEST_F(TAboutBoxWindowTest, CheckForUpdatesOpensTheVersionsPageInTheBrowser)
   ClickOwner(85, 40);
   ASSERT_TRUE(BoxIsOpen());
   ClickInBox(TMorvexAboutBox::SInstance()->AboutBoxView()->CheckForUpdatesButton());
-  for (int i = 0; i < 1000 && !fs::exists(Output); ++i)
+  // The opener runs apart: a minute only against a hang.
+  const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!fs::exists(Output) && std::chrono::steady_clock::now() < GiveUp)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
