@@ -537,6 +537,22 @@ void TWindowImpl::HandleMotion(XEvent* pEvent)
 
 // -------------------------------------------------------------------------------------------------
 
+namespace
+{
+  // The server also reports focus moves between a window and the pointer's
+  // window below it (NotifyPointer, NotifyInferior): the focus stays ours.
+  // Our own synthetic events keep their meaning.
+  bool gFocusLeavesOrEnters(const XFocusChangeEvent& rFocus)
+  {
+    if (rFocus.send_event)
+    {
+      return true;
+    }
+    return rFocus.detail == NotifyAncestor || rFocus.detail == NotifyVirtual ||
+      rFocus.detail == NotifyNonlinear || rFocus.detail == NotifyNonlinearVirtual;
+  }
+}
+
 bool TWindowImpl::DrainFocusQueue(int Type)
 {
   // Focus events of our windows behind this one: the focus moved between
@@ -559,6 +575,11 @@ bool TWindowImpl::DrainFocusQueue(int Type)
 
 void TWindowImpl::HandleFocusIn(XEvent* pEvent)
 {
+  if (!gFocusLeavesOrEnters(pEvent->xfocus))
+  {
+    mFocusEventForwarded = false;
+    return;
+  }
   if (pEvent->xfocus.mode != NotifyNormal || !mIsMapped)
   {
     return;
@@ -583,6 +604,11 @@ void TWindowImpl::HandleFocusIn(XEvent* pEvent)
 
 void TWindowImpl::HandleFocusOut(XEvent* pEvent)
 {
+  if (!gFocusLeavesOrEnters(pEvent->xfocus))
+  {
+    mFocusEventForwarded = false;
+    return;
+  }
   if (pEvent->xfocus.mode != NotifyNormal || !mIsMapped)
   {
     return;
