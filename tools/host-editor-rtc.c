@@ -174,7 +174,9 @@ static ssize_t gClockRead(struct TClock* pClock, void* pBuffer, size_t Count)
 
 static mode_t gModeOf(int Flags, va_list Arguments)
 {
-  return (Flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(Arguments, int) : 0;
+  /* As the C library reads it: only these two take a mode. */
+  const int NeedsMode = (Flags & O_CREAT) != 0 || (Flags & O_TMPFILE) == O_TMPFILE;
+  return NeedsMode ? (mode_t)va_arg(Arguments, int) : 0;
 }
 
 int open(const char* pPath, int Flags, ...)
