@@ -88,7 +88,9 @@ void TRotaryEncoder<T>::OnMouseCaptureStarted(int X, int Y, int Flags)
 {
   const TValue<T>* pValue = mpValue.Object();
   mDraggedValue = pValue ? pValue->Value() : mDefaultValue;
-  mDragReference = CurrentMousePosition();
+  // Where the press happened: on a busy machine the pointer may have moved
+  // on while its events still wait in the queue.
+  mDragReference = TPointT<int>(X, Y);
   mDragStartPosition = mDragReference;
   mReset = false;
   mMoved = false;
@@ -125,6 +127,9 @@ bool TRotaryEncoder<T>::OnMouseDrag(int X, int Y, int Flags)
   }
   ApplyValue(Value);
 
+  // Each step is measured from the last event's position, not the
+  // pointer's present one, unless the pointer was warped.
+  mDragReference = TPointT<int>(X, Y);
   if (WarpsCursor() && Height() > 0)
   {
     const int Top = AbsolutePosition().Y();
@@ -133,9 +138,9 @@ bool TRotaryEncoder<T>::OnMouseDrag(int X, int Y, int Flags)
     if (Target != Y)
     {
       SetMousePosition(TPointT<int>(X, Target));
+      mDragReference = CurrentMousePosition();
     }
   }
-  mDragReference = CurrentMousePosition();
   return true;
 }
 

@@ -244,6 +244,32 @@ TEST_F(TKnobTest, WithoutWarpingThePointerStaysWhereItIsReleased)
   EXPECT_EQ(Pointer(), TPointT<int>(135, 90));
 }
 
+// A busy GUI thread meets a whole drag at once: the pointer is already at
+// its end while the press and the moves are handled. Each step counts from
+// the event before it, with the pointer warped or not.
+TEST_F(TKnobTest, QueuedDragEventsMoveByTheirOwnPositions)
+{
+  for (const bool Warping : {false, true})
+  {
+    SCOPED_TRACE(Warping ? "warping" : "not warping");
+    SetWarping(Warping);
+    mpMix->SetValue(0.5f);
+    mpRoot->UpdateLinkedValues();
+    // 30 pixels down from 150, inside the knob (117 to 183): no wrap.
+    Cursor()->mPosition = TPointT<int>(135, 180);
+    mpRoot->HandleMouseEvent(135, 150, TMouseEvent::kLeftButtonDown, kMouseFlagLeftButton);
+    ASSERT_TRUE(mpView->Knob()->HasMouseCapture());
+    for (int Y = 155; Y <= 180; Y += 5)
+    {
+      mpRoot->HandleMouseEvent(135, Y, TMouseEvent::kMoved, kMouseFlagLeftButton);
+    }
+    EXPECT_FLOAT_EQ(mpMix->Value(), 0.5f - 30.0f / 250.0f);
+    mpRoot->HandleMouseEvent(135, 180, TMouseEvent::kLeftButtonUp, 0);
+    EXPECT_FALSE(mpView->Knob()->HasMouseCapture());
+    EXPECT_FLOAT_EQ(mpMix->Value(), 0.5f - 30.0f / 250.0f);
+  }
+}
+
 TEST_F(TKnobTest, TypedValuesArePlainChangesAndNonsenseReverts)
 {
   mpRoot->UpdateLinkedValues();
