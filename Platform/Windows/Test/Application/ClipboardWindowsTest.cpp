@@ -5,6 +5,7 @@
 #include "Framework/CoreTypes/Source/CoreTypesInit.h"
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/Log.h"
+#include "Platform/Windows/Test/CoreTypes/LogContentWindows.h"
 #include "Framework/CoreTypes/Source/System.h"
 #include "Platform/Windows/Source/Application/ClipboardWindows.h"
 
@@ -63,20 +64,6 @@ namespace
       ::CloseClipboard();
     }
     return Text;
-  }
-
-  std::string SLogContent()
-  {
-    TFile File(TLog::SLog()->FileName(), TByteOrder::kLittleEndian);
-    if (!File.Open(TFile::kRead))
-    {
-      return std::string();
-    }
-    std::string Content(File.SizeInBytes(), '\0');
-    size_t Size = Content.size();
-    File.ReadBytes(Content.data(), &Size);
-    Content.resize(Size);
-    return Content;
   }
 
   // A window of our own as the application window, and fresh globals.
@@ -189,10 +176,10 @@ TEST_F(TClipboardWindowsTest, WithoutAWindowNothingIsExported)
   pText->SetText(TString("lost"));
   TSystem::SetApplicationHandle(nullptr);
 
-  const size_t Before = SLogContent().size();
+  const size_t Before = gLogFileContent().size();
   TAppDeactivatedEvent Deactivated;
   pText->HandleEvent(&Deactivated);
-  EXPECT_NE(SLogContent().substr(Before).find(
+  EXPECT_NE(gLogFileContent().substr(Before).find(
     "Clipboard: FAILED to open the system clipboard (Unknown reason)!"), std::string::npos);
   EXPECT_EQ(SSystemClipboardText(mWindow), "<none>");
 }
@@ -246,12 +233,12 @@ TEST_F(TClipboardWindowsTest, AWaveTooLargeToHoldIsRefusedWithALogLine)
 
   TClipboard* pAudio = Globals()->mpPrivateClipboard;
   pAudio->SetText(TString(Path.c_str(), TString::kUtf8));
-  const size_t Before = SLogContent().size();
+  const size_t Before = gLogFileContent().size();
   {
     const TWaveFileCallsScope Huge(TClipboardWaveFileCalls{ &SHugeWaveSize, nullptr });
     pAudio->CopyToPlatformClipboard(0);
   }
-  EXPECT_NE(SLogContent().substr(Before).find(
+  EXPECT_NE(gLogFileContent().substr(Before).find(
     "Clipboard: FAILED to allocate memory for the the system clipboard (Format: Audio)!"),
     std::string::npos);
   // the system clipboard is left as it was
@@ -277,12 +264,12 @@ TEST_F(TClipboardWindowsTest, AWaveCutShortByAFullDiskIsNoChange)
   pAudio->GetText(Kept);
 
   SPutOnSystemClipboard(mWindow, CF_WAVE, Wave, sizeof(Wave));
-  const size_t Before = SLogContent().size();
+  const size_t Before = gLogFileContent().size();
   {
     const TWaveFileCallsScope Full(TClipboardWaveFileCalls{ nullptr, &SHalfWrite });
     EXPECT_FALSE(pAudio->CopyFromPlatformClipboard(0));
   }
-  EXPECT_NE(SLogContent().substr(Before).find(
+  EXPECT_NE(gLogFileContent().substr(Before).find(
     "Clipboard: FAILED to copy from the system clipboard (Format: Audio)!"), std::string::npos);
   TString After;
   pAudio->GetText(After);

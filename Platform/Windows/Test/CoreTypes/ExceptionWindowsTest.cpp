@@ -4,6 +4,7 @@
 
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/Log.h"
+#include "Platform/Windows/Test/CoreTypes/LogContentWindows.h"
 #include "Platform/Windows/Source/CoreTypes/ExceptionWindows.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,6 @@
 
 namespace
 {
-  std::string SLogContent()
-  {
-    TFile File(TLog::SLog()->FileName(), TByteOrder::kLittleEndian);
-    if (!File.Open(TFile::kRead))
-    {
-      return std::string();
-    }
-    std::string Content(File.SizeInBytes(), '\0');
-    size_t Size = Content.size();
-    File.ReadBytes(Content.data(), &Size);
-    Content.resize(Size);
-    File.Close();
-    return Content;
-  }
-
   volatile int* volatile spNowhere = nullptr;
 
   // A guarded region as the plug-in entry has it; answers whether the guard
@@ -77,12 +63,12 @@ namespace
 
 TEST(WindowsCrashGuardTest, FaultInGuardedRegionIsReportedAndSurvived)
 {
-  const size_t Before = SLogContent().size();
+  const size_t Before = gLogFileContent().size();
 
   EXPECT_TRUE(SFaultInGuardedRegion());
   EXPECT_FALSE(TStructuredExceptionHandler::SRunningInExceptionHandler());
 
-  const std::string Report = SLogContent().substr(Before);
+  const std::string Report = gLogFileContent().substr(Before);
   EXPECT_NE(Report.find("CrashLog: Handling Exception! Code : C0000005"), std::string::npos)
     << Report;
   EXPECT_NE(Report.find("ExceptionWindowsTest.cpp, line "), std::string::npos) << Report;

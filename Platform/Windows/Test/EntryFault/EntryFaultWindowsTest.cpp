@@ -4,6 +4,7 @@
 
 #include "Framework/CoreTypes/Source/File.h"
 #include "Framework/CoreTypes/Source/Log.h"
+#include "Platform/Windows/Test/CoreTypes/LogContentWindows.h"
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Platform/Windows/Source/CoreTypes/ExceptionWindows.h"
 #include "Plugin/Entry/Source/PluginEntry.h"
@@ -23,26 +24,6 @@
 using namespace AVstSdk;
 
 namespace {
-
-std::string gLogContent()
-{
-  TLog* pLog = TLog::SLog();
-  if (pLog == nullptr)
-  {
-    return std::string();
-  }
-  TFile File(pLog->FileName(), TByteOrder::kLittleEndian);
-  if (!File.Open(TFile::kRead))
-  {
-    return std::string();
-  }
-  std::string Content(File.SizeInBytes(), '\0');
-  size_t Size = Content.size();
-  File.ReadBytes(Content.data(), &Size);
-  Content.resize(Size);
-  File.Close();
-  return Content;
-}
 
 int gCount(const std::string& Text, const std::string& Part)
 {
@@ -89,7 +70,7 @@ TEST(TEntryFaultTest, AFaultWhileAnInstanceIsMadeAnswersNullAndTheNextInstanceWo
   const int Entered = gPluginEntryInstanceCount();
   const int Made = gPluginFactoryInstanceCount();
 
-  const size_t LogBefore = gLogContent().size();
+  const size_t LogBefore = gLogFileContent().size();
   {
     const THookScope Fault(&gWriteThroughNull);
     TVstTestHost Faulting;
@@ -102,7 +83,7 @@ TEST(TEntryFaultTest, AFaultWhileAnInstanceIsMadeAnswersNullAndTheNextInstanceWo
   // One report: the fault's code once and each frame of the faulting stack
   // once; a second walk from the guard's recovery point would list the
   // host's frames (this test's among them) again.
-  const std::string Report = gLogContent().substr(LogBefore);
+  const std::string Report = gLogFileContent().substr(LogBefore);
   EXPECT_EQ(gCount(Report, "Handling Exception! Code : C0000005"), 1) << Report;
   std::vector<std::string> Frames;
   for (size_t At = Report.find("CrashLog: "); At != std::string::npos;
