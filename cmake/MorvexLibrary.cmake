@@ -72,7 +72,8 @@ function(morvex_library name)
         GTest::gtest GTest::gtest_main GTest::gmock)
       add_test(NAME ${name}Test COMMAND ${name}Test
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Test)
-      set_tests_properties(${name}Test PROPERTIES TIMEOUT ${MORVEX_TEST_TIMEOUT})
+      set_tests_properties(${name}Test PROPERTIES TIMEOUT ${MORVEX_TEST_TIMEOUT}
+        FAIL_REGULAR_EXPRESSION "${MORVEX_WINE_CRASH_OUTPUT}")
     endif()
   endif()
 
