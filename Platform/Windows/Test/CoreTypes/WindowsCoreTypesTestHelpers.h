@@ -88,11 +88,15 @@ public:
     return Ok && Written == Bytes.size();
   }
 
+  // Shares delete too: a helper's rename into place holds the file with
+  // delete access for a moment after it appears, and an open that does not
+  // share it fails then.
   static std::vector<unsigned char> SReadBytes(const std::wstring& Path, size_t MaxBytes)
   {
     std::vector<unsigned char> Bytes;
     const HANDLE File = ::CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ |
-      FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+      nullptr);
     if (File == INVALID_HANDLE_VALUE)
     {
       return Bytes;
