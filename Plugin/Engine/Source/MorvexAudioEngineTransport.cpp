@@ -9,12 +9,6 @@ void TMorvexAudioEngine::UpdateTransport(const TTransportInfo& Transport)
 {
   const float Tempo = Transport.IsValid(TTransportInfo::kTempoValid) ?
     SValidTempo(Transport.mTempo) : kDefaultTempo;
-  double Position = Transport.IsValid(TTransportInfo::kMusicalPositionValid) ?
-    Transport.mMusicalPosition : 0.0;
-  if (!std::isfinite(Position))
-  {
-    Position = 0.0;
-  }
   const bool Playing = Transport.IsValid(TTransportInfo::kPlayingValid) ?
     Transport.mPlaying : false;
 
@@ -22,6 +16,23 @@ void TMorvexAudioEngine::UpdateTransport(const TTransportInfo& Transport)
   if (TempoChanged)
   {
     SetTempo(Tempo);
+  }
+
+  double Position = 0.0;
+  if (Transport.IsValid(TTransportInfo::kMusicalPositionValid))
+  {
+    Position = Transport.mMusicalPosition;
+  }
+  else if (Transport.IsValid(TTransportInfo::kSamplePositionValid) && mSamplesPerBeat > 0.0)
+  {
+    // Audio editors and offline renderers give no musical position, only
+    // the sample position: in beats of the tempo just set, it places the
+    // pattern as a musical position would.
+    Position = Transport.mSamplePosition / mSamplesPerBeat;
+  }
+  if (!std::isfinite(Position))
+  {
+    Position = 0.0;
   }
 
   // While the transport runs on, the host's position only carries its

@@ -1,6 +1,6 @@
 // The built plug-in gives the same output however a host cuts its blocks,
 // also when the host's musical positions carry rounding noise, as real
-// hosts' do.
+// hosts' do, and when the host gives only its sample position.
 
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
 #include "Framework/CoreTypes/Source/Random.h"
@@ -132,40 +132,68 @@ float gInput(int Channel, int64_t Sample)
   return (float)(0.4 * std::sin(t * 0.0131 * (Channel + 1)) + 0.2 * std::sin(t * 0.00071));
 }
 
-// How the host rounds its musical positions.
+// How the host gives its position.
 enum TNoise
 {
-  // To 1e-9 beats, then moved by up to one more billionth.
+  // Musical positions to 1e-9 beats, then moved by up to one more billionth.
   kBillionths,
-  // To ticks of 1/1920 beat, as Ardour does.
-  kTicks
+  // Musical positions in ticks of 1/1920 beat, as Ardour does.
+  kTicks,
+  // Musical positions as exact as a double holds them.
+  kExact,
+  // The sample position, tempo and play state, but no musical position, as
+  // Audacity and offline renderers give them.
+  kNoMusicalPosition,
+  // No time information at all: the host answers the time request with null.
+  kNoRecord
 };
 
+const char* gNoiseName(TNoise NoiseKind)
+{
+  switch (NoiseKind)
+  {
+    case kBillionths: return "positions in billionths";
+    case kTicks: return "positions in ticks";
+    case kExact: return "exact positions";
+    case kNoMusicalPosition: return "no musical position";
+    case kNoRecord: return "no time information";
+  }
+  return "?";
+}
+
 // Renders the song in blocks of the given sizes (repeated) with a playing
-// transport whose musical position carries the noise. Left then right
-// channel.
+// transport whose position is given as the kind says. Left then right
+// channel. Without the song's notes only the transport can start the
+// sequencer; a transport that does not play stands at the song's start.
 std::vector<float> gRender(const std::vector<char>& Bank, int SampleRate, int64_t Frames,
-  const std::vector<int>& BlockSizes, TNoise NoiseKind, uint32_t NoiseSeed)
+  const std::vector<int>& BlockSizes, TNoise NoiseKind, uint32_t NoiseSeed,
+  bool WithNotes = true, bool Playing = true)
 {
   TVstTestHost Host;
   EXPECT_TRUE(Host.Load(MORVEX_PLUGIN_PATH)) << Host.LastError();
   Host.SetUseAudioThread(false);
-  Host.Start((float)SampleRate, *std::max_element(BlockSizes.begin(), BlockSizes.end()));
+  const int MaxBlockSize = *std::max_element(BlockSizes.begin(), BlockSizes.end());
+  Host.Start((float)SampleRate, MaxBlockSize);
   EXPECT_EQ(Host.SetChunk(Bank, false), 0);
   Host.SetAdvanceTransport(false);
   VstTimeInfo& rTime = Host.TimeInfo();
 
   // The instance started with a bank of its own: a second of silence with
   // the transport standing lets the loaded bank's values settle.
-  TVstAudioBuffers Buffers(2, 2, 4096);
+  TVstAudioBuffers Buffers(2, 2, std::max(4096, MaxBlockSize));
   Host.SetTransport(kTempo, 0.0, false);
   for (int Block = 0; Block < SampleRate / 512; ++Block)
   {
     Host.ProcessReplacing(Buffers, 512);
   }
-  Host.SetTransport(kTempo, 0.0, true);
+  Host.SetTransport(kTempo, 0.0, Playing);
+  if (NoiseKind == kNoMusicalPosition)
+  {
+    rTime.flags &= ~kVstPpqPosValid;
+  }
+  Host.SetTimeInfoAvailable(NoiseKind != kNoRecord);
 
-  const std::vector<TMidi> Midi = gMakeMidi(SampleRate, Frames);
+  const std::vector<TMidi> Midi = WithNotes ? gMakeMidi(SampleRate, Frames) : std::vector<TMidi>();
   size_t NextEvent = 0;
   uint32_t Noise = NoiseSeed;
 
@@ -176,10 +204,27 @@ std::vector<float> gRender(const std::vector<char>& Bank, int SampleRate, int64_
     const int Count = (int)std::min<int64_t>(BlockSizes[NextSize], Frames - Start);
     NextSize = (NextSize + 1) % BlockSizes.size();
 
-    const double Exact = (double)Start / (double)SampleRate * kTempo / 60.0;
-    rTime.samplePos = (double)Start;
-    rTime.ppqPos = (NoiseKind == kTicks) ? std::round(Exact * 1920.0) / 1920.0 :
-      std::round(Exact * 1.0e9) / 1.0e9 + (double)((int)(gNext(Noise) % 3) - 1) * 1.0e-9;
+    const int64_t At = Playing ? Start : 0;
+    const double Exact = (double)At / (double)SampleRate * kTempo / 60.0;
+    rTime.samplePos = (double)At;
+    switch (NoiseKind)
+    {
+      case kTicks:
+        rTime.ppqPos = std::round(Exact * 1920.0) / 1920.0;
+        break;
+      case kBillionths:
+        rTime.ppqPos = std::round(Exact * 1.0e9) / 1.0e9 +
+          (double)((int)(gNext(Noise) % 3) - 1) * 1.0e-9;
+        break;
+      case kExact:
+        rTime.ppqPos = Exact;
+        break;
+      case kNoMusicalPosition:
+      case kNoRecord:
+        // Nonsense that must not be read.
+        rTime.ppqPos = 1.0e6;
+        break;
+    }
 
     std::vector<VstMidiEvent> Events;
     while (NextEvent < Midi.size() && Midi[NextEvent].mSample < Start + Count)
@@ -232,7 +277,9 @@ struct TCase
 };
 
 const TCase kCases[] = { { kBillionths, 44100 }, { kBillionths, 48000 },
-  { kBillionths, 96000 }, { kTicks, 44100 }, { kTicks, 48000 }, { kTicks, 96000 } };
+  { kBillionths, 96000 }, { kTicks, 44100 }, { kTicks, 48000 }, { kTicks, 96000 },
+  { kNoMusicalPosition, 44100 }, { kNoMusicalPosition, 48000 },
+  { kNoMusicalPosition, 96000 } };
 
 std::vector<int> gRandomSizes()
 {
@@ -248,6 +295,8 @@ std::vector<int> gRandomSizes()
 // Renders three seconds of the song for every case and split and compares
 // each output with the first split's. In billionths every split gets other
 // noise: the first blocks start a billionth below, on and above the beat.
+// Without a musical position every split must give what the exact musical
+// position gives at the first split.
 void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank,
   const std::vector<TCase>& Cases, const std::vector<std::vector<int>>& Splits)
 {
@@ -257,10 +306,14 @@ void gExpectTheSameOutputForEveryBlockSplit(const std::vector<char>& Bank,
   {
     const TNoise NoiseKind = Case.mNoise;
     const int SampleRate = Case.mSampleRate;
-    SCOPED_TRACE(NoiseKind == kTicks ? "positions in ticks" : "positions in billionths");
+    SCOPED_TRACE(gNoiseName(NoiseKind));
     SCOPED_TRACE(SampleRate);
     const int64_t Frames = 3 * (int64_t)SampleRate;
     std::vector<float> Reference;
+    if (NoiseKind == kNoMusicalPosition)
+    {
+      Reference = gRender(Bank, SampleRate, Frames, Splits[0], kExact, 0);
+    }
     uint32_t NoiseSeed = 1;
     for (const std::vector<int>& Split : Splits)
     {
@@ -309,7 +362,7 @@ std::vector<char> gReadFixedBank()
 // A bank that a new instance once randomised (every effect but the one left
 // out plays in it), kept beside this file. Among others it switches a
 // program while the Gater plays in a scene of another time mode.
-TEST(THostBlockSplitTest, NoisyHostPositionsGiveTheSameOutputForEveryBlockSplit)
+TEST(THostBlockSplitTest, EveryKindOfHostPositionGivesTheSameOutputForEveryBlockSplit)
 {
   gExpectTheSameOutputForEveryBlockSplit(gReadFixedBank());
 }
@@ -347,6 +400,43 @@ TEST(THostBlockSplitTest, ProgramChangeInsideABlockTakesItsMasterValuesFromItsSa
     PlainEnergy += (double)Plain[(size_t)i] * (double)Plain[(size_t)i];
   }
   EXPECT_LT(Energy, 0.8 * PlainEnergy);
+}
+
+// Every program of the bank starts with the transport, and without notes
+// only the transport moves the pattern. A host that gives its sample
+// position but no musical position plays it as the exact musical position
+// does; one that gives no time information at all never says that its
+// transport plays, so the pattern stays where a standing transport leaves it.
+TEST(THostBlockSplitTest, TheTransportAloneMovesThePatternAsTheHostsTimeInformationSays)
+{
+  const std::vector<char> Bank = gReadFixedBank();
+  const int64_t Frames = 2 * 44100;
+  const bool WithNotes = false;
+  const std::vector<float> Standing =
+    gRender(Bank, 44100, Frames, { 512 }, kExact, 1, WithNotes, false);
+  const std::vector<float> Started =
+    gRender(Bank, 44100, Frames, { 512 }, kExact, 1, WithNotes, true);
+  // Not a vacuous comparison: the started transport changes the output.
+  ASSERT_NE(gFirstDifference(Started, Standing), -1);
+
+  struct TRow
+  {
+    TNoise mKind;
+    const std::vector<float>* mpExpected;
+  };
+  for (const TRow& Row : { TRow{ kNoMusicalPosition, &Started }, TRow{ kNoRecord, &Standing } })
+  {
+    SCOPED_TRACE(gNoiseName(Row.mKind));
+    for (const std::vector<int>& Split : std::vector<std::vector<int>>{ { 512 }, { 8192 }, { 333 } })
+    {
+      SCOPED_TRACE(Split[0]);
+      const std::vector<float> Output =
+        gRender(Bank, 44100, Frames, Split, Row.mKind, 1, WithNotes, true);
+      const int64_t Difference = gFirstDifference(Output, *Row.mpExpected);
+      EXPECT_EQ(Difference, -1) << "first difference at sample " << (Difference % Frames)
+        << " of channel " << (Difference / Frames);
+    }
+  }
 }
 
 // Banks randomised from fixed random states, so that every run plays the
