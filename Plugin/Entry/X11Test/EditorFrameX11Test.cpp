@@ -631,6 +631,18 @@ TEST_F(TEditorFrameTest, HostWindowThatNeverAppearsClosesTheEditorAndTheNextOpen
   THostDisplay::SResetErrorCount();
   const std::string GiveUp =
     "The editor could not be embedded into the host's window: it is closed";
+  // The program's log holds the lines of the tests before.
+  const auto GiveUps = [&]
+  {
+    const std::string Log = gReadPluginLog(mHome);
+    int Count = 0;
+    for (size_t At = Log.find(GiveUp); At != std::string::npos; At = Log.find(GiveUp, At + 1))
+    {
+      ++Count;
+    }
+    return Count;
+  };
+  const int GiveUpsBefore = GiveUps();
   // Every idle call a frame: the test's clock moves only the wait.
   InContext([&] { Prefs()->mApplyFrameRate = false; });
   std::optional<TFakeClockScope> Clock(std::in_place);
@@ -649,7 +661,7 @@ TEST_F(TEditorFrameTest, HostWindowThatNeverAppearsClosesTheEditorAndTheNextOpen
   EXPECT_TRUE(mpShell->Editor()->isOpen());
   ASSERT_NE(mpShell->Editor()->Window(), nullptr);
   EXPECT_EQ(gMapState(mDisplay.XDisplay(), Editor), IsUnmapped);
-  EXPECT_EQ(gReadPluginLog(mHome).find(GiveUp), std::string::npos);
+  EXPECT_EQ(GiveUps(), GiveUpsBefore);
 
   // Then it gives up: logged, and the editor's window is gone.
   for (int Call = 0; Call < 100 && mpShell->Editor()->Window(); ++Call)
@@ -659,7 +671,7 @@ TEST_F(TEditorFrameTest, HostWindowThatNeverAppearsClosesTheEditorAndTheNextOpen
   }
   EXPECT_EQ(mpShell->Editor()->Window(), nullptr);
   EXPECT_FALSE(mpShell->Editor()->isOpen());
-  EXPECT_NE(gReadPluginLog(mHome).find(GiveUp), std::string::npos);
+  EXPECT_EQ(GiveUps(), GiveUpsBefore + 1);
   const std::vector<Window> TopLevels = gTopLevelWindows(mDisplay.XDisplay());
   EXPECT_EQ(std::find(TopLevels.begin(), TopLevels.end(), Editor), TopLevels.end());
 

@@ -180,7 +180,9 @@ TEST_F(TWindowTest, HostWindowGoneBeforeTheGlueIsWaitedForAndThenAReportedFailur
   Host.Destroy();
   const TSetClockScope Clock;
   const std::string Failure = "Failed to embed the editor into the host window";
+  const std::string Waiting = "does not exist (yet): the editor waits for it";
   const int FailuresBefore = SCount(SLogText(), Failure);
+  const int WaitingBefore = SCount(SLogText(), Waiting);
   TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
   const Window Editor = pEditor->PlatformWindowHandle();
 
@@ -189,7 +191,7 @@ TEST_F(TWindowTest, HostWindowGoneBeforeTheGlueIsWaitedForAndThenAReportedFailur
   EXPECT_FALSE(pGlue->IsAttached());
   EXPECT_TRUE(pGlue->IsWaitingForHostWindow());
   EXPECT_FALSE(pEditor->IsShown());
-  EXPECT_EQ(SCount(SLogText(), "does not exist (yet): the editor waits for it"), 1);
+  EXPECT_EQ(SCount(SLogText(), Waiting), WaitingBefore + 1);
 
   // Tries up to 5 s after the glue was made find nothing and show nothing.
   for (const long Step : { 1000L, 3900L })
