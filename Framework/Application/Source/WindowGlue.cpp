@@ -31,3 +31,13 @@ bool TWindowGlue::IsAttached() const
 {
   return gIsWindowGlueAttached(*mpImpl);
 }
+
+bool TWindowGlue::IsWaitingForHostWindow() const
+{
+  return gIsWindowGlueWaitingForHostWindow(*mpImpl);
+}
+
+bool TWindowGlue::AttachToLateHostWindow()
+{
+  return gAttachWindowGlueToLateHostWindow(*mpImpl);
+}

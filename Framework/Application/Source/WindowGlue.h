@@ -23,6 +23,9 @@ public:
     // from a host loop that would swallow them.
     kHookKeyboard = 2
   };
+  // How long a glue waits for a host window that did not exist when it was
+  // made (monotonic milliseconds).
+  enum { kHostWindowWaitMs = 5000 };
 
   // The editor passes its view window.
   TWindowGlue(TWindow* pWindow, unsigned long HostWindow, int Reserved,
@@ -37,6 +40,14 @@ public:
 
   // Whether the window landed in the host window.
   bool IsAttached() const;
+  // X11: the host window did not exist when the glue was made (a host that
+  // made it on its own connection and has not flushed that yet). The window
+  // stays unmapped until AttachToLateHostWindow finds the host window.
+  bool IsWaitingForHostWindow() const;
+  // While waiting: embeds and shows the window when the host window exists
+  // now; after kHostWindowWaitMs gives up (logged) and waits no more. True
+  // once attached.
+  bool AttachToLateHostWindow();
 
 private:
   TPtr<TWindowGlueImpl> mpImpl;
@@ -50,3 +61,5 @@ void gSetWindowGlueEditorSize(TWindowGlueImpl& Impl, const TPointT<int>& Size);
 void gForceWindowGlueEditorPositionAndSize(TWindowGlueImpl& Impl,
   const TPointT<int>& Position, const TPointT<int>& Size);
 bool gIsWindowGlueAttached(const TWindowGlueImpl& Impl);
+bool gIsWindowGlueWaitingForHostWindow(const TWindowGlueImpl& Impl);
+bool gAttachWindowGlueToLateHostWindow(TWindowGlueImpl& Impl);

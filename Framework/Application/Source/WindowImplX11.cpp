@@ -1637,34 +1637,41 @@ void TWindowImpl::OnOverrideShortcutsPreferenceChanged(TObservable*, int Message
 
 // -------------------------------------------------------------------------------------------------
 
-bool TWindowImpl::Reparent(unsigned long XParent, bool ForceInputFocus)
+TWindowImpl::TReparentResult TWindowImpl::Reparent(unsigned long XParent,
+  bool ForceInputFocus)
 {
   mIsEmbedded = true;
   mForceInputFocus = ForceInputFocus;
   Display* pDisplay = gDisplay();
   if (!pDisplay || !mXWindow)
   {
-    return false;
+    return kReparentFailed;
   }
-  // The host's window may be gone already; its error must not reach the
-  // host's handler, which may end the process.
+  // The host's window may be gone already, or not there yet; its error must
+  // not reach the host's handler, which may end the process.
   const TXErrorTrap Trap;
   XReparentWindow(pDisplay, mXWindow, XParent, 0, 0);
   XSync(pDisplay, False);
   if (Trap.ErrorOccurred())
   {
+    // Our own window exists: BadWindow names the parent. The caller may
+    // try again, so this one is not logged here.
+    if (Trap.ErrorOccurred(BadWindow))
+    {
+      return kParentMissing;
+    }
     if (TLog* pLog = TLog::SLog())
     {
       pLog->AddLine("Graphport", "XReparentWindow FAILED (func 'Reparent', window '%s')!",
         DebugName());
     }
-    return false;
+    return kReparentFailed;
   }
   mXParentWindow = XParent;
   mWmStateKnown = false;
   mHostFocus = kHostFocusUnknown;
   mHostTopLevel = 0;
-  return true;
+  return kReparented;
 }
 
 namespace

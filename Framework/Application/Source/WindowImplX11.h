@@ -157,9 +157,16 @@ public:
   bool ShownOnScreenFromEvents(bool& rShown) const;
   void KeepShownOnScreen(bool Shown);
 
-  // Moves the window into a foreign window at its top-left corner. False
-  // when the server refused (a host window that is gone).
-  bool Reparent(unsigned long XParent, bool ForceInputFocus);
+  // Moves the window into a foreign window at its top-left corner.
+  // kParentMissing: the server knows no such window (gone, or made on a host
+  // connection that has not been flushed yet); the window stays where it was.
+  enum TReparentResult
+  {
+    kReparented,
+    kParentMissing,
+    kReparentFailed
+  };
+  TReparentResult Reparent(unsigned long XParent, bool ForceInputFocus);
 
   // The dispatch of one X event of this window, in the window's context.
   void ProcessXEvent(XEvent* pEvent);

@@ -174,7 +174,8 @@ bool TVstPluginShell::TVstEditor::open(void* pParent)
     mpGlue = new TWindowGlue(mpWindow.Object(), (unsigned long)(uintptr_t)pParent, 0,
       mpGui->WantsKeyboardFocus(),
       gVstEditorWindowGlueFlags(static_cast<TVstPluginShell*>(effect)));
-    if (!mpGlue->IsAttached())
+    // A host window that is not there yet is waited for at the next frames.
+    if (!mpGlue->IsAttached() && !mpGlue->IsWaitingForHostWindow())
     {
       // Not in the host's window: no editor at all rather than a stray one.
       gLogLine("The editor could not be embedded into the host's window");
@@ -304,7 +305,36 @@ void TVstPluginShell::TVstEditor::idle()
   {
     return;
   }
+  if (!AttachToLateHostWindow())
+  {
+    gProcessGuiThreadCommands();
+    return;
+  }
   RunFrameOnFiber();
+}
+
+bool TVstPluginShell::TVstEditor::AttachToLateHostWindow()
+{
+  // Until the host's window exists there is no frame: nothing is drawn and
+  // nothing shows on the desktop.
+  if (!mpGlue || !mpGlue->IsWaitingForHostWindow())
+  {
+    return true;
+  }
+  if (mpGlue->AttachToLateHostWindow())
+  {
+    return true;
+  }
+  if (!mpGlue->IsWaitingForHostWindow())
+  {
+    // Given up: closed as the host's close would, which then finds nothing
+    // left to close.
+    gLogLine("The editor could not be embedded into the host's window: it is closed");
+    mOpen = false;
+    CloseWindow();
+    gProcessGuiThreadCommands();
+  }
+  return false;
 }
 
 bool TVstPluginShell::TVstEditor::IsFrameSuspended() const

@@ -68,6 +68,9 @@ public:
 private:
   void OnKeyboardFocusChanged(TObservable* pSender, int Message);
   void CloseWindow();
+  // False while the window waits for a host window that did not exist at
+  // open; closes the editor when the wait is given up.
+  bool AttachToLateHostWindow();
   void RunFrame();
   void RunFrameOnFiber();
   void EndSuspendedFrame();

@@ -54,6 +54,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -559,6 +560,141 @@ TEST_F(TEditorFrameTest, ManyOpensAndClosesKeepTheViewTree)
   }
   EXPECT_EQ(gNumberOfViews(pGui), Views);
   EXPECT_EQ(pGui->Parent(), nullptr);
+}
+
+// The top-level windows of the screen.
+std::vector<Window> gTopLevelWindows(::Display* pDisplay)
+{
+  std::vector<Window> Windows;
+  Window Root = 0;
+  Window Parent = 0;
+  Window* pChildren = nullptr;
+  unsigned int Count = 0;
+  if (XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &Root, &Parent, &pChildren, &Count))
+  {
+    Windows.assign(pChildren, pChildren + Count);
+    if (pChildren)
+    {
+      XFree(pChildren);
+    }
+  }
+  return Windows;
+}
+
+int gMapState(::Display* pDisplay, Window XWindow)
+{
+  XWindowAttributes Attributes;
+  return XGetWindowAttributes(pDisplay, XWindow, &Attributes) ? Attributes.map_state : -1;
+}
+
+TEST_F(TEditorFrameTest, HostWindowNotYetAtTheServerGetsTheEditorAtTheNextFrames)
+{
+  THostDisplay::SResetErrorCount();
+  // Looks on without touching the host's connection, which would flush it.
+  ::Display* pObserver = XOpenDisplay(XDisplayString(mDisplay.XDisplay()));
+  ASSERT_NE(pObserver, nullptr);
+  const Window Parent = mDisplay.MakeUnflushedParent(2 * 962 + 40, 2 * 595 + 40, 0, 200);
+
+  ASSERT_EQ(mEditor.Open(), 1);
+  ASSERT_NE(mpShell->Editor()->Window(), nullptr);
+  const Window Editor = mpShell->Editor()->Window()->PlatformWindowHandle();
+  // Frames before the host's connection is flushed: the editor is no window
+  // of its own on the desktop meanwhile.
+  for (int Call = 0; Call < 5; ++Call)
+  {
+    mEditor.Host().Dispatch(effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(17));
+  }
+  EXPECT_EQ(gMapState(pObserver, Editor), IsUnmapped);
+  EXPECT_TRUE(mpShell->Editor()->isOpen());
+
+  XFlush(mDisplay.XDisplay());
+  EXPECT_TRUE(gPollUntil([&] {
+    mEditor.Idle();
+    return mDisplay.EditorWindow() == Editor && gMapState(pObserver, Editor) == IsViewable;
+  })) << "hung: the editor never went into the host's window";
+  EXPECT_EQ(mDisplay.Parent(), Parent);
+
+  const EditorTest::TImage Image = CaptureEditor("editor-late-host-window.png");
+  InContext([&] {
+    EditorTest::gCheckNoProbe(Image);
+    EditorTest::gCheckEditorLayout(Image, WindowScale(), mpShell->Gui());
+  });
+  mEditor.Close();
+  EXPECT_TRUE(mDisplay.Children().empty());
+  EXPECT_EQ(THostDisplay::SErrorCount(), 0);
+  XCloseDisplay(pObserver);
+}
+
+TEST_F(TEditorFrameTest, HostWindowThatNeverAppearsClosesTheEditorAndTheNextOpenWorks)
+{
+  THostDisplay::SResetErrorCount();
+  const std::string GiveUp =
+    "The editor could not be embedded into the host's window: it is closed";
+  // The program's log holds the lines of the tests before.
+  const auto GiveUps = [&]
+  {
+    const std::string Log = gReadPluginLog(mHome);
+    int Count = 0;
+    for (size_t At = Log.find(GiveUp); At != std::string::npos; At = Log.find(GiveUp, At + 1))
+    {
+      ++Count;
+    }
+    return Count;
+  };
+  const int GiveUpsBefore = GiveUps();
+  // Every idle call a frame: the test's clock moves only the wait.
+  InContext([&] { Prefs()->mApplyFrameRate = false; });
+  std::optional<TFakeClockScope> Clock(std::in_place);
+  // An id of the host's that no window will ever have.
+  const Window Never = XAllocID(mDisplay.XDisplay());
+  ASSERT_EQ(mEditor.Host().Dispatch(effEditOpen, 0, 0, (void*)(uintptr_t)Never), 1);
+  ASSERT_NE(mpShell->Editor()->Window(), nullptr);
+  const Window Editor = mpShell->Editor()->Window()->PlatformWindowHandle();
+
+  // Until 5 s have passed it waits, out of sight.
+  for (int Call = 0; Call < 49; ++Call)
+  {
+    SAdvanceClock(100);
+    mEditor.Host().Dispatch(effEditIdle);
+  }
+  EXPECT_TRUE(mpShell->Editor()->isOpen());
+  ASSERT_NE(mpShell->Editor()->Window(), nullptr);
+  EXPECT_EQ(gMapState(mDisplay.XDisplay(), Editor), IsUnmapped);
+  EXPECT_EQ(GiveUps(), GiveUpsBefore);
+
+  // Then it gives up: logged, and the editor's window is gone.
+  for (int Call = 0; Call < 100 && mpShell->Editor()->Window(); ++Call)
+  {
+    SAdvanceClock(100);
+    mEditor.Host().Dispatch(effEditIdle);
+  }
+  EXPECT_EQ(mpShell->Editor()->Window(), nullptr);
+  EXPECT_FALSE(mpShell->Editor()->isOpen());
+  EXPECT_EQ(GiveUps(), GiveUpsBefore + 1);
+  const std::vector<Window> TopLevels = gTopLevelWindows(mDisplay.XDisplay());
+  EXPECT_EQ(std::find(TopLevels.begin(), TopLevels.end(), Editor), TopLevels.end());
+
+  // The host's close afterwards finds nothing to close.
+  mEditor.Close();
+  mEditor.Host().Dispatch(effEditIdle);
+  EXPECT_EQ(THostDisplay::SErrorCount(), 0);
+  Clock.reset();
+
+  // The next open, into a real window, is an editor as always.
+  const Window Parent = mDisplay.MakeParent(2 * 962 + 40, 2 * 595 + 40, 0, 200);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  ASSERT_NE(mpShell->Editor()->Window(), nullptr);
+  const Window Reopened = mpShell->Editor()->Window()->PlatformWindowHandle();
+  EXPECT_EQ(mDisplay.EditorWindow(), Reopened);
+  EXPECT_EQ(gMapState(mDisplay.XDisplay(), Reopened), IsViewable);
+  const EditorTest::TImage Image = CaptureEditor("editor-after-missing-host-window.png");
+  InContext([&] { EditorTest::gCheckNoProbe(Image); });
+  mEditor.Close();
+  EXPECT_TRUE(mDisplay.Children().empty());
+  EXPECT_EQ(mDisplay.Parent(), Parent);
+  EXPECT_EQ(THostDisplay::SErrorCount(), 0);
+  InContext([&] { Prefs()->mApplyFrameRate = true; });
 }
 
 TEST_F(TEditorFrameTest, EventsHandedInOnAnotherThreadWaitForTheNextIdle)

@@ -87,13 +87,19 @@ THostDisplay::~THostDisplay()
 
 Window THostDisplay::MakeParent(int Width, int Height, int X, int Y)
 {
+  MakeUnflushedParent(Width, Height, X, Y);
+  XSync(mpDisplay, False);
+  return mParent;
+}
+
+Window THostDisplay::MakeUnflushedParent(int Width, int Height, int X, int Y)
+{
   XSetWindowAttributes Attributes;
   Attributes.background_pixel = BlackPixel(mpDisplay, DefaultScreen(mpDisplay));
   Attributes.override_redirect = True;
   mParent = XCreateWindow(mpDisplay, DefaultRootWindow(mpDisplay), X, Y, Width, Height, 0,
     CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &Attributes);
   XMapWindow(mpDisplay, mParent);
-  XSync(mpDisplay, False);
   return mParent;
 }
 

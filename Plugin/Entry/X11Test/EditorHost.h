@@ -54,6 +54,9 @@ public:
   void* ParentPointer() const { return (void*)(uintptr_t)mParent; }
   // A new parent window; the old one is left alone.
   Window MakeParent(int Width, int Height, int X = 0, int Y = 0);
+  // The same, made and mapped in the connection's output buffer only: the
+  // server knows nothing of it until the connection is flushed.
+  Window MakeUnflushedParent(int Width, int Height, int X = 0, int Y = 0);
   void DestroyParent();
 
   // Child windows of the parent (the plug-in's editor window, when open).

@@ -9,6 +9,7 @@
 
 #include <X11/Xatom.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -191,6 +192,38 @@ TEST_F(TEditorHostTest, ClosingAfterTheHostDestroyedItsWindowRaisesNoHostError)
   mEditor.Idle(3);
   EXPECT_EQ(mDisplay.Children().size(), 1u);
   mEditor.Close();
+}
+
+// A host that makes its window on its own connection and opens the editor
+// before that connection is flushed gets the editor it would get after a
+// sync, once the window reaches the server.
+TEST_F(TEditorHostTest, HostWindowNotYetFlushedGetsTheSameEditorOnceItArrives)
+{
+  ASSERT_EQ(mEditor.Open(), 1);
+  mEditor.IdleUntilStill();
+  const TScreenshot Synced = mEditor.Screenshot();
+  ASSERT_FALSE(Synced.IsEmpty());
+  mEditor.Close();
+
+  mDisplay.MakeUnflushedParent(kEditorWidth * mScale + 40, kEditorHeight * mScale + 40);
+  ASSERT_EQ(mEditor.Open(), 1);
+  // effEditIdle alone: the test host's idle helper syncs the host's connection.
+  Host().Dispatch(effEditIdle);
+  XFlush(mDisplay.XDisplay());
+  const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  XWindowAttributes Attributes;
+  while (!(mDisplay.EditorWindow() &&
+      XGetWindowAttributes(mDisplay.XDisplay(), mDisplay.EditorWindow(), &Attributes) &&
+      Attributes.map_state == IsViewable))
+  {
+    ASSERT_LT(std::chrono::steady_clock::now(), GiveUp) << "hung: no editor in the window";
+    mEditor.Idle();
+  }
+  mEditor.IdleUntilStill();
+  const TScreenshot Late = mEditor.Screenshot();
+  EXPECT_EQ(Late.DifferingPixels(Synced, 0, 0, Synced.Width(), Synced.Height()), 0);
+  mEditor.Close();
+  EXPECT_TRUE(mDisplay.Children().empty());
 }
 
 TEST_F(TEditorHostTest, EditorWindowOffersAnExecutableEventProcedure)

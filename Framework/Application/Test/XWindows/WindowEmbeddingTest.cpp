@@ -60,6 +60,54 @@ namespace
     Window mWindow = 0;
   };
 
+  // A clock the test moves; every stamp reads it. It starts past the real
+  // one, so that stamps made before it are not in its future.
+  class TSetClockScope
+  {
+  public:
+    TSetClockScope()
+    {
+      timespec Now;
+      TTimeStamp::SReadMonotonicClock(&Now);
+      sNowMs = (long)Now.tv_sec * 1000 + Now.tv_nsec / 1000000 + 1000;
+      TTimeStamp::SSetClock(&SRead);
+    }
+    ~TSetClockScope() { TTimeStamp::SSetClock(nullptr); }
+    static void SAdvance(long Milliseconds) { sNowMs += Milliseconds; }
+
+  private:
+    static void SRead(timespec* pNow)
+    {
+      pNow->tv_sec = (time_t)(sNowMs / 1000);
+      pNow->tv_nsec = (sNowMs % 1000) * 1000000L;
+    }
+
+    static inline long sNowMs = 0;
+  };
+
+  int SMapState(Display* pDisplay, Window XWindow)
+  {
+    XWindowAttributes Attributes;
+    return XGetWindowAttributes(pDisplay, XWindow, &Attributes) ? Attributes.map_state : -1;
+  }
+
+  Window SParentOf(Display* pDisplay, Window XWindow)
+  {
+    Window Root = 0;
+    Window Parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int Count = 0;
+    if (!XQueryTree(pDisplay, XWindow, &Root, &Parent, &pChildren, &Count))
+    {
+      return 0;
+    }
+    if (pChildren)
+    {
+      XFree(pChildren);
+    }
+    return Parent;
+  }
+
   Window SInputFocus()
   {
     Window Focus = 0;
@@ -125,21 +173,98 @@ TEST_F(TWindowTest, EmbeddedEditorTakesTheInputFocusOnlyWithFlagOne)
   }
 }
 
-TEST_F(TWindowTest, HostWindowGoneBeforeTheGlueIsAReportedFailure)
+TEST_F(TWindowTest, HostWindowGoneBeforeTheGlueIsWaitedForAndThenAReportedFailure)
 {
   THostWindow Host;
   const Window Gone = Host.mWindow;
   Host.Destroy();
+  const TSetClockScope Clock;
+  const std::string Failure = "Failed to embed the editor into the host window";
+  const std::string Waiting = "does not exist (yet): the editor waits for it";
+  const int FailuresBefore = SCount(SLogText(), Failure);
+  const int WaitingBefore = SCount(SLogText(), Waiting);
   TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  const Window Editor = pEditor->PlatformWindowHandle();
 
+  // The server cannot tell a window gone from one not made yet: waited for.
   TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Gone, 0, true, 1));
   EXPECT_FALSE(pGlue->IsAttached());
+  EXPECT_TRUE(pGlue->IsWaitingForHostWindow());
   EXPECT_FALSE(pEditor->IsShown());
-  EXPECT_EQ(SCount(SLogText(), "Failed to embed the editor into the host window"), 1);
+  EXPECT_EQ(SCount(SLogText(), Waiting), WaitingBefore + 1);
+
+  // Tries up to 5 s after the glue was made find nothing and show nothing.
+  for (const long Step : { 1000L, 3900L })
+  {
+    SCOPED_TRACE(Step);
+    TSetClockScope::SAdvance(Step);
+    EXPECT_FALSE(pGlue->AttachToLateHostWindow());
+    EXPECT_TRUE(pGlue->IsWaitingForHostWindow());
+    EXPECT_EQ(SMapState(SDisplay(), Editor), IsUnmapped);
+    EXPECT_EQ(SCount(SLogText(), Failure), FailuresBefore);
+  }
+
+  // Past them it gives up, once.
+  TSetClockScope::SAdvance(200);
+  EXPECT_FALSE(pGlue->AttachToLateHostWindow());
+  EXPECT_FALSE(pGlue->IsWaitingForHostWindow());
+  EXPECT_FALSE(pGlue->IsAttached());
+  EXPECT_FALSE(pGlue->AttachToLateHostWindow());
+  EXPECT_EQ(SCount(SLogText(), Failure), FailuresBefore + 1);
+  EXPECT_FALSE(pEditor->IsShown());
+  EXPECT_EQ(SMapState(SDisplay(), Editor), IsUnmapped);
 
   // The connection is still usable.
   SDrain();
   EXPECT_TRUE(pEditor->IsOpen());
+}
+
+TEST_F(TWindowTest, HostWindowOfAnUnflushedConnectionIsEmbeddedOnceItReachesTheServer)
+{
+  Display* pHost = XOpenDisplay(XDisplayString(SDisplay()));
+  ASSERT_NE(pHost, nullptr);
+  // Made and mapped, but still in the host's output buffer.
+  const Window Parent = XCreateSimpleWindow(pHost, DefaultRootWindow(pHost), 0, 0, 300, 200,
+    0, 0, 0);
+  XMapWindow(pHost, Parent);
+  TRecordingWindow* pEditor = MakeWindow(nullptr, TWindow::kEmbedded);
+  pEditor->SetClientPositionAndSize(TPointT<int>(0, 0), TPointT<int>(200, 150));
+  const Window Editor = pEditor->PlatformWindowHandle();
+
+  TPtr<TWindowGlue> pGlue(new TWindowGlue(pEditor, Parent, 0, false, 0));
+  EXPECT_FALSE(pGlue->IsAttached());
+  ASSERT_TRUE(pGlue->IsWaitingForHostWindow());
+  EXPECT_FALSE(pGlue->AttachToLateHostWindow());
+  // Meanwhile it is no window on the desktop.
+  EXPECT_EQ(SMapState(SDisplay(), Editor), IsUnmapped);
+  EXPECT_FALSE(pEditor->IsShown());
+
+  XSync(pHost, False);
+  ASSERT_TRUE(pGlue->AttachToLateHostWindow());
+  EXPECT_TRUE(pGlue->IsAttached());
+  EXPECT_FALSE(pGlue->IsWaitingForHostWindow());
+  SDrain();
+  EXPECT_EQ(SParentOf(pHost, Editor), Parent);
+  EXPECT_EQ(SMapState(pHost, Editor), IsViewable);
+  EXPECT_TRUE(pEditor->IsShown());
+  XWindowAttributes Attributes;
+  ASSERT_TRUE(XGetWindowAttributes(pHost, Editor, &Attributes));
+  EXPECT_EQ(TPointT<int>(Attributes.x, Attributes.y), TPointT<int>(0, 0));
+
+  // It draws, as the host's connection reads it back.
+  pEditor->mFills = { TRectT<int>(10, 10, 20, 20) };
+  pEditor->Paint();
+  XSync(SDisplay(), False);
+  XImage* pImage = XGetImage(pHost, Parent, 15, 15, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(XGetPixel(pImage, 0, 0) & 0xFFFFFF, 0xFF0000ul);
+  XDestroyImage(pImage);
+
+  pEditor->Close();
+  pGlue = nullptr;
+  SDrain();
+  XDestroyWindow(pHost, Parent);
+  XCloseDisplay(pHost);
 }
 
 TEST_F(TWindowTest, OpenPopupTakesEscapeWhereverThePointerIs)

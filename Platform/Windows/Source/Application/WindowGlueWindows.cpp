@@ -114,6 +114,17 @@ bool gIsWindowGlueAttached(const TWindowGlueImpl& Impl)
   return Impl.IsAttached();
 }
 
+// A handle that is no window now is no window later: nothing waits.
+bool gIsWindowGlueWaitingForHostWindow(const TWindowGlueImpl&)
+{
+  return false;
+}
+
+bool gAttachWindowGlueToLateHostWindow(TWindowGlueImpl& Impl)
+{
+  return Impl.IsAttached();
+}
+
 // =================================================================================================
 
 TWindowGlueImpl::TWindowGlueImpl(TWindow* pWindow, HWND HostWindow, int Reserved,
