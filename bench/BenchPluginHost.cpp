@@ -82,6 +82,15 @@ bool TBenchPluginHost::Load(const std::string& Path)
   return true;
 }
 
+void TBenchPluginHost::Open()
+{
+  if (mpEffect && !mOpened)
+  {
+    Dispatch(effOpen);
+    mOpened = true;
+  }
+}
+
 void TBenchPluginHost::Start(double SampleRate, int BlockSize)
 {
   if (!mpEffect)
@@ -92,11 +101,7 @@ void TBenchPluginHost::Start(double SampleRate, int BlockSize)
   mSampleRate = SampleRate;
   mBlockSize = BlockSize;
   mTimeInfo.sampleRate = SampleRate;
-  if (!mOpened)
-  {
-    Dispatch(effOpen);
-    mOpened = true;
-  }
+  Open();
   Dispatch(effSetSampleRate, 0, 0, nullptr, (float)SampleRate);
   Dispatch(effSetBlockSize, 0, BlockSize);
   Dispatch(effMainsChanged, 0, 1);

@@ -28,8 +28,10 @@ public:
   const std::string& LastError() const { return mLastError; }
   AVstSdk::AEffect* Effect() const { return mpEffect; }
 
-  // effOpen, effSetSampleRate, effSetBlockSize, effMainsChanged 1,
-  // effStartProcess.
+  // effOpen, once per load: a host may hand over a chunk before it starts.
+  void Open();
+  // effOpen (unless done), effSetSampleRate, effSetBlockSize,
+  // effMainsChanged 1, effStartProcess.
   void Start(double SampleRate, int BlockSize);
   // effStopProcess, effMainsChanged 0.
   void Stop();
@@ -58,6 +60,8 @@ public:
   void SetTransport(double Tempo, bool Playing);
   // The block of Frames frames has been processed: the song position moves on.
   void AdvanceTransport(int Frames);
+  // What audioMasterGetTime hands over, for a caller that plays another host.
+  AVstSdk::VstTimeInfo& TimeInfo() { return mTimeInfo; }
 
   void ProcessReplacing(float** ppInputs, float** ppOutputs, int Frames)
   {
