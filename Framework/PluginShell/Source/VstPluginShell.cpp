@@ -305,6 +305,20 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
   return 1;
 }
 
+TVstPluginShell::TCallScope::TCallScope(TVstPluginShell* pShell)
+  : mpShell(pShell)
+{
+  ++mpShell->mDispatchDepth;
+}
+
+TVstPluginShell::TCallScope::~TCallScope()
+{
+  if (--mpShell->mDispatchDepth == 0 && mpShell->mReleasePending)
+  {
+    SRelease(mpShell);
+  }
+}
+
 void TVstPluginShell::SRelease(TVstPluginShell* pShell)
 {
   const TGlobalStorage::TContextId ContextId = pShell->GlobalContextId();

@@ -161,6 +161,22 @@ public:
   enum { kForceSettingFocus = 1 << 1 };
   static int SHostWorkaroundFlags();
 
+  // Counts as one of the host's calls in progress while it lives: an
+  // effClose that comes meanwhile releases the instance when the last one
+  // ends. The platform's editor timer runs its step in one.
+  class TCallScope
+  {
+  public:
+    explicit TCallScope(TVstPluginShell* pShell);
+    ~TCallScope();
+
+    TCallScope(const TCallScope&) = delete;
+    TCallScope& operator=(const TCallScope&) = delete;
+
+  private:
+    TVstPluginShell* const mpShell;
+  };
+
 private:
   typedef std::map<TObservable*, TVstPluginShellParameterInfo> TParameterMap;
 

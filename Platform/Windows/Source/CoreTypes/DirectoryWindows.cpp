@@ -275,10 +275,23 @@ namespace
 
   // -- the shell's file operations ---------------------------------------------
 
-  bool SShellOperation(UINT Function, const TString& From, const TString& To, FILEOP_FLAGS Flags)
+  // PlainPaths: the paths without their extended-length form, which the
+  // shell's delete to the bin does not take (under Wine it finds no file
+  // by it); it takes long plain paths as they are.
+  bool SShellOperation(UINT Function, const TString& From, const TString& To, FILEOP_FLAGS Flags,
+    bool PlainPaths = false)
   {
-    const std::u16string FromList = gDoubleNullTerminatedPath(gWin32PathName(From));
-    const std::u16string ToList = gDoubleNullTerminatedPath(gWin32PathName(To));
+    auto Form = [PlainPaths](const TString& Path) {
+      if (!PlainPaths)
+      {
+        return gWin32PathName(Path);
+      }
+      TString Plain = SEntryPath(Path);
+      Plain.ReplaceChar(u'/', u'\\');
+      return Plain;
+    };
+    const std::u16string FromList = gDoubleNullTerminatedPath(Form(From));
+    const std::u16string ToList = gDoubleNullTerminatedPath(Form(To));
 
     SHFILEOPSTRUCTW Operation;
     std::memset(&Operation, 0, sizeof(Operation));
@@ -904,7 +917,8 @@ bool gMoveFileToTrash(const TString& FileName)
   {
     const TNoDialogsScope NoQuestions;
     if (!NoQuestions.IsActive() ||
-        !SShellOperation(FO_DELETE, FileName, TString(), FOF_ALLOWUNDO | FOF_WANTNUKEWARNING))
+        !SShellOperation(FO_DELETE, FileName, TString(), FOF_ALLOWUNDO | FOF_WANTNUKEWARNING,
+          true))
     {
       return false;
     }

@@ -15,8 +15,10 @@
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
 
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,23 @@ int sHookKeyboardEventsWorkaround = -1;
 std::map<HWND, TVstPluginShell*> sIdleTimers;
 std::mutex sIdleTimersMutex;
 const UINT_PTR kIdleTimerId = 1;
+
+// The timer steps running now, by instance (under the same lock): a close
+// on another thread waits for its instance's step to end.
+struct TRunningStep
+{
+  DWORD mThread = 0;
+  // Steps of one instance nest on its timer's thread (a modal loop inside
+  // a step dispatches the timer again).
+  int mDepth = 0;
+  // Set when the outermost step ends; each belongs to a waiting close.
+  std::vector<HANDLE> mEndEvents;
+};
+std::map<TVstPluginShell*, TRunningStep> sRunningSteps;
+// A step still running after this waits on something the closing thread
+// holds (a host's lock): the close goes on, and the step's end releases the
+// instance instead.
+const DWORD kStepWaitMs = 2000;
 // While a frame pumps the thread's messages, the timer's own WM_TIMER comes
 // through that pump: the frame around it is running already.
 int sEventPumpDepth = 0;
@@ -81,6 +100,9 @@ LRESULT CALLBACK SMouseWheelHookProc(int Code, WPARAM WParam, LPARAM LParam)
 
 void gRunIdleTimerStep(TVstPluginShell* pShell)
 {
+  // Outside the context: a close from inside the step releases the
+  // instance, and its context with it, when this ends.
+  const TVstPluginShell::TCallScope Call(pShell);
   const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
   TVstPluginShell::TVstEditor* pEditor = pShell->Editor();
   const bool EditorIsOpen = pEditor && pEditor->isOpen();
@@ -117,6 +139,14 @@ void gLogTimerFailure(const char* pFormat)
   }
 }
 
+void gLogStepFailure()
+{
+  if (TLog* pLog = TLog::SLog())
+  {
+    pLog->AddLineNoVarArgs(kLogCategory, "The editor timer's step failed");
+  }
+}
+
 void CALLBACK SIdleTimerProc(HWND Window, UINT, UINT_PTR, DWORD)
 {
   try
@@ -135,14 +165,88 @@ void CALLBACK SIdleTimerProc(HWND Window, UINT, UINT_PTR, DWORD)
         return;
       }
       pShell = Entry->second;
+      TRunningStep& Step = sRunningSteps[pShell];
+      Step.mThread = GetCurrentThreadId();
+      ++Step.mDepth;
     }
-    gRunIdleTimerStep(pShell);
+    // Whatever the step does, a close waiting for it hears of its end.
+    try
+    {
+      gRunIdleTimerStep(pShell);
+    }
+    catch (...)
+    {
+      gLogStepFailure();
+    }
+    const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
+    const auto Step = sRunningSteps.find(pShell);
+    if (Step != sRunningSteps.end() && --Step->second.mDepth == 0)
+    {
+      for (HANDLE Event : Step->second.mEndEvents)
+      {
+        SetEvent(Event);
+      }
+      sRunningSteps.erase(Step);
+    }
   }
   catch (...)
   {
+    gLogStepFailure();
+  }
+}
+
+// Waits until the shell's timer step, running on another thread, ends.
+// Messages sent to this thread meanwhile are served: the step may be
+// waiting on one. Nothing to wait for on the timer's own thread (a close
+// from inside the step): the step's end releases the instance then.
+void gWaitForRunningStep(TVstPluginShell* pShell)
+{
+  HANDLE Ended = nullptr;
+  {
+    const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
+    const auto Step = sRunningSteps.find(pShell);
+    if (Step == sRunningSteps.end() || Step->second.mThread == GetCurrentThreadId())
+    {
+      return;
+    }
+    Ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!Ended)
+    {
+      return;
+    }
+    Step->second.mEndEvents.push_back(Ended);
+  }
+  const DWORD Start = GetTickCount();
+  bool StepEnded = false;
+  for (;;)
+  {
+    MSG Message;
+    PeekMessageW(&Message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const DWORD Waited = GetTickCount() - Start;
+    const DWORD Result = Waited >= kStepWaitMs ? WAIT_TIMEOUT :
+      MsgWaitForMultipleObjects(1, &Ended, FALSE, kStepWaitMs - Waited, QS_SENDMESSAGE);
+    if (Result != WAIT_OBJECT_0 + 1)
+    {
+      StepEnded = Result == WAIT_OBJECT_0;
+      break;
+    }
+  }
+  {
+    const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
+    const auto Step = sRunningSteps.find(pShell);
+    if (Step != sRunningSteps.end())
+    {
+      std::vector<HANDLE>& Events = Step->second.mEndEvents;
+      Events.erase(std::remove(Events.begin(), Events.end(), Ended), Events.end());
+    }
+  }
+  CloseHandle(Ended);
+  if (!StepEnded)
+  {
     if (TLog* pLog = TLog::SLog())
     {
-      pLog->AddLineNoVarArgs(kLogCategory, "The editor timer's step failed");
+      pLog->AddLineNoVarArgs(kLogCategory,
+        "The editor timer's step is still running: the instance goes when it ends");
     }
   }
 }
@@ -333,7 +437,10 @@ void TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell* pShell)
       }
     }
   }
-  if (!Window)
+  gWaitForRunningStep(pShell);
+  // The thread that made the timer has ended: its window went with it, and
+  // the timer with the window.
+  if (!Window || !IsWindow(Window))
   {
     return;
   }

@@ -71,9 +71,9 @@ namespace
     return pHome ? std::string(pHome) + "/.local/share/Trash/files" : std::string();
   }
 
-  bool SUnixFileExists(const std::string& UnixPath)
+  // Wine shows the Unix root as drive Z:.
+  TString SUnixPath(const std::string& UnixPath)
   {
-    // Wine shows the Unix root as drive Z:.
     std::string Path = "Z:" + UnixPath;
     for (char& Char : Path)
     {
@@ -82,7 +82,25 @@ namespace
         Char = '\\';
       }
     }
-    return ufexists(TString(Path.c_str(), TString::kUtf8));
+    return TString(Path.c_str(), TString::kUtf8);
+  }
+
+  bool SUnixFileExists(const std::string& UnixPath)
+  {
+    return ufexists(SUnixPath(UnixPath));
+  }
+
+  bool SWriteAll(const TString& Path, const std::string& Content)
+  {
+    TFile File(Path, TByteOrder::kLittleEndian);
+    if (!File.Open(TFile::kWrite))
+    {
+      return false;
+    }
+    size_t Size = Content.size();
+    const bool Written = File.WriteBytes(Content.data(), &Size) && Size == Content.size();
+    File.Close();
+    return Written;
   }
 }
 
@@ -90,18 +108,58 @@ namespace
 
 TEST(WindowsFileOperationsTest, TrashMovesTheFileIntoTheBin)
 {
-  TScratchFolder Scratch("MorvexTrash");
-  const TString Name = TString("trash-me-") +
-    TString(std::to_string(::GetCurrentProcessId()).c_str()) + ".txt";
-  const TString Path = Scratch.Path(Name);
-  ASSERT_TRUE(gWriteTestFile(Path, "bin"));
-
-  EXPECT_TRUE(gMoveFileToTrash(Path));
-  EXPECT_FALSE(ufexists(Path));
-
+  // Wine has no working file operation object: the move goes through
+  // SHFileOperationW with FOF_ALLOWUNDO, into the Wine user's Unix bin.
+  struct TCase
+  {
+    const char* mpName;
+    bool mFolder;
+    // Folders between the scratch folder and the entry: a path beyond
+    // MAX_PATH, which the file calls take in its extended-length form.
+    int mDeepFolders;
+  };
+  const TCase kCases[] = {
+    { "trash-me", false, 0 },
+    { "B\xC3\xA4nk \xC3\x9F \xE9\x9F\xB3", false, 0 },
+    { "presets", true, 0 },
+    { "deep", false, 6 },
+  };
   const std::string Trash = STrashFilesFolder();
   ASSERT_FALSE(Trash.empty());
-  EXPECT_TRUE(SUnixFileExists(Trash + "/" + SUtf8(Name))) << Trash;
+  TScratchFolder Scratch("MorvexTrash");
+  // Unique in a bin that other runs may have filled.
+  const std::string Unique = "-" + std::to_string(::GetCurrentProcessId()) + "-" +
+    std::to_string(::GetTickCount());
+  for (const TCase& Case : kCases)
+  {
+    SCOPED_TRACE(Case.mpName);
+    TDirectory Folder(Scratch.Folder());
+    for (int i = 0; i < Case.mDeepFolders; ++i)
+    {
+      Folder.Descend(TString(std::string(42, (char)('a' + i)).c_str()));
+    }
+    ASSERT_TRUE(Folder.Create(true));
+    const std::string Name = std::string(Case.mpName) + Unique + (Case.mFolder ? "" : ".txt");
+    const TString Path = Folder.Path() + TString(Name.c_str(), TString::kUtf8);
+    const std::string BinPath = Trash + "/" + Name;
+    ASSERT_FALSE(SUnixFileExists(BinPath));
+    TString File = Path;
+    if (Case.mFolder)
+    {
+      TDirectory Entry(Folder);
+      Entry.Descend(TString(Name.c_str(), TString::kUtf8));
+      ASSERT_TRUE(Entry.Create(false));
+      File = Entry.Path() + "bank.qvbnk";
+    }
+    ASSERT_TRUE(SWriteAll(File, Name));
+
+    EXPECT_TRUE(gMoveFileToTrash(Path));
+    EXPECT_FALSE(ufexists(Path));
+    EXPECT_FALSE(TDirectory(Path).Exists());
+    // The same file, now in the bin.
+    EXPECT_EQ(SReadAll(SUnixPath(Case.mFolder ? BinPath + "/bank.qvbnk" : BinPath)), Name)
+      << Trash;
+  }
 }
 
 TEST(WindowsFileOperationsTest, NoQuestionOfTheShellOpensDuringAMoveToTheBin)

@@ -21,10 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -771,4 +774,290 @@ TEST_F(TLinkedEntryTest, HostCheckDecidesOncePerProcess)
   EXPECT_EQ(gCountOccurrences(gReadWindowsPluginLog(), kLine), Before + (Swallows ? 1 : 0));
   First.Host().Close();
   Second.Host().Close();
+}
+
+// =================================================================================================
+// A close while the instance's timer step runs.
+
+namespace {
+
+// A host thread that closes an instance while the timer's step waits on a
+// message sent to this thread's window: the close has to serve it.
+const UINT kStepMessage = WM_APP + 7;
+std::atomic<bool> sInsideClose{ false };
+// -1 until the message came; then whether it came inside the close.
+std::atomic<int> sServedInsideClose{ -1 };
+
+LRESULT CALLBACK gCloserWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+  if (Message == kStepMessage)
+  {
+    sServedInsideClose = sInsideClose ? 1 : 0;
+    return 1;
+  }
+  return DefWindowProcW(Window, Message, WParam, LParam);
+}
+
+class TCloserThread
+{
+public:
+  explicit TCloserThread(TVstTestHost& Host)
+    : mReady(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      mGo(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+  {
+    sInsideClose = false;
+    sServedInsideClose = -1;
+    mThread = std::thread([this, &Host]() {
+      WNDCLASSW Class = {};
+      Class.lpfnWndProc = gCloserWindowProc;
+      Class.hInstance = GetModuleHandleW(nullptr);
+      Class.lpszClassName = L"MorvexTestCloser";
+      RegisterClassW(&Class);
+      mWindow = CreateWindowExW(0, L"MorvexTestCloser", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+      SetEvent(mReady);
+      // Not a message pump: until the close, nothing sent here is served.
+      if (WaitForSingleObject(mGo, 60000) != WAIT_OBJECT_0)
+      {
+        return;
+      }
+      sInsideClose = true;
+      mAnswer = Host.Close();
+      sInsideClose = false;
+      // A close that did not serve the message lets it in now.
+      const DWORD Start = GetTickCount();
+      while (sServedInsideClose < 0 && GetTickCount() - Start < 60000)
+      {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG Message;
+        while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
+        {
+          DispatchMessageW(&Message);
+        }
+      }
+      DestroyWindow(mWindow);
+    });
+    WaitForSingleObject(mReady, 60000);
+  }
+  ~TCloserThread()
+  {
+    Join();
+    CloseHandle(mReady);
+    CloseHandle(mGo);
+  }
+
+  HWND Window() const { return mWindow; }
+  HANDLE GoEvent() const { return mGo; }
+  AVstSdk::VstIntPtr Answer() const { return mAnswer; }
+  void Join()
+  {
+    if (mThread.joinable())
+    {
+      SetEvent(mGo);
+      mThread.join();
+    }
+  }
+
+private:
+  HANDLE mReady;
+  HANDLE mGo;
+  HWND mWindow = nullptr;
+  AVstSdk::VstIntPtr mAnswer = -1;
+  std::thread mThread;
+};
+
+// What the steps below saw.
+std::atomic<bool> sStepEnded{ false };
+int sInstancesAtStepEnd = -1;
+bool sStepMessageAnswered = false;
+
+// Run by the timer's step (the editor is closed): starts the close on the
+// closer thread and waits until that thread served a message.
+class TCloseOnAnotherThreadCommand : public TCommand
+{
+public:
+  explicit TCloseOnAnotherThreadCommand(TCloserThread* pCloser) : mpCloser(pCloser) { }
+  void OnProcess() override
+  {
+    SetEvent(mpCloser->GoEvent());
+    DWORD_PTR Result = 0;
+    sStepMessageAnswered = SendMessageTimeoutW(mpCloser->Window(), kStepMessage, 0, 0,
+      SMTO_NORMAL, 60000, &Result) != 0;
+    sInstancesAtStepEnd = gPluginEntryInstanceCount();
+    sStepEnded = true;
+  }
+
+private:
+  TCloserThread* mpCloser;
+};
+
+// Run by the timer's step: the host closes the instance from inside it.
+AVstSdk::VstIntPtr sInnerCloseAnswer = -1;
+int sInstancesAfterInnerClose = -1;
+
+class TCloseInsideTheStepCommand : public TCommand
+{
+public:
+  explicit TCloseInsideTheStepCommand(TVstTestHost* pHost) : mpHost(pHost) { }
+  void OnProcess() override
+  {
+    sInnerCloseAnswer = mpHost->Close();
+    sInstancesAfterInnerClose = gPluginEntryInstanceCount();
+    sStepEnded = true;
+  }
+
+private:
+  TVstTestHost* mpHost;
+};
+
+void gPostGuiCommand(TVstPluginShell* pShell, TCommand* pCommand)
+{
+  const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+  TThreadCommunicator* pCommunicator = TThreadCommunicator::SThreadCommunicator();
+  ASSERT_NE(pCommunicator, nullptr);
+  pCommunicator->AddCommand(TThreadManager::kGui, pCommand);
+}
+
+} // namespace
+
+TEST_F(TLinkedEntryTest, ACloseOnAnotherThreadWaitsForTheRunningTimerStep)
+{
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const int Timers = gVstIdleTimerCount();
+  Host.Dispatch(effOpen);
+  const int Instances = gPluginEntryInstanceCount();
+  sStepEnded = false;
+  sInstancesAtStepEnd = -1;
+  sStepMessageAnswered = false;
+  {
+    TCloserThread Closer(Host);
+    ASSERT_NE(Closer.Window(), nullptr);
+    // The step waits on the closer thread, which is in the host's close by
+    // then: a close that waits for the step serves what is sent to it.
+    gPostGuiCommand(gShellOf(Host), new TCloseOnAnotherThreadCommand(&Closer));
+    EXPECT_TRUE(gPumpHostMessagesUntil([] { return sStepEnded.load(); }))
+      << "hung: the timer never ran the step";
+    Closer.Join();
+    EXPECT_TRUE(sStepMessageAnswered) << "hung: the close served nothing sent to its thread";
+    EXPECT_EQ(sServedInsideClose, 1) << "the close did not wait for the step";
+    EXPECT_EQ(sInstancesAtStepEnd, Instances) << "released while its timer step ran";
+    EXPECT_EQ(Closer.Answer(), 1);
+  }
+  EXPECT_EQ(gPluginEntryInstanceCount(), Instances - 1);
+  EXPECT_EQ(gVstIdleTimerCount(), Timers);
+}
+
+TEST_F(TLinkedEntryTest, ACloseFromInsideTheTimerStepReleasesTheInstanceWhenTheStepEnds)
+{
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const int Timers = gVstIdleTimerCount();
+  Host.Dispatch(effOpen);
+  const int Instances = gPluginEntryInstanceCount();
+  sStepEnded = false;
+  sInnerCloseAnswer = -1;
+  sInstancesAfterInnerClose = -1;
+  gPostGuiCommand(gShellOf(Host), new TCloseInsideTheStepCommand(&Host));
+  EXPECT_TRUE(gPumpHostMessagesUntil([] { return sStepEnded.load(); }))
+    << "hung: the timer never ran the step";
+  EXPECT_EQ(sInnerCloseAnswer, 1);
+  EXPECT_EQ(sInstancesAfterInnerClose, Instances) << "released inside its own timer step";
+  EXPECT_EQ(gPluginEntryInstanceCount(), Instances - 1);
+  EXPECT_EQ(gVstIdleTimerCount(), Timers);
+}
+
+namespace {
+
+// A lock of the host's that its closing thread holds while the timer's
+// step waits for it.
+std::timed_mutex sHostLock;
+std::atomic<bool> sCloseReturnedInsideTheStep{ false };
+bool sStepGotTheHostLock = false;
+
+class TWaitForTheHostLockCommand : public TCommand
+{
+public:
+  explicit TWaitForTheHostLockCommand(HANDLE Go) : mGo(Go) { }
+  void OnProcess() override
+  {
+    SetEvent(mGo);
+    sStepGotTheHostLock = sHostLock.try_lock_for(std::chrono::seconds(60));
+    if (sStepGotTheHostLock)
+    {
+      sHostLock.unlock();
+    }
+    sInstancesAtStepEnd = gPluginEntryInstanceCount();
+    sStepEnded = true;
+  }
+
+private:
+  HANDLE mGo;
+};
+
+} // namespace
+
+TEST_F(TLinkedEntryTest, ACloseHoldingWhatTheTimerStepWaitsForLeavesTheReleaseToTheStep)
+{
+  const std::string kLine = "The editor timer's step is still running";
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const int Timers = gVstIdleTimerCount();
+  Host.Dispatch(effOpen);
+  const int Instances = gPluginEntryInstanceCount();
+  const int LinesBefore = gCountOccurrences(gReadWindowsPluginLog(), kLine);
+  sStepEnded = false;
+  sInstancesAtStepEnd = -1;
+  sStepGotTheHostLock = false;
+  sCloseReturnedInsideTheStep = false;
+  const HANDLE Locked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const HANDLE Go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  AVstSdk::VstIntPtr Answer = -1;
+  std::thread Closer([&]() {
+    const std::lock_guard<std::timed_mutex> Lock(sHostLock);
+    SetEvent(Locked);
+    if (WaitForSingleObject(Go, 60000) == WAIT_OBJECT_0)
+    {
+      Answer = Host.Close();
+      sCloseReturnedInsideTheStep = !sStepEnded;
+    }
+  });
+  ASSERT_EQ(WaitForSingleObject(Locked, 60000), WAIT_OBJECT_0);
+  gPostGuiCommand(gShellOf(Host), new TWaitForTheHostLockCommand(Go));
+  EXPECT_TRUE(gPumpHostMessagesUntil([] { return sStepEnded.load(); }))
+    << "hung: the timer never ran the step";
+  SetEvent(Go);
+  Closer.join();
+  CloseHandle(Locked);
+  CloseHandle(Go);
+  EXPECT_TRUE(sStepGotTheHostLock) << "hung: the close waited for a step that waited for it";
+  EXPECT_TRUE(sCloseReturnedInsideTheStep);
+  EXPECT_EQ(Answer, 1);
+  EXPECT_EQ(sInstancesAtStepEnd, Instances) << "released while its timer step ran";
+  // The step's end released it.
+  EXPECT_EQ(gPluginEntryInstanceCount(), Instances - 1);
+  EXPECT_EQ(gVstIdleTimerCount(), Timers);
+  EXPECT_EQ(gCountOccurrences(gReadWindowsPluginLog(), kLine), LinesBefore + 1);
+}
+
+TEST_F(TLinkedEntryTest, AnInstanceWhoseTimerThreadEndedClosesWithoutFailureLines)
+{
+  const TTimerCallsScope TimerCalls;
+  const std::string kKillLine = "Stopping the editor timer failed";
+  const std::string kCloseLine = "The editor timer's window could not be closed";
+  TVstTestHost Host;
+  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  const int Timers = gVstIdleTimerCount();
+  // The host opens the instance on a thread of its own that ends: its
+  // windows go with it, the timer's among them.
+  std::thread Opener([&Host]() { Host.Dispatch(effOpen); });
+  Opener.join();
+  ASSERT_EQ(sTimersMade.size(), 1u);
+  ASSERT_FALSE(IsWindow(sTimersMade[0].mWindow));
+  const std::string LogBefore = gReadWindowsPluginLog();
+  EXPECT_EQ(Host.Close(), 1);
+  const std::string LogAfter = gReadWindowsPluginLog();
+  EXPECT_EQ(gCountOccurrences(LogAfter, kKillLine), gCountOccurrences(LogBefore, kKillLine));
+  EXPECT_EQ(gCountOccurrences(LogAfter, kCloseLine), gCountOccurrences(LogBefore, kCloseLine));
+  EXPECT_EQ(gVstIdleTimerCount(), Timers);
 }
