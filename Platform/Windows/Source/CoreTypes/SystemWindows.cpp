@@ -213,11 +213,19 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved
   else if (Reason == DLL_PROCESS_DETACH)
   {
     gExit();
+    // Unloaded while the process goes on: the rings of the host's threads
+    // that are still running go with the DLL. At the process's end there
+    // is nothing left to give back.
+    if (Reserved == nullptr)
+    {
+      gReleaseAllThreadCStringRings();
+    }
   }
   else if (Reason == DLL_THREAD_DETACH)
   {
     // A host thread's C-string ring goes with the thread, while the DLL
-    // is still there to free it.
+    // is still there to free it. Nothing here may read an emulated
+    // thread-local (see gReleaseThreadCStringRing).
     gReleaseThreadCStringRing();
   }
   return TRUE;
