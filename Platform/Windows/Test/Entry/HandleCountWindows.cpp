@@ -110,6 +110,11 @@ bool gCountProcessHandles(TProcessHandles& rHandles, std::string& rError)
     }
     ++rHandles.mAll;
     ++rHandles.mByType[Name->second];
+    const HANDLE Handle = (HANDLE)(uintptr_t)Entry.mHandleValue;
+    if (Name->second == L"Thread" && GetThreadId(Handle) == GetCurrentThreadId())
+    {
+      ++rHandles.mOfThisThread;
+    }
   }
   if (rHandles.mAll == 0)
   {

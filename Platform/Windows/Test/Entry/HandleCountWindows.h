@@ -12,6 +12,8 @@ struct TProcessHandles
 {
   int mAll = 0;
   std::map<std::wstring, int> mByType;
+  // Thread handles that name the counting thread itself.
+  int mOfThisThread = 0;
 
   int Of(const wchar_t* pType) const;
 };

@@ -1,6 +1,6 @@
 // The kernel handles Morvex2.dll leaves in its host: none for a host thread
 // that ends while it is loaded, whether that thread asked the plug-in for
-// texts or not.
+// texts or not, and none for each load and unload with an editor.
 
 #include "Framework/PluginShell/Source/VstSdkTypes.h"
 #include "Platform/Windows/Test/Entry/EditorHostWindows.h"
@@ -139,4 +139,53 @@ TEST(TMorvexDllHandlesTest, EndingHostThreadsLeaveNoHandlesBehind)
     EXPECT_LE(AfterUnload.Of(L"Thread"), Baseline.Of(L"Thread") + kThreadHandleSlack)
       << gHandleChanges(Baseline, AfterUnload);
   }
+}
+
+TEST(TMorvexDllHandlesTest, LoadAndUnloadWithTheEditorLeavesNoHandlesOfOurs)
+{
+  // The baseline follows the first cycle: the system's one-off set-ups
+  // (the display driver's, the desktop's) come with the first editor.
+  const int kCycles = 20;
+  ASSERT_EQ(GetModuleHandleW(L"Morvex2.dll"), nullptr) << "nothing else of this process loads it";
+  TWindowsEditorHost Editor;
+  TProcessHandles Baseline;
+  TProcessHandles Previous;
+  for (int Cycle = 0; Cycle <= kCycles; ++Cycle)
+  {
+    SCOPED_TRACE("cycle " + std::to_string(Cycle));
+    ASSERT_TRUE(Editor.Host().Load(MORVEX_PLUGIN_PATH)) << Editor.Host().LastError();
+    ASSERT_EQ(Editor.Open(), 1);
+    ASSERT_NE(Editor.EditorWindow(), nullptr);
+    Editor.Idle(2);
+    Editor.Close();
+    Editor.Host().Unload();
+    ASSERT_EQ(GetModuleHandleW(L"Morvex2.dll"), nullptr);
+    gPumpHostMessages(5);
+    const TProcessHandles Now = gHandlesNow();
+    if (Cycle == 0)
+    {
+      Baseline = Now;
+    }
+    else if (std::getenv("MORVEX_TEST_HANDLE_TRACE") != nullptr)
+    {
+      std::printf("cycle %d: %d handles (%d of this thread), %s\n", Cycle, Now.mAll,
+        Now.mOfThisThread, gHandleChanges(Previous, Now).c_str());
+    }
+    Previous = Now;
+  }
+
+  // What the DLL's static winpthreads leaves with each unloading, which no
+  // code of ours can give back: its record of the thread that used the DLL
+  // (a duplicate of this thread's handle and an event) and the two
+  // semaphores of its key table's lock. Nothing of ours makes a semaphore.
+  const TProcessHandles AtEnd = gHandlesNow();
+  const int RuntimeRecords = AtEnd.mOfThisThread - Baseline.mOfThisThread;
+  const int RuntimeSemaphores = AtEnd.Of(L"Semaphore") - Baseline.Of(L"Semaphore");
+  EXPECT_LE(RuntimeRecords, kCycles) << gHandleChanges(Baseline, AtEnd);
+  EXPECT_LE(RuntimeSemaphores, 2 * kCycles) << gHandleChanges(Baseline, AtEnd);
+  EXPECT_LE(AtEnd.Of(L"Thread") - Baseline.Of(L"Thread"), RuntimeRecords)
+    << "thread handles of other threads stayed: " << gHandleChanges(Baseline, AtEnd);
+  const int Ours = AtEnd.mAll - Baseline.mAll - 2 * RuntimeRecords - RuntimeSemaphores;
+  EXPECT_LT(Ours, kCycles / 2) << kCycles << " cycles: " << gHandleChanges(Baseline, AtEnd)
+    << ", of which " << RuntimeRecords << " thread records of the runtime";
 }
