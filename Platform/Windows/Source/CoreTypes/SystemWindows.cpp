@@ -202,6 +202,12 @@ namespace
 // DLL entry
 // =============================================================================
 
+// libstdc++'s own release of its emergency exception pool.
+namespace __gnu_cxx
+{
+  void __freeres();
+}
+
 // Runs under the loader lock: only stores, counts and frees.
 extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved)
 {
@@ -219,6 +225,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved
     if (Reserved == nullptr)
     {
       gReleaseAllThreadCStringRings();
+      // The C++ runtime is linked into the DLL: its emergency exception
+      // pool (about 20 KiB) would stay behind with every unloading.
+      __gnu_cxx::__freeres();
     }
   }
   else if (Reason == DLL_THREAD_DETACH)

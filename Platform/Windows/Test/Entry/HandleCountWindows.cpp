@@ -151,3 +151,32 @@ std::string gHandleChanges(const TProcessHandles& Before, const TProcessHandles&
   }
   return Text.empty() ? "no change" : Text;
 }
+
+unsigned long long gHeapBytesInUse()
+{
+  std::vector<HANDLE> Heaps(64);
+  DWORD NumberOfHeaps = GetProcessHeaps((DWORD)Heaps.size(), Heaps.data());
+  if (NumberOfHeaps > Heaps.size())
+  {
+    Heaps.resize(NumberOfHeaps);
+    NumberOfHeaps = GetProcessHeaps((DWORD)Heaps.size(), Heaps.data());
+  }
+  unsigned long long Bytes = 0;
+  for (DWORD i = 0; i < NumberOfHeaps && i < Heaps.size(); ++i)
+  {
+    if (!HeapLock(Heaps[i]))
+    {
+      continue;
+    }
+    PROCESS_HEAP_ENTRY Entry = {};
+    while (HeapWalk(Heaps[i], &Entry))
+    {
+      if ((Entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0)
+      {
+        Bytes += Entry.cbData;
+      }
+    }
+    HeapUnlock(Heaps[i]);
+  }
+  return Bytes;
+}

@@ -23,3 +23,7 @@ bool gCountProcessHandles(TProcessHandles& rHandles, std::string& rError);
 
 // "Thread +3, Event -1" for every type whose count changed.
 std::string gHandleChanges(const TProcessHandles& Before, const TProcessHandles& After);
+
+// The bytes of every heap block of the process in use (HeapWalk over all
+// the process's heaps).
+unsigned long long gHeapBytesInUse();

@@ -1,6 +1,7 @@
-// The kernel handles Morvex2.dll leaves in its host: none for a host thread
+// What Morvex2.dll leaves in its host: no kernel handle for a host thread
 // that ends while it is loaded, whether that thread asked the plug-in for
-// texts or not, and none for each load and unload with an editor.
+// texts or not, and no handle of ours, nor heap beyond the runtime's, for
+// each load and unload with an editor.
 
 #include "Framework/PluginShell/Source/VstSdkTypes.h"
 #include "Platform/Windows/Test/Entry/EditorHostWindows.h"
@@ -141,7 +142,7 @@ TEST(TMorvexDllHandlesTest, EndingHostThreadsLeaveNoHandlesBehind)
   }
 }
 
-TEST(TMorvexDllHandlesTest, LoadAndUnloadWithTheEditorLeavesNoHandlesOfOurs)
+TEST(TMorvexDllHandlesTest, LoadAndUnloadWithTheEditorLeavesNothingOfOurs)
 {
   // The baseline follows the first cycle: the system's one-off set-ups
   // (the display driver's, the desktop's) come with the first editor.
@@ -150,6 +151,7 @@ TEST(TMorvexDllHandlesTest, LoadAndUnloadWithTheEditorLeavesNoHandlesOfOurs)
   TWindowsEditorHost Editor;
   TProcessHandles Baseline;
   TProcessHandles Previous;
+  unsigned long long HeapBaseline = 0;
   for (int Cycle = 0; Cycle <= kCycles; ++Cycle)
   {
     SCOPED_TRACE("cycle " + std::to_string(Cycle));
@@ -162,14 +164,16 @@ TEST(TMorvexDllHandlesTest, LoadAndUnloadWithTheEditorLeavesNoHandlesOfOurs)
     ASSERT_EQ(GetModuleHandleW(L"Morvex2.dll"), nullptr);
     gPumpHostMessages(5);
     const TProcessHandles Now = gHandlesNow();
+    const unsigned long long HeapBytes = gHeapBytesInUse();
     if (Cycle == 0)
     {
       Baseline = Now;
+      HeapBaseline = HeapBytes;
     }
     else if (std::getenv("MORVEX_TEST_HANDLE_TRACE") != nullptr)
     {
-      std::printf("cycle %d: %d handles (%d of this thread), %s\n", Cycle, Now.mAll,
-        Now.mOfThisThread, gHandleChanges(Previous, Now).c_str());
+      std::printf("cycle %d: %d handles (%d of this thread), %s; %llu heap bytes in use\n",
+        Cycle, Now.mAll, Now.mOfThisThread, gHandleChanges(Previous, Now).c_str(), HeapBytes);
     }
     Previous = Now;
   }
@@ -186,6 +190,12 @@ TEST(TMorvexDllHandlesTest, LoadAndUnloadWithTheEditorLeavesNoHandlesOfOurs)
   EXPECT_LE(AtEnd.Of(L"Thread") - Baseline.Of(L"Thread"), RuntimeRecords)
     << "thread handles of other threads stayed: " << gHandleChanges(Baseline, AtEnd);
   const int Ours = AtEnd.mAll - Baseline.mAll - 2 * RuntimeRecords - RuntimeSemaphores;
+  // The runtime's thread record and what it holds of this thread's
+  // thread-locals are some 6 KiB a cycle; the C++ runtime's emergency
+  // exception pool alone would be 19 KiB.
+  const double HeapGrowthPerCycle =
+    ((double)gHeapBytesInUse() - (double)HeapBaseline) / kCycles;
+  EXPECT_LT(HeapGrowthPerCycle, 12.0 * 1024.0) << "heap bytes a cycle";
   EXPECT_LT(Ours, kCycles / 2) << kCycles << " cycles: " << gHandleChanges(Baseline, AtEnd)
     << ", of which " << RuntimeRecords << " thread records of the runtime";
 }
