@@ -100,6 +100,45 @@ namespace
     return *spStatics;
   }
 
+  // The library goes (unloaded, or at the process's end) with no
+  // instance's context left: the table, its lock (a kernel handle on
+  // Windows) and the empty default context go with it, or a host that
+  // loads and unloads the plug-in would collect them. With an instance
+  // still open everything stays, as above.
+  void SReleaseStatics()
+  {
+    TGlobalStorageStatics& statics = SStatics();
+    const int32_t numberOfContexts = statics.mNumberOfContexts.load(std::memory_order_acquire);
+    for (int32_t contextId = 0; contextId < numberOfContexts; ++contextId)
+    {
+      const std::atomic<TGlobalStorageContext*>* pEntry = statics.Entry(contextId, false);
+      const TGlobalStorageContext* pContext = pEntry ? pEntry->load() : nullptr;
+      if (pContext != nullptr && contextId != TGlobalStorage::kDefaultContextId)
+      {
+        return;
+      }
+    }
+    // The default context holds no instance: it needs no finalisation.
+    if (const std::atomic<TGlobalStorageContext*>* pDefault =
+          statics.Entry(TGlobalStorage::kDefaultContextId, false))
+    {
+      delete pDefault->load();
+    }
+    for (int segment = 0; segment < TGlobalStorageStatics::kNumberOfSegments; ++segment)
+    {
+      delete[] statics.mSegments[segment].load();
+    }
+    delete &statics;
+  }
+
+  // Built before every other static object of the library, so that its
+  // destructor runs after all of theirs, which may still reach a context.
+  struct TStaticsRelease
+  {
+    ~TStaticsRelease() { SReleaseStatics(); }
+  };
+  __attribute__((init_priority(101))) TStaticsRelease sStaticsRelease;
+
   TInstanceRegistries& SRegistries()
   {
     static TInstanceRegistries sRegistries;

@@ -325,8 +325,8 @@ void gInitXmlLibrary()
 
 void gExitXmlLibrary()
 {
-  // No xmlCleanupParser: others in the process may still use libxml2.
   TXmlNode::SSetSpecialNodeNames(TString(), TString());
+  gPlatformExitXmlLibrary();
 }
 
 void gBeginXmlOperation()

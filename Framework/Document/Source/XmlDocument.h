@@ -90,6 +90,9 @@ private:
 // Start-up and exit of the XML layer (document library start-up and exit).
 void gInitXmlLibrary();
 void gExitXmlLibrary();
+// The platform's part of the exit: gives libxml2's process-wide state back
+// where the library is ours alone.
+void gPlatformExitXmlLibrary();
 
 // Bracket every XML operation; they nest.
 void gBeginXmlOperation();

@@ -84,3 +84,9 @@ bool TXmlDocument::SReplaceFile(const TString& FromPath, const TString& ToPath, 
   }
   return true;
 }
+
+void gPlatformExitXmlLibrary()
+{
+  // No xmlCleanupParser: the host and other plug-ins share the system's
+  // libxml2 and may still use it.
+}

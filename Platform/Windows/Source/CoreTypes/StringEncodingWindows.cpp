@@ -11,6 +11,7 @@
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 #include "Platform/Windows/Source/CoreTypes/StringEncodingWindows.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <windows.h>
@@ -79,26 +80,23 @@ namespace
   TStaticArray<int, kUnknownThreadSlot> sLastCCharArray;
 
   // The ring of one thread without an id, on the heap and listed, so that
-  // the string layer's shut-down and the thread's end can free it. The
-  // thread's own pointer is trivially destructible: no destructor of this
-  // library is left to run at a thread's end once it is unloaded.
+  // the thread's end and the library's unloading can free it. The thread
+  // finds it through a Win32 thread-local slot, never through the
+  // compiler's emulated thread-locals: those go through winpthreads, which
+  // has let go of an ending thread before the DLL hears of its end, and
+  // reading one there would make it a new thread record (a thread handle
+  // and an event) that nothing frees.
   struct TThreadRing
   {
     TCCharArrayRing mArrays;
     int mLast = 0;
-    unsigned mGeneration = 0;
     TThreadRing* mpPrevious = nullptr;
     TThreadRing* mpNext = nullptr;
   };
 
   SRWLOCK sThreadRingsLock = SRWLOCK_INIT;
   TThreadRing* spThreadRings = nullptr;
-  // Raised by each shut-down: a thread's pointer from an older generation
-  // names a freed ring and is never followed.
-  unsigned sThreadRingGeneration = 1;
-
-  thread_local TThreadRing* tpThreadRing = nullptr;
-  thread_local unsigned tThreadRingGeneration = 0;
+  std::atomic<DWORD> sThreadRingSlot(TLS_OUT_OF_INDEXES);
 
   void SUnlinkThreadRing(TThreadRing* pRing)
   {
@@ -116,29 +114,54 @@ namespace
     }
   }
 
+  DWORD SThreadRingSlot()
+  {
+    DWORD Slot = sThreadRingSlot.load(std::memory_order_acquire);
+    if (Slot != TLS_OUT_OF_INDEXES)
+    {
+      return Slot;
+    }
+    ::AcquireSRWLockExclusive(&sThreadRingsLock);
+    Slot = sThreadRingSlot.load(std::memory_order_relaxed);
+    if (Slot == TLS_OUT_OF_INDEXES)
+    {
+      Slot = ::TlsAlloc();
+      sThreadRingSlot.store(Slot, std::memory_order_release);
+    }
+    ::ReleaseSRWLockExclusive(&sThreadRingsLock);
+    if (Slot == TLS_OUT_OF_INDEXES)
+    {
+      throw TOutOfMemoryException();
+    }
+    return Slot;
+  }
+
+  // A ring stays with its thread until the thread ends or the library is
+  // unloaded; the string layer's shut-down only frees its buffers.
   TThreadRing& SCurrentThreadRing()
   {
-    ::AcquireSRWLockShared(&sThreadRingsLock);
-    const bool Current = tpThreadRing != nullptr &&
-      tThreadRingGeneration == sThreadRingGeneration;
-    ::ReleaseSRWLockShared(&sThreadRingsLock);
-    if (Current)
+    const DWORD Slot = SThreadRingSlot();
+    // TlsGetValue clears the last error, which a caller may be about to
+    // read after converting a text for its message.
+    const DWORD LastError = ::GetLastError();
+    TThreadRing* pCurrent = static_cast<TThreadRing*>(::TlsGetValue(Slot));
+    ::SetLastError(LastError);
+    if (pCurrent != nullptr)
     {
-      return *tpThreadRing;
+      return *pCurrent;
     }
 
     TThreadRing* pRing = new TThreadRing();
     ::AcquireSRWLockExclusive(&sThreadRingsLock);
-    pRing->mGeneration = sThreadRingGeneration;
     pRing->mpNext = spThreadRings;
     if (spThreadRings != nullptr)
     {
       spThreadRings->mpPrevious = pRing;
     }
     spThreadRings = pRing;
-    tpThreadRing = pRing;
-    tThreadRingGeneration = pRing->mGeneration;
     ::ReleaseSRWLockExclusive(&sThreadRingsLock);
+    ::TlsSetValue(Slot, pRing);
+    ::SetLastError(LastError);
     return *pRing;
   }
 
@@ -214,11 +237,45 @@ void TString::SExitPlatformString()
     }
   }
 
-  // The rings of threads without an id, the living ones' too.
+  // The rings of threads without an id, the living ones' too; the rings
+  // themselves stay with their threads.
+  ::AcquireSRWLockExclusive(&sThreadRingsLock);
+  for (TThreadRing* pRing = spThreadRings; pRing != nullptr; pRing = pRing->mpNext)
+  {
+    for (int i = 0; i < kNumberOfRingBuffers; ++i)
+    {
+      pRing->mArrays[i].Empty();
+    }
+    pRing->mLast = 0;
+  }
+  ::ReleaseSRWLockExclusive(&sThreadRingsLock);
+}
+
+void gReleaseThreadCStringRing()
+{
+  const DWORD Slot = sThreadRingSlot.load(std::memory_order_acquire);
+  if (Slot == TLS_OUT_OF_INDEXES)
+  {
+    return;
+  }
+  TThreadRing* pRing = static_cast<TThreadRing*>(::TlsGetValue(Slot));
+  if (pRing == nullptr)
+  {
+    return;
+  }
+  ::TlsSetValue(Slot, nullptr);
+  ::AcquireSRWLockExclusive(&sThreadRingsLock);
+  SUnlinkThreadRing(pRing);
+  ::ReleaseSRWLockExclusive(&sThreadRingsLock);
+  delete pRing;
+}
+
+void gReleaseAllThreadCStringRings()
+{
   ::AcquireSRWLockExclusive(&sThreadRingsLock);
   TThreadRing* pRings = spThreadRings;
   spThreadRings = nullptr;
-  ++sThreadRingGeneration;
+  const DWORD Slot = sThreadRingSlot.exchange(TLS_OUT_OF_INDEXES);
   ::ReleaseSRWLockExclusive(&sThreadRingsLock);
   while (pRings != nullptr)
   {
@@ -226,20 +283,10 @@ void TString::SExitPlatformString()
     delete pRings;
     pRings = pNext;
   }
-}
-
-void gReleaseThreadCStringRing()
-{
-  ::AcquireSRWLockExclusive(&sThreadRingsLock);
-  TThreadRing* pRing = nullptr;
-  if (tpThreadRing != nullptr && tThreadRingGeneration == sThreadRingGeneration)
+  if (Slot != TLS_OUT_OF_INDEXES)
   {
-    pRing = tpThreadRing;
-    SUnlinkThreadRing(pRing);
+    ::TlsFree(Slot);
   }
-  tpThreadRing = nullptr;
-  ::ReleaseSRWLockExclusive(&sThreadRingsLock);
-  delete pRing;
 }
 
 TString::TString(const char* pString, TCStringEncoding Encoding)

@@ -202,6 +202,12 @@ namespace
 // DLL entry
 // =============================================================================
 
+// libstdc++'s own release of its emergency exception pool.
+namespace __gnu_cxx
+{
+  void __freeres();
+}
+
 // Runs under the loader lock: only stores, counts and frees.
 extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved)
 {
@@ -213,11 +219,22 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID Reserved
   else if (Reason == DLL_PROCESS_DETACH)
   {
     gExit();
+    // Unloaded while the process goes on: the rings of the host's threads
+    // that are still running go with the DLL. At the process's end there
+    // is nothing left to give back.
+    if (Reserved == nullptr)
+    {
+      gReleaseAllThreadCStringRings();
+      // The C++ runtime is linked into the DLL: its emergency exception
+      // pool (about 20 KiB) would stay behind with every unloading.
+      __gnu_cxx::__freeres();
+    }
   }
   else if (Reason == DLL_THREAD_DETACH)
   {
     // A host thread's C-string ring goes with the thread, while the DLL
-    // is still there to free it.
+    // is still there to free it. Nothing here may read an emulated
+    // thread-local (see gReleaseThreadCStringRing).
     gReleaseThreadCStringRing();
   }
   return TRUE;

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <libxml/parser.h>
+
 // -------------------------------------------------------------------------------------------------
 
 namespace
@@ -87,4 +89,12 @@ bool TXmlDocument::SReplaceFile(const TString& FromPath, const TString& ToPath, 
     return false;
   }
   return true;
+}
+
+void gPlatformExitXmlLibrary()
+{
+  // libxml2 is linked into the DLL and no one else uses this copy: its
+  // mutexes (kernel handles) and tables would otherwise stay behind with
+  // every unloading of the DLL. The next start-up initialises it again.
+  ::xmlCleanupParser();
 }
