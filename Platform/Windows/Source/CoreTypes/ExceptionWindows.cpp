@@ -61,6 +61,8 @@ namespace
   jmp_buf sLookupJump;
   volatile DWORD sLookupThread = 0;
   volatile bool sSymbolHandlerFailed = false;
+  // Whether the session is ours to end: a host may run one of its own.
+  bool sSymbolHandlerOwned = false;
 
   struct TModuleRecord
   {
@@ -70,8 +72,8 @@ namespace
     DWORD mSize;
   };
 
-  // Added as they stand, never used as a format.
-  // Never waits: the faulting region may hold the log's locks.
+  // Added as they stand, never used as a format. Never waits: the faulting
+  // region may hold the log's locks.
   void SLog(const char* pText)
   {
     if (TLog* pLog = TLog::SLogWithoutWaiting())
@@ -135,13 +137,11 @@ namespace
 
     SGuardedLookup([] {
       const HANDLE Process = ::GetCurrentProcess();
-      if (::SymInitialize(Process, nullptr, FALSE))
+      // When the host has a session already, ours joins it.
+      sSymbolHandlerOwned = ::SymInitialize(Process, nullptr, FALSE) != FALSE;
+      if (sSymbolHandlerOwned)
       {
         ::SymSetOptions(kSymbolOptions | (sPublicSymbolsOnly ? SYMOPT_PUBLICS_ONLY : 0));
-      }
-      else
-      {
-        sSymbolHandlerFailed = true;
       }
     });
   }
@@ -164,9 +164,43 @@ namespace
   // data of a host or of another plug-in may be far larger than ours, and
   // loading it while the host waits for the report is not bounded.
   bool sOwnModuleSymbolsLoaded = false;
+  // Set while too little address space was left for the load.
+  bool sOwnModuleSymbolsSkipped = false;
+
+  // Wine's symbol handler needs far more address space while it loads the
+  // DLL's 17 MB of DWARF than it keeps (18 MiB): it ran out with a largest
+  // free block of 93 MiB, and a load that runs out keeps what it took, so
+  // that the host then fails elsewhere; with 271 MiB it loaded. Below this
+  // the load is not tried.
+  const SIZE_T kAddressSpaceForSymbols = 256 * 1024 * 1024;
+
+  SIZE_T SLargestFreeBlock()
+  {
+    SYSTEM_INFO System;
+    ::GetSystemInfo(&System);
+    SIZE_T Largest = 0;
+    MEMORY_BASIC_INFORMATION Info;
+    uintptr_t At = (uintptr_t)System.lpMinimumApplicationAddress;
+    while (At < (uintptr_t)System.lpMaximumApplicationAddress &&
+           ::VirtualQuery(reinterpret_cast<void*>(At), &Info, sizeof(Info)) == sizeof(Info) &&
+           Info.RegionSize > 0)
+    {
+      if (Info.State == MEM_FREE && Info.RegionSize > Largest)
+      {
+        Largest = Info.RegionSize;
+      }
+      At = (uintptr_t)Info.BaseAddress + Info.RegionSize;
+    }
+    return Largest;
+  }
 
   void SLoadOwnModuleSymbols()
   {
+    sOwnModuleSymbolsSkipped = SLargestFreeBlock() < kAddressSpaceForSymbols;
+    if (sOwnModuleSymbolsSkipped)
+    {
+      return;
+    }
     sOwnModuleSymbolsLoaded = true;
     char Path[1024] = {};
     if (shOwnModule == nullptr ||
@@ -476,15 +510,25 @@ void TStackWalk::Init()
 
 void TStackWalk::Exit()
 {
-  // Reports are written while the vectored handler is in place.
+  // The debug data goes with the core: after the last instance nothing of
+  // it stays in the host.
   if (::InterlockedExchange(&sReporting, 1) == 0)
   {
-    if (sSymbolHandlerInitialized && !sSymbolHandlerFailed)
+    if (sSymbolHandlerInitialized && sSymbolHandlerOwned && !sSymbolHandlerFailed)
     {
       SGuardedLookup([] { ::SymCleanup(::GetCurrentProcess()); });
     }
+    else if (sOwnModuleSymbolsLoaded && !sSymbolHandlerFailed && shOwnModule != nullptr)
+    {
+      // A host's session keeps only what it loaded itself.
+      SGuardedLookup([] {
+        ::SymUnloadModule64(::GetCurrentProcess(), (DWORD64)(uintptr_t)shOwnModule);
+      });
+    }
+    sSymbolHandlerOwned = false;
     sSymbolHandlerInitialized = false;
     sOwnModuleSymbolsLoaded = false;
+    sOwnModuleSymbolsSkipped = false;
     sModuleSymbolsLoaded = false;
     ::InterlockedExchange(&sReporting, 0);
   }
@@ -521,6 +565,10 @@ void TStackWalk::SLogException(EXCEPTION_POINTERS* pExceptionInfo)
     if (sSymbolHandlerFailed)
     {
       SLog("The symbol lookup failed: frames name their module and offset");
+    }
+    else if (sOwnModuleSymbolsSkipped)
+    {
+      SLog("Too little address space for the debug data: frames name their module and offset");
     }
     for (int i = 0; i < Lines.Size(); ++i)
     {
