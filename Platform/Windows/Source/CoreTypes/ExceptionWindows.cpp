@@ -146,10 +146,22 @@ namespace
     });
   }
 
+  // The module this code is in, also before Init ran.
+  HMODULE SOwnModule()
+  {
+    if (shOwnModule == nullptr)
+    {
+      ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&SOwnModule), &shOwnModule);
+    }
+    return shOwnModule;
+  }
+
   // Where our own module lies.
   bool SIsInOwnModuleRange(DWORD64 Address)
   {
-    if (shOwnModule == nullptr)
+    if (SOwnModule() == nullptr)
     {
       return false;
     }
@@ -203,7 +215,7 @@ namespace
     }
     sOwnModuleSymbolsLoaded = true;
     char Path[1024] = {};
-    if (shOwnModule == nullptr ||
+    if (SOwnModule() == nullptr ||
         ::GetModuleFileNameA(shOwnModule, Path, sizeof(Path) - 1) == 0)
     {
       return;
@@ -591,6 +603,11 @@ void TStackWalk::SWalkThreadStack(HANDLE Thread, const CONTEXT& Context,
   if (!sSymbolHandlerInitialized)
   {
     SInitSymbolHandler();
+  }
+  // The walk through our frames needs our module's unwind data.
+  if (!sOwnModuleSymbolsLoaded)
+  {
+    SLoadOwnModuleSymbols();
   }
 
   STACKFRAME64 Frame;
