@@ -49,6 +49,52 @@ namespace
     return sLock;
   }
 
+  // The logs whose lock the calling thread holds, innermost last, and how
+  // often it holds the global lock: what a crash guard's recovery gives
+  // back.
+  enum { kMaxLockedLogs = 16 };
+  thread_local TLog* tlsLockedLogs[kMaxLockedLogs];
+  thread_local int tlsNumberOfLockedLogs = 0;
+  thread_local int tlsGlobalLogLockDepth = 0;
+
+  class TGlobalLockScope
+  {
+  public:
+    explicit TGlobalLockScope(bool Wait = true)
+    {
+      if (Wait)
+      {
+        SGlobalLogLock().Acquire();
+        mLocked = true;
+      }
+      else
+      {
+        mLocked = SGlobalLogLock().TryAcquire();
+      }
+      if (mLocked)
+      {
+        ++tlsGlobalLogLockDepth;
+      }
+    }
+
+    ~TGlobalLockScope()
+    {
+      if (mLocked)
+      {
+        --tlsGlobalLogLockDepth;
+        SGlobalLogLock().Release();
+      }
+    }
+
+    bool Locked() const { return mLocked; }
+
+    TGlobalLockScope(const TGlobalLockScope&) = delete;
+    TGlobalLockScope& operator=(const TGlobalLockScope&) = delete;
+
+  private:
+    bool mLocked;
+  };
+
   // Making the global log asks for the log folder, which may log itself
   // (the migration of older folders); a bounded depth keeps a folder lookup
   // that keeps on logging from recursing forever.
@@ -102,8 +148,71 @@ TLog* TLog::SLog()
     return pLog;
   }
 
-  const TCriticalSection::TLock Lock(&SGlobalLogLock());
+  const TGlobalLockScope Lock;
+  return SMakeGlobalLog();
+}
 
+TLog* TLog::SLogWithoutWaiting()
+{
+  if (TLog* pLog = spGlobalLog.load())
+  {
+    return pLog;
+  }
+
+  // The faulting region was making the log: its half is left alone.
+  if (tlsGlobalLogCreationDepth > 0 || tlsGlobalLogLockDepth > 0)
+  {
+    return nullptr;
+  }
+
+  const TGlobalLockScope Lock(false);
+  if (!Lock.Locked())
+  {
+    return nullptr;
+  }
+  try
+  {
+    return SMakeGlobalLog();
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+TLog::TThreadState TLog::SThreadState()
+{
+  TThreadState State;
+  State.mBusyLogs = tlsNumberOfBusyLogs;
+  State.mLockedLogs = tlsNumberOfLockedLogs;
+  State.mGlobalLockDepth = tlsGlobalLogLockDepth;
+  State.mCreationDepth = tlsGlobalLogCreationDepth;
+  return State;
+}
+
+void TLog::SRestoreThreadState(const TThreadState& State)
+{
+  while (tlsNumberOfLockedLogs > State.mLockedLogs)
+  {
+    tlsLockedLogs[--tlsNumberOfLockedLogs]->mLock.Release();
+  }
+  while (tlsGlobalLogLockDepth > State.mGlobalLockDepth)
+  {
+    --tlsGlobalLogLockDepth;
+    SGlobalLogLock().Release();
+  }
+  if (tlsNumberOfBusyLogs > State.mBusyLogs)
+  {
+    tlsNumberOfBusyLogs = State.mBusyLogs;
+  }
+  if (tlsGlobalLogCreationDepth > State.mCreationDepth)
+  {
+    tlsGlobalLogCreationDepth = State.mCreationDepth;
+  }
+}
+
+TLog* TLog::SMakeGlobalLog()
+{
   if (TLog* pLog = spGlobalLog.load())
   {
     return pLog;
@@ -142,13 +251,19 @@ TLog* TLog::SLog()
 
 void TLog::SCreate()
 {
+  SGlobalLogLock();
+  // The first use of a thread-local variable may take the runtime's lock
+  // (emulated TLS): the ones a crash report uses are used once here.
+  tlsBusyLogs[0] = nullptr;
+  tlsLockedLogs[0] = nullptr;
+  SThreadState();
 }
 
 void TLog::SDestroy()
 {
   TLog* pLog;
   {
-    const TCriticalSection::TLock Lock(&SGlobalLogLock());
+    const TGlobalLockScope Lock;
     pLog = spGlobalLog.exchange(nullptr);
   }
 
@@ -161,6 +276,39 @@ void TLog::SDestroy()
 // =============================================================================
 // TLog
 // =============================================================================
+
+TLog::TLockScope::TLockScope(TLog* pLog, bool Wait)
+  : mpLog(pLog),
+    mLocked(false),
+    mNoted(false)
+{
+  if (Wait)
+  {
+    mpLog->mLock.Acquire();
+    mLocked = true;
+  }
+  else
+  {
+    mLocked = mpLog->mLock.TryAcquire();
+  }
+  if (mLocked && tlsNumberOfLockedLogs < kMaxLockedLogs)
+  {
+    tlsLockedLogs[tlsNumberOfLockedLogs++] = mpLog;
+    mNoted = true;
+  }
+}
+
+TLog::TLockScope::~TLockScope()
+{
+  if (mNoted)
+  {
+    --tlsNumberOfLockedLogs;
+  }
+  if (mLocked)
+  {
+    mpLog->mLock.Release();
+  }
+}
 
 TLog::TLog(const TDirectory& Directory, const TString& Name, TFileMode FileMode,
   bool TraceContents)
@@ -177,7 +325,7 @@ TLog::TLog(const TDirectory& Directory, const TString& Name, TFileMode FileMode,
 
 TLog::~TLog()
 {
-  const TCriticalSection::TLock Lock(&mLock);
+  const TLockScope Lock(this);
 
   if (mLogFile.IsOpen())
   {
@@ -240,7 +388,7 @@ void TLog::AddLineNoVarArgs(const char* pCategory, const char* pContent)
 
   try
   {
-    const TCriticalSection::TLock Lock(&mLock);
+    const TLockScope Lock(this);
 
     if (!mLogFile.IsOpen())
     {
@@ -255,6 +403,32 @@ void TLog::AddLineNoVarArgs(const char* pCategory, const char* pContent)
   }
 }
 
+void TLog::AddLineWithoutWaiting(const char* pCategory, const char* pContent)
+{
+  if (CalledRecursively() || tlsNumberOfBusyLogs >= kMaxNestedLogs)
+  {
+    return;
+  }
+
+  const TLockScope Lock(this, false);
+  if (!Lock.Locked())
+  {
+    return;
+  }
+  const TBusyLogScope Busy(this);
+  try
+  {
+    if (!mLogFile.IsOpen())
+    {
+      CreateLogFile();
+    }
+    Dump(pCategory, pContent);
+  }
+  catch (const std::exception&)
+  {
+  }
+}
+
 void TLog::AddLineNoVarArgs(const char* pCategory, const TString& Content)
 {
   if (CalledRecursively())
@@ -266,6 +440,22 @@ void TLog::AddLineNoVarArgs(const char* pCategory, const TString& Content)
   {
     const std::string Text = Content.StdCString(TString::kPlatformEncoding);
     AddLineNoVarArgs(pCategory, Text.c_str());
+  }
+  catch (const std::exception&)
+  {
+  }
+}
+
+void TLog::Open()
+{
+  const TBusyLogScope Busy(this);
+  try
+  {
+    const TLockScope Lock(this);
+    if (!mLogFile.IsOpen())
+    {
+      CreateLogFile();
+    }
   }
   catch (const std::exception&)
   {
@@ -311,7 +501,7 @@ void TLog::TrimLogFile()
 
 void TLog::CreateLogFile()
 {
-  const TCriticalSection::TLock Lock(&mLock);
+  const TLockScope Lock(this);
 
   bool Fresh = !mLogFile.Exists();
 
@@ -361,7 +551,7 @@ void TLog::CreateLogFile()
 
 void TLog::Dump(const char* pCategory, const char* pContent)
 {
-  const TCriticalSection::TLock Lock(&mLock);
+  const TLockScope Lock(this);
 
   const TString Category(pCategory ? pCategory : "", TString::kPlatformEncoding);
   const TString Content(pContent ? pContent : "", TString::kPlatformEncoding);

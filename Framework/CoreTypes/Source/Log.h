@@ -33,7 +33,26 @@ public:
   // first call, shared by every plug-in instance.
   static TLog* SLog();
 
-  // The global log is made by SLog: nothing to do here.
+  // For a crash report written from inside a fault: the global log when it
+  // exists or can be made without waiting for a lock, else null. Never
+  // uses a log the calling thread was making when it faulted.
+  static TLog* SLogWithoutWaiting();
+
+  // What the calling thread holds of the logs (their locks, the lines it is
+  // writing). A crash guard's recovery gives back what its region took:
+  // the jump back skipped the holders' destructors.
+  struct TThreadState
+  {
+    int mBusyLogs;
+    int mLockedLogs;
+    int mGlobalLockDepth;
+    int mCreationDepth;
+  };
+  static TThreadState SThreadState();
+  static void SRestoreThreadState(const TThreadState& State);
+
+  // The global log is made by SLog; its lock is made here, before any
+  // crash guard's region can be cut off in the lock's first use.
   static void SCreate();
   // Releases the global log; a later SLog makes a new one.
   static void SDestroy();
@@ -55,6 +74,14 @@ public:
   // Adds the content unchanged: no format characters are interpreted.
   void AddLineNoVarArgs(const char* pCategory, const char* pContent);
   void AddLineNoVarArgs(const char* pCategory, const TString& Content);
+  // As AddLineNoVarArgs, but the line is dropped when writing it means
+  // waiting for another thread's lock, or writing into a line the calling
+  // thread had begun (a crash report from inside a fault).
+  void AddLineWithoutWaiting(const char* pCategory, const char* pContent);
+
+  // Opens the file with its header now, unless it is open: the first line
+  // then finds everything it needs made.
+  void Open();
 
   // Trims an oversized file, opens it and writes the header. Throws
   // TReadableException when the header cannot be written.
@@ -76,6 +103,26 @@ public:
   };
 
 private:
+  // Holds mLock for a scope and notes it in the calling thread's state.
+  class TLockScope
+  {
+  public:
+    explicit TLockScope(TLog* pLog, bool Wait = true);
+    ~TLockScope();
+    bool Locked() const { return mLocked; }
+
+    TLockScope(const TLockScope&) = delete;
+    TLockScope& operator=(const TLockScope&) = delete;
+
+  private:
+    TLog* mpLog;
+    bool mLocked;
+    bool mNoted;
+  };
+
+  // Makes the global log; the caller holds the global lock.
+  static TLog* SMakeGlobalLog();
+
   // Cuts the existing file to its tail; throws TReadableException when
   // that fails.
   void TrimLogFile();

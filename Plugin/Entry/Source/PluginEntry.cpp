@@ -108,6 +108,8 @@ TApiState sApiState = TApiState::kDown;
 
 // For tests: runs inside the factory once the API is up.
 void (*spShellCreationHook)() = nullptr;
+// For tests: runs while the API starts.
+void (*spApiStartHook)() = nullptr;
 
 void gLogLine(const char* pCategory, const char* pText)
 {
@@ -263,6 +265,11 @@ void gSetPluginShellCreationHook(void (*pHook)())
   spShellCreationHook = pHook;
 }
 
+void gSetPluginApiStartHook(void (*pHook)())
+{
+  spApiStartHook = pHook;
+}
+
 int gPluginEntryInstanceCount()
 {
   return sEntryCounter;
@@ -336,12 +343,15 @@ AEffect* gCreateVstPluginGuarded(audioMasterCallback HostCallback)
   // What the region may take and a jump back would not give back.
   const int LockDepth = TInstanceLock::SDepth();
   const int FactoryCounter = sFactoryCounter;
+  const TLog::TThreadState LogState = TLog::SThreadState();
 
   TStructuredExceptionHandler::TSigJmpBuffer& rBuffer =
     TStructuredExceptionHandler::SPushJumpBuffer();
   if (MORVEX_SAVE_JUMP_CONTEXT(rBuffer.mBuffer) != 0)
   {
     // A fatal fault while the instance was made: its report is in the log.
+    // The log's locks the region held come back first.
+    TLog::SRestoreThreadState(LogState);
     TStructuredExceptionHandler::SHandleException();
     // The locks and the factory's count the region took come back, so that
     // the next instance, from any thread, does not wait for them. A fault
@@ -436,6 +446,10 @@ void gInitializePluginApi()
   gGraphicsInitStep();
   gToolkitInitStep();
   gFileDialogsInitStep();
+  if (spApiStartHook != nullptr)
+  {
+    spApiStartHook();
+  }
   AudioInit();
   PluginInit();
   // On the thread of the first instance, normally the host's GUI thread.

@@ -31,6 +31,8 @@ void gFinalizePluginApi();
 // For tests: a function the factory calls while it makes an instance, after
 // the API started (null: none).
 void gSetPluginShellCreationHook(void (*pHook)());
+// For tests: runs while the API starts, before the audio and plug-in layers.
+void gSetPluginApiStartHook(void (*pHook)());
 
 // For tests: the two instance counters.
 int gPluginEntryInstanceCount();

@@ -53,6 +53,17 @@ namespace
   HMODULE shOwnModule = nullptr;
   volatile LONG sReporting = 0;
 
+  // The symbol handler's calls run under a guard of their own: a fault in
+  // it (Wine's dbghelp writes through null when a 32-bit host's address
+  // space runs out while it loads DWARF) ends this process's lookups, and
+  // the report names modules and offsets instead. Reports are written one
+  // at a time (sReporting), so one jump buffer is enough.
+  jmp_buf sLookupJump;
+  volatile DWORD sLookupThread = 0;
+  volatile bool sSymbolHandlerFailed = false;
+  // Whether the session is ours to end: a host may run one of its own.
+  bool sSymbolHandlerOwned = false;
+
   struct TModuleRecord
   {
     std::string mImagePath;
@@ -61,33 +72,161 @@ namespace
     DWORD mSize;
   };
 
-  // Added as they stand, never used as a format.
+  // Added as they stand, never used as a format. Never waits: the faulting
+  // region may hold the log's locks.
   void SLog(const char* pText)
   {
-    if (TLog* pLog = TLog::SLog())
+    if (TLog* pLog = TLog::SLogWithoutWaiting())
     {
-      pLog->AddLineNoVarArgs("CrashLog", pText);
+      pLog->AddLineWithoutWaiting("CrashLog", pText);
     }
+  }
+
+  // Runs Function under the lookup guard; false when it faulted, or when an
+  // earlier lookup did and SkipAfterFailure is set.
+  template <typename TFunction>
+  bool SGuardedLookup(TFunction Function, bool SkipAfterFailure = true)
+  {
+    if (SkipAfterFailure && sSymbolHandlerFailed)
+    {
+      return false;
+    }
+    sLookupThread = ::GetCurrentThreadId();
+    if (MORVEX_SAVE_JUMP_CONTEXT(sLookupJump) != 0)
+    {
+      sLookupThread = 0;
+      sSymbolHandlerFailed = true;
+      return false;
+    }
+    Function();
+    sLookupThread = 0;
+    return true;
+  }
+
+  // The base name of the module that holds the address, with the offset
+  // from its base: no symbol handler, heap or lock needed.
+  bool SModuleOfAddress(DWORD64 Address, char* pName, size_t NameSize, DWORD& rOffset)
+  {
+    HMODULE Module = nullptr;
+    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+          GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>((uintptr_t)Address), &Module) || Module == nullptr)
+    {
+      return false;
+    }
+    char Path[MAX_PATH + 1] = {};
+    if (::GetModuleFileNameA(Module, Path, MAX_PATH) == 0)
+    {
+      return false;
+    }
+    const char* pBaseName = std::strrchr(Path, '\\');
+    pBaseName = pBaseName ? pBaseName + 1 : Path;
+    std::snprintf(pName, NameSize, "%s", pBaseName);
+    rOffset = (DWORD)((uintptr_t)Address - (uintptr_t)Module);
+    return true;
   }
 
   void SInitSymbolHandler()
   {
-    const HANDLE Process = ::GetCurrentProcess();
-    if (::SymInitialize(Process, nullptr, FALSE))
-    {
-      // The options first, so that the host's module comes with its lines.
-      ::SymSetOptions(kSymbolOptions | (sPublicSymbolsOnly ? SYMOPT_PUBLICS_ONLY : 0));
-      char HostPath[1024] = {};
-      ::GetModuleFileNameA(nullptr, HostPath, sizeof(HostPath) - 1);
-      ::SymLoadModule64(Process, nullptr, HostPath, nullptr, 0, 0);
-    }
-
+    sSymbolHandlerInitialized = true;
     if (HMODULE ImageHelp = gLoadSystemLibrary(L"ImageHlp.dll"))
     {
       spSymGetLineFromAddr64 = reinterpret_cast<TSymGetLineFromAddr64>(
         reinterpret_cast<void*>(::GetProcAddress(ImageHelp, "SymGetLineFromAddr64")));
     }
-    sSymbolHandlerInitialized = true;
+
+    SGuardedLookup([] {
+      const HANDLE Process = ::GetCurrentProcess();
+      // When the host has a session already, ours joins it.
+      sSymbolHandlerOwned = ::SymInitialize(Process, nullptr, FALSE) != FALSE;
+      if (sSymbolHandlerOwned)
+      {
+        ::SymSetOptions(kSymbolOptions | (sPublicSymbolsOnly ? SYMOPT_PUBLICS_ONLY : 0));
+      }
+    });
+  }
+
+  // The module this code is in, also before Init ran.
+  HMODULE SOwnModule()
+  {
+    if (shOwnModule == nullptr)
+    {
+      ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&SOwnModule), &shOwnModule);
+    }
+    return shOwnModule;
+  }
+
+  // Where our own module lies.
+  bool SIsInOwnModuleRange(DWORD64 Address)
+  {
+    if (SOwnModule() == nullptr)
+    {
+      return false;
+    }
+    const auto* pBase = reinterpret_cast<const unsigned char*>(shOwnModule);
+    const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase);
+    const auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + pDos->e_lfanew);
+    return Address >= (uintptr_t)pBase &&
+      Address < (uintptr_t)pBase + pNt->OptionalHeader.SizeOfImage;
+  }
+
+  // The crash report looks up our own module's frames only: the debug
+  // data of a host or of another plug-in may be far larger than ours, and
+  // loading it while the host waits for the report is not bounded.
+  bool sOwnModuleSymbolsLoaded = false;
+  // Set while too little address space was left for the load.
+  bool sOwnModuleSymbolsSkipped = false;
+
+  // Wine's symbol handler needs far more address space while it loads the
+  // DLL's 17 MB of DWARF than it keeps (18 MiB): it ran out with a largest
+  // free block of 93 MiB, and a load that runs out keeps what it took, so
+  // that the host then fails elsewhere; with 271 MiB it loaded. Below this
+  // the load is not tried.
+  const SIZE_T kAddressSpaceForSymbols = 256 * 1024 * 1024;
+
+  SIZE_T SLargestFreeBlock()
+  {
+    SYSTEM_INFO System;
+    ::GetSystemInfo(&System);
+    SIZE_T Largest = 0;
+    MEMORY_BASIC_INFORMATION Info;
+    uintptr_t At = (uintptr_t)System.lpMinimumApplicationAddress;
+    while (At < (uintptr_t)System.lpMaximumApplicationAddress &&
+           ::VirtualQuery(reinterpret_cast<void*>(At), &Info, sizeof(Info)) == sizeof(Info) &&
+           Info.RegionSize > 0)
+    {
+      if (Info.State == MEM_FREE && Info.RegionSize > Largest)
+      {
+        Largest = Info.RegionSize;
+      }
+      At = (uintptr_t)Info.BaseAddress + Info.RegionSize;
+    }
+    return Largest;
+  }
+
+  void SLoadOwnModuleSymbols()
+  {
+    sOwnModuleSymbolsSkipped = SLargestFreeBlock() < kAddressSpaceForSymbols;
+    if (sOwnModuleSymbolsSkipped)
+    {
+      return;
+    }
+    sOwnModuleSymbolsLoaded = true;
+    char Path[1024] = {};
+    if (SOwnModule() == nullptr ||
+        ::GetModuleFileNameA(shOwnModule, Path, sizeof(Path) - 1) == 0)
+    {
+      return;
+    }
+    const auto* pBase = reinterpret_cast<const unsigned char*>(shOwnModule);
+    const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase);
+    const auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + pDos->e_lfanew);
+    SGuardedLookup([&] {
+      ::SymLoadModule64(::GetCurrentProcess(), nullptr, Path, nullptr,
+        (DWORD64)(uintptr_t)pBase, pNt->OptionalHeader.SizeOfImage);
+    });
   }
 
   bool SModuleListToolhelp(std::vector<TModuleRecord>& Records, DWORD ProcessId)
@@ -231,8 +370,10 @@ namespace
 
     for (const TModuleRecord& Record : Records)
     {
-      ::SymLoadModule64(Process, nullptr, Record.mImagePath.c_str(),
-        Record.mModuleName.c_str(), Record.mBaseAddress, Record.mSize);
+      SGuardedLookup([&] {
+        ::SymLoadModule64(Process, nullptr, Record.mImagePath.c_str(),
+          Record.mModuleName.c_str(), Record.mBaseAddress, Record.mSize);
+      });
     }
   }
 
@@ -272,6 +413,16 @@ namespace
 
   LONG CALLBACK SVectoredHandler(EXCEPTION_POINTERS* pExceptionInfo)
   {
+    // A fault inside the symbol handler while a report is written, in
+    // whichever module: back to the lookup's guard.
+    if (sLookupThread != 0 && sLookupThread == ::GetCurrentThreadId() &&
+        pExceptionInfo != nullptr && pExceptionInfo->ExceptionRecord != nullptr &&
+        (SIsHardwareFault(pExceptionInfo->ExceptionRecord->ExceptionCode) ||
+         pExceptionInfo->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW))
+    {
+      ::longjmp(sLookupJump, 1);
+    }
+
     bool Guarded = false;
     try
     {
@@ -334,10 +485,65 @@ void TStackWalk::Init()
       reinterpret_cast<LPCWSTR>(&SVectoredHandler), &shOwnModule);
     spVectoredHandler = ::AddVectoredExceptionHandler(1, SVectoredHandler);
   }
+  // A plug-in DLL loads its debug data now, while the host's address space
+  // still has room for the symbol handler's loading (which needs far more
+  // than it keeps): at crash time a 32-bit host may have too little left,
+  // and a load that fails there leaves it with less still. A program of its
+  // own (the tests, with all of their DWARF inside) loads at its first
+  // crash.
+  if (shOwnModule != nullptr && shOwnModule != ::GetModuleHandleW(nullptr) &&
+      ::InterlockedExchange(&sReporting, 1) == 0)
+  {
+    if (!sSymbolHandlerInitialized)
+    {
+      SInitSymbolHandler();
+    }
+    if (!sOwnModuleSymbolsLoaded)
+    {
+      SLoadOwnModuleSymbols();
+    }
+    ::InterlockedExchange(&sReporting, 0);
+  }
+
+  // The log is made and opened now, not by a guarded region that a fault
+  // could cut off halfway (in the first use of a static, say) while the
+  // report needs it.
+  try
+  {
+    if (TLog* pLog = TLog::SLog())
+    {
+      pLog->Open();
+    }
+  }
+  catch (...)
+  {
+  }
 }
 
 void TStackWalk::Exit()
 {
+  // The debug data goes with the core: after the last instance nothing of
+  // it stays in the host.
+  if (::InterlockedExchange(&sReporting, 1) == 0)
+  {
+    if (sSymbolHandlerInitialized && sSymbolHandlerOwned && !sSymbolHandlerFailed)
+    {
+      SGuardedLookup([] { ::SymCleanup(::GetCurrentProcess()); });
+    }
+    else if (sOwnModuleSymbolsLoaded && !sSymbolHandlerFailed && shOwnModule != nullptr)
+    {
+      // A host's session keeps only what it loaded itself.
+      SGuardedLookup([] {
+        ::SymUnloadModule64(::GetCurrentProcess(), (DWORD64)(uintptr_t)shOwnModule);
+      });
+    }
+    sSymbolHandlerOwned = false;
+    sSymbolHandlerInitialized = false;
+    sOwnModuleSymbolsLoaded = false;
+    sOwnModuleSymbolsSkipped = false;
+    sModuleSymbolsLoaded = false;
+    ::InterlockedExchange(&sReporting, 0);
+  }
   if (spVectoredHandler != nullptr)
   {
     ::RemoveVectoredExceptionHandler(spVectoredHandler);
@@ -367,7 +573,15 @@ void TStackWalk::SLogException(EXCEPTION_POINTERS* pExceptionInfo)
     SWalkThreadStack(Thread, *pExceptionInfo->ContextRecord, Addresses, -1, 0);
 
     TList<std::string> Lines;
-    DumpStack(Addresses, Lines);
+    SRenderFrames(Addresses, Lines, true);
+    if (sSymbolHandlerFailed)
+    {
+      SLog("The symbol lookup failed: frames name their module and offset");
+    }
+    else if (sOwnModuleSymbolsSkipped)
+    {
+      SLog("Too little address space for the debug data: frames name their module and offset");
+    }
     for (int i = 0; i < Lines.Size(); ++i)
     {
       SLog(Lines[i].c_str());
@@ -390,6 +604,11 @@ void TStackWalk::SWalkThreadStack(HANDLE Thread, const CONTEXT& Context,
   {
     SInitSymbolHandler();
   }
+  // The walk through our frames needs our module's unwind data.
+  if (!sOwnModuleSymbolsLoaded)
+  {
+    SLoadOwnModuleSymbols();
+  }
 
   STACKFRAME64 Frame;
   std::memset(&Frame, 0, sizeof(Frame));
@@ -403,9 +622,18 @@ void TStackWalk::SWalkThreadStack(HANDLE Thread, const CONTEXT& Context,
   const HANDLE Process = ::GetCurrentProcess();
   for (int i = 0; ; ++i)
   {
-    if (!::StackWalk64(kMachineX86, Process, Thread, &Frame, nullptr, nullptr,
-          SymFunctionTableAccess64, SymGetModuleBase64, nullptr) || Frame.AddrPC.Offset == 0)
+    // Tried even after a failed lookup: a walk needs no debug data.
+    volatile bool Walked = false;
+    if (!SGuardedLookup([&] {
+          Walked = ::StackWalk64(kMachineX86, Process, Thread, &Frame, nullptr, nullptr,
+            SymFunctionTableAccess64, SymGetModuleBase64, nullptr) != FALSE;
+        }, false) || !Walked || Frame.AddrPC.Offset == 0)
     {
+      // Without any walked frame, at least the faulting instruction.
+      if (i == 0 && SkipFrames == 0 && Context.Eip != 0)
+      {
+        Addresses.Append((uint64_t)Context.Eip);
+      }
       break;
     }
 
@@ -478,14 +706,29 @@ void TStackWalk::GetStack(TList<uint64_t>& Addresses, int MaxFrames, int SkipFra
 
 void TStackWalk::DumpStack(const TList<uint64_t>& Addresses, TList<std::string>& Lines)
 {
+  SRenderFrames(Addresses, Lines, false);
+}
+
+void TStackWalk::SRenderFrames(const TList<uint64_t>& Addresses, TList<std::string>& Lines,
+  bool OwnModuleOnly)
+{
   const HANDLE Process = ::GetCurrentProcess();
   if (!sSymbolHandlerInitialized)
   {
     SInitSymbolHandler();
   }
-  if (!sModuleSymbolsLoaded)
+  if (!sOwnModuleSymbolsLoaded)
+  {
+    SLoadOwnModuleSymbols();
+  }
+  if (!OwnModuleOnly && !sModuleSymbolsLoaded)
   {
     sModuleSymbolsLoaded = true;
+    SGuardedLookup([Process] {
+      char HostPath[1024] = {};
+      ::GetModuleFileNameA(nullptr, HostPath, sizeof(HostPath) - 1);
+      ::SymLoadModule64(Process, nullptr, HostPath, nullptr, 0, 0);
+    });
     SLoadModuleSymbols(Process, ::GetCurrentProcessId());
   }
 
@@ -503,9 +746,23 @@ void TStackWalk::DumpStack(const TList<uint64_t>& Addresses, TList<std::string>&
 
     DWORD64 Displacement = 0;
     const char* pName = "???";
-    if (::SymGetSymFromAddr64(Process, Address, &Displacement, pSymbol))
+    char ModuleName[MAX_PATH + 1] = {};
+    volatile bool HasSymbol = false;
+    if (!OwnModuleOnly || SIsInOwnModuleRange(Address))
+    {
+      SGuardedLookup([&] {
+        HasSymbol = ::SymGetSymFromAddr64(Process, Address, &Displacement, pSymbol) != FALSE;
+      });
+    }
+    DWORD ModuleOffset = 0;
+    if (HasSymbol)
     {
       pName = pSymbol->Name;
+    }
+    else if (SModuleOfAddress(Address, ModuleName, sizeof(ModuleName), ModuleOffset))
+    {
+      pName = ModuleName;
+      Displacement = ModuleOffset;
     }
     else
     {
@@ -516,9 +773,14 @@ void TStackWalk::DumpStack(const TList<uint64_t>& Addresses, TList<std::string>&
     std::memset(&Line, 0, sizeof(Line));
     Line.SizeOfStruct = sizeof(Line);
     DWORD LineDisplacement = 0;
-    const bool HasLine = spSymGetLineFromAddr64 != nullptr &&
-      spSymGetLineFromAddr64(Process, Address, &LineDisplacement, &Line) &&
-      Line.FileName != nullptr;
+    volatile bool HasLine = false;
+    if (HasSymbol && spSymGetLineFromAddr64 != nullptr)
+    {
+      SGuardedLookup([&] {
+        HasLine = spSymGetLineFromAddr64(Process, Address, &LineDisplacement, &Line) &&
+          Line.FileName != nullptr;
+      });
+    }
 
     Lines.Append(SFormatFrame(Address, pName, (uint32_t)Displacement,
       HasLine ? Line.FileName : nullptr, HasLine ? (unsigned)Line.LineNumber : 0));

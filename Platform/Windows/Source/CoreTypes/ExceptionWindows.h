@@ -19,6 +19,11 @@ namespace TStackWalk
   void SWalkThreadStack(HANDLE Thread, const CONTEXT& Context, TList<uint64_t>& Addresses,
     int MaxFrames, int SkipFrames);
 
+  // One line per address, as DumpStack; OwnModuleOnly looks up the symbols
+  // of our own module's frames only (the others name module and offset).
+  void SRenderFrames(const TList<uint64_t>& Addresses, TList<std::string>& Lines,
+    bool OwnModuleOnly);
+
   // "addr: symbol +OFFSET (file, line N)", or without the part in parentheses
   // when FileName is null.
   std::string SFormatFrame(uint64_t Address, const char* pSymbol, uint32_t Offset,

@@ -7,14 +7,18 @@
 #include "Platform/Windows/Test/CoreTypes/LogContentWindows.h"
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Platform/Windows/Source/CoreTypes/ExceptionWindows.h"
+#include "Platform/Windows/Test/Entry/EditorHostWindows.h"
 #include "Plugin/Entry/Source/PluginEntry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +121,114 @@ TEST(TEntryFaultTest, AFaultWhileAnInstanceIsMadeAnswersNullAndTheNextInstanceWo
   EXPECT_EQ(gPluginFactoryInstanceCount(), Made);
   Living.Close();
   EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Faults in the recovery paths that a living instance keeps away: each case
+// runs first in a process of its own.
+
+namespace {
+
+class TApiStartHookScope
+{
+public:
+  explicit TApiStartHookScope(void (*pHook)()) { gSetPluginApiStartHook(pHook); }
+  ~TApiStartHookScope() { gSetPluginApiStartHook(nullptr); }
+};
+
+// Instantiates on a thread of its own; an entry that does not answer within
+// a minute ends the process: nothing could free the thread.
+bool gInstantiateWithHangGuard(TVstTestHost& rHost)
+{
+  auto pDone = std::make_shared<std::atomic<bool>>(false);
+  auto pMade = std::make_shared<bool>(false);
+  std::thread Worker([&rHost, pDone, pMade] {
+    *pMade = rHost.Instantiate(&gVstPluginMain);
+    *pDone = true;
+  });
+  for (int Waited = 0; Waited < 600 && !*pDone; ++Waited)
+  {
+    ::Sleep(100);
+  }
+  if (!*pDone)
+  {
+    std::fprintf(stderr, "hung: the entry did not answer\n");
+    std::fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+  }
+  Worker.join();
+  return *pMade;
+}
+
+std::string gLogSince(size_t Before)
+{
+  const std::string Log = gReadWindowsPluginLog();
+  return Log.size() > Before ? Log.substr(Before) : std::string();
+}
+
+} // namespace
+
+TEST(TEntryFaultApiTest, TheOnlyInstanceFaultingTakesTheApiDownAndTheNextStartsItAgain)
+{
+  gSetCrashReportPublicSymbolsOnly(true);
+  ASSERT_EQ(gPluginEntryInstanceCount(), 0) << "the first instance of the process";
+
+  const size_t LogBefore = gReadWindowsPluginLog().size();
+  {
+    const THookScope Fault(&gWriteThroughNull);
+    TVstTestHost Faulting;
+    EXPECT_FALSE(gInstantiateWithHangGuard(Faulting));
+  }
+  EXPECT_EQ(gPluginEntryInstanceCount(), 0);
+  EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
+  const std::string Report = gLogSince(LogBefore);
+  EXPECT_EQ(gCount(Report, "Initializing the API..."), 1) << Report;
+  EXPECT_EQ(gCount(Report, "Handling Exception! Code : C0000005"), 1) << Report;
+  EXPECT_EQ(gCount(Report, "Finalizing the API..."), 1) << Report;
+
+  const size_t NextBefore = gReadWindowsPluginLog().size();
+  TVstTestHost Next;
+  ASSERT_TRUE(gInstantiateWithHangGuard(Next)) << Next.LastError();
+  EXPECT_EQ(gPluginFactoryInstanceCount(), 1);
+  Next.Close();
+  EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
+  const std::string Again = gLogSince(NextBefore);
+  EXPECT_EQ(gCount(Again, "Initializing the API..."), 1) << Again;
+  EXPECT_EQ(gCount(Again, "Creating plugin shell instance..."), 1) << Again;
+}
+
+TEST(TEntryFaultApiTest, AFaultWhileTheApiStartsRefusesLaterInstancesAtOnce)
+{
+  gSetCrashReportPublicSymbolsOnly(true);
+  ASSERT_EQ(gPluginEntryInstanceCount(), 0) << "the first instance of the process";
+
+  const size_t LogBefore = gReadWindowsPluginLog().size();
+  {
+    const TApiStartHookScope Fault(&gWriteThroughNull);
+    TVstTestHost Faulting;
+    EXPECT_FALSE(gInstantiateWithHangGuard(Faulting));
+  }
+  EXPECT_EQ(gPluginEntryInstanceCount(), 0);
+  EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
+  const std::string Report = gLogSince(LogBefore);
+  EXPECT_EQ(gCount(Report, "Handling Exception! Code : C0000005"), 1) << Report;
+  // Half started, the API is neither used nor taken down.
+  EXPECT_EQ(gCount(Report, "Finalizing the API..."), 0) << Report;
+
+  for (int Attempt = 0; Attempt < 2; ++Attempt)
+  {
+    SCOPED_TRACE(Attempt == 0 ? "first attempt" : "second attempt");
+    const size_t Before = gReadWindowsPluginLog().size();
+    TVstTestHost Later;
+    EXPECT_FALSE(gInstantiateWithHangGuard(Later));
+    EXPECT_EQ(gPluginEntryInstanceCount(), 0);
+    EXPECT_EQ(gPluginFactoryInstanceCount(), 0);
+    const std::string Refusal = gLogSince(Before);
+    EXPECT_EQ(gCount(Refusal, "The API failed to start after a crash: no new instances"), 1)
+      << Refusal;
+    EXPECT_EQ(gCount(Refusal, "Initializing the API..."), 0) << Refusal;
+    EXPECT_EQ(gCount(Refusal, "Handling Exception!"), 0) << Refusal;
+  }
 }
 
 // -------------------------------------------------------------------------------------------------
