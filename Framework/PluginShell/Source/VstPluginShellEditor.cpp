@@ -315,7 +315,7 @@ void TVstPluginShell::TVstEditor::idle()
 
 bool TVstPluginShell::TVstEditor::AttachToLateHostWindow()
 {
-  // Until the host's window exists there is no frame: nothing is drawn and
+  // No frame runs while the host's window is missing: nothing is drawn and
   // nothing shows on the desktop.
   if (!mpGlue || !mpGlue->IsWaitingForHostWindow())
   {
