@@ -196,6 +196,10 @@ void TMorvexDspDevice::OnSceneParametersApplied()
 {
 }
 
+void TMorvexDspDevice::OnClearAudio()
+{
+}
+
 // -------------------------------------------------------------------------------------------------
 // Set-up
 
@@ -240,6 +244,25 @@ void TMorvexDspDevice::SetTempo(float BeatsPerMinute)
 {
   mTempo = BeatsPerMinute;
   OnTempoChanged(BeatsPerMinute);
+}
+
+void TMorvexDspDevice::ClearAudio()
+{
+  mIsRunning = false;
+  mFollowsScene = false;
+  mDeClickState = kDeClickOff;
+  mDeClickPosition = 0;
+  if (mDryLeft.Size() > 0)
+  {
+    TMemory::Zero(mDryLeft.FirstWrite(), (size_t)mDryLeft.Size() * sizeof(float));
+  }
+  if (mDryRight.Size() > 0)
+  {
+    TMemory::Zero(mDryRight.FirstWrite(), (size_t)mDryRight.Size() * sizeof(float));
+  }
+  mFilter.Reset();
+
+  OnClearAudio();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -75,6 +75,10 @@ public:
   virtual void OnRetrigger();
   // After the common parameters were read from the scene.
   virtual void OnSceneParametersApplied();
+  // The effect's own audio state back to what a new device has at the
+  // current rate, block size and tempo; its parameters stay. Allocates
+  // nothing.
+  virtual void OnClearAudio();
 
   // --- Set-up, called by the engine
 
@@ -86,6 +90,10 @@ public:
   void SetBlockSize(int Frames);
   // Always calls OnTempoChanged.
   void SetTempo(float BeatsPerMinute);
+  // A clean start, as a new device makes it: off at once (no fade, not
+  // following the scene), dry copies, filter and de-click cleared, then
+  // OnClearAudio. The parameters read so far stay. Allocates nothing.
+  void ClearAudio();
 
   int SampleRate() const { return mSampleRate; }
   int BlockSize() const { return mBlockSize; }
