@@ -164,6 +164,10 @@ TVstPluginShell::TVstPluginShell(audioMasterCallback HostCallback, TDocument* pD
     mpOutgoingEvents(nullptr),
     mpOutgoingMidiEvents(nullptr),
     mResumed(false),
+    mHostSampleRate(sampleRate),
+    mHostBlockSize(blockSize),
+    mEngineHostSampleRate(0.0f),
+    mEngineHostBlockSize(0),
     mListedInputs(-1),
     mListedOutputs(-1),
     mScaleBufferLength(0),
@@ -397,21 +401,43 @@ void TVstPluginShell::close()
 void TVstPluginShell::resume()
 {
   mResumed = true;
+  SetUpEngine(sampleRate, blockSize);
+  Engine()->OnResume();
+  AudioEffectX::resume();
+}
+
+void TVstPluginShell::suspend()
+{
+  mResumed = false;
+  Engine()->OnSuspend();
+}
+
+void TVstPluginShell::setSampleRate(float SampleRate)
+{
+  AudioEffectX::setSampleRate(SampleRate);
+  mHostSampleRate.store(SampleRate, std::memory_order_release);
+}
+
+void TVstPluginShell::setBlockSize(VstInt32 BlockSize)
+{
+  AudioEffectX::setBlockSize(BlockSize);
+  mHostBlockSize.store(BlockSize, std::memory_order_release);
+}
+
+void TVstPluginShell::SetUpEngine(float HostSampleRate, VstInt32 HostBlockSize)
+{
+  mEngineHostSampleRate.store(HostSampleRate, std::memory_order_relaxed);
+  mEngineHostBlockSize.store(HostBlockSize, std::memory_order_relaxed);
 
   // A rate that is not a number (or beyond int) counts as unset; the
   // engine clamps the rest to the rates it supports.
-  const float HostRate = sampleRate;
-  int Rate = (std::isfinite(HostRate) && HostRate > 0.0f && HostRate < 2147483520.0f) ?
-    (int)HostRate : 0;
+  int Rate = (std::isfinite(HostSampleRate) && HostSampleRate > 0.0f &&
+    HostSampleRate < 2147483520.0f) ? (int)HostSampleRate : 0;
   if (Rate <= 0)
   {
     Rate = 44100;
   }
-  int Block = blockSize;
-  if (Block <= 0)
-  {
-    Block = 1024;
-  }
+  const int Block = (HostBlockSize > 0) ? HostBlockSize : 1024;
   TEngine* pEngine = Engine();
   try
   {
@@ -423,7 +449,6 @@ void TVstPluginShell::resume()
     // The engine went back to its previous set-up and keeps working with it.
     gLogException("resume");
   }
-  pEngine->OnResume();
 
   try
   {
@@ -434,14 +459,20 @@ void TVstPluginShell::resume()
     gLogException("resume");
   }
   LatencyCheck();
-
-  AudioEffectX::resume();
 }
 
-void TVstPluginShell::suspend()
+void TVstPluginShell::FollowHostSetUp()
 {
-  mResumed = false;
-  Engine()->OnSuspend();
+  // Compared as the host gave them, so that a set-up that failed is not
+  // tried again on every block, only when the host sets something new.
+  const float HostSampleRate = mHostSampleRate.load(std::memory_order_acquire);
+  const VstInt32 HostBlockSize = mHostBlockSize.load(std::memory_order_acquire);
+  const float EngineSampleRate = mEngineHostSampleRate.load(std::memory_order_relaxed);
+  if (std::memcmp(&HostSampleRate, &EngineSampleRate, sizeof(float)) != 0 ||
+      HostBlockSize != mEngineHostBlockSize.load(std::memory_order_relaxed))
+  {
+    SetUpEngine(HostSampleRate, HostBlockSize);
+  }
 }
 
 void TVstPluginShell::LatencyCheck()
@@ -592,6 +623,7 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
     {
       resume();
     }
+    FollowHostSetUp();
     LatencyCheck();
     // A change of the engine's block size without a resume, or buffers that
     // could not be had at resume.
@@ -741,6 +773,12 @@ VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
   if (!pEngine->AcceptsMidiInput())
   {
     return 0;
+  }
+  // The events' offsets and quantised changes count in the rate the
+  // block will play at.
+  if (mResumed)
+  {
+    FollowHostSetUp();
   }
 
   mIncomingMidiEvents.ClearEntries();

@@ -89,6 +89,10 @@ public:
   void close() override;
   void resume() override;
   void suspend() override;
+  // Stored as the SDK does; while resumed the engine takes a new value
+  // before the next block (on the audio thread, which owns the engine).
+  void setSampleRate(float SampleRate) override;
+  void setBlockSize(AVstSdk::VstInt32 BlockSize) override;
 
   // Names and capabilities
   bool getEffectName(char* pName) override;
@@ -183,6 +187,13 @@ private:
   static TVstPluginShell* SShellOf(AVstSdk::AEffect* pEffect);
 
   void LatencyCheck();
+  // The engine's block size, then its rate, from the host's values (rates
+  // that are no number or not above 0 count as 44100, block sizes not above
+  // 0 as 1024), then the scale buffers and the latency check.
+  void SetUpEngine(float HostSampleRate, AVstSdk::VstInt32 HostBlockSize);
+  // Audio thread, while resumed: a rate or block size that the host set
+  // since the engine was set up takes effect now.
+  void FollowHostSetUp();
   // Both process calls: the whole call in engine-sized chunks; Accumulate
   // adds the results to the host's outputs.
   void Process(float** ppInputs, float** ppOutputs, int Frames, bool Accumulate);
@@ -237,6 +248,12 @@ private:
   AVstSdk::VstEvents* mpOutgoingEvents;
   AVstSdk::VstMidiEvent* mpOutgoingMidiEvents;
   bool mResumed;
+  // What the host set last and what the engine was last set up from; the
+  // host may set them on its GUI thread while the audio thread runs.
+  std::atomic<float> mHostSampleRate;
+  std::atomic<AVstSdk::VstInt32> mHostBlockSize;
+  std::atomic<float> mEngineHostSampleRate;
+  std::atomic<AVstSdk::VstInt32> mEngineHostBlockSize;
   AVstSdk::VstSpeakerArrangement mInputArrangement;
   AVstSdk::VstSpeakerArrangement mOutputArrangement;
   TEngine::TMidiEventList mIncomingMidiEvents;

@@ -28,6 +28,10 @@ TMorvexAudioEngine::TMorvexAudioEngine(TMorvexDocument* pDocument)
     mHostAnchorClock(0),
     mSequencerAnchorPosition(0.0),
     mSequencerAnchorClock(0),
+    mHostSamplePositionKnown(false),
+    mHostSamplePosition(0.0),
+    mHostSamplePositionClock(0),
+    mCleanStartPending(false),
     mCurrentStep(kNone),
     mHeldNotes(0),
     mSamplesPerBeat((double)((int64_t)SampleRate() * 60) / (double)kDefaultTempo),
@@ -207,4 +211,31 @@ bool TMorvexAudioEngine::AcceptsMidiInput() const
 
 void TMorvexAudioEngine::OnResume()
 {
+  // A host that processes several tracks with one instance resumes it for
+  // each: nothing of the one before may sound in the next.
+  mCleanStartPending.store(true, std::memory_order_release);
+}
+
+void TMorvexAudioEngine::StartClean()
+{
+  mpScheduler->RemoveAllCommands();
+
+  mSequencerRunning = false;
+  mCurrentStep = kNone;
+  mHeldNotes = 0;
+  mRandomPick.store(kNone, std::memory_order_relaxed);
+  mHostPlaying = false;
+  mHostSamplePositionKnown = false;
+  mClock = 0;
+  SetHostPosition(0.0);
+  SetSequencerPosition(0.0);
+  mStartOffset = 0.0;
+
+  for (int i = 0; i < kNumberOfDevices; ++i)
+  {
+    if (mDeviceTable[i])
+    {
+      mDeviceTable[i]->ClearAudio();
+    }
+  }
 }

@@ -91,6 +91,8 @@ public:
   // --- TAudioPluginShell::TEngine
 
   bool AcceptsMidiInput() const override;
+  // The first block or batch of events after a resume starts clean (any
+  // thread; the audio thread carries it out).
   void OnResume() override;
   // One command per event at its sample offset; offsets below 1 run at
   // once. Dropped while the document loads.
@@ -206,6 +208,10 @@ private:
   // Set the positions and count on from them at the current sample.
   void SetHostPosition(double Position);
   void SetSequencerPosition(double Position);
+  // As a new engine starts: the pattern stopped at once, no notes held,
+  // nothing scheduled, the counts at 0, the transport not yet seen, every
+  // device's audio cleared. Program, scene and parameters stay.
+  void StartClean();
 
   // Samples from a fractional position to the boundary after it, rounded
   // up, at least 1.
@@ -277,6 +283,14 @@ private:
   int64_t mHostAnchorClock;
   double mSequencerAnchorPosition;
   int64_t mSequencerAnchorClock;
+  // The host's sample position at the last transport record that gave one
+  // without a musical position, and our count then: whether the host runs
+  // on is told by samples, which a tempo change does not move.
+  bool mHostSamplePositionKnown;
+  double mHostSamplePosition;
+  int64_t mHostSamplePositionClock;
+  // Set by a resume, taken by the audio thread's next locked section.
+  std::atomic<bool> mCleanStartPending;
   int mCurrentStep;
   int mHeldNotes;
   double mSamplesPerBeat;

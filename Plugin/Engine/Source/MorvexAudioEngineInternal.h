@@ -99,6 +99,10 @@ public:
     {
       mpEngine->FollowDocumentAfterLoad();
     }
+    if (!mWasInside && mpEngine->mCleanStartPending.exchange(false, std::memory_order_acq_rel))
+    {
+      mpEngine->StartClean();
+    }
   }
 
   ~TLockedSection()

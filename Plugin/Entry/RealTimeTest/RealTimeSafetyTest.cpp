@@ -688,6 +688,73 @@ TEST(TMorvexRealTimeSafetyTest, HostThreadChunksWithoutIdleLeaveTheAudioThreadAl
   Host.Stop();
 }
 
+// The pattern plays while the host suspends and resumes the instance, then
+// sets another rate and block size while it runs: the clean start of the
+// resume allocates nothing, the new set-up allocates in the first block
+// after it only, and no block waits.
+TEST(TMorvexRealTimeSafetyTest, AResumeAndASetUpWhileRunningAllocateOnlyWhereTheSetUpChanged)
+{
+  TVstTestHost Host;
+  ASSERT_TRUE(Host.Instantiate(&gProbedEntry)) << Host.LastError();
+  Host.SetUseAudioThread(false);
+  Host.Start(kSampleRate, kMaximumBlockSize);
+  ASSERT_NO_FATAL_FAILURE(gSetUpPrograms(Host));
+  Host.SetTransport(120.0, 0.0, true);
+  Host.SetAdvanceTransport(true);
+
+  TVstAudioBuffers Buffers(2, 2, 2 * kMaximumBlockSize);
+  Buffers.FillInputsWithTestSignal();
+  AEffect* pEffect = Host.Effect();
+  auto Play = [&](int Blocks, int Frames)
+  {
+    for (int i = 0; i < Blocks; ++i)
+    {
+      {
+        const TAudioThreadProbe::TAudioThreadScope AudioThread;
+        pEffect->processReplacing(pEffect, Buffers.Inputs(), Buffers.Outputs(), Frames);
+      }
+      Host.Dispatch(effIdle);
+    }
+  };
+  auto Expect = [&](const char* pWhat, bool Allocates)
+  {
+    const TAudioThreadProbe::TCounts Counts = TAudioThreadProbe::SCounts();
+    std::printf("[ RealTime ] %s: %s\n", pWhat, gDescribe(Counts).c_str());
+    if (Allocates)
+    {
+      EXPECT_GT(Counts.Heap(), 0u) << pWhat << ": " << gDescribe(Counts);
+    }
+    else
+    {
+      EXPECT_EQ(Counts.Heap(), 0u) << pWhat << ": " << gDescribe(Counts);
+    }
+    EXPECT_EQ(Counts.mBlockingWaits, 0u) << pWhat << ": " << gDescribe(Counts);
+    TAudioThreadProbe::SReset();
+  };
+
+  TAudioThreadProbe::SReset();
+  TAudioThreadProbe::SDisarm();
+  Play(1, kMaximumBlockSize);
+  TAudioThreadProbe::SArm();
+  Play(200, kMaximumBlockSize);
+  Expect("playing", false);
+
+  Host.Dispatch(effMainsChanged, 0, 0);
+  Host.Dispatch(effMainsChanged, 0, 1);
+  Play(200, kMaximumBlockSize);
+  Expect("after a resume", false);
+
+  Host.Dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
+  Host.Dispatch(effSetBlockSize, 0, 2 * kMaximumBlockSize);
+  Play(1, 2 * kMaximumBlockSize);
+  Expect("the first block at the new rate and block size", true);
+  Play(200, 2 * kMaximumBlockSize);
+  Expect("the blocks after it", false);
+  TAudioThreadProbe::SDisarm();
+
+  Host.Stop();
+}
+
 // A host's block size and sample rate are hints: absurd ones (a block of 2^30
 // frames, a rate of 10^12 Hz or not a number) must not make the plug-in ask
 // for more memory than the largest size it supports needs, and it goes on
