@@ -64,6 +64,16 @@ void TAudioPlayer::SetSampleRate(int SampleRate)
   }
 }
 
+void TAudioPlayer::SelectSampleRateScale() const
+{
+  const float Scale = (mSampleRate > 0) ? 44100.0f / (float)mSampleRate : 1.0f;
+  // Instances at one rate find the value set and write nothing.
+  if (gSampleRateScale != Scale)
+  {
+    gSampleRateScale = Scale;
+  }
+}
+
 void TAudioPlayer::SetBlockSize(int Frames)
 {
   if (Frames <= 0)

@@ -62,6 +62,11 @@ public:
   // When the hook fails (out of memory) the previous rate is set up again
   // and the exception goes on to the caller.
   void SetSampleRate(int SampleRate);
+  // gSampleRateScale := 44100 / this player's rate, when it holds another
+  // value: a host may run one instance after another at other rates in one
+  // process, and a new instance at 44100 Hz sets no rate. Called before the
+  // player's ramps run.
+  void SelectSampleRateScale() const;
   // A size of 0 or less keeps the current one; larger sizes than
   // kMaximumBlockSize set the maximum. A failing hook is undone as with
   // SetSampleRate.

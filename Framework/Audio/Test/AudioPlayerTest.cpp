@@ -161,6 +161,24 @@ TEST_F(TAudioPlayerTest, SampleRateSetsTheRampScaleBeforeTheHook)
   EXPECT_EQ(gSampleRateScale, 3.0f);
 }
 
+// Players one after another at other rates in one process: each takes its
+// own scale back before its ramps run, also one that never set a rate.
+TEST_F(TAudioPlayerTest, SelectSampleRateScaleTakesThePlayersOwnRate)
+{
+  TPtr<TTestPlayer> pFresh(new TTestPlayer());
+  TPtr<TTestPlayer> pAt48(new TTestPlayer());
+  pAt48->SetSampleRate(48000);
+  ASSERT_FLOAT_EQ(gSampleRateScale, 0.91875f);
+
+  pFresh->SelectSampleRateScale();
+  EXPECT_EQ(gSampleRateScale, 1.0f);
+  pAt48->SelectSampleRateScale();
+  EXPECT_EQ(gSampleRateScale, 44100.0f / 48000.0f);
+  // No hook: the rate itself did not change.
+  EXPECT_EQ(pFresh->mCalls.size(), 0u);
+  EXPECT_EQ(pAt48->mCalls.size(), 1u);
+}
+
 TEST_F(TAudioPlayerTest, ProcessGuardedFlushesDenormalsOnlyInsideTheBlock)
 {
   TPtr<TTestPlayer> pPlayer(new TTestPlayer());

@@ -617,6 +617,8 @@ void TVstPluginShell::Process(float** ppInputs, float** ppOutputs, int Frames, b
     }
 
     const TThreadManager::TRegisterAudioThread RegisterAudio;
+    // The notifications below may move ramps already.
+    pEngine->SelectSampleRateScale();
     gProcessAudioCommands(RegisterAudio);
 
     if (!mResumed)
@@ -768,6 +770,7 @@ VstInt32 TVstPluginShell::processEvents(VstEvents* pEvents)
   }
 
   const TThreadManager::TRegisterAudioThread RegisterAudio;
+  pEngine->SelectSampleRateScale();
   gProcessAudioCommands(RegisterAudio);
 
   if (!pEngine->AcceptsMidiInput())

@@ -1,7 +1,8 @@
 // The built plug-in, driven through its C entry point in the orders real
 // hosts use: a rate set again while it is resumed (Audacity sets 44100, then
 // the project's rate), a resume before each track of an apply over several
-// tracks, a tempo change in a host that gives no musical position.
+// tracks, instances one after another at other rates, a tempo change in a
+// host that gives no musical position.
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Plugin/Entry/Test/ProgramChunkEditor.h"
@@ -361,6 +362,32 @@ TEST(THostResumeTest, EveryResumeStartsCleanAndAJumpKeepsTheTails)
       }
     }
   }
+}
+
+// Audacity makes a new instance for every apply, at the project's rate: an
+// instance at 44.1 kHz renders the same after others ran at 96 and 48 kHz in
+// the process, though it never sets a rate of its own.
+TEST(THostResumeTest, AnInstanceRendersTheSameAfterOthersRanAtOtherRates)
+{
+  // The Distortion's own ramps glide from a new device's values to the
+  // scene's when it first starts.
+  const std::vector<char> Program = gPatternProgram(kDistortion, "********").Chunk();
+  const int Block = 1024;
+  auto RenderAt = [&](int Rate)
+  {
+    TInstance Host;
+    Host.SetRate((float)Rate);
+    Host.SetBlockSize(Block);
+    Host.Resume();
+    Host.SetProgram(Program);
+    return Host.Render(Rate, gSteadySignal, Rate / 2, Block);
+  };
+  RenderAt(96000);
+  const std::vector<float> First = RenderAt(44100);
+  RenderAt(48000);
+  const std::vector<float> Again = RenderAt(44100);
+  const int64_t Difference = gFirstDifference(Again, First);
+  EXPECT_EQ(Difference, -1) << "first difference at sample " << (Difference % (44100 / 2));
 }
 
 // A host without a musical position changes the tempo from 120 to 150 beats
