@@ -65,3 +65,13 @@ void gResizeAndClear(TArray<float, TAllocator>& Buffer, int Size)
     TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
   }
 }
+
+// Every sample of the buffer := 0, in place: allocates nothing.
+template <class TAllocator>
+void gClearInPlace(TArray<float, TAllocator>& Buffer)
+{
+  if (Buffer.Size() > 0)
+  {
+    TMemory::Zero(Buffer.FirstWrite(), (size_t)Buffer.Size() * sizeof(float));
+  }
+}

@@ -19,6 +19,12 @@ public:
 
   // Back to the state of a new follower.
   void Reset() { *this = TEnvelopeFollower(); }
+  // The levels back to a new follower's; the coefficients stay.
+  void ClearEnvelope()
+  {
+    mEnvelope = 0.0;
+    mSmoothedEnvelope = 0.0;
+  }
 
   // Attack and smoothing coefficients for an attack time; a time of 0 (or
   // less) follows at once.

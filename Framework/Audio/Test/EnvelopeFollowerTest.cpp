@@ -127,3 +127,32 @@ TEST(TEnvelopeFollowerTest, ANonFiniteLevelCountsAsSilence)
     EXPECT_NEAR(Follower.SmoothedEnvelope(), 0.5, 1e-3) << Bad;
   }
 }
+
+TEST(TEnvelopeFollowerTest, ClearEnvelopeKeepsTheTimes)
+{
+  TEnvelopeFollower Played;
+  TEnvelopeFollower New;
+  for (TEnvelopeFollower* pFollower : { &Played, &New })
+  {
+    pFollower->SetAttack(2.5, 48000.0);
+    pFollower->SetRelease(25.0, 48000.0);
+  }
+  for (int i = 0; i < 1000; ++i)
+  {
+    Played.Update(0.9);
+  }
+  ASSERT_GT(Played.SmoothedEnvelope(), 0.1);
+
+  Played.ClearEnvelope();
+  EXPECT_EQ(Played.Envelope(), 0.0);
+  EXPECT_EQ(Played.SmoothedEnvelope(), 0.0);
+  EXPECT_EQ(Played.AttackCoefficient(), New.AttackCoefficient());
+  EXPECT_EQ(Played.SmoothingCoefficient(), New.SmoothingCoefficient());
+  EXPECT_EQ(Played.ReleaseCoefficient(), New.ReleaseCoefficient());
+  for (double Level : { 0.5, 0.5, 0.0, 0.2 })
+  {
+    Played.Update(Level);
+    New.Update(Level);
+    EXPECT_EQ(Played.SmoothedEnvelope(), New.SmoothedEnvelope());
+  }
+}

@@ -116,6 +116,16 @@ void TMorvexDelayDspDevice::OnRetrigger()
 {
 }
 
+void TMorvexDelayDspDevice::OnClearAudio()
+{
+  // The send and return ramps are the parameters' and stay.
+  mLeftLine.Clear();
+  mRightLine.Clear();
+  // A new device's times; a start snaps them to the targets.
+  mLeftDelay = kInitialDelay;
+  mRightDelay = kInitialDelay;
+}
+
 void TMorvexDelayDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

@@ -29,6 +29,7 @@ public:
   // Keeps the echoes and the lines.
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
 private:
   friend class TMorvexDspProbe<TMorvexDelayDspDevice>;

@@ -220,6 +220,16 @@ void TMorvexDistortionDspDevice::OnTypeChanged()
   mToneFilter.ClearState();
 }
 
+void TMorvexDistortionDspDevice::OnClearAudio()
+{
+  // The ramps are the parameters' and stay.
+  mShiftLeftOutput = 0.0f;
+  mShiftLeftInput = 0.0f;
+  mShiftRightOutput = 0.0f;
+  mShiftRightInput = 0.0f;
+  mToneFilter.ClearState();
+}
+
 // -------------------------------------------------------------------------------------------------
 
 void TMorvexDistortionDspDevice::ProcessEffect(float* pLeft, float* pRight, int Frames)

@@ -35,6 +35,7 @@ public:
   void ProcessEffect(float* pLeft, float* pRight, int Frames) override;
   void OnSampleRateChanged(int SampleRate) override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
   // A new shaper starts from cleared Shift and tone filter states.
   virtual void OnTypeChanged();

@@ -131,6 +131,18 @@ void TMorvexGaterDspDevice::OnRetrigger()
   mSampleCounter = 0;
 }
 
+void TMorvexGaterDspDevice::OnClearAudio()
+{
+  mCurrentStep = -1;
+  mNewStep = -1;
+  mSampleCounter = 0;
+  mPreviousVolume = 1.0f;
+  mCurrentVolume = 1.0f;
+  mFadeLength = 0;
+  mFadePosition = 0;
+  mFadeStep = 0.0;
+}
+
 void TMorvexGaterDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

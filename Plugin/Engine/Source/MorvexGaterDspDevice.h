@@ -32,6 +32,7 @@ public:
   // change to step 0 is crossfaded.
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
   void UpdateStepLength();
 

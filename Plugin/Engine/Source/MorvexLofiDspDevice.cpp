@@ -407,6 +407,16 @@ void TMorvexLofiDspDevice::UpdateFollowerTimes()
   mFollowerSampleRate = mSampleRate;
 }
 
+void TMorvexLofiDspDevice::OnClearAudio()
+{
+  // What runs on across stop and start; the follower's coefficients stay.
+  mPhase = 0.0;
+  mHeldLeft = 0.0f;
+  mHeldRight = 0.0f;
+  mFollowerLevel = 0.0;
+  mEnvelope = 0.0;
+}
+
 void TMorvexLofiDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

@@ -31,6 +31,7 @@ public:
   void ProcessEffect(float* pLeft, float* pRight, int Frames) override;
   void OnSampleRateChanged(int SampleRate) override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
   // The quantiser on its own: a held sample in the engine's scale to the
   // output sample.

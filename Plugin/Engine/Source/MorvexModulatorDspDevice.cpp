@@ -89,6 +89,14 @@ void TMorvexModulatorDspDevice::OnStart()
   mSpread.SnapToTarget();
 }
 
+void TMorvexModulatorDspDevice::OnClearAudio()
+{
+  // The ramps are the parameters' and stay; a start snaps them anyway.
+  mPhase = 0.0;
+  mFollowerLevel = 0.0;
+  mFollowerSmoothed = 0.0;
+}
+
 void TMorvexModulatorDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

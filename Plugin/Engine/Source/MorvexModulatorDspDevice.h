@@ -29,6 +29,7 @@ public:
   // retrigger does the same.
   void OnStart() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
 private:
   friend class TMorvexDspProbe<TMorvexModulatorDspDevice>;

@@ -175,6 +175,29 @@ void TMorvexRetriggerDspDevice::OnRetrigger()
   UpdateSliceLengths();
 }
 
+void TMorvexRetriggerDspDevice::OnClearAudio()
+{
+  // The slice lengths and the decay step follow the parameters and stay.
+  gClearInPlace(mRecordLeft);
+  gClearInPlace(mRecordRight);
+  gClearInPlace(mIncomingLeft);
+  gClearInPlace(mIncomingRight);
+
+  mPreviousPosition = 0;
+  mPosition = 0;
+  mWritePosition = 0;
+  mGain = 1.0;
+  mSliceCounter = 0;
+  mSliceLength = 0;
+  mTransitionPosition = 0.0;
+  mIncomingPreviousPosition = 0;
+  mIncomingPosition = 0;
+  mIncomingWritePosition = 0;
+  mIncomingGain = 1.0;
+  mIncomingSliceCounter = 0;
+  mIncomingSliceLength = 0;
+}
+
 void TMorvexRetriggerDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

@@ -32,6 +32,7 @@ public:
   // Starts a new stutter on the current input, crossfaded from the old one.
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
 private:
   friend class TMorvexDspProbe<TMorvexRetriggerDspDevice>;

@@ -105,6 +105,22 @@ void TMorvexReverserDspDevice::OnRetrigger()
   mIncomingDirection = kForward;
 }
 
+void TMorvexReverserDspDevice::OnClearAudio()
+{
+  // The loop follows the parameters and stays.
+  gClearInPlace(mRecordLeft);
+  gClearInPlace(mRecordRight);
+  gClearInPlace(mIncomingLeft);
+  gClearInPlace(mIncomingRight);
+
+  mWritePosition = 0;
+  mPosition = 0;
+  mDirection = kForward;
+  mIncomingPosition = 0;
+  mIncomingWritePosition = 0;
+  mIncomingDirection = kForward;
+}
+
 void TMorvexReverserDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

@@ -36,6 +36,7 @@ public:
   void OnStart() override;
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
 private:
   friend class TMorvexDspProbe<TMorvexReverserDspDevice>;

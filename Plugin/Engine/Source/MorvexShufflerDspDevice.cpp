@@ -20,6 +20,8 @@ namespace
   const int kInitialMaxCrossfade = 44;
   const double kInitialSamplesPerBeat = 22050.0;
   const int kInitialSliceLength = 11025;
+  // Where a new generator starts.
+  const int kNewGeneratorSeed = 1;
 }
 
 // =================================================================================================
@@ -73,6 +75,12 @@ void TMorvexShufflerDspDevice::TChannel::Reset()
   mJumpDirection = 1;
   mCrossfadeLength = 0;
   mCrossfadeRemaining = 0;
+}
+
+void TMorvexShufflerDspDevice::TChannel::Clear()
+{
+  gClearInPlace(mSamples);
+  Reset();
 }
 
 void TMorvexShufflerDspDevice::TChannel::RestartWriting()
@@ -275,6 +283,16 @@ void TMorvexShufflerDspDevice::OnRetrigger()
   mLeft.StartJump(0, 1);
   mRight.StartJump(0, 1);
   ChooseSlice();
+}
+
+void TMorvexShufflerDspDevice::OnClearAudio()
+{
+  // The generator as a new device's, which has started once: the same
+  // draws follow. The engine's reseeding at a sequencer start still wins.
+  mRandom->SetSeed(kNewGeneratorSeed);
+  mLeft.Clear();
+  mRight.Clear();
+  OnStart();
 }
 
 void TMorvexShufflerDspDevice::OnSceneParametersApplied()

@@ -35,6 +35,8 @@ public:
     void SetCrossfadeRange(int Minimum, int Maximum);
     // Positions to the start, forward, no crossfade.
     void Reset();
+    // The ring zeroed in place, then Reset.
+    void Clear();
     void Write(float Sample);
     // Crossfades from the read position to Position, then plays on from
     // there in Direction (+1 or -1).
@@ -94,6 +96,7 @@ public:
   void OnStart() override;
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
 private:
   friend class TMorvexDspProbe<TMorvexShufflerDspDevice>;

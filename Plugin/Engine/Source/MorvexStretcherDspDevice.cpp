@@ -145,6 +145,35 @@ void TMorvexStretcherDspDevice::OnRetrigger()
   }
 }
 
+void TMorvexStretcherDspDevice::OnClearAudio()
+{
+  // The follower keeps the parameters' times; only its levels go.
+  mFollower.ClearEnvelope();
+
+  gClearInPlace(mRecordLeft);
+  gClearInPlace(mRecordRight);
+  gClearInPlace(mIncomingLeft);
+  gClearInPlace(mIncomingRight);
+
+  mWritePosition = 0;
+  mPlayhead = 0.0;
+  mIncomingWritePosition = 0;
+  mIncomingPlayhead = 0.0;
+  for (int Channel = kLeft; Channel <= kRight; ++Channel)
+  {
+    mPreviousEnd[Channel] = 0;
+    mGrainStart[Channel] = 0;
+    mGrainCounter[Channel] = 0;
+    mGrainLength[Channel] = kInitialGrainLength;
+    mGrainCrossfade[Channel] = kInitialGrainCrossfade;
+    mIncomingPreviousEnd[Channel] = 0;
+    mIncomingGrainStart[Channel] = 0;
+    mIncomingGrainCounter[Channel] = 0;
+    mIncomingGrainLength[Channel] = kInitialGrainLength;
+    mIncomingGrainCrossfade[Channel] = kInitialGrainCrossfade;
+  }
+}
+
 void TMorvexStretcherDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

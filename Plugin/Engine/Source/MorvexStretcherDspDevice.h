@@ -38,6 +38,7 @@ public:
   void OnStart() override;
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
 private:
   friend class TMorvexDspProbe<TMorvexStretcherDspDevice>;

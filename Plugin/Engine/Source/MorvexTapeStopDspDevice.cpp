@@ -147,6 +147,25 @@ void TMorvexTapeStopDspDevice::OnRetrigger()
   UpdatePhaseLengths();
 }
 
+void TMorvexTapeStopDspDevice::OnClearAudio()
+{
+  // The phase lengths follow the parameters and stay.
+  gClearInPlace(mRecordLeft);
+  gClearInPlace(mRecordRight);
+  gClearInPlace(mIncomingLeft);
+  gClearInPlace(mIncomingRight);
+
+  // A new device's voices, which started under the initial "Stop" mode.
+  mWritePosition = 0;
+  mReadPosition = 0.0;
+  mDirection = kSlowingDown;
+  mCounter = 0;
+  mIncomingWritePosition = 0;
+  mIncomingReadPosition = 0.0;
+  mIncomingDirection = kSlowingDown;
+  mIncomingCounter = 0;
+}
+
 void TMorvexTapeStopDspDevice::OnSceneParametersApplied()
 {
   const TMorvexScene* pScene = Scene();

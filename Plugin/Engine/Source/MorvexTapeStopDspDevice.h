@@ -47,6 +47,7 @@ public:
   void OnStart() override;
   void OnRetrigger() override;
   void OnSceneParametersApplied() override;
+  void OnClearAudio() override;
 
 private:
   friend class TMorvexDspProbe<TMorvexTapeStopDspDevice>;

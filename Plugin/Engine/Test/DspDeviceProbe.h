@@ -14,6 +14,8 @@
 // What the tests read of the effects' private state: one probe per DSP
 // device, which the device befriends.
 
+using TDspProbeBuffer = TArray<float, TAlignedAllocator<float, 16> >;
+
 template <>
 class TMorvexDspProbe<TMorvexModulatorDspDevice>
 {
@@ -50,6 +52,12 @@ public:
   int Counter() const { return mpDevice->mCounter; }
   int IncomingWritePosition() const { return mpDevice->mIncomingWritePosition; }
   double IncomingReadPosition() const { return mpDevice->mIncomingReadPosition; }
+  int IncomingDirection() const { return mpDevice->mIncomingDirection; }
+  int IncomingCounter() const { return mpDevice->mIncomingCounter; }
+  const TDspProbeBuffer& RecordLeft() const { return mpDevice->mRecordLeft; }
+  const TDspProbeBuffer& RecordRight() const { return mpDevice->mRecordRight; }
+  const TDspProbeBuffer& IncomingLeft() const { return mpDevice->mIncomingLeft; }
+  const TDspProbeBuffer& IncomingRight() const { return mpDevice->mIncomingRight; }
   int TimeMode() const { return mpDevice->mTimeMode; }
   int PlayMode() const { return mpDevice->mPlayMode; }
   double SamplesPerBeat() const { return mpDevice->mSamplesPerBeat; }
@@ -86,9 +94,18 @@ public:
   int SliceCrossfadeLength() const { return mpDevice->mSliceCrossfadeLength; }
   int RecordLength() const { return mpDevice->mRecordLength; }
   int Position() const { return mpDevice->mPosition; }
+  int PreviousPosition() const { return mpDevice->mPreviousPosition; }
   int WritePosition() const { return mpDevice->mWritePosition; }
   double Gain() const { return mpDevice->mGain; }
+  int SliceCounter() const { return mpDevice->mSliceCounter; }
   int SliceLength() const { return mpDevice->mSliceLength; }
+  int IncomingPosition() const { return mpDevice->mIncomingPosition; }
+  int IncomingWritePosition() const { return mpDevice->mIncomingWritePosition; }
+  double IncomingGain() const { return mpDevice->mIncomingGain; }
+  const TDspProbeBuffer& RecordLeft() const { return mpDevice->mRecordLeft; }
+  const TDspProbeBuffer& RecordRight() const { return mpDevice->mRecordRight; }
+  const TDspProbeBuffer& IncomingLeft() const { return mpDevice->mIncomingLeft; }
+  const TDspProbeBuffer& IncomingRight() const { return mpDevice->mIncomingRight; }
   int InitialLength() const { return mpDevice->mInitialLength; }
   int FinalLength() const { return mpDevice->mFinalLength; }
   int TransitionLength() const { return mpDevice->mTransitionLength; }
@@ -112,6 +129,11 @@ public:
   int Direction() const { return mpDevice->mDirection; }
   int IncomingPosition() const { return mpDevice->mIncomingPosition; }
   int IncomingWritePosition() const { return mpDevice->mIncomingWritePosition; }
+  int IncomingDirection() const { return mpDevice->mIncomingDirection; }
+  const TDspProbeBuffer& RecordLeft() const { return mpDevice->mRecordLeft; }
+  const TDspProbeBuffer& RecordRight() const { return mpDevice->mRecordRight; }
+  const TDspProbeBuffer& IncomingLeft() const { return mpDevice->mIncomingLeft; }
+  const TDspProbeBuffer& IncomingRight() const { return mpDevice->mIncomingRight; }
   int TimeMode() const { return mpDevice->mTimeMode; }
   double SamplesPerBeat() const { return mpDevice->mSamplesPerBeat; }
   float Time() const { return mpDevice->mTime; }
@@ -149,6 +171,13 @@ public:
   int PreviousEnd(int Channel) const { return mpDevice->mPreviousEnd[Channel]; }
   int CrossfadeLength() const { return mpDevice->mCrossfadeLength; }
   int IncomingWritePosition() const { return mpDevice->mIncomingWritePosition; }
+  double IncomingPlayhead() const { return mpDevice->mIncomingPlayhead; }
+  int IncomingGrainCounter(int Channel) const { return mpDevice->mIncomingGrainCounter[Channel]; }
+  int IncomingGrainLength(int Channel) const { return mpDevice->mIncomingGrainLength[Channel]; }
+  const TDspProbeBuffer& RecordLeft() const { return mpDevice->mRecordLeft; }
+  const TDspProbeBuffer& RecordRight() const { return mpDevice->mRecordRight; }
+  const TDspProbeBuffer& IncomingLeft() const { return mpDevice->mIncomingLeft; }
+  const TDspProbeBuffer& IncomingRight() const { return mpDevice->mIncomingRight; }
   const TEnvelopeFollower& Follower() const { return mpDevice->mFollower; }
 
 private:
@@ -192,6 +221,13 @@ public:
   const TRampable<float>& Wet() const { return mpDevice->mWet; }
   const TRampable<float>& Dry() const { return mpDevice->mDry; }
   const TBiquadFilter& ToneFilter() const { return mpDevice->mToneFilter; }
+  // Shift's DC blocker: previous output and input, left then right.
+  float ShiftState(int Index) const
+  {
+    const float States[] = { mpDevice->mShiftLeftOutput, mpDevice->mShiftLeftInput,
+      mpDevice->mShiftRightOutput, mpDevice->mShiftRightInput };
+    return States[Index];
+  }
 
 private:
   const TMorvexDistortionDspDevice* mpDevice;
@@ -215,6 +251,9 @@ public:
   float Division() const { return mpDevice->mDivision; }
   float Smoothing() const { return mpDevice->mSmoothing; }
   int FadeLength() const { return mpDevice->mFadeLength; }
+  int FadePosition() const { return mpDevice->mFadePosition; }
+  float PreviousVolume() const { return mpDevice->mPreviousVolume; }
+  float CurrentVolume() const { return mpDevice->mCurrentVolume; }
   const TMorvexDeClickEnvelope* FadeCurve() const { return mpDevice->mpFadeCurve; }
 
 private:
