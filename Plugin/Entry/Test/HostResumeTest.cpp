@@ -134,6 +134,14 @@ public:
   {
     EXPECT_EQ(mHost.SetChunk(Chunk, true), 0);
   }
+  // Rate and block size set before the resume, the program after it.
+  void Start(int Rate, int Block, const std::vector<char>& Program)
+  {
+    SetRate((float)Rate);
+    SetBlockSize(Block);
+    Resume();
+    SetProgram(Program);
+  }
 
   // Renders Frames samples of the signal in blocks of Block, the song (and
   // the signal) starting at sample 0 with the first block. TempoAt gives
@@ -256,10 +264,7 @@ TEST(THostResumeTest, ARateOrBlockSizeSetWhileResumedTakesEffectBeforeTheNextBlo
     const int64_t Frames = 2 * (int64_t)Row.mRate;
 
     TInstance Reference;
-    Reference.SetRate((float)Row.mRate);
-    Reference.SetBlockSize(Block);
-    Reference.Resume();
-    Reference.SetProgram(Program);
+    Reference.Start(Row.mRate, Block, Program);
     const std::vector<float> Expected =
       Reference.Render(Row.mRate, gSteadySignal, Frames, Block);
 
@@ -279,10 +284,7 @@ TEST(THostResumeTest, ARateOrBlockSizeSetWhileResumedTakesEffectBeforeTheNextBlo
         Output = Host.Render(Row.mRate, gSteadySignal, Frames, Block);
         break;
       case kBlockSizeWhileResumed:
-        Host.SetRate((float)Row.mRate);
-        Host.SetBlockSize(256);
-        Host.Resume();
-        Host.SetProgram(Program);
+        Host.Start(Row.mRate, 256, Program);
         Host.SetBlockSize(4096);
         Output = Host.Render(Row.mRate, gSteadySignal, Frames, 4096);
         break;
@@ -326,17 +328,11 @@ TEST(THostResumeTest, EveryResumeStartsCleanAndAJumpKeepsTheTails)
       const std::vector<char> Program = Editor.Chunk();
 
       TInstance Fresh;
-      Fresh.SetRate((float)Rate);
-      Fresh.SetBlockSize(Block);
-      Fresh.Resume();
-      Fresh.SetProgram(Program);
+      Fresh.Start(Rate, Block, Program);
       const std::vector<float> Expected = Fresh.Render(Rate, gSilence, SilentFrames, Block);
 
       TInstance Resumed;
-      Resumed.SetRate((float)Rate);
-      Resumed.SetBlockSize(Block);
-      Resumed.Resume();
-      Resumed.SetProgram(Program);
+      Resumed.Start(Rate, Block, Program);
       const std::vector<float> Loud = Resumed.Render(Rate, gLoudSine, LoudFrames, Block);
       ASSERT_GT(gPeak(Loud), 0.1f);
       Resumed.Suspend();
@@ -351,10 +347,7 @@ TEST(THostResumeTest, EveryResumeStartsCleanAndAJumpKeepsTheTails)
       if (Device == kDelay && std::string(pSteps) == "********")
       {
         TInstance Jumped;
-        Jumped.SetRate((float)Rate);
-        Jumped.SetBlockSize(Block);
-        Jumped.Resume();
-        Jumped.SetProgram(Program);
+        Jumped.Start(Rate, Block, Program);
         Jumped.Render(Rate, gLoudSine, LoudFrames, Block);
         Jumped.SetProgram(Program);
         const std::vector<float> Tails = Jumped.Render(Rate, gSilence, SilentFrames, Block);
@@ -376,10 +369,7 @@ TEST(THostResumeTest, AnInstanceRendersTheSameAfterOthersRanAtOtherRates)
   auto RenderAt = [&](int Rate)
   {
     TInstance Host;
-    Host.SetRate((float)Rate);
-    Host.SetBlockSize(Block);
-    Host.Resume();
-    Host.SetProgram(Program);
+    Host.Start(Rate, Block, Program);
     return Host.Render(Rate, gSteadySignal, Rate / 2, Block);
   };
   RenderAt(96000);
@@ -407,10 +397,7 @@ TEST(THostResumeTest, ATempoChangeWithoutAMusicalPositionKeepsThePatternWhereItI
   for (bool MusicalPosition : { true, false })
   {
     TInstance Host;
-    Host.SetRate((float)Rate);
-    Host.SetBlockSize(Block);
-    Host.Resume();
-    Host.SetProgram(Program);
+    Host.Start(Rate, Block, Program);
     Renders[MusicalPosition ? 0 : 1] =
       Host.Render(Rate, gSteadySignal, Frames, Block, MusicalPosition, TempoAt);
   }
