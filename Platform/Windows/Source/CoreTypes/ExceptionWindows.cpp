@@ -172,9 +172,9 @@ namespace
     // 300 MiB of a 32-bit host's free block, which the debug data then
     // lacked, and up to a second. It is told not to, as Wine's own
     // debugger does, for the start only; Windows knows no such variable.
-    char HostValue[256] = {};
-    const DWORD HostLength = ::GetEnvironmentVariableA(kNotLive, HostValue, sizeof(HostValue));
-    const bool HostSetIt = HostLength > 0 && HostLength < sizeof(HostValue);
+    char HostValue[16] = {};
+    const bool HostSetIt =
+      ::GetEnvironmentVariableA(kNotLive, HostValue, sizeof(HostValue)) > 0;
     if (!HostSetIt)
     {
       ::SetEnvironmentVariableA(kNotLive, "1");
@@ -522,9 +522,9 @@ void TStackWalk::Init()
     spVectoredHandler = ::AddVectoredExceptionHandler(1, SVectoredHandler);
   }
   // The symbol handler and the debug data wait for the first crash: every
-  // host that scans or loads the plug-in would pay for them (Wine's
-  // handler takes seconds and over 200 MiB of a 32-bit host's address
-  // space) for a report that most processes never write.
+  // host that scans or loads the plug-in would pay for them (under Wine
+  // most of a second and over 100 MiB for as long as the core is up) for a
+  // report that most processes never write.
 
   // The log is made and opened now, not by a guarded region that a fault
   // could cut off halfway (in the first use of a static, say) while the
