@@ -247,17 +247,13 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
 
   if (Opcode != effClose)
   {
-    if (pShell->mReleasePending)
-    {
-      // Closed by the host already; only the unwinding calls remain.
-      return 0;
-    }
     // The audio path does not count: it never runs a dialog, and the
     // instance must not be released on the audio thread.
     const bool Counted = Opcode != effProcessEvents;
-    if (Counted)
+    if (Counted ? !SEnterCall(pShell) : (pShell->mCalls.load() & kReleasePending) != 0)
     {
-      ++pShell->mDispatchDepth;
+      // Closed by the host already; only the unwinding calls remain.
+      return 0;
     }
     VstIntPtr Result = 0;
     try
@@ -276,7 +272,7 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
       gLogException("the dispatcher");
       Result = 0;
     }
-    if (Counted && --pShell->mDispatchDepth == 0 && pShell->mReleasePending)
+    if (Counted && SLeaveCall(pShell))
     {
       SRelease(pShell);
     }
@@ -298,26 +294,46 @@ VstIntPtr VSTCALLBACK TVstPluginShell::SDispatcher(AEffect* pEffect, VstInt32 Op
       gLogException("close");
     }
   }
-  if (pShell->mDispatchDepth > 0)
+  if ((pShell->mCalls.fetch_or(kReleasePending) & kCallCountMask) != 0)
   {
     // Inside another call of this instance (its modal dialogs closed with
-    // the editor above): that call releases it on its way out.
-    pShell->mReleasePending = true;
+    // the editor above), or the editor timer's step: that call releases it
+    // on its way out.
     return 1;
   }
   SRelease(pShell);
   return 1;
 }
 
+bool TVstPluginShell::SEnterCall(TVstPluginShell* pShell)
+{
+  unsigned Calls = pShell->mCalls.load();
+  do
+  {
+    if (Calls & kReleasePending)
+    {
+      return false;
+    }
+  } while (!pShell->mCalls.compare_exchange_weak(Calls, Calls + 1));
+  return true;
+}
+
+bool TVstPluginShell::SLeaveCall(TVstPluginShell* pShell)
+{
+  return pShell->mCalls.fetch_sub(1) == (kReleasePending | 1u);
+}
+
 TVstPluginShell::TCallScope::TCallScope(TVstPluginShell* pShell)
   : mpShell(pShell)
 {
-  ++mpShell->mDispatchDepth;
+  // Counted even after the close: the close waits for the step or leaves
+  // the release to it.
+  ++mpShell->mCalls;
 }
 
 TVstPluginShell::TCallScope::~TCallScope()
 {
-  if (--mpShell->mDispatchDepth == 0 && mpShell->mReleasePending)
+  if (SLeaveCall(mpShell))
   {
     SRelease(mpShell);
   }
@@ -326,6 +342,21 @@ TVstPluginShell::TCallScope::~TCallScope()
 void TVstPluginShell::SRelease(TVstPluginShell* pShell)
 {
   const TGlobalStorage::TContextId ContextId = pShell->GlobalContextId();
+  if (pShell->mEditorCloseLeft)
+  {
+    // The step that kept the editor has ended: its close runs here, on the
+    // step's thread, before the instance goes.
+    pShell->mEditorCloseLeft = false;
+    const TGlobalStorage::TContextSwitch Switch(ContextId);
+    try
+    {
+      pShell->CloseEditor();
+    }
+    catch (...)
+    {
+      gLogException("the editor's close");
+    }
+  }
   try
   {
     if (spCloseHook)
@@ -385,8 +416,19 @@ void TVstPluginShell::close()
   if (mOwnIdleTimer)
   {
     mOwnIdleTimer = false;
-    TVstEditor::StopIdleTimer(this);
+    if (!TVstEditor::StopIdleTimer(this))
+    {
+      // The timer's step still runs in the editor's frame on its thread:
+      // the editor stays until that step ends, which then closes it.
+      mEditorCloseLeft = true;
+      return;
+    }
   }
+  CloseEditor();
+}
+
+void TVstPluginShell::CloseEditor()
+{
   // The editor goes first, and with it every dialog and modal loop it owns:
   // nothing may keep the host's close waiting.
   if (mpEditor && mpEditor->isOpen())

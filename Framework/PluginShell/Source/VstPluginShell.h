@@ -167,7 +167,8 @@ public:
 
   // Counts as one of the host's calls in progress while it lives: an
   // effClose that comes meanwhile releases the instance when the last one
-  // ends. The platform's editor timer runs its step in one.
+  // ends. The platform's editor timer runs its step in one; a close whose
+  // wait for that step ran out leaves the editor's close to its end too.
   class TCallScope
   {
   public:
@@ -232,10 +233,23 @@ private:
   // The host's dispatcher calls in progress: an effClose that arrives
   // inside one (a host serving its events from a modal dialog's frame)
   // closes the editor at once and releases the instance when the last
-  // call returns.
+  // call returns. The count and the close's mark are one word, read and
+  // changed in one step: whichever side sees the other gone releases.
+  static const unsigned kReleasePending = 1u << 31;
+  static const unsigned kCallCountMask = kReleasePending - 1;
+  // False once the host closed the instance.
+  static bool SEnterCall(TVstPluginShell* pShell);
+  // True when this was the last call of a closed instance: the caller
+  // releases it.
+  static bool SLeaveCall(TVstPluginShell* pShell);
   static void SRelease(TVstPluginShell* pShell);
-  std::atomic<int> mDispatchDepth{ 0 };
-  std::atomic<bool> mReleasePending{ false };
+  // The editor's close and the GUI thread's last commands, as close runs
+  // them.
+  void CloseEditor();
+  std::atomic<unsigned> mCalls{ 0 };
+  // Set by a close that left the editor to the timer's running step:
+  // the release closes it first, on the releasing thread.
+  bool mEditorCloseLeft = false;
 
   bool mOpened;
   bool mHostProgramChange;

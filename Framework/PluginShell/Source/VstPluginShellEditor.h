@@ -45,9 +45,11 @@ public:
 
   // The instance's own editor timer from the host's open call to its
   // close call: false when there is none (Linux has no timer of our own),
-  // and the host is then asked for idle calls.
+  // and the host is then asked for idle calls. Stopping answers false when
+  // the timer's step still runs on another thread, after a while waited
+  // for it: that step ends inside the editor's frame.
   static bool StartIdleTimer(TVstPluginShell* pShell);
-  static void StopIdleTimer(TVstPluginShell* pShell);
+  static bool StopIdleTimer(TVstPluginShell* pShell);
 
   // Whether the window glue takes key messages away from the host's loop:
   // for hosts known to swallow them. Decided once per process.

@@ -60,8 +60,9 @@ bool TVstPluginShell::TVstEditor::StartIdleTimer(TVstPluginShell*)
   return false;
 }
 
-void TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell*)
+bool TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell*)
 {
+  return true;
 }
 
 bool TVstPluginShell::TVstEditor::SHookKeyboardEventsWorkaroundEnabled(TVstPluginShell*)

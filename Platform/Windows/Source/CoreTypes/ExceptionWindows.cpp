@@ -43,10 +43,14 @@ namespace
   const size_t kMaxSymbolNameLength = 260;
 
   typedef BOOL (WINAPI* TSymGetLineFromAddr64)(HANDLE, DWORD64, PDWORD, PIMAGEHLP_LINE64);
+  // Wine's symbol handler takes a process with this variable set for one
+  // that is not running: it reads none of its Unix modules.
+  const char* const kNotLive = "DBGHELP_NOLIVE";
 
   bool sSymbolHandlerInitialized = false;
   bool sPublicSymbolsOnly = false;
   bool sModuleSymbolsLoaded = false;
+  HMODULE shImageHelp = nullptr;
   TSymGetLineFromAddr64 spSymGetLineFromAddr64 = nullptr;
 
   PVOID spVectoredHandler = nullptr;
@@ -126,15 +130,55 @@ namespace
     return true;
   }
 
+  // Wine's symbol handler needs far more address space while it loads the
+  // DLL's 17 MB of DWARF than it keeps (over 100 MiB), and a load that runs
+  // out keeps what it took, so that the host then fails elsewhere. At a
+  // crash it loaded with a largest free block of 392 MiB and ran out with
+  // 305 MiB (a host with an instance up). Below this the load is not tried.
+  const SIZE_T kAddressSpaceForSymbols = 352 * 1024 * 1024;
+
+  SIZE_T SLargestFreeBlock()
+  {
+    SYSTEM_INFO System;
+    ::GetSystemInfo(&System);
+    SIZE_T Largest = 0;
+    MEMORY_BASIC_INFORMATION Info;
+    uintptr_t At = (uintptr_t)System.lpMinimumApplicationAddress;
+    while (At < (uintptr_t)System.lpMaximumApplicationAddress &&
+           ::VirtualQuery(reinterpret_cast<void*>(At), &Info, sizeof(Info)) == sizeof(Info) &&
+           Info.RegionSize > 0)
+    {
+      if (Info.State == MEM_FREE && Info.RegionSize > Largest)
+      {
+        Largest = Info.RegionSize;
+      }
+      At = (uintptr_t)Info.BaseAddress + Info.RegionSize;
+    }
+    return Largest;
+  }
+
   void SInitSymbolHandler()
   {
     sSymbolHandlerInitialized = true;
-    if (HMODULE ImageHelp = gLoadSystemLibrary(L"ImageHlp.dll"))
+    shImageHelp = gLoadSystemLibrary(L"ImageHlp.dll");
+    if (shImageHelp != nullptr)
     {
       spSymGetLineFromAddr64 = reinterpret_cast<TSymGetLineFromAddr64>(
-        reinterpret_cast<void*>(::GetProcAddress(ImageHelp, "SymGetLineFromAddr64")));
+        reinterpret_cast<void*>(::GetProcAddress(shImageHelp, "SymGetLineFromAddr64")));
     }
 
+    // Wine's handler starts by reading every Unix module of a live process
+    // (some 60, for a report that names none of them): that took over
+    // 300 MiB of a 32-bit host's free block, which the debug data then
+    // lacked, and up to a second. It is told not to, as Wine's own
+    // debugger does, for the start only; Windows knows no such variable.
+    char HostValue[16] = {};
+    const bool HostSetIt =
+      ::GetEnvironmentVariableA(kNotLive, HostValue, sizeof(HostValue)) > 0;
+    if (!HostSetIt)
+    {
+      ::SetEnvironmentVariableA(kNotLive, "1");
+    }
     SGuardedLookup([] {
       const HANDLE Process = ::GetCurrentProcess();
       // When the host has a session already, ours joins it.
@@ -144,6 +188,10 @@ namespace
         ::SymSetOptions(kSymbolOptions | (sPublicSymbolsOnly ? SYMOPT_PUBLICS_ONLY : 0));
       }
     });
+    if (!HostSetIt)
+    {
+      ::SetEnvironmentVariableA(kNotLive, nullptr);
+    }
   }
 
   // The module this code is in, also before Init ran.
@@ -179,33 +227,6 @@ namespace
   // Set while too little address space was left for the load.
   bool sOwnModuleSymbolsSkipped = false;
 
-  // Wine's symbol handler needs far more address space while it loads the
-  // DLL's 17 MB of DWARF than it keeps (18 MiB): it ran out with a largest
-  // free block of 93 MiB, and a load that runs out keeps what it took, so
-  // that the host then fails elsewhere; with 271 MiB it loaded. Below this
-  // the load is not tried.
-  const SIZE_T kAddressSpaceForSymbols = 256 * 1024 * 1024;
-
-  SIZE_T SLargestFreeBlock()
-  {
-    SYSTEM_INFO System;
-    ::GetSystemInfo(&System);
-    SIZE_T Largest = 0;
-    MEMORY_BASIC_INFORMATION Info;
-    uintptr_t At = (uintptr_t)System.lpMinimumApplicationAddress;
-    while (At < (uintptr_t)System.lpMaximumApplicationAddress &&
-           ::VirtualQuery(reinterpret_cast<void*>(At), &Info, sizeof(Info)) == sizeof(Info) &&
-           Info.RegionSize > 0)
-    {
-      if (Info.State == MEM_FREE && Info.RegionSize > Largest)
-      {
-        Largest = Info.RegionSize;
-      }
-      At = (uintptr_t)Info.BaseAddress + Info.RegionSize;
-    }
-    return Largest;
-  }
-
   void SLoadOwnModuleSymbols()
   {
     sOwnModuleSymbolsSkipped = SLargestFreeBlock() < kAddressSpaceForSymbols;
@@ -223,10 +244,25 @@ namespace
     const auto* pBase = reinterpret_cast<const unsigned char*>(shOwnModule);
     const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase);
     const auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + pDos->e_lfanew);
-    SGuardedLookup([&] {
-      ::SymLoadModule64(::GetCurrentProcess(), nullptr, Path, nullptr,
-        (DWORD64)(uintptr_t)pBase, pNt->OptionalHeader.SizeOfImage);
-    });
+    if (!SGuardedLookup([&] {
+          ::SymLoadModule64(::GetCurrentProcess(), nullptr, Path, nullptr,
+            (DWORD64)(uintptr_t)pBase, pNt->OptionalHeader.SizeOfImage);
+        }))
+    {
+      // A load that ran out still holds what it took: what the session
+      // gives back the host has again (its next thread's stack, say).
+      if (sSymbolHandlerOwned)
+      {
+        SGuardedLookup([] { ::SymCleanup(::GetCurrentProcess()); }, false);
+        sSymbolHandlerOwned = false;
+      }
+      else
+      {
+        SGuardedLookup([&] {
+          ::SymUnloadModule64(::GetCurrentProcess(), (DWORD64)(uintptr_t)pBase);
+        }, false);
+      }
+    }
   }
 
   bool SModuleListToolhelp(std::vector<TModuleRecord>& Records, DWORD ProcessId)
@@ -485,25 +521,10 @@ void TStackWalk::Init()
       reinterpret_cast<LPCWSTR>(&SVectoredHandler), &shOwnModule);
     spVectoredHandler = ::AddVectoredExceptionHandler(1, SVectoredHandler);
   }
-  // A plug-in DLL loads its debug data now, while the host's address space
-  // still has room for the symbol handler's loading (which needs far more
-  // than it keeps): at crash time a 32-bit host may have too little left,
-  // and a load that fails there leaves it with less still. A program of its
-  // own (the tests, with all of their DWARF inside) loads at its first
-  // crash.
-  if (shOwnModule != nullptr && shOwnModule != ::GetModuleHandleW(nullptr) &&
-      ::InterlockedExchange(&sReporting, 1) == 0)
-  {
-    if (!sSymbolHandlerInitialized)
-    {
-      SInitSymbolHandler();
-    }
-    if (!sOwnModuleSymbolsLoaded)
-    {
-      SLoadOwnModuleSymbols();
-    }
-    ::InterlockedExchange(&sReporting, 0);
-  }
+  // The symbol handler and the debug data wait for the first crash: every
+  // host that scans or loads the plug-in would pay for them (under Wine
+  // most of a second and over 100 MiB for as long as the core is up) for a
+  // report that most processes never write.
 
   // The log is made and opened now, not by a guarded region that a fault
   // could cut off halfway (in the first use of a static, say) while the
@@ -522,8 +543,8 @@ void TStackWalk::Init()
 
 void TStackWalk::Exit()
 {
-  // The debug data goes with the core: after the last instance nothing of
-  // it stays in the host.
+  // What a report started goes with the core: after the last instance
+  // nothing of it stays in the host.
   if (::InterlockedExchange(&sReporting, 1) == 0)
   {
     if (sSymbolHandlerInitialized && sSymbolHandlerOwned && !sSymbolHandlerFailed)
@@ -536,6 +557,12 @@ void TStackWalk::Exit()
       SGuardedLookup([] {
         ::SymUnloadModule64(::GetCurrentProcess(), (DWORD64)(uintptr_t)shOwnModule);
       });
+    }
+    spSymGetLineFromAddr64 = nullptr;
+    if (shImageHelp != nullptr)
+    {
+      ::FreeLibrary(shImageHelp);
+      shImageHelp = nullptr;
     }
     sSymbolHandlerOwned = false;
     sSymbolHandlerInitialized = false;

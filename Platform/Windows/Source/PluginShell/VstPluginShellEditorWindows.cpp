@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -100,9 +101,6 @@ LRESULT CALLBACK SMouseWheelHookProc(int Code, WPARAM WParam, LPARAM LParam)
 
 void gRunIdleTimerStep(TVstPluginShell* pShell)
 {
-  // Outside the context: a close from inside the step releases the
-  // instance, and its context with it, when this ends.
-  const TVstPluginShell::TCallScope Call(pShell);
   const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
   TVstPluginShell::TVstEditor* pEditor = pShell->Editor();
   const bool EditorIsOpen = pEditor && pEditor->isOpen();
@@ -156,6 +154,11 @@ void CALLBACK SIdleTimerProc(HWND Window, UINT, UINT_PTR, DWORD)
       return;
     }
     TVstPluginShell* pShell = nullptr;
+    // The step counts as a call of the instance from the moment a close can
+    // see it running, so that however long the close waits, one of the two
+    // releases it. Ended last, outside the lock and the context: a close
+    // meanwhile releases the instance, and its context with it, then.
+    std::optional<TVstPluginShell::TCallScope> Call;
     {
       const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
       const auto Entry = sIdleTimers.find(Window);
@@ -165,6 +168,7 @@ void CALLBACK SIdleTimerProc(HWND Window, UINT, UINT_PTR, DWORD)
         return;
       }
       pShell = Entry->second;
+      Call.emplace(pShell);
       TRunningStep& Step = sRunningSteps[pShell];
       Step.mThread = GetCurrentThreadId();
       ++Step.mDepth;
@@ -178,16 +182,19 @@ void CALLBACK SIdleTimerProc(HWND Window, UINT, UINT_PTR, DWORD)
     {
       gLogStepFailure();
     }
-    const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
-    const auto Step = sRunningSteps.find(pShell);
-    if (Step != sRunningSteps.end() && --Step->second.mDepth == 0)
     {
-      for (HANDLE Event : Step->second.mEndEvents)
+      const std::lock_guard<std::mutex> Lock(sIdleTimersMutex);
+      const auto Step = sRunningSteps.find(pShell);
+      if (Step != sRunningSteps.end() && --Step->second.mDepth == 0)
       {
-        SetEvent(Event);
+        for (HANDLE Event : Step->second.mEndEvents)
+        {
+          SetEvent(Event);
+        }
+        sRunningSteps.erase(Step);
       }
-      sRunningSteps.erase(Step);
     }
+    Call.reset();
   }
   catch (...)
   {
@@ -195,11 +202,12 @@ void CALLBACK SIdleTimerProc(HWND Window, UINT, UINT_PTR, DWORD)
   }
 }
 
-// Waits until the shell's timer step, running on another thread, ends.
-// Messages sent to this thread meanwhile are served: the step may be
-// waiting on one. Nothing to wait for on the timer's own thread (a close
-// from inside the step): the step's end releases the instance then.
-void gWaitForRunningStep(TVstPluginShell* pShell)
+// Waits until the shell's timer step, running on another thread, ends;
+// false when it still runs after the wait. Messages sent to this thread
+// meanwhile are served: the step may be waiting on one. Nothing to wait for
+// on the timer's own thread (a close from inside the step): the step's end
+// releases the instance then.
+bool gWaitForRunningStep(TVstPluginShell* pShell)
 {
   HANDLE Ended = nullptr;
   {
@@ -207,12 +215,13 @@ void gWaitForRunningStep(TVstPluginShell* pShell)
     const auto Step = sRunningSteps.find(pShell);
     if (Step == sRunningSteps.end() || Step->second.mThread == GetCurrentThreadId())
     {
-      return;
+      return true;
     }
     Ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!Ended)
     {
-      return;
+      // Nothing to wait with: the step is left the editor and the release.
+      return false;
     }
     Step->second.mEndEvents.push_back(Ended);
   }
@@ -246,9 +255,10 @@ void gWaitForRunningStep(TVstPluginShell* pShell)
     if (TLog* pLog = TLog::SLog())
     {
       pLog->AddLineNoVarArgs(kLogCategory,
-        "The editor timer's step is still running: the instance goes when it ends");
+        "The editor timer's step is still running: the editor and the instance go when it ends");
     }
   }
+  return StepEnded;
 }
 
 TString gExecutableFileName()
@@ -422,7 +432,7 @@ bool TVstPluginShell::TVstEditor::StartIdleTimer(TVstPluginShell* pShell)
   return true;
 }
 
-void TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell* pShell)
+bool TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell* pShell)
 {
   HWND Window = nullptr;
   {
@@ -437,12 +447,12 @@ void TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell* pShell)
       }
     }
   }
-  gWaitForRunningStep(pShell);
+  const bool StepEnded = gWaitForRunningStep(pShell);
   // The thread that made the timer has ended: its window went with it, and
   // the timer with the window.
   if (!Window || !IsWindow(Window))
   {
-    return;
+    return StepEnded;
   }
   const bool Killed = sTimerCalls.mpKillTimer ?
     sTimerCalls.mpKillTimer(Window, kIdleTimerId) :
@@ -460,4 +470,5 @@ void TVstPluginShell::TVstEditor::StopIdleTimer(TVstPluginShell* pShell)
   {
     gLogTimerFailure("The editor timer's window could not be closed: %s");
   }
+  return StepEnded;
 }

@@ -3,6 +3,7 @@
 // program where a case needs the instance's insides (its timer calls, its
 // window glue).
 
+#include "Framework/Application/Source/ApplicationEvent.h"
 #include "Framework/Application/Source/Window.h"
 #include "Framework/CoreTypes/Source/Command.h"
 #include "Framework/CoreTypes/Source/GlobalStorage.h"
@@ -11,6 +12,7 @@
 #include "Framework/CoreTypes/Source/ThreadManager.h"
 #include "Framework/PluginShell/Source/VstPluginShell.h"
 #include "Framework/PluginShell/Source/VstPluginShellEditor.h"
+#include "Framework/Views/Source/ViewWindow.h"
 #include "Platform/Windows/Source/Application/WindowGlueWindows.h"
 #include "Platform/Windows/Source/Application/WindowImplWindows.h"
 #include "Platform/Windows/Source/CoreTypes/SystemWindows.h"
@@ -995,21 +997,118 @@ private:
   HANDLE mGo;
 };
 
+// What of the editor a step sees: its glue and views, and its native window
+// in the window map.
+struct TEditorSeen
+{
+  bool mOpen = false;
+  bool mGlue = false;
+  bool mViews = false;
+  bool mWindow = false;
+
+  bool All() const { return mOpen && mGlue && mViews && mWindow; }
+};
+
+TEditorSeen gSeeEditor(TVstPluginShell* pShell, HWND EditorWindow)
+{
+  TEditorSeen Seen;
+  TVstPluginShell::TVstEditor* pEditor = pShell->Editor();
+  Seen.mOpen = pEditor && pEditor->isOpen();
+  Seen.mGlue = pEditor && pEditor->Glue();
+  Seen.mViews = pEditor && pEditor->Window() && pEditor->Gui() &&
+    pEditor->Window()->MainFrameView() == pEditor->Gui();
+  Seen.mWindow = IsWindow(EditorWindow) && gHandleToWindowImpl.count((TNativeWindowHandle)(uintptr_t)EditorWindow) == 1;
+  return Seen;
+}
+
+// With the editor open the step waits inside the editor's frame, at its
+// beginning, and then runs the frame to its end.
+TEditorSeen sSeenAfterTheClose;
+TEditorSeen sSeenAtTheFrameEnd;
+DWORD sFrameThread = 0;
+
+class TFrameHeldForTheHostLock;
+TPtr<TFrameHeldForTheHostLock> spHeldFrame;
+
+class TFrameHeldForTheHostLock : public TApplicationEventListener
+{
+public:
+  TFrameHeldForTheHostLock(TVstPluginShell* pShell, HWND EditorWindow, HANDLE Go)
+    : mpShell(pShell), mEditorWindow(EditorWindow), mGo(Go) { }
+
+  int HandledEventTypes() const override { return TApplicationEvent::kGenericEvent; }
+  bool HandleEvent(TApplicationEvent* pEvent) override
+  {
+    if (!mHeld && dynamic_cast<TBeginOfNewFrameEvent*>(pEvent))
+    {
+      mHeld = true;
+      sFrameThread = GetCurrentThreadId();
+      SetEvent(mGo);
+      sStepGotTheHostLock = sHostLock.try_lock_for(std::chrono::seconds(60));
+      if (sStepGotTheHostLock)
+      {
+        sHostLock.unlock();
+      }
+      // The close has returned by now.
+      sSeenAfterTheClose = gSeeEditor(mpShell, mEditorWindow);
+    }
+    else if (mHeld && dynamic_cast<TEndOfFrameEvent*>(pEvent))
+    {
+      sSeenAtTheFrameEnd = gSeeEditor(mpShell, mEditorWindow);
+      sInstancesAtStepEnd = gPluginEntryInstanceCount();
+      sStepEnded = true;
+      // Goes when the queue lets go of it, in the instance's context.
+      spHeldFrame = nullptr;
+    }
+    return true;
+  }
+
+private:
+  TVstPluginShell* mpShell;
+  HWND mEditorWindow;
+  HANDLE mGo;
+  bool mHeld = false;
+};
+
+struct THeldStepCase
+{
+  const char* mpName;
+  bool mEditorOpen;
+};
+
+class TLinkedEntryHeldStepTest : public ::testing::TestWithParam<THeldStepCase>
+{
+};
+
 } // namespace
 
-TEST_F(TLinkedEntryTest, ACloseHoldingWhatTheTimerStepWaitsForLeavesTheReleaseToTheStep)
+TEST_P(TLinkedEntryHeldStepTest, ACloseHoldingWhatTheTimerStepWaitsForLeavesTheReleaseToTheStep)
 {
+  const THeldStepCase& Case = GetParam();
   const std::string kLine = "The editor timer's step is still running";
-  TVstTestHost Host;
-  ASSERT_TRUE(Make(Host)) << Host.LastError();
+  TWindowsEditorHost Editor;
+  TVstTestHost& Host = Editor.Host();
+  ASSERT_TRUE(Host.Instantiate(&gVstPluginMain)) << Host.LastError();
+  TVstPluginShell* pShell = gShellOf(Host);
   const int Timers = gVstIdleTimerCount();
   Host.Dispatch(effOpen);
+  HWND EditorWindow = nullptr;
+  if (Case.mEditorOpen)
+  {
+    ASSERT_EQ(Editor.Open(), 1);
+    EditorWindow = Editor.EditorWindow();
+    ASSERT_NE(EditorWindow, nullptr);
+    ASSERT_TRUE(gSeeEditor(pShell, EditorWindow).All());
+  }
   const int Instances = gPluginEntryInstanceCount();
   const int LinesBefore = gCountOccurrences(gReadWindowsPluginLog(), kLine);
   sStepEnded = false;
   sInstancesAtStepEnd = -1;
   sStepGotTheHostLock = false;
   sCloseReturnedInsideTheStep = false;
+  sSeenAfterTheClose = TEditorSeen();
+  sSeenAtTheFrameEnd = TEditorSeen();
+  sFrameThread = 0;
   const HANDLE Locked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   const HANDLE Go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   AVstSdk::VstIntPtr Answer = -1;
@@ -1023,7 +1122,15 @@ TEST_F(TLinkedEntryTest, ACloseHoldingWhatTheTimerStepWaitsForLeavesTheReleaseTo
     }
   });
   ASSERT_EQ(WaitForSingleObject(Locked, 60000), WAIT_OBJECT_0);
-  gPostGuiCommand(gShellOf(Host), new TWaitForTheHostLockCommand(Go));
+  if (Case.mEditorOpen)
+  {
+    const TGlobalStorage::TContextSwitch Switch(pShell->GlobalContextId());
+    spHeldFrame = new TFrameHeldForTheHostLock(pShell, EditorWindow, Go);
+  }
+  else
+  {
+    gPostGuiCommand(pShell, new TWaitForTheHostLockCommand(Go));
+  }
   EXPECT_TRUE(gPumpHostMessagesUntil([] { return sStepEnded.load(); }))
     << "hung: the timer never ran the step";
   SetEvent(Go);
@@ -1034,11 +1141,33 @@ TEST_F(TLinkedEntryTest, ACloseHoldingWhatTheTimerStepWaitsForLeavesTheReleaseTo
   EXPECT_TRUE(sCloseReturnedInsideTheStep);
   EXPECT_EQ(Answer, 1);
   EXPECT_EQ(sInstancesAtStepEnd, Instances) << "released while its timer step ran";
+  if (Case.mEditorOpen)
+  {
+    // The step ran its frame to the end on its own thread with all of the
+    // editor still there, the close having returned meanwhile.
+    EXPECT_EQ(sFrameThread, GetCurrentThreadId());
+    EXPECT_TRUE(sSeenAfterTheClose.mOpen);
+    EXPECT_TRUE(sSeenAfterTheClose.mGlue) << "the glue went under the running step";
+    EXPECT_TRUE(sSeenAfterTheClose.mViews) << "the views went under the running step";
+    EXPECT_TRUE(sSeenAfterTheClose.mWindow) << "the window went under the running step";
+    EXPECT_TRUE(sSeenAtTheFrameEnd.All());
+    // Its end closed the editor: nothing of it is left.
+    EXPECT_FALSE(IsWindow(EditorWindow));
+    EXPECT_EQ(gHandleToWindowImpl.count((TNativeWindowHandle)(uintptr_t)EditorWindow), 0u);
+    EXPECT_TRUE(Editor.Window().Children().empty());
+  }
   // The step's end released it.
   EXPECT_EQ(gPluginEntryInstanceCount(), Instances - 1);
   EXPECT_EQ(gVstIdleTimerCount(), Timers);
   EXPECT_EQ(gCountOccurrences(gReadWindowsPluginLog(), kLine), LinesBefore + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, TLinkedEntryHeldStepTest, ::testing::Values(
+    THeldStepCase{ "EditorClosed", false },
+    THeldStepCase{ "EditorOpen", true }),
+  [](const ::testing::TestParamInfo<THeldStepCase>& Info) {
+    return std::string(Info.param.mpName);
+  });
 
 TEST_F(TLinkedEntryTest, AnInstanceWhoseTimerThreadEndedClosesWithoutFailureLines)
 {

@@ -3,10 +3,12 @@
 // host makes the DLL's data read-only during one of its callbacks, so that
 // the DLL's next write faults. The crash guard answers null with one report
 // and leaves the DLL ready for an instance on another thread that draws its
-// editor. Each case runs in a process of its own, with the DLL loaded fresh.
+// editor. Each case runs in a process of its own, with the DLL loaded fresh;
+// in a crowded host no free block is large enough for the debug data.
 
 #include "Framework/PluginShell/Test/VstTestHost.h"
 #include "Platform/Windows/Test/Entry/EditorHostWindows.h"
+#include "Platform/Windows/Test/EntryFault/AddressSpaceWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +249,17 @@ struct TFaultCase
   bool mWithLivingInstance;
   // The callback from which the DLL's data is read-only.
   VstInt32 mOpcode;
+  // Made crowded: no free block of the address space is left that holds
+  // the debug data.
+  bool mCrowded;
+  // The host has the room for the debug data at the fault: with an
+  // instance up (the API's graphics, a second DLL's statics) this host has
+  // not.
+  bool mRoom;
 };
+
+// The room the crash report needs to load the DLL's debug data.
+const size_t kRoomForDebugData = 352 * 1024 * 1024;
 
 class TDllFaultTest : public ::testing::TestWithParam<TFaultCase>
 {
@@ -281,6 +293,22 @@ TEST_P(TDllFaultTest, OneReportNullAndTheNextInstanceOnAnotherThreadDraws)
     reinterpret_cast<void*>(::GetProcAddress(Module, "VSTPluginMain")));
   ASSERT_NE(pEntry, nullptr);
 
+  std::unique_ptr<TCrowdedAddressSpace> pCrowding;
+  if (Case.mCrowded)
+  {
+    pCrowding = std::make_unique<TCrowdedAddressSpace>();
+  }
+  const size_t LargestFreeBlock = gLargestFreeBlock();
+  std::printf("largest free block before the fault: %.1f MiB\n", LargestFreeBlock / kMiB);
+  if (Case.mRoom)
+  {
+    ASSERT_GE(LargestFreeBlock, kRoomForDebugData);
+  }
+  else
+  {
+    ASSERT_LT(LargestFreeBlock, kRoomForDebugData);
+  }
+
   const size_t LogBefore = gReadWindowsPluginLog().size();
   sInjection.mModule = Module;
   sInjection.mOpcode = Case.mOpcode;
@@ -301,11 +329,24 @@ TEST_P(TDllFaultTest, OneReportNullAndTheNextInstanceOnAnotherThreadDraws)
   Report = Report.size() > LogBefore ? Report.substr(LogBefore) : std::string();
   EXPECT_EQ(gCount(Report, "Handling Exception! Code : C0000005"), 1) << Report;
   EXPECT_GE(gCount(Report, "CrashLog: "), 3) << Report;
-  // Loaded at the DLL's start, the debug data names the guarded region's
-  // own frame with its source line.
   EXPECT_EQ(gCount(Report, "The symbol lookup failed"), 0) << Report;
-  EXPECT_NE(Report.find(" gCreateVstPluginGuarded +"), std::string::npos) << Report;
-  EXPECT_NE(Report.find("(Entry\\Source\\PluginEntry.cpp, line "), std::string::npos) << Report;
+  if (!Case.mRoom)
+  {
+    // Without the room the debug data is not loaded: the DLL's frames name
+    // the module and their offset in it.
+    EXPECT_EQ(gCount(Report, "Too little address space for the debug data"), 1) << Report;
+    EXPECT_NE(Report.find(": Morvex2.dll +"), std::string::npos) << Report;
+    EXPECT_EQ(Report.find(", line "), std::string::npos) << Report;
+  }
+  else
+  {
+    // Loaded at the crash, the debug data names the guarded region's own
+    // frame with its source line.
+    EXPECT_EQ(gCount(Report, "Too little address space"), 0) << Report;
+    EXPECT_NE(Report.find(" gCreateVstPluginGuarded +"), std::string::npos) << Report;
+    EXPECT_NE(Report.find("(Entry\\Source\\PluginEntry.cpp, line "), std::string::npos)
+      << Report;
+  }
 
   const TDrawnEditor Next = gMakeAndDrawOnAnotherThread();
   ASSERT_TRUE(Next.mMade) << Next.mError;
@@ -318,9 +359,13 @@ TEST_P(TDllFaultTest, OneReportNullAndTheNextInstanceOnAnotherThreadDraws)
     pLiving->Unload();
   }
   ::FreeLibrary(Module);
+  // The last instance took down what the report started.
+  EXPECT_EQ(::GetModuleHandleW(L"imagehlp.dll"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TDllFaultTest, ::testing::Values(
-    TFaultCase{ "AfterTheApiStarted", true, audioMasterVersion },
-    TFaultCase{ "FirstOfTheProcess", false, audioMasterGetVendorVersion }),
+    TFaultCase{ "AfterTheApiStarted", true, audioMasterVersion, false, false },
+    TFaultCase{ "FirstOfTheProcess", false, audioMasterGetVendorVersion, false, true },
+    TFaultCase{ "FirstOfTheProcessInACrowdedHost", false, audioMasterGetVendorVersion, true,
+      false }),
   [](const ::testing::TestParamInfo<TFaultCase>& Info) { return std::string(Info.param.mpName); });
