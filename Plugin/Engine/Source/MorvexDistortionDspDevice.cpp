@@ -222,12 +222,8 @@ void TMorvexDistortionDspDevice::OnTypeChanged()
 
 void TMorvexDistortionDspDevice::OnClearAudio()
 {
-  // The ramps are the parameters' and stay.
-  mShiftLeftOutput = 0.0f;
-  mShiftLeftInput = 0.0f;
-  mShiftRightOutput = 0.0f;
-  mShiftRightInput = 0.0f;
-  mToneFilter.ClearState();
+  // What a change of type clears; the ramps are the parameters' and stay.
+  TMorvexDistortionDspDevice::OnTypeChanged();
 }
 
 // -------------------------------------------------------------------------------------------------

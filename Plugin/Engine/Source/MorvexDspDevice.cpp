@@ -252,14 +252,8 @@ void TMorvexDspDevice::ClearAudio()
   mFollowsScene = false;
   mDeClickState = kDeClickOff;
   mDeClickPosition = 0;
-  if (mDryLeft.Size() > 0)
-  {
-    TMemory::Zero(mDryLeft.FirstWrite(), (size_t)mDryLeft.Size() * sizeof(float));
-  }
-  if (mDryRight.Size() > 0)
-  {
-    TMemory::Zero(mDryRight.FirstWrite(), (size_t)mDryRight.Size() * sizeof(float));
-  }
+  gClearInPlace(mDryLeft);
+  gClearInPlace(mDryRight);
   mFilter.Reset();
 
   OnClearAudio();

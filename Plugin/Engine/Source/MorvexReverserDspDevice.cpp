@@ -107,18 +107,12 @@ void TMorvexReverserDspDevice::OnRetrigger()
 
 void TMorvexReverserDspDevice::OnClearAudio()
 {
-  // The loop follows the parameters and stays.
+  // The loop follows the parameters and stays; the positions are a start's.
   gClearInPlace(mRecordLeft);
   gClearInPlace(mRecordRight);
   gClearInPlace(mIncomingLeft);
   gClearInPlace(mIncomingRight);
-
-  mWritePosition = 0;
-  mPosition = 0;
-  mDirection = kForward;
-  mIncomingPosition = 0;
-  mIncomingWritePosition = 0;
-  mIncomingDirection = kForward;
+  OnStart();
 }
 
 void TMorvexReverserDspDevice::OnSceneParametersApplied()

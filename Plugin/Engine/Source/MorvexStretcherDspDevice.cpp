@@ -155,23 +155,15 @@ void TMorvexStretcherDspDevice::OnClearAudio()
   gClearInPlace(mIncomingLeft);
   gClearInPlace(mIncomingRight);
 
-  mWritePosition = 0;
-  mPlayhead = 0.0;
-  mIncomingWritePosition = 0;
-  mIncomingPlayhead = 0.0;
+  // A new device's grains; the positions and counters are a start's.
   for (int Channel = kLeft; Channel <= kRight; ++Channel)
   {
-    mPreviousEnd[Channel] = 0;
-    mGrainStart[Channel] = 0;
-    mGrainCounter[Channel] = 0;
     mGrainLength[Channel] = kInitialGrainLength;
     mGrainCrossfade[Channel] = kInitialGrainCrossfade;
-    mIncomingPreviousEnd[Channel] = 0;
-    mIncomingGrainStart[Channel] = 0;
-    mIncomingGrainCounter[Channel] = 0;
     mIncomingGrainLength[Channel] = kInitialGrainLength;
     mIncomingGrainCrossfade[Channel] = kInitialGrainCrossfade;
   }
+  OnStart();
 }
 
 void TMorvexStretcherDspDevice::OnSceneParametersApplied()
